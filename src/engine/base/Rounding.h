@@ -1,0 +1,22 @@
+#pragma once
+
+#include "base/Decimal.h"
+
+#include <QString>
+
+namespace meddesk {
+
+// The range rule every computed price, quantity and amount passes: the rounded value written in
+// its general text form may have at most 10 characters without a decimal point, or 12 with one
+// (a minus sign counts). A value out of range becomes 0, after "[caption]的值[text]超出允许范围！"
+// unless the caption is empty.
+inline const QString kRangeMessage = QStringLiteral("[%s]的值[%s]超出允许范围！");
+
+bool IsWithinRange(const Decimal &value);
+
+// Rounds half away from zero to `decimals` places and applies the range rule.
+Decimal RoundChecked(int decimals, const QString &caption, const Decimal &value);
+// RoundChecked with 2 decimals: discounts, tax and purchase amounts.
+Decimal CheckRange(const QString &caption, const Decimal &value);
+
+} // namespace meddesk

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "base/Decimal.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace meddesk {
+
+// Column kinds of in-memory tables and row files.
+enum class FieldType : char {
+    Text = 'S',
+    Number = 'N',   // exact decimal, held as Decimal
+    Integer = 'I',
+    DateTime = 'D', // held as QDateTime (or text as read from SQLite)
+    Binary = 'B',
+};
+
+struct RowSetColumn {
+    QString name;
+    FieldType type = FieldType::Text;
+};
+
+// An in-memory table: named, typed columns and rows of QVariant. Column names are found without
+// regard to case, because PostgreSQL reports them in lower case.
+class RowSet {
+public:
+    RowSet() = default;
+    explicit RowSet(QList<RowSetColumn> columns);
+
+    const QList<RowSetColumn> &columns() const { return m_columns; }
+    int columnCount() const { return static_cast<int>(m_columns.size()); }
+    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    int indexOf(QStringView name) const;
+    bool hasColumn(QStringView name) const { return indexOf(name) >= 0; }
+    int addColumn(const QString &name, FieldType type);
+
+    const QVariant &value(int row, int column) const { return m_rows[row][column]; }
+    QVariant value(int row, QStringView name) const;
+    void setValue(int row, int column, const QVariant &value) { m_rows[row][column] = value; }
+    void setValue(int row, QStringView name, const QVariant &value);
+
+    QString text(int row, QStringView name) const;
+    Decimal decimal(int row, QStringView name) const;
+    long long integer(int row, QStringView name) const;
+    QDateTime dateTime(int row, QStringView name) const;
+    bool flag(int row, QStringView name) const { return text(row, name) == u"T"; }
+
+    int appendRow();                          // a row of nulls
+    int appendRow(const QList<QVariant> &values);
+    void removeRow(int row) { m_rows.removeAt(row); }
+    void clearRows() { m_rows.clear(); }
+    const QList<QVariant> &row(int r) const { return m_rows[r]; }
+
+private:
+    int requireColumn(QStringView name) const;
+    QList<RowSetColumn> m_columns;
+    QList<QList<QVariant>> m_rows;
+};
+
+} // namespace meddesk

@@ -1,0 +1,334 @@
+#include "sql/Connection.h"
+
+#include "base/Messages.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QThread>
+#include <QUuid>
+
+namespace meddesk {
+
+DbError::DbError(const QString &message, const QString &sql)
+    : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql)
+{
+}
+
+Connection::Connection(const QString &name)
+    : m_name(name + u'#' + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+Connection::~Connection()
+{
+    close();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+void Connection::open(const ConnectionParams &params)
+{
+    close();
+    QSqlDatabase::removeDatabase(m_name);
+    m_params = params;
+    m_depth = 0;
+    m_rollbackOnly = false;
+    QSqlDatabase db;
+    if (params.kind == DBKind::File) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(params.file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(1, params.timeoutSeconds) * 1000));
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        db.setHostName(params.host);
+        db.setPort(params.port);
+        db.setDatabaseName(params.database);
+        db.setUserName(params.user);
+        db.setPassword(params.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(params.timeoutSeconds < 1 ? 15 : params.timeoutSeconds));
+    }
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!db.open()) {
+        const QString text = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw DbError(text);
+    }
+    configure();
+}
+
+void Connection::configure()
+{
+    if (m_params.kind == DBKind::File) {
+        prepareAndExec(QStringLiteral("pragma journal_mode=wal"), {});
+        prepareAndExec(QStringLiteral("pragma foreign_keys=on"), {});
+        prepareAndExec(QStringLiteral("pragma synchronous=normal"), {});
+    } else {
+        prepareAndExec(QStringLiteral("set client_min_messages to warning"), {});
+    }
+}
+
+void Connection::close()
+{
+    QSqlDatabase db = database();
+    if (db.isValid() && db.isOpen())
+        db.close();
+    m_depth = 0;
+    m_rollbackOnly = false;
+}
+
+bool Connection::isOpen() const
+{
+    const QSqlDatabase db = database();
+    return db.isValid() && db.isOpen();
+}
+
+bool Connection::isLostConnection(const QString &errorText)
+{
+    return errorText.contains(kLostConnectionText)
+           || errorText.contains(QStringLiteral("server closed the connection"), Qt::CaseInsensitive)
+           || errorText.contains(QStringLiteral("no connection to the server"), Qt::CaseInsensitive)
+           || errorText.contains(QStringLiteral("terminating connection"), Qt::CaseInsensitive)
+           || errorText.contains(QStringLiteral("connection to server was lost"), Qt::CaseInsensitive)
+           || errorText.contains(QStringLiteral("Database not open"), Qt::CaseInsensitive);
+}
+
+void Connection::reconnect()
+{
+    const ConnectionParams params = m_params;
+    QSqlDatabase db = database();
+    if (db.isValid())
+        db.close();
+    try {
+        open(params);
+    } catch (const DbError &e) {
+        showError(kReconnectFailedText + u'\n' + e.message());
+    }
+}
+
+QSqlQuery Connection::prepareAndExec(const QString &sql, const QVariantList &params)
+{
+    QSqlDatabase db = database();
+    if (!db.isValid())
+        throw DbError(QStringLiteral("Database not open"), sql);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok;
+    if (params.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            const Dialect &d = dialect();
+            for (const QVariant &p : params)
+                q.addBindValue(d.bindValue(p));
+            ok = q.exec();
+        }
+    }
+    if (!ok) {
+        const QString text = q.lastError().text();
+        q = QSqlQuery();
+        fail(text, sql);
+    }
+    return q;
+}
+
+void Connection::fail(const QString &text, const QString &sql)
+{
+    QSqlDatabase db = database();
+    const bool lost = isLostConnection(text) || !db.isOpen();
+    if (m_depth > 0)
+        m_rollbackOnly = true;
+    else if (lost)
+        reconnect();
+    throw DbError(text.trimmed(), sql);
+}
+
+Connection::Prepared Connection::prepare(const QString &sql)
+{
+    QSqlDatabase db = database();
+    if (!db.isValid())
+        throw DbError(QStringLiteral("Database not open"), sql);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fail(q.lastError().text(), sql);
+    return Prepared(*this, std::move(q), sql);
+}
+
+int Connection::Prepared::exec(const QVariantList &params)
+{
+    const Dialect &d = m_c->dialect();
+    for (int i = 0; i < params.size(); ++i)
+        m_q.bindValue(i, d.bindValue(params[i]));
+    if (!m_q.exec())
+        m_c->fail(m_q.lastError().text(), m_sql);
+    return m_q.numRowsAffected();
+}
+
+QSqlQuery Connection::run(const QString &sql, const QVariantList &params)
+{
+    return prepareAndExec(sql, params);
+}
+
+int Connection::execute(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = prepareAndExec(sql, params);
+    return q.numRowsAffected();
+}
+
+namespace {
+
+FieldType fieldTypeOf(const QSqlField &f)
+{
+    switch (f.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return FieldType::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldType::Number;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return FieldType::DateTime;
+    case QMetaType::QByteArray:
+        return FieldType::Binary;
+    default:
+        return FieldType::Text;
+    }
+}
+
+} // namespace
+
+RowSet Connection::select(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = prepareAndExec(sql, params);
+    const QSqlRecord rec = q.record();
+    QList<RowSetColumn> cols;
+    cols.reserve(rec.count());
+    for (int i = 0; i < rec.count(); ++i)
+        cols.append({rec.fieldName(i), fieldTypeOf(rec.field(i))});
+    RowSet rows(cols);
+    while (q.next()) {
+        QList<QVariant> values;
+        values.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i) {
+            QVariant v = q.value(i);
+            if (!v.isNull() && cols[i].type == FieldType::Number)
+                v = QVariant::fromValue(Decimal::fromVariant(v));
+            else if (!v.isNull() && cols[i].type == FieldType::Integer)
+                v = v.toLongLong();
+            values.append(v);
+        }
+        rows.appendRow(values);
+    }
+    return rows;
+}
+
+QVariant Connection::scalar(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = prepareAndExec(sql, params);
+    if (!q.next())
+        return {};
+    QVariant v = q.value(0);
+    if (!v.isNull()) {
+        const int t = q.record().field(0).metaType().id();
+        if (t == QMetaType::Double || t == QMetaType::Float)
+            v = QVariant::fromValue(Decimal::fromVariant(v));
+    }
+    return v;
+}
+
+bool Connection::exists(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = prepareAndExec(sql, params);
+    return q.next();
+}
+
+bool Connection::tableExists(const QString &table)
+{
+    if (kind() == DBKind::File)
+        return exists(QStringLiteral("select 1 from sqlite_master where type='table' and lower(name)=lower(?)"), {table});
+    return exists(QStringLiteral("select 1 from information_schema.tables where table_schema=current_schema() "
+                                 "and table_name=lower(?)"),
+                  {table});
+}
+
+QStringList Connection::columnNames(const QString &table)
+{
+    QStringList names;
+    if (kind() == DBKind::File) {
+        const RowSet rs = select(QStringLiteral("select name from pragma_table_info(?) order by cid"), {table});
+        for (int r = 0; r < rs.rowCount(); ++r)
+            names << rs.text(r, u"name");
+    } else {
+        const RowSet rs = select(QStringLiteral("select column_name from information_schema.columns where "
+                                                "table_schema=current_schema() and table_name=lower(?) "
+                                                "order by ordinal_position"),
+                                 {table});
+        for (int r = 0; r < rs.rowCount(); ++r)
+            names << rs.text(r, u"column_name");
+    }
+    return names;
+}
+
+void Connection::begin()
+{
+    if (m_depth++ > 0)
+        return;
+    m_rollbackOnly = false;
+    try {
+        prepareAndExec(kind() == DBKind::File ? QStringLiteral("begin immediate") : QStringLiteral("begin"), {});
+    } catch (...) {
+        m_depth = 0;
+        throw;
+    }
+}
+
+void Connection::commit()
+{
+    if (m_depth <= 0)
+        return;
+    if (--m_depth > 0)
+        return;
+    if (m_rollbackOnly) {
+        m_rollbackOnly = false;
+        try {
+            prepareAndExec(QStringLiteral("rollback"), {});
+        } catch (const DbError &) {
+        }
+        throw DbError(QStringLiteral("transaction rolled back after an error inside it"));
+    }
+    prepareAndExec(QStringLiteral("commit"), {});
+}
+
+void Connection::rollback()
+{
+    if (m_depth <= 0)
+        return;
+    if (--m_depth > 0) {
+        m_rollbackOnly = true;
+        return;
+    }
+    m_rollbackOnly = false;
+    const QSqlDatabase db = database();
+    if (!db.isValid() || !db.isOpen())
+        return;
+    try {
+        prepareAndExec(QStringLiteral("rollback"), {});
+    } catch (const DbError &) {
+        // Nothing more can be done: the connection drops the transaction when it closes.
+    }
+}
+
+} // namespace meddesk

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "base/RowSet.h"
+#include "sql/Dialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+#include <stdexcept>
+
+namespace meddesk {
+
+// A failed SQL statement: the database's own error text, and the statement.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString &message, const QString &sql = {});
+    QString message() const { return m_message; }
+    QString sql() const { return m_sql; }
+
+private:
+    QString m_message;
+    QString m_sql;
+};
+
+struct ConnectionParams {
+    DBKind kind = DBKind::File;
+    QString file;        // file kind: the database file
+    QString host;        // server kind
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;
+    int timeoutSeconds = 15;
+};
+
+// The text that marks a lost connection in a database error; such an error makes the
+// connection close and reopen itself once.
+inline const QString kLostConnectionText = QStringLiteral("连接失败");
+inline const QString kReconnectFailedText = QStringLiteral("重连数据库发生错误：");
+
+// One connection to an account-set or system database. Statements take their values as bound
+// parameters ("?"), never spliced into the text. The file kind runs with the WAL journal,
+// foreign keys and a busy timeout; the server kind delivers numerics exactly.
+class Connection {
+public:
+    explicit Connection(const QString &name);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    QString name() const { return m_name; }
+    void open(const ConnectionParams &params);
+    void close();
+    bool isOpen() const;
+    const ConnectionParams &params() const { return m_params; }
+    DBKind kind() const { return m_params.kind; }
+    const Dialect &dialect() const { return Dialect::forKind(m_params.kind); }
+    QSqlDatabase database() const;
+
+    // Runs a statement and returns the number of rows it changed.
+    int execute(const QString &sql, const QVariantList &params = {});
+    // Runs a select and returns its rows; numeric columns come back as Decimal.
+    RowSet select(const QString &sql, const QVariantList &params = {});
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    bool exists(const QString &sql, const QVariantList &params = {});
+    // Runs a statement and hands back the active query (for streaming large results).
+    QSqlQuery run(const QString &sql, const QVariantList &params = {});
+
+    // A statement prepared once and run many times (bulk inserts).
+    class Prepared {
+    public:
+        int exec(const QVariantList &params);
+    private:
+        friend class Connection;
+        Prepared(Connection &c, QSqlQuery q, QString sql) : m_c(&c), m_q(std::move(q)), m_sql(std::move(sql)) {}
+        Connection *m_c;
+        QSqlQuery m_q;
+        QString m_sql;
+    };
+    Prepared prepare(const QString &sql);
+
+    // Transactions are taken through the Transaction guard; nested guards join the outer one.
+    int transactionDepth() const { return m_depth; }
+
+    bool tableExists(const QString &table);
+    QStringList columnNames(const QString &table);
+
+    // Closes and reopens after a lost connection; a failure is reported as
+    // "重连数据库发生错误：" and the error text.
+    void reconnect();
+    static bool isLostConnection(const QString &errorText);
+
+private:
+    friend class Transaction;
+    void begin();
+    void commit();
+    void rollback();
+    QSqlQuery prepareAndExec(const QString &sql, const QVariantList &params);
+    void configure();
+    [[noreturn]] void fail(const QString &errorText, const QString &sql);
+
+    QString m_name;
+    ConnectionParams m_params;
+    int m_depth = 0;
+    bool m_rollbackOnly = false;
+};
+
+} // namespace meddesk

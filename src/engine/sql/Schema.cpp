@@ -1,0 +1,237 @@
+#include "sql/Schema.h"
+
+#include "base/RowFile.h"
+#include "base/ProgramFolder.h"
+#include "sql/Connection.h"
+#include "sql/Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+namespace meddesk {
+
+QString GetSQL(const TableDef &table, DBKind kind)
+{
+    const Dialect &d = Dialect::forKind(kind);
+    QString sql = QStringLiteral("create table ") + table.name + u'(';
+    QStringList keys;
+    for (const ColumnDef &c : table.columns) {
+        const bool identity = c.type == u"identity";
+        sql += d.quoteName(c.name) + u' ' + d.columnType(c.type, c.width, c.scale);
+        if (c.allowNull) {
+            if (identity && kind == DBKind::Server)
+                ; // an identity column is never null
+            else if (c.defaultClause.isEmpty())
+                sql += QStringLiteral(" null");
+            else if (c.defaultClause == u"@@datetime")
+                sql += QStringLiteral(" default ") + (kind == DBKind::File ? u'(' + d.now() + u')' : d.now());
+            else
+                sql += u' ' + c.defaultClause;
+            sql += u',';
+        } else {
+            if (!c.defaultClause.isEmpty() && c.defaultClause != u"@@datetime" && !identity)
+                sql += u' ' + c.defaultClause;
+            if (!(identity && kind == DBKind::File))
+                sql += QStringLiteral(" not null");
+            sql += u',';
+            keys << d.quoteName(c.name);
+        }
+    }
+    sql += QStringLiteral("constraint ") + table.name + QStringLiteral("_INDEX primary key(") + keys.join(u',')
+           + QStringLiteral("))");
+    return sql;
+}
+
+QStringList GetExtraSQL(const TableDef &table, DBKind kind)
+{
+    QStringList out;
+    if (kind != DBKind::File)
+        return out;
+    const QStringList keys = table.keyColumns();
+    for (const ColumnDef &c : table.columns) {
+        if (c.type != u"identity")
+            continue;
+        // A single integer key is the row id itself and numbers itself.
+        if (keys.size() == 1 && keys.first().compare(c.name, Qt::CaseInsensitive) == 0)
+            continue;
+        out << QStringLiteral("create trigger %1_%2_IDENTITY after insert on %1 when new.%2 is null begin "
+                              "update %1 set %2=(select coalesce(max(%2),0)+1 from %1) where rowid=new.rowid; end")
+                   .arg(table.name, c.name);
+    }
+    return out;
+}
+
+QStringList FixedIndexStatements()
+{
+    static const char *const defs[][3] = {
+        {"INDEX_BM_YP_JP", "BM_YP", "JP"},         {"INDEX_BM_SP_JP", "BM_SP", "JP"},
+        {"INDEX_BM_SP_HH", "BM_SP", "HH"},         {"INDEX_BM_YP_TM", "BM_YP", "TM"},
+        {"INDEX_BM_SP_TM", "BM_SP", "TM"},         {"INDEX_BM_CP_TM", "BM_CP", "TM"},
+        {"INDEX_XSD_ZB_ZDR", "XSD_ZB", "ZDR"},     {"INDEX_XTD_ZB_ZDR", "XTD_ZB", "ZDR"},
+        {"INDEX_GG_QX_ZJF", "GG_QX", "ZJF"},       {"INDEX_XSD_ZB_DWBM", "XSD_ZB", "DWBM"},
+        {"INDEX_KCDTB_JGBM", "KC_KCDTB", "JGBM"},  {"INDEX_KCDTB_PSID", "KC_KCDTB", "PSID"},
+    };
+    QStringList out;
+    for (const auto &d : defs)
+        out << QStringLiteral("create index %1 on %2(%3)")
+                   .arg(QLatin1String(d[0]), QLatin1String(d[1]), QLatin1String(d[2]));
+    return out;
+}
+
+QStringList ExtraColumnTables()
+{
+    return {QStringLiteral("DHD_MX"), QStringLiteral("RKD_MX"), QStringLiteral("THD_MX"), QStringLiteral("XDD_MX"),
+            QStringLiteral("XSD_MX"), QStringLiteral("XTD_MX"), QStringLiteral("BHD_MX"), QStringLiteral("SFD_MX"),
+            QStringLiteral("BSD_MX"), QStringLiteral("BYD_MX"), QStringLiteral("DBD_MX"), QStringLiteral("PDD_MX"),
+            QStringLiteral("PDD_FB"), QStringLiteral("QCKCD_MX"), QStringLiteral("KC_KCDTB")};
+}
+
+namespace {
+
+void runIgnoringError(Connection &db, const QString &sql)
+{
+    try {
+        db.execute(sql);
+    } catch (const DbError &) {
+    }
+}
+
+} // namespace
+
+bool CreateTable(Connection &db, const Catalogue &catalogue, int cmMax, const ContinueQuestion &ask)
+{
+    for (const TableDef &t : catalogue.tables()) {
+        if (!t.isUse)
+            continue;
+        runIgnoringError(db, QStringLiteral("drop table if exists ") + t.name);
+        try {
+            Transaction tx(db);
+            db.execute(GetSQL(t, db.kind()));
+            for (const QString &extra : GetExtraSQL(t, db.kind()))
+                db.execute(extra);
+            tx.commit();
+        } catch (const DbError &e) {
+            const QString msg = QStringLiteral("创建系统表") + t.name + QStringLiteral("失败！原因：") + e.message()
+                                + QStringLiteral("继续吗？");
+            if (!ask || !ask(msg))
+                return false;
+        }
+    }
+    const Catalogue &cat = catalogue;
+    for (const QString &sql : FixedIndexStatements()) {
+        // Only tables the catalogue knows get their index; any error is ignored.
+        const QString table = sql.section(u' ', 4).section(u'(', 0, 0);
+        if (cat.table(table))
+            runIgnoringError(db, sql);
+    }
+    if (cmMax > 0) {
+        for (const QString &t : ExtraColumnTables()) {
+            if (!cat.table(t))
+                continue;
+            runIgnoringError(db, QStringLiteral("alter table %1 add CMFB varchar(200) null").arg(t));
+            for (int n = 1; n <= cmMax; ++n)
+                runIgnoringError(db, QStringLiteral("alter table %1 add C%2 integer null").arg(t).arg(n));
+        }
+    }
+    return true;
+}
+
+QStringList SeedFolders(bool demo)
+{
+    QStringList folders;
+    // An installation may ship its own seed files in ShareDATA; they come first.
+    if (IsProgramFolderOpen()) {
+        if (demo)
+            folders << ProgramPath(QStringLiteral("ShareDATA/demo"));
+        folders << ProgramPath(QStringLiteral("ShareDATA"));
+    }
+    if (demo)
+        folders << QStringLiteral(":/seed/demo");
+    folders << QStringLiteral(":/seed/formal");
+    return folders;
+}
+
+namespace {
+
+QString findSeedFile(const QStringList &folders, const QString &table)
+{
+    for (const QString &f : folders) {
+        const QString path = f + u'/' + table + QStringLiteral(".dat");
+        if (QFile::exists(path))
+            return path;
+    }
+    return {};
+}
+
+void loadSeed(Connection &db, const TableDef &table, const QString &path)
+{
+    const RowFileData data = ReadRowFile(path);
+    const QStringList tableColumns = db.columnNames(table.name);
+    QList<int> from;
+    QStringList names, marks;
+    for (int i = 0; i < data.rows.columnCount(); ++i) {
+        const QString &name = data.rows.columns()[i].name;
+        if (!tableColumns.contains(name, Qt::CaseInsensitive))
+            continue; // a column the table lacks is dropped
+        from << i;
+        names << db.dialect().quoteName(name);
+        marks << QStringLiteral("?");
+    }
+    if (names.isEmpty())
+        return;
+    Transaction tx(db);
+    auto insert = db.prepare(QStringLiteral("insert into %1(%2) values(%3)")
+                                 .arg(table.name, names.join(u','), marks.join(u',')));
+    for (int r = 0; r < data.rows.rowCount(); ++r) {
+        QVariantList p;
+        p.reserve(from.size());
+        for (int i : from)
+            p << data.rows.value(r, i);
+        insert.exec(p);
+    }
+    tx.commit();
+}
+
+} // namespace
+
+bool InputData(Connection &db, const Catalogue &catalogue, bool demo, const ContinueQuestion &ask,
+               const QStringList &seedFolders)
+{
+    const QStringList folders = seedFolders.isEmpty() ? SeedFolders(demo) : seedFolders;
+    const QStringList skip = kFormalSkipTables.split(u',');
+    for (const TableDef &t : catalogue.tables()) {
+        if (!t.isUse)
+            continue;
+        if (t.name.compare(u"GG_TB_ZB", Qt::CaseInsensitive) == 0 || t.name.compare(u"GG_TB_MX", Qt::CaseInsensitive) == 0)
+            continue;
+        if (!demo && skip.contains(t.name, Qt::CaseInsensitive))
+            continue;
+        const QString path = findSeedFile(folders, t.name);
+        if (path.isEmpty())
+            continue;
+        try {
+            loadSeed(db, t, path);
+        } catch (const std::exception &e) {
+            const QString reason = dynamic_cast<const DbError *>(&e) ? static_cast<const DbError &>(e).message()
+                                                                     : QString::fromUtf8(e.what());
+            const QString msg = QStringLiteral("导入") + t.name + QStringLiteral("失败！原因：") + reason
+                                + QStringLiteral("。继续吗？");
+            if (!ask || !ask(msg))
+                return false;
+        }
+    }
+    CopyCatalogue(db, catalogue);
+    return true;
+}
+
+void CopyCatalogue(Connection &db, const Catalogue &catalogue)
+{
+    Transaction tx(db);
+    db.execute(QStringLiteral("delete from GG_TB_MX"));
+    db.execute(QStringLiteral("delete from GG_TB_ZB"));
+    catalogue.store(db, QStringLiteral("GG_TB_ZB"), QStringLiteral("GG_TB_MX"), false);
+    tx.commit();
+}
+
+} // namespace meddesk

@@ -1,0 +1,102 @@
+#include "base/Decimal.h"
+#include "base/Rounding.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using meddesk::Decimal;
+
+namespace {
+
+Decimal D(const char *s)
+{
+    bool ok = false;
+    Decimal d = Decimal::fromString(QString::fromLatin1(s), &ok);
+    EXPECT_TRUE(ok) << s;
+    return d;
+}
+
+} // namespace
+
+TEST(Decimal, ParsesAndWritesTheGeneralForm)
+{
+    struct Case { const char *in; const char *out; } cases[] = {
+        {"0", "0"}, {"-0", "0"}, {"12", "12"}, {"+3.250", "3.25"}, {"-0.5", "-0.5"}, {".5", "0.5"},
+        {"1e-5", "0.00001"}, {"1.2E3", "1200"}, {"  7.10 ", "7.1"}, {"12345678901234567890", "12345678901234567890"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(D(c.in).toString(), QString::fromLatin1(c.out)) << c.in;
+
+    for (const char *bad : {"", "abc", "1.2.3", "-", "1e", "12x"}) {
+        bool ok = true;
+        EXPECT_TRUE(Decimal::fromString(QString::fromLatin1(bad), &ok).isZero());
+        EXPECT_FALSE(ok) << bad;
+    }
+}
+
+TEST(Decimal, ArithmeticIsExact)
+{
+    EXPECT_EQ(D("0.1") + D("0.2"), D("0.3"));
+    EXPECT_EQ(D("1.17") * D("90"), D("105.3"));
+    EXPECT_EQ(D("315.9") - D("270"), D("45.9"));
+    // Ten-digit amount times ten-digit quantity.
+    EXPECT_EQ((D("9999999999") * D("9999999999")).toString(), QStringLiteral("99999999980000000001"));
+    EXPECT_EQ((D("1") / D("3")).rounded(4), D("0.3333"));
+    EXPECT_EQ((D("105.3") / D("1.17")).rounded(2), D("90"));
+    EXPECT_EQ((D("-2") / D("3")).rounded(2), D("-0.67"));
+    EXPECT_THROW(D("1") / Decimal(), std::domain_error);
+    EXPECT_LT(D("-1.5"), D("-1.25"));
+    EXPECT_GT(D("2.0001"), D("2"));
+    EXPECT_EQ(D("2.50"), D("2.5"));
+}
+
+TEST(Decimal, RoundsHalfAwayFromZero)
+{
+    struct Case { const char *in; int places; const char *out; } cases[] = {
+        {"2.675", 2, "2.68"}, {"1.005", 2, "1.01"}, {"-2.3456", 2, "-2.35"}, {"2.3456", 2, "2.35"},
+        {"-0.5", 0, "-1"},    {"0.5", 0, "1"},      {"2.4999", 0, "2"},      {"1.6", 0, "2"},
+        {"0.125", 2, "0.13"}, {"-0.125", 2, "-0.13"}, {"7", 2, "7"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(D(c.in).rounded(c.places).toString(), QString::fromLatin1(c.out)) << c.in << " @" << c.places;
+    EXPECT_EQ(D("2.679").truncated(2), D("2.67"));
+    EXPECT_EQ(D("-2.679").truncated(0), D("-2"));
+    EXPECT_EQ(D("2.5").toFixed(2), QStringLiteral("2.50"));
+    EXPECT_EQ(D("-0.004").toFixed(2), QStringLiteral("0.00"));
+}
+
+TEST(Decimal, ReadsBackWhatDatabasesDeliver)
+{
+    EXPECT_EQ(Decimal::fromDouble(2.35), D("2.35"));
+    EXPECT_EQ(Decimal::fromDouble(0.1 + 0.2).rounded(4), D("0.3"));
+    EXPECT_EQ(Decimal::fromVariant(QVariant(QStringLiteral("12345678901234.5678"))), D("12345678901234.5678"));
+    EXPECT_EQ(Decimal::fromVariant(QVariant(qlonglong(42))), Decimal(42));
+    EXPECT_TRUE(Decimal::fromVariant(QVariant()).isZero());
+    EXPECT_EQ(Decimal::fromVariant(QVariant::fromValue(D("1.5"))), D("1.5"));
+}
+
+TEST(Rounding, RangeRuleAndMessage)
+{
+    meddesk::test::MessageRecorder said;
+    EXPECT_EQ(meddesk::CheckRange(QStringLiteral("金额"), D("2.3456")), D("2.35"));
+    EXPECT_EQ(meddesk::CheckRange(QStringLiteral("金额"), D("-2.3456")), D("-2.35"));
+    EXPECT_EQ(meddesk::RoundChecked(3, QStringLiteral("单价"), D("2.6755")), D("2.676"));
+    EXPECT_TRUE(said.texts.isEmpty());
+
+    // Eleven digits before the point: out of range, message, 0.
+    EXPECT_TRUE(meddesk::CheckRange(QStringLiteral("金额"), D("12345678901")).isZero());
+    ASSERT_EQ(said.texts.size(), 1);
+    EXPECT_EQ(said.texts[0], QStringLiteral("[金额]的值[12345678901]超出允许范围！"));
+
+    // Ten digits pass; 12 characters with a point pass, 13 do not; the minus sign counts.
+    EXPECT_EQ(meddesk::CheckRange(QStringLiteral("x"), D("1234567890")), D("1234567890"));
+    EXPECT_EQ(meddesk::CheckRange(QStringLiteral("x"), D("123456789.12")), D("123456789.12"));
+    EXPECT_TRUE(meddesk::CheckRange(QStringLiteral("x"), D("1234567890.12")).isZero());
+    EXPECT_TRUE(meddesk::CheckRange(QStringLiteral("x"), D("-1234567890")).isZero());
+    EXPECT_EQ(said.texts.size(), 3);
+
+    // An empty caption makes the check silent.
+    said.clear();
+    EXPECT_TRUE(meddesk::RoundChecked(2, QString(), D("99999999999")).isZero());
+    EXPECT_TRUE(said.texts.isEmpty());
+}

@@ -1,0 +1,169 @@
+#include "base/DateText.h"
+#include "sql/Transaction.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace meddesk;
+using namespace meddesk::test;
+
+class ConnectionTest : public ::testing::TestWithParam<DBKind> {
+protected:
+    void SetUp() override
+    {
+        MEDDESK_REQUIRE_KIND(GetParam());
+        fresh = std::make_unique<FreshDatabase>(GetParam());
+        db().execute(QStringLiteral("create table T(BM varchar(30) not null, MC varchar(100) null, "
+                                    "JE numeric(18,4) null, RQ %1 null, constraint T_INDEX primary key(BM))")
+                         .arg(db().dialect().columnType(QStringLiteral("datetime"), 0, 0)));
+    }
+    Connection &db() { return fresh->db(); }
+    std::unique_ptr<FreshDatabase> fresh;
+};
+
+TEST_P(ConnectionTest, BoundValuesRoundTripExactly)
+{
+    // The largest amount the range rule lets through, with four decimals, is exact on both kinds.
+    const Decimal big = Decimal::fromString(u"-9876543210.1234");
+    const QString nasty = QStringLiteral("O'Brien\"; drop table T; --");
+    db().execute(QStringLiteral("insert into T(BM,MC,JE,RQ) values(?,?,?,?)"),
+                 {QStringLiteral("001"), nasty, QVariant::fromValue(big), QDateTime(QDate(2026, 5, 1), QTime(9, 30))});
+    const RowSet rs = db().select(QStringLiteral("select BM, MC, JE, RQ from T where MC = ?"), {nasty});
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs.text(0, u"mc"), nasty);
+    EXPECT_EQ(rs.decimal(0, u"JE"), big) << rs.decimal(0, u"JE").toString().toStdString();
+    EXPECT_EQ(rs.dateTime(0, u"RQ"), QDateTime(QDate(2026, 5, 1), QTime(9, 30)));
+    EXPECT_TRUE(db().tableExists(QStringLiteral("T")));
+    EXPECT_EQ(db().columnNames(QStringLiteral("T")).size(), 4);
+}
+
+TEST_P(ConnectionTest, DayRangesCompareTheSameOnBothKinds)
+{
+    const QDate day(2026, 5, 1);
+    db().execute(QStringLiteral("insert into T(BM,RQ) values('a',?)"), {day});                              // midnight
+    db().execute(QStringLiteral("insert into T(BM,RQ) values('b',?)"), {QDateTime(day, QTime(23, 59, 59))});
+    db().execute(QStringLiteral("insert into T(BM,RQ) values('c',?)"), {QDateTime(day.addDays(1), QTime(0, 0))});
+    db().execute(QStringLiteral("insert into T(BM,RQ) values('d',?)"), {QDateTime(day, QTime(12, 0))});
+    const QVariant n = db().scalar(QStringLiteral("select count(*) from T where RQ >= ? and RQ <= ?"),
+                                   {DayStartText(day), DayEndText(day)});
+    EXPECT_EQ(n.toInt(), 3);
+    const QString text = db().scalar(QStringLiteral("select %1 from T where BM='d'").arg(db().dialect().dateText(QStringLiteral("RQ")))).toString();
+    EXPECT_EQ(text, QStringLiteral("2026-05-01"));
+    const QDateTime now = DateTimeFromVariant(db().scalar(QStringLiteral("select ") + db().dialect().now()));
+    EXPECT_LT(qAbs(now.secsTo(QDateTime::currentDateTime())), 120);
+}
+
+TEST_P(ConnectionTest, OrderingAndMatchingOfCodes)
+{
+    for (const char *bm : {"b", "B", "a10", "a2", "Z"})
+        db().execute(QStringLiteral("insert into T(BM) values(?)"), {QString::fromLatin1(bm)});
+    db().execute(QStringLiteral("update T set RQ=? where BM<>'Z'"), {QDateTime(QDate(2026, 1, 1), QTime(0, 0))});
+    const RowSet byCode = db().select(QStringLiteral("select BM from T order by ") + db().dialect().codeOrder(QStringLiteral("BM")));
+    QStringList order;
+    for (int r = 0; r < byCode.rowCount(); ++r)
+        order << byCode.text(r, u"BM");
+    EXPECT_EQ(order, (QStringList{"B", "Z", "a10", "a2", "b"})); // byte order
+    const RowSet nulls = db().select(QStringLiteral("select BM from T order by ") + db().dialect().nullsFirst(QStringLiteral("RQ")));
+    EXPECT_EQ(nulls.text(0, u"BM"), QStringLiteral("Z"));
+    const QVariant n = db().scalar(QStringLiteral("select count(*) from T where ") + db().dialect().likeInsensitive(QStringLiteral("BM")),
+                                   {QStringLiteral("b%")});
+    EXPECT_EQ(n.toInt(), 2);
+    const QString up = db().dialect().upsert(QStringLiteral("T"), {QStringLiteral("BM"), QStringLiteral("MC")}, {QStringLiteral("BM")});
+    db().execute(up, {QStringLiteral("Z"), QStringLiteral("新")});
+    db().execute(up, {QStringLiteral("Y"), QStringLiteral("又")});
+    EXPECT_EQ(db().scalar(QStringLiteral("select MC from T where BM='Z'")).toString(), QStringLiteral("新"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from T")).toInt(), 6);
+}
+
+TEST_P(ConnectionTest, FailedStatementInsideAGuardLeavesNothingBehind)
+{
+    db().execute(QStringLiteral("insert into T(BM,MC) values('keep','原值')"));
+    try {
+        Transaction tx(db());
+        db().execute(QStringLiteral("insert into T(BM) values('new')"));
+        db().execute(QStringLiteral("update T set MC='改' where BM='keep'"));
+        db().execute(QStringLiteral("insert into T(BM) values('new')")); // duplicate key
+        tx.commit();
+        FAIL() << "the duplicate key was accepted";
+    } catch (const DbError &) {
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from T")).toInt(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select MC from T")).toString(), QStringLiteral("原值"));
+
+    // An inner guard that fails spoils the outer one, even when the error was caught between.
+    EXPECT_THROW({
+        Transaction outer(db());
+        db().execute(QStringLiteral("insert into T(BM) values('x')"));
+        try {
+            Transaction inner(db());
+            db().execute(QStringLiteral("insert into T(BM) values('x')"));
+            inner.commit();
+        } catch (const DbError &) {
+        }
+        outer.commit();
+    }, DbError);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from T")).toInt(), 1);
+
+    {
+        Transaction tx(db());
+        db().execute(QStringLiteral("insert into T(BM) values('y')"));
+        tx.commit();
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from T")).toInt(), 2);
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+TEST_P(ConnectionTest, AnExceptionUnwindingTheGuardRollsBack)
+{
+    try {
+        Transaction tx(db());
+        db().execute(QStringLiteral("insert into T(BM) values('z')"));
+        throw std::runtime_error("checks failed");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from T")).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ConnectionTest, kBothKinds, KindName);
+
+TEST(Connection, LostServerConnectionIsReopened)
+{
+    MEDDESK_REQUIRE_KIND(DBKind::Server);
+    FreshDatabase fresh(DBKind::Server);
+    Connection &db = fresh.db();
+    const int pid = db.scalar(QStringLiteral("select pg_backend_pid()")).toInt();
+    auto killer = fresh.connectAgain();
+    killer->execute(QStringLiteral("select pg_terminate_backend(?)"), {pid});
+
+    MessageRecorder said;
+    EXPECT_THROW(db.scalar(QStringLiteral("select 1")), DbError); // the failed command still fails
+    EXPECT_EQ(db.scalar(QStringLiteral("select 2")).toInt(), 2);   // and the connection is back
+    EXPECT_NE(db.scalar(QStringLiteral("select pg_backend_pid()")).toInt(), pid);
+    EXPECT_TRUE(said.texts.isEmpty());
+}
+
+TEST(Connection, FailedReopenIsReported)
+{
+    MEDDESK_REQUIRE_KIND(DBKind::Server);
+    auto fresh = std::make_unique<FreshDatabase>(DBKind::Server);
+    Connection &db = fresh->db();
+    const QString name = db.params().database;
+    auto killer = fresh->connectAgain();
+    const auto server = PostgresServer();
+    // Take the database away entirely, so the reopen cannot succeed.
+    Connection master(QStringLiteral("m"));
+    master.open(*server);
+    master.execute(QStringLiteral("drop database %1 with (force)").arg(master.dialect().quoteIdentifier(name)));
+    MessageRecorder said;
+    EXPECT_THROW(db.scalar(QStringLiteral("select 1")), DbError);
+    ASSERT_EQ(said.texts.size(), 1);
+    EXPECT_TRUE(said.texts[0].startsWith(kReconnectFailedText + u'\n'));
+    master.execute(QStringLiteral("create database %1").arg(master.dialect().quoteIdentifier(name)));
+}
+
+TEST(Connection, LostConnectionTextIsRecognised)
+{
+    EXPECT_TRUE(Connection::isLostConnection(QStringLiteral("[DBNETLIB]连接失败")));
+    EXPECT_TRUE(Connection::isLostConnection(QStringLiteral("server closed the connection unexpectedly")));
+    EXPECT_FALSE(Connection::isLostConnection(QStringLiteral("duplicate key value violates unique constraint")));
+}
