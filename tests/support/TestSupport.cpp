@@ -87,4 +87,12 @@ TempProgramFolder::~TempProgramFolder()
     CloseProgramFolder();
 }
 
+void AccountSetTest::SetUp()
+{
+    MEDDESK_REQUIRE_KIND(GetParam());
+    m_folder = std::make_unique<TempProgramFolder>();
+    m_fresh = std::make_unique<FreshDatabase>(GetParam());
+    ASSERT_TRUE(BuildAccountSet(m_fresh->db(), Catalogue::builtIn(), demo(), 0));
+}
+
 } // namespace meddesk::test

@@ -81,4 +81,19 @@ private:
     QTemporaryDir m_dir;
 };
 
+// A fresh account set (the whole catalogue with its formal seed rows, or the demonstration rows)
+// of the test's kind, in a temporary program folder. Derived fixtures that override SetUp call
+// AccountSetTest::SetUp() first and return when IsSkipped() or HasFatalFailure().
+class AccountSetTest : public ::testing::TestWithParam<DBKind> {
+protected:
+    void SetUp() override;
+    Connection &db() { return m_fresh->db(); }
+    FreshDatabase &fresh() { return *m_fresh; }
+    virtual bool demo() const { return false; }
+
+private:
+    std::unique_ptr<TempProgramFolder> m_folder;
+    std::unique_ptr<FreshDatabase> m_fresh;
+};
+
 } // namespace meddesk::test

@@ -1,0 +1,99 @@
+#include "services/PartnerBalance.h"
+
+#include "base/Messages.h"
+#include "services/ServiceError.h"
+#include "sql/Connection.h"
+#include "sql/Transaction.h"
+
+namespace meddesk {
+
+namespace {
+
+// Amounts carry four decimals in the database.
+constexpr int kAmountDecimals = 4;
+
+QString columnValue(const QString &column) { return QStringLiteral("coalesce(%1,0)").arg(column); }
+
+} // namespace
+
+QString BalanceColumnName(BalanceColumn column)
+{
+    switch (column) {
+    case BalanceColumn::YINSYE:
+        return QStringLiteral("YINSYE");
+    case BalanceColumn::YUSYE:
+        return QStringLiteral("YUSYE");
+    case BalanceColumn::YINFYE:
+        return QStringLiteral("YINFYE");
+    case BalanceColumn::YUFYE:
+        return QStringLiteral("YUFYE");
+    }
+    return {};
+}
+
+std::optional<BalanceColumn> BalanceColumnFromName(QStringView name)
+{
+    for (BalanceColumn c : {BalanceColumn::YINSYE, BalanceColumn::YUSYE, BalanceColumn::YINFYE, BalanceColumn::YUFYE})
+        if (name.compare(BalanceColumnName(c), Qt::CaseInsensitive) == 0)
+            return c;
+    return std::nullopt;
+}
+
+Decimal WLYE(const Decimal &yinsye, const Decimal &yusye, const Decimal &yinfye, const Decimal &yufye)
+{
+    return yinsye - yusye - yinfye + yufye;
+}
+
+Decimal WLYE(const PartnerBalances &b)
+{
+    return WLYE(b.yinsye, b.yusye, b.yinfye, b.yufye);
+}
+
+QString WLYESql()
+{
+    return QStringLiteral("%1 - %2 - %3 + %4")
+        .arg(columnValue(QStringLiteral("YINSYE")), columnValue(QStringLiteral("YUSYE")),
+             columnValue(QStringLiteral("YINFYE")), columnValue(QStringLiteral("YUFYE")));
+}
+
+std::optional<PartnerBalances> ReadPartnerBalances(Connection &db, const QString &partnerCode)
+{
+    const RowSet rs = db.select(QStringLiteral("select YINSYE, YUSYE, YINFYE, YUFYE, WLYE from BM_WLDW where BM = ?"),
+                                {partnerCode});
+    if (rs.isEmpty())
+        return std::nullopt;
+    PartnerBalances b;
+    b.yinsye = rs.decimal(0, u"YINSYE");
+    b.yusye = rs.decimal(0, u"YUSYE");
+    b.yinfye = rs.decimal(0, u"YINFYE");
+    b.yufye = rs.decimal(0, u"YUFYE");
+    b.wlye = rs.decimal(0, u"WLYE");
+    return b;
+}
+
+std::optional<PartnerBalances> UpdatePartnerBalance(Connection &db, const QString &partnerCode, BalanceColumn column,
+                                                    bool add, const Decimal &amount)
+{
+    const Decimal change = (add ? amount : -amount).rounded(kAmountDecimals);
+    if (change.isZero())
+        return std::nullopt;
+
+    // Every expression on the right reads the row as it was before the statement, so the net
+    // balance is written out with the changed column's new value in place.
+    const QString name = BalanceColumnName(column);
+    const QString newValue = QStringLiteral("(%1 + cast(? as numeric))").arg(columnValue(name));
+    QString net = WLYESql();
+    net.replace(columnValue(name), newValue);
+    const QString sql = QStringLiteral("update BM_WLDW set %1 = round(%2, %3), WLYE = round(%4, %3) where BM = ?")
+                            .arg(name, newValue, QString::number(kAmountDecimals), net);
+
+    Transaction tx(db);
+    const QVariant value = change.toSqlValue();
+    if (db.execute(sql, {value, value, partnerCode}) == 0)
+        throw ServiceError(formatMessage(kPartnerMissingMessage, {partnerCode}));
+    std::optional<PartnerBalances> after = ReadPartnerBalances(db, partnerCode);
+    tx.commit();
+    return after;
+}
+
+} // namespace meddesk
