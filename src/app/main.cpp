@@ -1,13 +1,15 @@
-#include "accounts/AccountSets.h"
-#include "base/Messages.h"
 #include "base/ProgramFolder.h"
-#include "base/Secrets.h"
 #include "base/SingleInstance.h"
-#include "sql/Connection.h"
-#include "ui/shell/StartupWindow.h"
+#include "ui/shell/DMForm.h"
+#include "ui/shell/LoginForm.h"
+#include "ui/shell/MainForm.h"
+#include "ui/shell/MessageBoxes.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <memory>
 
 using namespace meddesk;
 
@@ -17,38 +19,49 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("MedDesk"));
     QApplication::setApplicationName(QStringLiteral("MedDesk"));
 
+    // The data folder and its two settings files come before anything reads a setting.
     try {
         OpenProgramFolder(DefaultProgramFolder());
     } catch (const std::exception &e) {
-        QMessageBox::critical(nullptr, kPromptCaption, QString::fromUtf8(e.what()));
+        QMessageBox::critical(nullptr, QStringLiteral("提示："), QString::fromUtf8(e.what()));
         return 1;
     }
 
+    // One running program per product title; a branding other than 1 or 2 ends at once.
     const std::optional<QString> title = ProductTitle();
-    if (!title)
+    if (!title) {
+        CloseProgramFolder();
         return 0;
+    }
     SingleInstance instance(*title);
     if (!instance.tryAcquire()) {
         QMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("程序已经运行!"), QMessageBox::Ok);
+        CloseProgramFolder();
         return 0;
     }
     InstallMessageBoxes();
 
-    Connection zt(QStringLiteral("ZTConnection"));
-    try {
-        OpenSystemDatabase(zt);
-        EnsureDemoAccountSet(zt, SecretBox(ProgramPath(QStringLiteral("secret.key"))));
-    } catch (const DbError &e) {
-        showError(QStringLiteral("读取帐套配置信息失败！原因：") + e.message());
-        return 1;
-    }
-
-    StartupWindow window(*title, zt);
-    window.show();
     int rc = 0;
-    try {
-        rc = QApplication::exec();
-    } catch (...) {
+    {
+        TFormDM dm;
+        dm.ApplySkin();
+
+        bool loggedIn = false;
+        {
+            TFormLogin login(dm);
+            loggedIn = login.exec() == QDialog::Accepted;
+        }
+
+        if (loggedIn) {
+            auto mainWindow = std::make_unique<TFormMain>(dm);
+            QCoreApplication::processEvents();
+            mainWindow->showMaximized();
+            QTimer::singleShot(100, mainWindow.get(), &TFormMain::AfterStart);
+            try {
+                rc = QApplication::exec();
+            } catch (...) {
+            }
+        }
     }
     CloseProgramFolder();
     return rc;

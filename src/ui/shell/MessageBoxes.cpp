@@ -1,0 +1,99 @@
+#include "ui/shell/MessageBoxes.h"
+
+#include "base/MessageRoutines.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace meddesk {
+
+namespace {
+
+QMessageBox::StandardButton standardButton(int id)
+{
+    switch (id) {
+    case IdOk:
+        return QMessageBox::Ok;
+    case IdCancel:
+        return QMessageBox::Cancel;
+    case IdAbort:
+        return QMessageBox::Abort;
+    case IdRetry:
+        return QMessageBox::Retry;
+    case IdIgnore:
+        return QMessageBox::Ignore;
+    case IdYes:
+        return QMessageBox::Yes;
+    case IdNo:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::NoButton;
+    }
+}
+
+QMessageBox::Icon iconOf(int flags)
+{
+    switch (mb::icon(flags)) {
+    case mb::IconError:
+        return QMessageBox::Critical;
+    case mb::IconQuestion:
+        return QMessageBox::Question;
+    case mb::IconWarning:
+        return QMessageBox::Warning;
+    case mb::IconInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+int ask(const QString &text, const QString &caption, int flags)
+{
+    QMessageBox box(iconOf(flags), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    const QList<int> ids = mb::buttonList(flags);
+    for (int id : ids) {
+        QAbstractButton *b = box.addButton(standardButton(id));
+        if (id == IdYes)
+            b->setText(QStringLiteral("是(&Y)"));
+        else if (id == IdNo)
+            b->setText(QStringLiteral("否(&N)"));
+        else if (id == IdCancel)
+            b->setText(QStringLiteral("取消"));
+        else if (id == IdOk)
+            b->setText(QStringLiteral("确定"));
+    }
+    box.setDefaultButton(standardButton(mb::defaultButton(flags)));
+    if (ids.contains(IdCancel))
+        box.setEscapeButton(standardButton(IdCancel));
+    else if (ids.contains(IdNo))
+        box.setEscapeButton(standardButton(IdNo));
+    box.exec();
+    for (int id : ids)
+        if (box.clickedButton() == box.button(standardButton(id)))
+            return id;
+    return ids.contains(IdCancel) ? IdCancel : (ids.contains(IdNo) ? IdNo : ids.first());
+}
+
+} // namespace
+
+void InstallMessageBoxes()
+{
+    setMessageHandler([](MessageKind kind, const QString &caption, const QString &text) {
+        QWidget *parent = QApplication::activeWindow();
+        switch (kind) {
+        case MessageKind::Information:
+            QMessageBox::information(parent, caption, text, QMessageBox::Ok);
+            break;
+        case MessageKind::Warning:
+            QMessageBox::warning(parent, caption, text, QMessageBox::Ok);
+            break;
+        case MessageKind::Error:
+            QMessageBox::critical(parent, caption, text, QMessageBox::Ok);
+            break;
+        }
+    });
+    setPromptHandler(ask);
+}
+
+} // namespace meddesk
