@@ -165,6 +165,8 @@ TFormLogin::TFormLogin(TFormDM &dm, QWidget *parent)
 
     connect(btLogin, &QPushButton::clicked, this, &TFormLogin::btLoginClick);
     connect(btAccount, &QPushButton::clicked, this, &TFormLogin::btAccountClick);
+    // The set-up dialog comes with the account-set registry; until it is there the button rests.
+    btAccount->setEnabled(static_cast<bool>(AccountSetupOpener()));
     connect(btExit, &QPushButton::clicked, this, &TFormLogin::btExitClick);
     connect(btHelp, &QPushButton::clicked, this, &TFormLogin::btHelpClick);
     connect(spClearList, &QPushButton::clicked, this, &TFormLogin::spClearListClick);
