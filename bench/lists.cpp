@@ -1,0 +1,252 @@
+// Paged device lists on a generated 100,000-row BM_SP: the first page with its count, a later
+// page, a title sort (of the loaded page, and of the list through the database), pinyin
+// searches, and a streamed spreadsheet export of the whole list. SQLite always; PostgreSQL too
+// when MEDDESK_TEST_PG ("host:port") names a server.
+//
+//   cmake --build build --target bench_lists && build/bench/bench_lists
+#include "accounts/AccountSets.h"
+#include "services/GridLayout.h"
+#include "services/PagedList.h"
+#include "services/Pinyin.h"
+#include "services/SpreadsheetExport.h"
+#include "sql/Connection.h"
+#include "sql/Transaction.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace meddesk;
+
+namespace {
+
+constexpr int kDevices = 100000;
+constexpr int kPageSize = 30; // the default PageSize1 of an account set
+
+struct Kind {
+    QString name;
+    std::unique_ptr<Connection> db;
+    std::optional<ConnectionParams> server;
+    QString serverDatabase;
+};
+
+// Device names built from real words, so that names and initials spread like a dealer's list.
+void generateDevices(Connection &db)
+{
+    static const char16_t *kPrefixes[] = {u"医用", u"一次性", u"电子", u"数字", u"无菌", u"便携式", u"全自动", u"儿童", u"家用", u"医用外科"};
+    static const char16_t *kItems[] = {u"血压计", u"体温计", u"口罩", u"注射器", u"输液器", u"敷料", u"导尿管", u"检查手套",
+                                       u"绷带", u"血糖仪", u"雾化器", u"轮椅", u"拐杖", u"听诊器", u"创可贴", u"棉签"};
+    static const char16_t *kMakers[] = {u"鱼跃医疗", u"欧姆龙", u"稳健医疗", u"振德医疗", u"三诺生物", u"可孚医疗"};
+    QRandomGenerator rng(20260312);
+    Transaction tx(db);
+    auto insert = db.prepare(QStringLiteral("insert into BM_SP(BM, TM, MC, JP, XHGG, SCCJ, LB, JJ, LSJ, QY_FLAG) "
+                                            "values(?, ?, ?, ?, ?, ?, ?, ?, ?, 'T')"));
+    for (int i = 0; i < kDevices; ++i) {
+        const QString name = QString::fromUtf16(kPrefixes[rng.bounded(10)]) + QString::fromUtf16(kItems[rng.bounded(16)])
+                             + QString::number(rng.bounded(1000));
+        insert.exec({QStringLiteral("%1").arg(i + 1, 6, 10, QChar(u'0')), QStringLiteral("69%1").arg(i, 11, 10, QChar(u'0')), name,
+                     PinyinInitials(name), QStringLiteral("型号%1").arg(rng.bounded(50)),
+                     QString::fromUtf16(kMakers[rng.bounded(6)]), QStringLiteral("0%1").arg(rng.bounded(9) + 1),
+                     QVariant::fromValue(Decimal(static_cast<int>(rng.bounded(100000))) / Decimal(100)),
+                     QVariant::fromValue(Decimal(static_cast<int>(rng.bounded(200000))) / Decimal(100))});
+    }
+    tx.commit();
+}
+
+void firstPage(benchmark::State &state, Connection *db)
+{
+    int records = 0, pages = 0;
+    for (auto _ : state) {
+        RowSet rows = OpenPagedList(*db, QStringLiteral("BM_SP"), QStringLiteral("BM"), kPageSize, 1, {}, QStringLiteral("*"),
+                                    records, pages);
+        benchmark::DoNotOptimize(rows.rowCount());
+    }
+    state.counters["records"] = records;
+}
+
+void laterPage(benchmark::State &state, Connection *db)
+{
+    int records = 0, pages = 0;
+    for (auto _ : state) {
+        RowSet rows = OpenPagedList(*db, QStringLiteral("BM_SP"), QStringLiteral("BM"), kPageSize, 2000, {}, QStringLiteral("*"),
+                                    records, pages);
+        benchmark::DoNotOptimize(rows.rowCount());
+    }
+}
+
+void sortLoadedPage(benchmark::State &state, Connection *db)
+{
+    int records = 0, pages = 0;
+    const RowSet rows = OpenPagedList(*db, QStringLiteral("BM_SP"), QStringLiteral("BM"), kPageSize, 1, {}, QStringLiteral("*"),
+                                      records, pages);
+    QList<int> order;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        order << r;
+    const int mc = rows.indexOf(u"MC");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SortedRowOrder(rows, mc, false, order));
+}
+
+void sortThroughDatabase(benchmark::State &state, Connection *db)
+{
+    for (auto _ : state) {
+        RowSet rows = FetchListRows(*db, QStringLiteral("BM_SP"), QStringLiteral("*"), {}, QStringLiteral("LSJ"), true,
+                                    QStringLiteral("BM"), 0, 200);
+        benchmark::DoNotOptimize(rows.rowCount());
+    }
+}
+
+void sortAllLoaded(benchmark::State &state, Connection *db)
+{
+    const RowSet rows = db->select(QStringLiteral("select BM, MC, LSJ from BM_SP"));
+    QList<int> order;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        order << r;
+    const int mc = rows.indexOf(u"MC");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SortedRowOrder(rows, mc, false, order));
+}
+
+void pinyinPrefix(benchmark::State &state, Connection *db)
+{
+    int records = 0, pages = 0;
+    const SqlCondition prefix{QStringLiteral("JP like ?"), {QStringLiteral("YYKZ%")}};
+    for (auto _ : state) {
+        RowSet rows = OpenPagedList(*db, QStringLiteral("BM_SP"), QStringLiteral("BM"), kPageSize, 1, prefix, QStringLiteral("*"),
+                                    records, pages);
+        benchmark::DoNotOptimize(rows.rowCount());
+    }
+    state.counters["matches"] = records;
+}
+
+void pinyinContains(benchmark::State &state, Connection *db)
+{
+    int records = 0, pages = 0;
+    const SqlCondition contains = GoodsFilterSql(QStringLiteral("简拼"), QStringLiteral("yykz"));
+    for (auto _ : state) {
+        RowSet rows = OpenPagedList(*db, QStringLiteral("BM_SP"), QStringLiteral("BM"), kPageSize, 1, contains,
+                                    QStringLiteral("*"), records, pages);
+        benchmark::DoNotOptimize(rows.rowCount());
+    }
+    state.counters["matches"] = records;
+}
+
+void searchAllFields(benchmark::State &state, Connection *db)
+{
+    const SqlCondition all = GoodsFilterSql(kFilterAll, QStringLiteral("口罩"));
+    int records = 0, pages = 0;
+    for (auto _ : state) {
+        RowSet rows = OpenPagedList(*db, QStringLiteral("BM_SP"), QStringLiteral("BM"), kPageSize, 1, all, QStringLiteral("*"),
+                                    records, pages);
+        benchmark::DoNotOptimize(rows.rowCount());
+    }
+    state.counters["matches"] = records;
+}
+
+void exportWholeList(benchmark::State &state, Connection *db)
+{
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        QueryExportSource source(db->run(QStringLiteral("select BM, MC, JP, XHGG, LSJ from BM_SP order by BM")),
+                                 {{QStringLiteral("编码"), ColumnKind::Text},
+                                  {QStringLiteral("名称"), ColumnKind::Text},
+                                  {QStringLiteral("简拼"), ColumnKind::Text},
+                                  {QStringLiteral("型号规格"), ColumnKind::Text},
+                                  {QStringLiteral("零售价"), ColumnKind::Decimal}});
+        ExportDataSet(dir.filePath(QStringLiteral("sp.xlsx")), {QStringLiteral("器械资料")}, source);
+    }
+}
+
+void pinyinOfNames(benchmark::State &state)
+{
+    const QString name = QStringLiteral("一次性使用无菌注射器 带针 5ml");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PinyinInitials(name));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    QTemporaryDir dir;
+    std::vector<Kind> kinds;
+    try {
+        Kind file;
+        file.name = QStringLiteral("SQLite");
+        file.db = std::make_unique<Connection>(QStringLiteral("bench"));
+        ConnectionParams p;
+        p.file = dir.filePath(QStringLiteral("bench.db"));
+        file.db->open(p);
+        kinds.push_back(std::move(file));
+
+        const QString spec = qEnvironmentVariable("MEDDESK_TEST_PG");
+        if (!spec.isEmpty()) {
+            Kind server;
+            server.name = QStringLiteral("PostgreSQL");
+            ConnectionParams s;
+            s.kind = DBKind::Server;
+            ParseServerName(spec, s.host, s.port);
+            s.database = QStringLiteral("postgres");
+            s.user = QStringLiteral("postgres");
+            server.server = s;
+            server.serverDatabase = QStringLiteral("bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+            CreateServerDatabase(s, server.serverDatabase, false);
+            s.database = server.serverDatabase;
+            server.db = std::make_unique<Connection>(QStringLiteral("bench"));
+            server.db->open(s);
+            kinds.push_back(std::move(server));
+        }
+        for (Kind &k : kinds) {
+            QElapsedTimer t;
+            t.start();
+            if (!BuildAccountSet(*k.db, Catalogue::builtIn(), false, 0))
+                throw std::runtime_error("account set not built");
+            generateDevices(*k.db);
+            if (k.db->kind() == DBKind::Server)
+                k.db->execute(QStringLiteral("analyze BM_SP"));
+            std::fprintf(stderr, "%s: account set and %d devices in %lld ms\n", qPrintable(k.name), kDevices,
+                         static_cast<long long>(t.elapsed()));
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "set-up failed: %s\n", e.what());
+        return 1;
+    }
+
+    for (Kind &k : kinds) {
+        Connection *db = k.db.get();
+        const std::string n = k.name.toStdString();
+        benchmark::RegisterBenchmark(("FirstPage/" + n).c_str(), firstPage, db)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Page2000/" + n).c_str(), laterPage, db)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("TitleSortOfLoadedPage/" + n).c_str(), sortLoadedPage, db)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("TitleSortThroughDatabase/" + n).c_str(), sortThroughDatabase, db)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("TitleSortOf100kLoadedRows/" + n).c_str(), sortAllLoaded, db)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark(("PinyinPrefixSearch/" + n).c_str(), pinyinPrefix, db)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("PinyinContainsSearch/" + n).c_str(), pinyinContains, db)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("SearchAllFields/" + n).c_str(), searchAllFields, db)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Export100kRows/" + n).c_str(), exportWholeList, db)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
+    benchmark::RegisterBenchmark("PinyinInitialsOfAName", pinyinOfNames);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    for (Kind &k : kinds) {
+        k.db.reset();
+        if (k.server)
+            DropServerDatabase(*k.server, k.serverDatabase);
+    }
+    return 0;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "base/RowSet.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace meddesk {
+
+class Connection;
+
+// A piece of a where clause with one "?" per value and the values to bind, in order.
+struct SqlCondition {
+    QString text;
+    QVariantList params;
+
+    bool isEmpty() const { return text.trimmed().isEmpty(); }
+    // "(text)": for joining a condition that holds "or" with others.
+    SqlCondition bracketed() const;
+    // Joins with " and " (an empty side is left out).
+    SqlCondition operator&&(const SqlCondition &other) const;
+};
+
+// " where " followed by the condition, after trimming it and dropping one leading "and"
+// (in any letter case); the empty text for an empty or blank condition.
+QString JoinCondition(const QString &condition);
+inline QString MakeWhereClause(const QString &condition) { return JoinCondition(condition); }
+
+// Throws std::invalid_argument unless `name` is a plain table or column name (letters, digits,
+// underscores), so that a name put into SQL text can never carry SQL of its own.
+const QString &RequirePlainName(const QString &name);
+
+// The page size of a paged window: its own setting, and with forced paging the account set's
+// limit (a size of 0 becomes the limit, a larger one is lowered to it).
+int EffectivePageSize(int storedPageSize, bool forcePaging, int limit);
+
+// One page of a list in key order. With a page size above 0 at most that many rows, those
+// whose key is greater than the largest key of the rows on the earlier pages; with page size 0
+// every row. With paging, recordCount and pageCount are counted under the same condition (both
+// 0 for an empty page); without paging they are left as they were, except that an empty result
+// sets both to 0. The key must be unique; it is compared and ordered as text.
+RowSet OpenPagedList(Connection &db, const QString &table, const QString &keyColumn, int pageSize, int page,
+                     const SqlCondition &condition, const QString &columnList, int &recordCount, int &pageCount);
+
+// What the page label and the four page buttons show.
+struct PageInfo {
+    bool labelVisible = false;
+    QString labelText;
+    bool firstEnabled = false;
+    bool priorEnabled = false;
+    bool nextEnabled = false;
+    bool lastEnabled = false;
+};
+PageInfo PageInfoFor(int recordCount, int pageCount, int currentPage, int pageSize);
+
+// Partner lists: 0 plain, 1 member lists, 2 customer lists.
+enum class PartnerListKind { Plain = 0, Members = 1, Customers = 2 };
+
+inline const QString kFilterAll = QStringLiteral("全部");
+
+// The search-field items of partner and device lists, "全部" first.
+QStringList PartnerFilterItems(PartnerListKind kind);
+QStringList GoodsFilterItems();
+// The column an item searches ("" for "全部" or an unknown item).
+QString PartnerFilterColumn(const QString &item, PartnerListKind kind);
+QString GoodsFilterColumn(const QString &item);
+
+// The "contains" condition of a search text on the chosen field (all fields of the list for
+// "全部", joined by " or "); the text travels as a bound pattern and is matched literally.
+// Empty when the search text is empty. `alias` prefixes the columns when given.
+SqlCondition PartnerFilterSql(const QString &item, const QString &text, const QString &alias, PartnerListKind kind);
+SqlCondition GoodsFilterSql(const QString &item, const QString &text, const QString &alias = {});
+
+// Every partner of a kind (DWLX) matching the partner search, in code order.
+RowSet OpenPartnersByKind(Connection &db, const QString &item, const QString &text, int partnerKind);
+
+// The first 50 devices of BM_SP matching the device search, in code order; a user who may not
+// see every device (no SEE_ALL_SP) does not get those marked BJ = "*".
+RowSet OpenGoodsList(Connection &db, const QString &item, const QString &text, bool maySeeAllGoods);
+inline constexpr int kGoodsListRows = 50;
+
+// The rows of an open device list that match the device search text (filtering in memory,
+// matched literally without regard to case); every row when the text is empty.
+QList<int> FilterGoodsRows(const RowSet &rows, const QString &item, const QString &text);
+
+// A slice of a list for a grid that fetches as it scrolls: at most `limit` rows from `offset`
+// in the order of `orderColumn` (descending when asked), the key breaking ties.
+RowSet FetchListRows(Connection &db, const QString &table, const QString &columnList, const SqlCondition &condition,
+                     const QString &orderColumn, bool descending, const QString &keyColumn, int offset, int limit);
+int CountListRows(Connection &db, const QString &table, const SqlCondition &condition);
+
+} // namespace meddesk

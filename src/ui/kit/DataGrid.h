@@ -1,0 +1,116 @@
+#pragma once
+
+#include "ui/kit/GridModel.h"
+
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QWidget>
+
+namespace meddesk {
+
+class DataGrid;
+
+// The footer row under a grid's cells: one cell per shown column, aligned with the titles.
+class GridFooter : public QWidget {
+    Q_OBJECT
+public:
+    explicit GridFooter(DataGrid *grid);
+    QSize sizeHint() const override;
+    // The text of a column's footer cell as painted.
+    QString cellText(int column) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    DataGrid *m_grid;
+};
+
+// Paints the ellipsis button of edit-button columns and reports clicks on it.
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit GridDelegate(DataGrid *grid);
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+    // The button's place within a cell.
+    static QRect buttonRect(const QRect &cell);
+
+private:
+    bool showsButton(const QModelIndex &index) const;
+    bool buttonWasShown(const QModelIndex &index) const;
+    DataGrid *m_grid;
+};
+
+// The data grid of every list, document and report window: a table view over a GridModel with
+// title sorting, a footer row, frozen columns on the left, two-line titles, read-only and
+// editable columns (blue titles), "T"/"F" tick boxes, ellipsis buttons and row colours. The
+// model's columns are the grid's columns: widths and visibility live there and the view follows.
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget *parent = nullptr);
+    ~DataGrid() override;
+
+    void setGridModel(GridModel *model);
+    GridModel *gridModel() const { return m_model; }
+
+    // Shows the model's column settings (widths, visibility, titles).
+    void syncColumns();
+    void setColumnVisible(int column, bool visible);
+    bool isColumnVisible(int column) const;
+    void setColumnWidthOf(int column, int width);
+
+    // The first `count` shown columns stay in place when the grid scrolls sideways.
+    void setFrozenColumns(int count);
+    int frozenColumns() const { return m_frozenCount; }
+    QTableView *frozenView() const { return m_frozen; }
+
+    void setFooterVisible(bool visible);
+    bool isFooterVisible() const { return m_footerVisible; }
+    GridFooter *footer() const { return m_footer; }
+
+    // Title clicks sort through SortGridByTitle.
+    void setTitleSort(bool enabled);
+    bool titleSort() const { return m_titleSort; }
+    // The sort marker a title shows (column -1: none).
+    void setSortMarker(int column, Qt::SortOrder order);
+    int sortMarkerColumn() const { return m_markerColumn; }
+    Qt::SortOrder sortMarkerOrder() const { return m_markerOrder; }
+
+    // The current cell as it was when the mouse button went down.
+    QModelIndex currentAtPress() const { return m_currentAtPress; }
+
+signals:
+    // The ellipsis button of a cell was pressed.
+    void editButtonClicked(int row, int column);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    void updateFrozenView();
+    void placeFooter();
+    void onSectionResized(int logical, int oldSize, int newSize);
+    int frozenLastColumn() const;   // the last model column inside the frozen part, -1 for none
+
+    QPointer<GridModel> m_model;
+    QTableView *m_frozen = nullptr;
+    GridFooter *m_footer = nullptr;
+    int m_frozenCount = 0;
+    bool m_footerVisible = false;
+    bool m_titleSort = false;
+    bool m_inGeometry = false;
+    bool m_syncing = false;
+    int m_markerColumn = -1;
+    Qt::SortOrder m_markerOrder = Qt::AscendingOrder;
+    QPersistentModelIndex m_currentAtPress;
+};
+
+} // namespace meddesk

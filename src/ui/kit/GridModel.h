@@ -1,0 +1,167 @@
+#pragma once
+
+#include "base/RowSet.h"
+#include "services/GridLayout.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace meddesk {
+
+// What the footer cell of a column shows.
+struct GridFooterCell {
+    enum Kind { None, Sum, Count, Text };
+    Kind kind = None;
+    QString text;   // the text of a Text cell
+};
+
+// One column of a data grid: the field it shows and how.
+struct GridColumn {
+    QString field;                 // the RowSet column; empty for a calculated column
+    QString caption;               // the designed title; "|" splits a two-line title
+    int width = 80;
+    bool visible = true;
+    bool readOnly = false;
+    QColor titleColor;             // blue titles mark the columns a document lets the user edit
+    int tag = 0;                   // 1: left out of the column settings; a date-time with tag 0
+                                   // exports its date only
+    std::optional<ColumnKind> kind;           // taken from the RowSet column when not set
+    QString displayFormat;                    // "0.00", "0.", "YYYY-MM-DD", ...
+    std::optional<int> decimals;              // shown places of a decimal column
+    std::optional<int> storeDecimals;         // typed values are rounded to these places
+    bool rightAlignTitle = false;
+    bool checkBox = false;         // a "T"/"F" field shown as a tick box
+    bool editButton = false;       // an ellipsis button in the cell
+    bool editButtonAlways = false; // shown on every row, not only the current cell
+    std::function<QVariant(const RowSet &rows, int row)> calculate; // calculated columns
+    GridFooterCell footer;
+};
+
+// Colours of one row.
+struct GridRowStyle {
+    QColor background;
+    QColor foreground;
+};
+
+// The generic table model of every grid: the columns a window declares over the rows of a
+// RowSet. Rows can be sorted (the model keeps a row order and leaves the RowSet as it is), edited
+// (the changed rows are remembered until the caller saves them) and fetched in slices from a
+// source, so that a long list never loads at once.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(QObject *parent = nullptr);
+
+    // The rows; without declared columns every RowSet column becomes one.
+    void setRowSet(RowSet rows);
+    const RowSet &rowSet() const { return m_rows; }
+    RowSet &rowSet() { return m_rows; }
+    void setColumns(QList<GridColumn> columns);
+    const QList<GridColumn> &columns() const { return m_columns; }
+    const GridColumn &column(int i) const { return m_columns[i]; }
+    // Changes a column's settings; the view follows through headerDataChanged.
+    void updateColumn(int i, const std::function<void(GridColumn &)> &change);
+    // Records a width the user dragged, without telling the view again.
+    void noteColumnWidth(int i, int width);
+    int columnOf(const QString &field) const;    // by field name without regard to case; -1
+    int addColumn(const GridColumn &column, FieldType type);  // adds a RowSet column too
+    ColumnKind kindOf(int column) const;
+    bool isStored(int column) const;             // bound to a RowSet column, not calculated
+
+    // The RowSet row shown at a grid row.
+    int sourceRow(int row) const { return m_order.value(row, -1); }
+    const QList<int> &rowOrder() const { return m_order; }
+    // Value of a grid cell as stored (null for none).
+    QVariant value(int row, int column) const;
+    // The text a cell shows.
+    QString displayText(int row, int column) const;
+
+    // Whole-grid settings.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+    // An in-memory client dataset keeps its stored places when decimals are applied.
+    void setClientDataSet(bool client) { m_clientDataSet = client; }
+    bool isClientDataSet() const { return m_clientDataSet; }
+    void setRowStyle(std::function<GridRowStyle(const RowSet &rows, int sourceRow)> style);
+    // Asked before a cell takes a typed value; false refuses it.
+    void setEditFilter(std::function<bool(int row, int column, const QVariant &value)> filter);
+    void setInsertAllowed(bool allowed) { m_insertAllowed = allowed; }
+
+    // Shows only the given RowSet rows (filtering the open list in memory); none: every row.
+    void setRowFilter(std::optional<QList<int>> sourceRows);
+    bool isFiltered() const { return m_filter.has_value(); }
+
+    // Sorting by one column (descending when asked): in memory, or through the fetcher.
+    void sortBy(int column, bool descending);
+    int sortColumn() const { return m_sortColumn; }
+    bool sortDescending() const { return m_sortDescending; }
+
+    // Fetching in slices: `fetch(offset, limit, orderField, descending)` returns the next rows;
+    // `total` is the number of rows the source holds (-1 when unknown).
+    using Fetcher = std::function<RowSet(int offset, int limit, const QString &orderField, bool descending)>;
+    void setFetcher(Fetcher fetch, int total, int chunk = 200);
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
+    int totalRows() const { return m_total; }
+
+    // Pending changes.
+    bool isModified() const { return !m_modified.isEmpty() || !m_inserted.isEmpty() || !m_deleted.isEmpty(); }
+    QList<int> modifiedRows() const;         // RowSet rows changed or inserted
+    const QList<QList<QVariant>> &deletedRows() const { return m_deleted; }
+    void clearPending();
+
+    // Footer cells.
+    QString footerText(int column) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool insertRows(int row, int count, const QModelIndex &parent = {}) override;
+    bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
+
+    // The title text as shown: "|" of a two-line title becomes a line break.
+    static QString titleText(const QString &caption);
+
+signals:
+    void footerChanged();
+
+private:
+    int rowSetColumn(int column) const;
+    void mapColumns();
+    // Appends a slice from the fetcher; inside a reset no row signals are sent.
+    void appendSlice(bool insideReset);
+    QVariant convertTyped(int column, const QVariant &value, bool *ok) const;
+    void resetOrder();
+
+    RowSet m_rows;
+    QList<GridColumn> m_columns;
+    QList<int> m_rowSetColumn;     // per grid column; -1 when calculated
+    QList<int> m_order;
+    std::optional<QSet<int>> m_filter;
+    bool m_readOnly = false;
+    bool m_clientDataSet = false;
+    bool m_insertAllowed = true;
+    bool m_autoColumns = true;
+    std::function<GridRowStyle(const RowSet &, int)> m_rowStyle;
+    std::function<bool(int, int, const QVariant &)> m_editFilter;
+    int m_sortColumn = -1;
+    bool m_sortDescending = false;
+    Fetcher m_fetch;
+    int m_total = -1;
+    int m_chunk = 200;
+    bool m_exhausted = true;
+    QSet<int> m_modified;
+    QSet<int> m_inserted;
+    QList<QList<QVariant>> m_deleted;
+};
+
+} // namespace meddesk

@@ -1,0 +1,61 @@
+#pragma once
+
+// A file account set for the grid-kit window tests, and a recorder of what the engine says.
+
+#include "accounts/AccountSets.h"
+#include "base/Messages.h"
+#include "sql/Connection.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <stdexcept>
+
+namespace meddesk::test {
+
+class KitAccountSet {
+public:
+    KitAccountSet()
+    {
+        if (!m_dir.isValid())
+            throw std::runtime_error("no temporary folder");
+        ConnectionParams params;
+        params.kind = DBKind::File;
+        params.file = m_dir.filePath(QStringLiteral("kit.db"));
+        m_db = std::make_unique<Connection>(QStringLiteral("kit"));
+        m_db->open(params);
+        if (!BuildAccountSet(*m_db, Catalogue::builtIn(), false, 0))
+            throw std::runtime_error("account set not built");
+    }
+    Connection &db() { return *m_db; }
+    QString folder() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Connection> m_db;
+};
+
+class Said {
+public:
+    Said()
+    {
+        m_previous = setMessageHandler([this](MessageKind, const QString &caption, const QString &text) {
+            texts << text;
+            captions << caption;
+        });
+    }
+    ~Said() { setMessageHandler(std::move(m_previous)); }
+    QStringList texts;
+    QStringList captions;
+    void clear()
+    {
+        texts.clear();
+        captions.clear();
+    }
+
+private:
+    MessageHandler m_previous;
+};
+
+} // namespace meddesk::test
