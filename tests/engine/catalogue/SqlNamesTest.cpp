@@ -1,0 +1,338 @@
+// The engine's SQL may name only catalogued tables and columns. This scan reads the string
+// literals of src/engine/**/*.cpp, takes every table name that follows from, join, into, update
+// or table, and the column lists of "insert into T(...)" and "update T set a=..., b=...", and
+// looks them up in the account-set and the system catalogue. Names built at run time (%1
+// placeholders, names added to a literal's end) are not seen and not checked.
+
+#include "sql/Catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+
+using namespace meddesk;
+
+namespace {
+
+// Tables that are not account-set or system-database tables, so no catalogue lists them.
+const QHash<QString, QString> kAllowedTables = {
+    {QStringLiteral("SQLITE_MASTER"), QStringLiteral("SQLite's own schema table")},
+    {QStringLiteral("PG_DATABASE"), QStringLiteral("PostgreSQL's list of databases")},
+    {QStringLiteral("CODEBAR"), QStringLiteral("the table of the separate barcode-library database file")},
+};
+
+struct Literal {
+    int line = 0;
+    QString text;
+};
+
+// The string literals of a C++ source, adjacent literals joined as the compiler joins them;
+// comments and character literals are skipped.
+QList<Literal> StringLiterals(const QString &src)
+{
+    QList<Literal> out;
+    qsizetype lastEnd = -1;
+    const qsizetype n = src.size();
+    auto isIdent = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    for (qsizetype i = 0; i < n;) {
+        if (src.mid(i, 2) == u"//") {
+            const qsizetype j = src.indexOf(u'\n', i);
+            i = j < 0 ? n : j;
+            continue;
+        }
+        if (src.mid(i, 2) == u"/*") {
+            const qsizetype j = src.indexOf(QStringLiteral("*/"), i + 2);
+            i = j < 0 ? n : j + 2;
+            continue;
+        }
+        if (src[i] == u'\'') {
+            qsizetype j = i + 1;
+            while (j < n && src[j] != u'\'')
+                j += src[j] == u'\\' ? 2 : 1;
+            i = j + 1;
+            continue;
+        }
+        // A literal is " or a literal prefix (u8, u, U, L, R, u8R, ...) followed by ".
+        qsizetype j = i;
+        if (isIdent(src[i])) {
+            while (j < n && isIdent(src[j]))
+                ++j;
+            static const QStringList prefixes = {QStringLiteral("u8"), QStringLiteral("u"), QStringLiteral("U"),
+                                                 QStringLiteral("L"), QStringLiteral("R"), QStringLiteral("u8R"),
+                                                 QStringLiteral("uR"), QStringLiteral("UR"), QStringLiteral("LR")};
+            if (j >= n || src[j] != u'"' || !prefixes.contains(src.mid(i, j - i))) {
+                i = j;
+                continue;
+            }
+        } else if (src[i] != u'"') {
+            ++i;
+            continue;
+        }
+        const bool raw = j > i && src[j - 1] == u'R';
+        const qsizetype start = i;
+        QString text;
+        qsizetype end;
+        if (raw) {
+            const qsizetype paren = src.indexOf(u'(', j + 1);
+            const QString delim = u')' + src.mid(j + 1, paren - j - 1) + u'"';
+            const qsizetype close = src.indexOf(delim, paren + 1);
+            text = src.mid(paren + 1, close - paren - 1);
+            end = close + delim.size();
+        } else {
+            qsizetype k = j + 1;
+            while (k < n && src[k] != u'"') {
+                if (src[k] == u'\\' && k + 1 < n) {
+                    const QChar e = src[k + 1];
+                    text += e == u'n' ? QChar(u'\n') : e == u't' ? QChar(u'\t') : e;
+                    k += 2;
+                } else {
+                    text += src[k++];
+                }
+            }
+            end = k + 1;
+        }
+        if (lastEnd >= 0 && !out.isEmpty() && src.mid(lastEnd, start - lastEnd).trimmed().isEmpty())
+            out.last().text += text;
+        else
+            out.append({static_cast<int>(src.left(start).count(u'\n')) + 1, text});
+        lastEnd = end;
+        i = end;
+    }
+    return out;
+}
+
+bool LooksLikeSql(const QString &s)
+{
+    static const QRegularExpression start(
+        QStringLiteral(R"(^\s*(select|insert|update|delete|create|drop|alter|from|left\s+join|inner\s+join|join|where|union|with)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression inside(
+        QStringLiteral(R"(\b(select\s.*\sfrom|insert\s+into|update\s+\w+\s+set|delete\s+from|create\s+table|alter\s+table)\b)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return start.match(s).hasMatch() || inside.match(s).hasMatch();
+}
+
+struct Token {
+    enum Kind { Name, Punct, Other } kind;
+    QString text;
+};
+
+QList<Token> Tokens(const QString &s)
+{
+    QList<Token> out;
+    for (qsizetype i = 0; i < s.size();) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c.isLetter() || c == u'_') {
+            qsizetype j = i;
+            while (j < s.size() && (s[j].isLetterOrNumber() || s[j] == u'_'))
+                ++j;
+            out.append({Token::Name, s.mid(i, j - i)});
+            i = j;
+        } else if (c == u'\'' || c == u'"') {
+            const qsizetype j = s.indexOf(c, i + 1);
+            out.append({Token::Other, s.mid(i, j < 0 ? -1 : j - i + 1)});
+            i = j < 0 ? s.size() : j + 1;
+        } else if (c == u'%' || c.isDigit()) {
+            qsizetype j = i + 1;
+            while (j < s.size() && (s[j].isLetterOrNumber() || s[j] == u'_'))
+                ++j;
+            out.append({Token::Other, s.mid(i, j - i)}); // placeholders and numbers
+            i = j;
+        } else {
+            out.append({Token::Punct, QString(c)});
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool IsKeyword(const QString &word)
+{
+    static const QStringList keywords = {
+        QStringLiteral("select"), QStringLiteral("where"), QStringLiteral("set"), QStringLiteral("if"),
+        QStringLiteral("not"), QStringLiteral("exists"), QStringLiteral("only"), QStringLiteral("values"),
+        QStringLiteral("on"), QStringLiteral("as"), QStringLiteral("left"), QStringLiteral("right"),
+        QStringLiteral("inner"), QStringLiteral("outer"), QStringLiteral("join"), QStringLiteral("cross"),
+        QStringLiteral("lateral"), QStringLiteral("order"), QStringLiteral("group"), QStringLiteral("union"),
+        QStringLiteral("having"), QStringLiteral("limit"), QStringLiteral("offset"), QStringLiteral("and"),
+        QStringLiteral("or"), QStringLiteral("returning"), QStringLiteral("do"), QStringLiteral("nothing"),
+        QStringLiteral("conflict"), QStringLiteral("default"), QStringLiteral("using"), QStringLiteral("natural"),
+        QStringLiteral("full"), QStringLiteral("with"), QStringLiteral("from"), QStringLiteral("distinct"),
+    };
+    return keywords.contains(word, Qt::CaseInsensitive);
+}
+
+// A name the SQL uses: a table, or a column of a table.
+struct SqlName {
+    QString table;
+    QString column; // empty for a table
+};
+
+QList<SqlName> NamesInSql(const QString &sql)
+{
+    QList<SqlName> out;
+    const QList<Token> t = Tokens(sql);
+    auto nameAt = [&](qsizetype i) { return i < t.size() && t[i].kind == Token::Name && !IsKeyword(t[i].text); };
+    auto punctAt = [&](qsizetype i, QChar p) { return i < t.size() && t[i].kind == Token::Punct && t[i].text == p; };
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i].kind != Token::Name)
+            continue;
+        const QString word = t[i].text.toLower();
+        if (word == u"from" || word == u"join") {
+            qsizetype j = i + 1;
+            while (nameAt(j)) {
+                if (punctAt(j + 1, u'(') || punctAt(j + 1, u'.'))
+                    break; // a function or a schema-qualified name
+                out.append({t[j].text, {}});
+                ++j;
+                if (j < t.size() && t[j].kind == Token::Name && t[j].text.compare(u"as", Qt::CaseInsensitive) == 0)
+                    ++j;
+                if (nameAt(j))
+                    ++j; // the alias
+                if (word == u"from" && punctAt(j, u',')) {
+                    ++j;
+                    continue;
+                }
+                break;
+            }
+        } else if (word == u"into" || word == u"table") {
+            qsizetype j = i + 1;
+            auto isWord = [&](qsizetype k, const char *w) {
+                return k < t.size() && t[k].kind == Token::Name && t[k].text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+            };
+            if (word == u"table" && isWord(j, "if")) { // "if exists", "if not exists"
+                ++j;
+                if (isWord(j, "not"))
+                    ++j;
+                if (isWord(j, "exists"))
+                    ++j;
+            }
+            if (!nameAt(j) || punctAt(j + 1, u'.'))
+                continue;
+            const QString table = t[j].text;
+            out.append({table, {}});
+            if (word == u"into" && punctAt(j + 1, u'(')) {
+                for (j += 2; j < t.size() && !punctAt(j, u')'); ++j)
+                    if (t[j].kind == Token::Name)
+                        out.append({table, t[j].text});
+            }
+        } else if (word == u"update") {
+            if (!nameAt(i + 1) || punctAt(i + 2, u'.'))
+                continue;
+            const QString table = t[i + 1].text;
+            out.append({table, {}});
+            qsizetype j = i + 2;
+            if (!(j < t.size() && t[j].kind == Token::Name && t[j].text.compare(u"set", Qt::CaseInsensitive) == 0))
+                continue;
+            ++j;
+            bool expectColumn = true;
+            int depth = 0;
+            for (; j < t.size(); ++j) {
+                if (depth == 0 && t[j].kind == Token::Name
+                    && (t[j].text.compare(u"where", Qt::CaseInsensitive) == 0
+                        || t[j].text.compare(u"from", Qt::CaseInsensitive) == 0
+                        || t[j].text.compare(u"returning", Qt::CaseInsensitive) == 0))
+                    break;
+                if (expectColumn) {
+                    if (t[j].kind == Token::Name && punctAt(j + 1, u'='))
+                        out.append({table, t[j].text});
+                    expectColumn = false;
+                    continue;
+                }
+                if (punctAt(j, u'('))
+                    ++depth;
+                else if (punctAt(j, u')'))
+                    --depth;
+                else if (depth == 0 && punctAt(j, u','))
+                    expectColumn = true;
+            }
+        }
+    }
+    return out;
+}
+
+const TableDef *FindTable(const QString &name)
+{
+    if (const TableDef *t = Catalogue::builtIn().table(name))
+        return t;
+    return Catalogue::system().table(name);
+}
+
+QString EngineSourceFolder()
+{
+    // This file lives in tests/engine/catalogue/; the engine's sources in src/engine/.
+    return QDir::cleanPath(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/../../../src/engine"));
+}
+
+} // namespace
+
+TEST(CatalogueSqlNames, ScannerFindsTablesAndColumnsOfEveryStatementForm)
+{
+    struct Case {
+        const char *sql;
+        const char *names; // table or table.column, joined by blanks
+    } cases[] = {
+        {"select A.X from T_A A, T_B B left join T_C C on C.ID=A.ID where A.ID in (select ID from T_D)", "T_A T_B T_C T_D"},
+        {"insert into T_E(A, B,%1,C) values(?,?,?,?)", "T_E T_E.A T_E.B T_E.C"},
+        {"update T_F set A=coalesce(A,0)+?, B=round(?, 2), C = ? where D=?", "T_F T_F.A T_F.B T_F.C"},
+        {"delete from T_G where X=?", "T_G"},
+        {"drop table if exists T_H", "T_H"},
+        {"alter table T_I add ZZ int null", "T_I"},
+        {"select * from %1 where BM=?", ""},
+        {"select 1 from pragma_table_info(?) join information_schema.tables X on 1=1", ""},
+        {"insert into T_J(K) values(?) on conflict(K) do update set L=excluded.L", "T_J T_J.K"},
+        {"select count(*) from T_K as K", "T_K"},
+    };
+    for (const Case &c : cases) {
+        QStringList got;
+        for (const SqlName &n : NamesInSql(QString::fromLatin1(c.sql)))
+            got << (n.column.isEmpty() ? n.table : n.table + u'.' + n.column);
+        EXPECT_EQ(got.join(u' '), QString::fromLatin1(c.names)) << c.sql;
+    }
+    // Literals split over lines are joined; comments and character literals do not count.
+    const QList<Literal> lits = StringLiterals(QStringLiteral(
+        "auto a = QStringLiteral(\"select X \"\n    \"from T_L\"); // \"from T_M\"\nchar q = '\"'; auto b = R\"(update T_N set Y=1)\";"));
+    ASSERT_EQ(lits.size(), 2);
+    EXPECT_EQ(lits[0].text, QStringLiteral("select X from T_L"));
+    EXPECT_EQ(lits[1].text, QStringLiteral("update T_N set Y=1"));
+    EXPECT_EQ(lits[1].line, 3);
+}
+
+TEST(CatalogueSqlNames, EngineSqlNamesOnlyCataloguedTablesAndColumns)
+{
+    const QString root = EngineSourceFolder();
+    ASSERT_TRUE(QFileInfo(root + QStringLiteral("/sql/Schema.cpp")).exists()) << root.toStdString();
+    QStringList problems;
+    int statements = 0;
+    QDirIterator it(root, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString where = QDir(root).relativeFilePath(path);
+        for (const Literal &lit : StringLiterals(QString::fromUtf8(f.readAll()))) {
+            if (!LooksLikeSql(lit.text))
+                continue;
+            ++statements;
+            for (const SqlName &n : NamesInSql(lit.text)) {
+                if (kAllowedTables.contains(n.table.toUpper()))
+                    continue;
+                const TableDef *t = FindTable(n.table);
+                if (!t)
+                    problems << QStringLiteral("%1:%2: no table %3").arg(where).arg(lit.line).arg(n.table);
+                else if (!n.column.isEmpty() && !t->column(n.column))
+                    problems << QStringLiteral("%1:%2: no column %3.%4").arg(where).arg(lit.line).arg(t->name, n.column);
+            }
+        }
+    }
+    EXPECT_GT(statements, 20) << "the scan found almost no SQL";
+    problems.removeDuplicates();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+}
