@@ -1,0 +1,270 @@
+// Auditing stock documents: a 1,000-line stock-in and 1,000 one-line stock-ins, on an empty
+// account set and on one holding 1,000,000 document lines and 100,000 stock rows, against a
+// baseline that writes the same stock rows with plain prepared statements in one transaction.
+// The file kind always runs; the server kind runs when MEDDESK_TEST_PG ("host:port") names a
+// PostgreSQL server whose superuser postgres may create databases.
+//
+//   build/bench/bench_documents [--benchmark_filter=...]
+#include "accounts/AccountSets.h"
+#include "base/Messages.h"
+#include "context/LoginContext.h"
+#include "documents/DocumentService.h"
+#include "documents/StockInKind.h"
+#include "sql/Catalogue.h"
+#include "sql/Connection.h"
+#include "sql/Transaction.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <memory>
+
+using namespace meddesk;
+
+namespace {
+
+constexpr int kLines = 1000;
+constexpr int kDocs = 1000;
+constexpr int kStoredLines = 1000000;
+constexpr int kStoredStockRows = 100000;
+
+LoginContext BenchLogin()
+{
+    LoginContext ctx;
+    ctx.UserLoginName = QStringLiteral("admin");
+    ctx.UserCode = QStringLiteral("000");
+    ctx.UserNumber = QStringLiteral("0000");
+    ctx.UserDisplayName = QStringLiteral("管理员");
+    ctx.NumberMarker = QStringLiteral("00");
+    ctx.WorkingDate = QDate(2026, 3, 5);
+    ctx.PriceDecimals = 2;
+    return ctx;
+}
+
+QString Goods(int i) { return QStringLiteral("G%1").arg(i, 5, 10, QChar(u'0')); }
+
+// One account set with the documents to audit: "BIG" with 1,000 lines, "ONE0000".."ONE0999"
+// with one line each; every line's stock row exists with 10 in stock.
+class Bench {
+public:
+    Bench(DBKind kind, bool large) : m_kind(kind)
+    {
+        ConnectionParams p;
+        p.kind = kind;
+        if (kind == DBKind::File) {
+            p.file = m_dir.filePath(QStringLiteral("bench.db"));
+        } else {
+            m_server = ServerParams();
+            m_name = QStringLiteral("mdbench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+            CreateServerDatabase(m_server, m_name, false);
+            p = m_server;
+            p.database = m_name;
+        }
+        m_db = std::make_unique<Connection>(QStringLiteral("bench"));
+        m_db->open(p);
+        BuildAccountSet(*m_db, Catalogue::builtIn(), false, 0);
+        Connection &db = *m_db;
+        db.execute(QStringLiteral("insert into BM_WLDW(BM, MC, DWLX, QY_FLAG, YINFYE, WLYE) values('10001', '供货商', 1, 'T', 0, 0)"));
+        if (large)
+            FillStore();
+        Transaction tx(db);
+        auto header = db.prepare(QStringLiteral("insert into RKD_ZB(ID, RQ, DWBM, DWMC, BMBM, JBRBM, JSFSBM, YT, ZDR, SH, WJS, XJS, EJS) "
+                                                "values(?, '2026-03-05 00:00:00', '10001', '供货商', '01', '000', '01', '销售', '管理员', 'F', ?, 0, 0)"));
+        auto line = db.prepare(QStringLiteral("insert into RKD_MX(ID, XH, SPBM, SPMC, SCPH, CKBM, CKMC, SL, JE, CB) "
+                                              "values(?, ?, ?, '器械', 'B1', '01', '主仓', 2, 6.67, 'M')"));
+        auto stock = db.prepare(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, KCSL, KCJE, CBJJ) "
+                                               "values('01', '01', '主仓', ?, 'B1', 10, 40, 4)"));
+        header.exec({QStringLiteral("BIG"), QStringLiteral("6670")});
+        for (int i = 0; i < kLines; ++i) {
+            line.exec({QStringLiteral("BIG"), i + 1, Goods(i)});
+            stock.exec({Goods(i)});
+        }
+        for (int d = 0; d < kDocs; ++d) {
+            const QString id = QStringLiteral("ONE%1").arg(d, 4, 10, QChar(u'0'));
+            header.exec({id, QStringLiteral("6.67")});
+            line.exec({id, 1, Goods(kLines + d)});
+            stock.exec({Goods(kLines + d)});
+        }
+        tx.commit();
+    }
+    ~Bench()
+    {
+        m_db.reset();
+        if (!m_name.isEmpty())
+            DropServerDatabase(m_server, m_name);
+    }
+
+    static ConnectionParams ServerParams()
+    {
+        const QString spec = qEnvironmentVariable("MEDDESK_TEST_PG");
+        ConnectionParams p;
+        p.kind = DBKind::Server;
+        p.host = spec.section(u':', 0, 0);
+        p.port = spec.section(u':', 1, 1).toInt();
+        p.database = QStringLiteral("postgres");
+        p.user = QStringLiteral("postgres");
+        return p;
+    }
+
+    // 1,000 headers of 1,000 audited lines each, and 100,000 further stock rows.
+    void FillStore()
+    {
+        Connection &db = *m_db;
+        Transaction tx(db);
+        if (m_kind == DBKind::File) {
+            db.execute(QStringLiteral(
+                "with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
+                "insert into RKD_MX(ID, XH, SPBM, SCPH, CKBM, SL, JE, CB) "
+                "select 'OLD' || (i / 1000), i % 1000 + 1, 'S' || (i % 100000), 'B0', '01', 1, 1, 'M' from n")
+                           .arg(kStoredLines - 1));
+            db.execute(QStringLiteral(
+                "with recursive n(i) as (select 0 union all select i + 1 from n where i < 999) "
+                "insert into RKD_ZB(ID, ZDR, SH, BMBM) select 'OLD' || i, '管理员', 'T', '01' from n"));
+            db.execute(QStringLiteral(
+                "with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
+                "insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, KCSL, KCJE, CBJJ) "
+                "select '01', '01', 'S' || i, 'B0', 10, 10, 1 from n")
+                           .arg(kStoredStockRows - 1));
+        } else {
+            db.execute(QStringLiteral("insert into RKD_MX(ID, XH, SPBM, SCPH, CKBM, SL, JE, CB) "
+                                      "select 'OLD' || (i / 1000), i % 1000 + 1, 'S' || (i % 100000), 'B0', '01', 1, 1, 'M' "
+                                      "from generate_series(0, %1) i")
+                           .arg(kStoredLines - 1));
+            db.execute(QStringLiteral("insert into RKD_ZB(ID, ZDR, SH, BMBM) select 'OLD' || i, '管理员', 'T', '01' "
+                                      "from generate_series(0, 999) i"));
+            db.execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, KCSL, KCJE, CBJJ) "
+                                      "select '01', '01', 'S' || i, 'B0', 10, 10, 1 from generate_series(0, %1) i")
+                           .arg(kStoredStockRows - 1));
+        }
+        tx.commit();
+        if (m_kind == DBKind::Server)
+            db.execute(QStringLiteral("analyze"));
+    }
+
+    Connection &db() { return *m_db; }
+
+private:
+    DBKind m_kind;
+    QTemporaryDir m_dir;
+    ConnectionParams m_server;
+    QString m_name;
+    std::unique_ptr<Connection> m_db;
+};
+
+// Built on first use, dropped before the application object goes.
+std::unique_ptr<Bench> g_benches[2][2];
+
+Bench &Of(DBKind kind, bool large)
+{
+    auto &b = g_benches[kind == DBKind::Server][large];
+    if (!b)
+        b = std::make_unique<Bench>(kind, large);
+    return *b;
+}
+
+const DocumentKind &Kind()
+{
+    static const DocumentKind k = StockInKind();
+    return k;
+}
+
+// Audits the listed documents (loaded beforehand, as the window has them) and cancels them
+// again untimed.
+void AuditDocuments(benchmark::State &state, DBKind kind, bool large, const QStringList &numbers, int lines)
+{
+    Bench &b = Of(kind, large);
+    const LoginContext login = BenchLogin();
+    DocumentService service(b.db(), Kind(), login);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<Document> docs(numbers.size());
+        for (int i = 0; i < numbers.size(); ++i)
+            service.load(numbers[i], docs[i]);
+        state.ResumeTiming();
+        for (Document &d : docs)
+            if (!service.post(d, PostAction::Audit))
+                state.SkipWithError("audit failed");
+        state.PauseTiming();
+        for (Document &d : docs)
+            service.post(d, PostAction::Cancel);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * lines);
+}
+
+QStringList OneLineNumbers()
+{
+    QStringList n;
+    for (int d = 0; d < kDocs; ++d)
+        n << QStringLiteral("ONE%1").arg(d, 4, 10, QChar(u'0'));
+    return n;
+}
+
+// The same stock rows written with one prepared upsert per line in one transaction, and put
+// back untimed.
+void Baseline(benchmark::State &state, DBKind kind, int first, int count)
+{
+    Bench &b = Of(kind, false);
+    Connection &db = b.db();
+    for (auto _ : state) {
+        {
+            Transaction tx(db);
+            auto write = db.prepare(QStringLiteral(
+                "insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, CKMC, KCSL, KCJE, CBJJ) "
+                "values('01', '01', ?, 'B1', '', '', '', '主仓', ?, ?, ?) on conflict(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM) "
+                "do update set KCSL = excluded.KCSL, KCJE = excluded.KCJE, CBJJ = excluded.CBJJ"));
+            for (int i = first; i < first + count; ++i)
+                write.exec({Goods(i), QStringLiteral("12"), QStringLiteral("46.67"), QStringLiteral("3.89")});
+            tx.commit();
+        }
+        state.PauseTiming();
+        db.execute(QStringLiteral("update KC_KCDTB set KCSL = 10, KCJE = 40, CBJJ = 4 where SCPH = 'B1'"));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void Register(DBKind kind)
+{
+    const std::string k = kind == DBKind::File ? "File" : "Server";
+    const QStringList big{QStringLiteral("BIG")};
+    benchmark::RegisterBenchmark(("Audit1000LineStockIn/Empty/" + k).c_str(),
+                                 [=](benchmark::State &s) { AuditDocuments(s, kind, false, big, kLines); })
+        ->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark(("Baseline1000Rows/" + k).c_str(),
+                                 [=](benchmark::State &s) { Baseline(s, kind, 0, kLines); })
+        ->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark(("Audit1000OneLineDocs/Empty/" + k).c_str(),
+                                 [=](benchmark::State &s) { AuditDocuments(s, kind, false, OneLineNumbers(), kDocs); })
+        ->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark(("Baseline1000RowsOfOneLineDocs/" + k).c_str(),
+                                 [=](benchmark::State &s) { Baseline(s, kind, kLines, kDocs); })
+        ->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark(("Audit1000LineStockIn/Stored1M/" + k).c_str(),
+                                 [=](benchmark::State &s) { AuditDocuments(s, kind, true, big, kLines); })
+        ->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark(("Audit1000OneLineDocs/Stored1M/" + k).c_str(),
+                                 [=](benchmark::State &s) { AuditDocuments(s, kind, true, OneLineNumbers(), kDocs); })
+        ->Unit(benchmark::kMillisecond)->MinTime(2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    setMessageHandler([](MessageKind, const QString &, const QString &) {});
+    Register(DBKind::File);
+    if (!qEnvironmentVariable("MEDDESK_TEST_PG").isEmpty())
+        Register(DBKind::Server);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (auto &pair : g_benches)
+        for (auto &b : pair)
+            b.reset();
+    return 0;
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "context/LoginContext.h"
+#include "documents/StockPosting.h"
+#include "services/PartnerBalance.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace meddesk {
+
+class Catalogue;
+class Connection;
+class DocumentRows;
+struct Document;
+
+// A header field that must be filled before a save: "请先填写[caption]！".
+struct HeaderCheck {
+    QString column;
+    QString caption;
+    // When set, the test runs only when this says so (an option of the account set).
+    std::function<bool(const LoginContext &)> applies;
+};
+
+// One test of a document line. It fails when `fails` says so; the message names the caption
+// ("当前行的[caption]还没有填写呢！") unless the test has a text of its own.
+struct LineCheck {
+    QString caption;
+    std::function<bool(const DocumentRows &lines, int row, const DocumentRows &header)> fails;
+    bool auditOnly = false; // only in the save that precedes an audit
+    QString ownMessage;     // shown as it is instead of the gap message
+};
+
+// How the audit moves stock.
+struct StockLeg {
+    StockDirection direction = StockDirection::None;
+    bool warehouseFromLine = true;       // line CKBM/CKMC, else header CKBM/CKMC
+    QString valueColumn = QStringLiteral("JE");
+    bool writeSupplier = false;          // DWBM, DWMC, RKRQ and the line's BZ (stock-in postings)
+    QString deptColumn = QStringLiteral("BMBM"); // the header department whose stock is moved
+};
+
+// How the audit moves the partner's balance: `column` of the partner named in the header's
+// `partnerColumn` by the header's `amountColumn`, added on audit (or subtracted when `addOnAudit`
+// is false) and reversed on cancel.
+struct BalanceEffect {
+    QString partnerColumn = QStringLiteral("DWBM");
+    BalanceColumn column = BalanceColumn::YINFYE;
+    QString amountColumn = QStringLiteral("WJS");
+    bool addOnAudit = true;
+};
+
+// What the frame hands to a kind's own audit effects, inside the audit's transaction.
+struct PostingScope {
+    Connection &db;
+    const LoginContext &login;
+    PostAction action;
+    const RowSet &storedHeader; // the header as stored, read inside the transaction
+    const RowSet &storedLines;  // the lines as stored
+    // Answers of the kind's questions asked before the transaction (see DocumentKind::ask).
+    const QVariantMap &answers;
+    QStringList &notices;       // shown after the commit
+};
+
+// The declaration of a document kind: its tables, names, rights, numbering, settings sections,
+// checks, posting legs and balance effect. The shared engine and window read it; a concrete
+// document declares data and adds only what is its own through the hooks.
+struct DocumentKind {
+    QString kind;          // "RKD": tables RKD_ZB, RKD_MX and (with settlement) RKD_JS
+    QString title;         // "采购入库单"
+    QString rightsKind;    // the kind in UserQX_DJ (IsDocRightDenied cuts it at "_")
+    QString counterKind;   // GG_LSH.DJLX of NextDocNo/SaveDocNo
+    QString printSection;  // PrintFormat.ini section
+    QString iniSection;    // Default.ini section of the remembered choices
+    QString hotKeyKind;    // the window kind of the hot-key list
+    QString gridLayout;    // the report name of the grid layout
+    QString costColumns;   // "[YJ][YJ_HS]...": columns hidden without SEE_CB
+    bool hasSettlement = false;
+    QString scopeColumn = QStringLiteral("BMBM"); // department column of AdjacentDocNo's scope
+
+    // A new document: header values besides ID, ZDR, SH, ZY, BZ, RQ; then `newDefaults`.
+    QList<std::pair<QString, QVariant>> headerDefaults;
+    std::function<void(Connection &, const LoginContext &, DocumentRows &header)> newDefaults;
+    bool firstEmptyLine = true;
+
+    // Header values derived before the header checks (e.g. a due date from the term).
+    std::function<void(DocumentRows &header)> deriveHeader;
+    QList<HeaderCheck> headerChecks;
+    QList<LineCheck> lineChecks;
+
+    StockLeg stock;
+    std::optional<BalanceEffect> balance;
+    // Cancel guard of documents with settlement: EJS differing from XJS refuses the cancel.
+    bool settlementGuard = false;
+
+    // Questions of the kind's audit, asked before the transaction opens; false stops the audit.
+    // Whatever was answered goes into `answers` and must be checked again inside.
+    std::function<bool(Connection &, const LoginContext &, const Document &, PostAction, QVariantMap &answers)> ask;
+    // The kind's own effects inside the audit's transaction (device updates, source documents,
+    // generated documents), after the stock and balance legs. Throwing rolls the audit back.
+    std::function<void(PostingScope &)> effects;
+
+    QString headerTable() const { return kind + QStringLiteral("_ZB"); }
+    QString linesTable() const { return kind + QStringLiteral("_MX"); }
+    QString settlementTable() const { return kind + QStringLiteral("_JS"); }
+    QString rights() const { return rightsKind.isEmpty() ? kind : rightsKind; }
+    QString counter() const { return counterKind.isEmpty() ? kind : counterKind; }
+};
+
+// Problems of a declaration against the table catalogue: missing tables, and columns named by
+// the checks, the legs or the defaults that the tables lack. Empty when the declaration fits.
+QStringList CheckDocumentKind(const DocumentKind &kind, const Catalogue &catalogue);
+
+// The declared kinds of the program.
+void RegisterDocumentKind(const DocumentKind &kind);
+const DocumentKind *FindDocumentKind(const QString &kind);
+QList<const DocumentKind *> DocumentKinds();
+// Every registered declaration checked against the catalogue (run at start-up).
+QStringList CheckDocumentKinds(const Catalogue &catalogue);
+
+} // namespace meddesk

@@ -1,0 +1,530 @@
+#include "documents/DocumentService.h"
+
+#include "base/DateText.h"
+#include "base/MessageRoutines.h"
+#include "context/Rights.h"
+#include "services/ServiceError.h"
+#include "sql/Catalogue.h"
+#include "sql/Connection.h"
+#include "sql/Transaction.h"
+
+#include <map>
+
+namespace meddesk {
+
+namespace {
+
+QVariant typedValue(const QVariant &v, FieldType type)
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    switch (type) {
+    case FieldType::Number:
+        return QVariant::fromValue(Decimal::fromVariant(v));
+    case FieldType::Integer:
+        return v.metaType() == QMetaType::fromType<Decimal>() ? QVariant(v.value<Decimal>().toLongLong())
+                                                              : QVariant(v.toLongLong());
+    case FieldType::DateTime: {
+        const QDateTime dt = DateTimeFromVariant(v);
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    case FieldType::Text:
+        return v.toString();
+    case FieldType::Binary:
+        return v;
+    }
+    return v;
+}
+
+QString failureReason(const std::exception &e)
+{
+    if (const auto *s = dynamic_cast<const ServiceError *>(&e))
+        return s->message();
+    if (const auto *d = dynamic_cast<const DbError *>(&e))
+        return d->message();
+    return QString::fromStdString(e.what());
+}
+
+// Prepared statements of one save, by their text.
+class StatementCache {
+public:
+    explicit StatementCache(Connection &db) : m_db(db) {}
+    int exec(const QString &sql, const QVariantList &params)
+    {
+        auto it = m_statements.find(sql);
+        if (it == m_statements.end())
+            it = m_statements.emplace(sql, m_db.prepare(sql)).first;
+        return it->second.exec(params);
+    }
+
+private:
+    Connection &m_db;
+    std::map<QString, Connection::Prepared> m_statements;
+};
+
+} // namespace
+
+DocNoContext DocNoContextOf(const LoginContext &login)
+{
+    DocNoContext ctx;
+    ctx.userCode = login.UserCode;
+    ctx.userNumber = login.UserNumber;
+    ctx.userDisplayName = login.UserDisplayName;
+    ctx.numberMarker = login.NumberMarker;
+    ctx.workingDate = login.WorkingDate;
+    ctx.idlx = login.IDLX;
+    ctx.seeAllDocuments = !IsRightDenied(login, QStringLiteral("SEE_ALL_DJ"), RightNotice::Silent);
+    ctx.allDepartments = IsAdministrator(login);
+    ctx.departments = RightItems(login.UserQX_BM);
+    return ctx;
+}
+
+DocumentService::DocumentService(Connection &db, const DocumentKind &kind, const LoginContext &login)
+    : m_db(db), m_kind(kind), m_login(login)
+{
+}
+
+RowSet DocumentService::emptyTable(const QString &table) const
+{
+    const TableDef *def = Catalogue::builtIn().table(table);
+    if (!def)
+        throw ServiceError(QStringLiteral("[%1]不是帐套中的数据表！").arg(table));
+    QList<RowSetColumn> columns;
+    for (const ColumnDef &c : def->columns)
+        columns.append({c.name, c.fieldType()});
+    return RowSet(columns);
+}
+
+RowSet DocumentService::loadTable(const QString &table, const QString &number, bool ordered)
+{
+    RowSet out = emptyTable(table);
+    QStringList names;
+    for (const RowSetColumn &c : out.columns())
+        names << m_db.dialect().quoteName(c.name);
+    const QString sql = QStringLiteral("select %1 from %2 where ID = ?%3")
+                            .arg(names.join(QStringLiteral(", ")), table,
+                                 ordered ? QStringLiteral(" order by XH") : QString());
+    const RowSet raw = m_db.select(sql, {number});
+    for (int r = 0; r < raw.rowCount(); ++r) {
+        QList<QVariant> values;
+        values.reserve(out.columnCount());
+        for (int c = 0; c < out.columnCount(); ++c)
+            values.append(typedValue(raw.value(r, c), out.columns()[c].type));
+        out.appendRow(values);
+    }
+    return out;
+}
+
+LoadResult DocumentService::load(const QString &number, Document &doc)
+{
+    doc = Document{};
+    doc.kind = &m_kind;
+    if (number.isEmpty() || IsDocRightDenied(m_login, m_kind.rights(), QStringLiteral("See")))
+        return LoadResult::Closed;
+
+    RowSet header = loadTable(m_kind.headerTable(), number, false);
+    const bool found = !header.isEmpty();
+    if (found) {
+        if (header.text(0, u"ZDR") != m_login.UserDisplayName
+            && IsRightDenied(m_login, QStringLiteral("SEE_ALL_DJ"), RightNotice::Warn, &m_db))
+            return LoadResult::Closed;
+    } else if (IsDocRightDenied(m_login, m_kind.rights(), QStringLiteral("Add"))) {
+        return LoadResult::Closed;
+    }
+
+    doc.number = number;
+    doc.header = DocumentRows(header);
+    doc.lines = DocumentRows(loadTable(m_kind.linesTable(), number, true));
+    if (m_kind.hasSettlement)
+        doc.settlement = DocumentRows(loadTable(m_kind.settlementTable(), number, true));
+    else
+        doc.settlement = DocumentRows(RowSet());
+    if (found)
+        return LoadResult::Existing;
+
+    doc.isNew = true;
+    DocumentRows &h = doc.header;
+    h.appendRow();
+    h.setValue(0, u"ID", number);
+    h.setValue(0, u"ZDR", m_login.UserDisplayName);
+    h.setValue(0, u"SH", QStringLiteral("F"));
+    h.setValue(0, u"ZY", QString());
+    h.setValue(0, u"BZ", QString());
+    h.setValue(0, u"RQ", QDateTime(m_login.WorkingDate, QTime(0, 0)));
+    for (const auto &d : m_kind.headerDefaults)
+        h.setValue(0, d.first, d.second);
+    if (m_kind.newDefaults)
+        m_kind.newDefaults(m_db, m_login, h);
+    if (m_kind.firstEmptyLine) {
+        const int r = doc.lines.appendRow();
+        doc.lines.setValue(r, u"ID", number);
+        doc.lines.setValue(r, u"XH", 1LL);
+    }
+    return LoadResult::New;
+}
+
+QString DocumentService::newNumber()
+{
+    try {
+        return NextDocNo(m_db, DocNoContextOf(m_login), m_kind.counter(), m_kind.headerTable());
+    } catch (const ServiceError &e) {
+        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+    } catch (const DbError &e) {
+        ShowErrorBox(QStringLiteral("取单号失败！"), e.message());
+    }
+    return {};
+}
+
+QString DocumentService::adjacentNumber(const QString &current, DocDirection direction)
+{
+    return AdjacentDocNo(m_db, DocNoContextOf(m_login), m_kind.kind, current, direction);
+}
+
+bool DocumentService::checkHeader(Document &doc, CheckFailure *failure)
+{
+    if (!doc.isOpen())
+        return false;
+    if (m_kind.deriveHeader)
+        m_kind.deriveHeader(doc.header);
+    for (const HeaderCheck &c : m_kind.headerChecks) {
+        if (c.applies && !c.applies(m_login))
+            continue;
+        if (CheckRequired(doc.header.text(0, c.column).trimmed(), c.caption)) {
+            if (failure)
+                *failure = CheckFailure{c.column, -1};
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DocumentService::checkLines(Document &doc, bool forAudit, CheckFailure *failure)
+{
+    if (!doc.isOpen())
+        return false;
+    DocumentRows &lines = doc.lines;
+    for (int r = lines.rowCount() - 1; r >= 0; --r)
+        if (lines.text(r, u"SPBM").trimmed().isEmpty())
+            lines.removeRow(r);
+    if (lines.rowCount() == 0) {
+        ShowMessageBox(kNoLinesText, kPromptCaptionColon, mb::Warning);
+        if (failure)
+            *failure = CheckFailure{QStringLiteral("SPBM"), -1};
+        return false;
+    }
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        QString message;
+        QString column;
+        for (const LineCheck &c : m_kind.lineChecks) {
+            if (c.auditOnly && !forAudit)
+                continue;
+            if (c.fails && c.fails(lines, r, doc.header)) {
+                message = c.ownMessage.isEmpty() ? formatMessage(kLineGapPattern, {c.caption}) : c.ownMessage;
+                column = c.caption;
+            }
+        }
+        if (!message.isEmpty()) {
+            ShowMessageBox(message, kPromptCaptionColon, mb::Warning);
+            if (failure)
+                *failure = CheckFailure{column, r};
+            return false;
+        }
+        if (lines.integer(r, u"XH") != r + 1 || lines.value(r, u"XH").isNull())
+            lines.setValue(r, u"XH", static_cast<long long>(r + 1));
+        if (lines.text(r, u"ID") != doc.number)
+            lines.setValue(r, u"ID", doc.number);
+    }
+    RowSet summary = doc.header.snapshot();
+    if (FillDocSummary(m_db, m_kind.kind, summary, 0, lines.text(0, u"SPMC")))
+        doc.header.setValue(0, u"ZY", summary.value(0, u"ZY"));
+    return true;
+}
+
+void DocumentService::writeHeader(Document &doc)
+{
+    const QString table = m_kind.headerTable();
+    DocumentRows &h = doc.header;
+    const Dialect &d = m_db.dialect();
+    if (h.status(0) == DocumentRows::Status::Inserted) {
+        CheckDocNoFree(m_db, table, doc.number);
+        QStringList names;
+        QStringList marks;
+        QVariantList params;
+        for (int c = 0; c < h.columnCount(); ++c) {
+            if (h.value(0, c).isNull())
+                continue;
+            names << d.quoteName(h.columns()[c].name);
+            marks << QStringLiteral("?");
+            params << h.value(0, c);
+        }
+        m_db.execute(QStringLiteral("insert into %1(%2) values(%3)")
+                         .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                     params);
+        return;
+    }
+    // Only an unaudited document takes a save, and only the columns the window changed.
+    QStringList assignments;
+    QVariantList params;
+    for (int c : h.changedColumns(0)) {
+        assignments << d.quoteName(h.columns()[c].name) + QStringLiteral(" = ?");
+        params << h.value(0, c);
+    }
+    if (assignments.isEmpty())
+        assignments << QStringLiteral("SH = SH");
+    params << doc.number;
+    const int changed = m_db.execute(QStringLiteral("update %1 set %2 where ID = ? and coalesce(SH, 'F') <> 'T'")
+                                         .arg(table, assignments.join(QStringLiteral(", "))),
+                                     params);
+    if (changed == 0)
+        throw ServiceError(kChangedMeanwhileText);
+}
+
+void DocumentService::writeRows(const QString &table, DocumentRows &rows, bool keyedByLine)
+{
+    Q_UNUSED(keyedByLine);
+    const Dialect &d = m_db.dialect();
+    StatementCache statements(m_db);
+    const int xhColumn = rows.indexOf(u"XH");
+    const int idColumn = rows.indexOf(u"ID");
+    if (xhColumn < 0 || idColumn < 0)
+        return;
+
+    for (const QList<QVariant> &removed : rows.removedRows())
+        statements.exec(QStringLiteral("delete from %1 where ID = ? and XH = ?").arg(table),
+                        {removed.value(idColumn), removed.value(xhColumn)});
+
+    // Loaded rows write their changed columns; a row whose XH moved goes through a negative
+    // number first so that no two rows ever share a key on the way.
+    bool moved = false;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (rows.status(r) != DocumentRows::Status::Modified)
+            continue;
+        QStringList assignments;
+        QVariantList params;
+        for (int c : rows.changedColumns(r)) {
+            if (c == idColumn)
+                continue;
+            assignments << d.quoteName(rows.columns()[c].name) + QStringLiteral(" = ?");
+            if (c == xhColumn) {
+                params << -rows.integer(r, u"XH");
+                moved = true;
+            } else {
+                params << rows.value(r, c);
+            }
+        }
+        if (assignments.isEmpty())
+            continue;
+        params << rows.originalValue(r, idColumn) << rows.originalValue(r, xhColumn);
+        statements.exec(QStringLiteral("update %1 set %2 where ID = ? and XH = ?")
+                            .arg(table, assignments.join(QStringLiteral(", "))),
+                        params);
+    }
+    if (moved) {
+        QString id;
+        for (int r = 0; r < rows.rowCount() && id.isEmpty(); ++r)
+            id = rows.text(r, u"ID");
+        m_db.execute(QStringLiteral("update %1 set XH = -XH where ID = ? and XH < 0").arg(table), {id});
+    }
+
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (rows.status(r) != DocumentRows::Status::Inserted)
+            continue;
+        QStringList names;
+        QStringList marks;
+        QVariantList params;
+        for (int c = 0; c < rows.columnCount(); ++c) {
+            if (rows.value(r, c).isNull())
+                continue;
+            names << d.quoteName(rows.columns()[c].name);
+            marks << QStringLiteral("?");
+            params << rows.value(r, c);
+        }
+        statements.exec(QStringLiteral("insert into %1(%2) values(%3)")
+                            .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                        params);
+    }
+}
+
+bool DocumentService::save(Document &doc, SaveMode mode, CheckFailure *failure)
+{
+    if (!doc.isOpen() || doc.isAudited())
+        return false;
+    if (!checkHeader(doc, failure) || !checkLines(doc, mode == SaveMode::Audit, failure))
+        return false;
+    if (m_kind.hasSettlement)
+        for (int r = 0; r < doc.settlement.rowCount(); ++r)
+            if (doc.settlement.text(r, u"ID") != doc.number)
+                doc.settlement.setValue(r, u"ID", doc.number);
+    try {
+        Transaction tx(m_db);
+        writeHeader(doc);
+        writeRows(m_kind.linesTable(), doc.lines, true);
+        if (m_kind.hasSettlement)
+            writeRows(m_kind.settlementTable(), doc.settlement, true);
+        if (doc.isNew)
+            SaveDocNo(m_db, DocNoContextOf(m_login), m_kind.counter(), doc.number);
+        tx.commit();
+    } catch (const std::exception &e) {
+        ShowErrorBox(kSaveFailedText, failureReason(e));
+        return false;
+    }
+    doc.header.acceptChanges();
+    doc.lines.acceptChanges();
+    doc.settlement.acceptChanges();
+    doc.isNew = false;
+    if (mode == SaveMode::Normal)
+        ShowMessageBox(kSaveOkText, kPromptCaptionColon, mb::Information);
+    return true;
+}
+
+bool DocumentService::remove(Document &doc)
+{
+    if (!doc.isOpen() || IsDocRightDenied(m_login, m_kind.rights(), QStringLiteral("Delete")))
+        return false;
+    if (doc.isAudited()) {
+        ShowMessageBox(kDeleteAuditedText, kPromptCaptionColon, mb::Warning);
+        return false;
+    }
+    if (ShowMessageBox(kDeleteQuestionText, kPromptCaption, mb::Question) != IdYes)
+        return false;
+    try {
+        Transaction tx(m_db);
+        // The header goes first and only while unaudited: an audit on another computer wins.
+        const int removed = m_db.execute(
+            QStringLiteral("delete from %1 where ID = ? and coalesce(SH, 'F') <> 'T'").arg(m_kind.headerTable()),
+            {doc.number});
+        if (removed == 0 && !doc.isNew) {
+            if (m_db.exists(QStringLiteral("select 1 from %1 where ID = ?").arg(m_kind.headerTable()), {doc.number}))
+                throw ServiceError(kDeleteAuditedText);
+            throw ServiceError(kChangedMeanwhileText);
+        }
+        if (m_kind.hasSettlement)
+            m_db.execute(QStringLiteral("delete from %1 where ID = ?").arg(m_kind.settlementTable()), {doc.number});
+        m_db.execute(QStringLiteral("delete from %1 where ID = ?").arg(m_kind.linesTable()), {doc.number});
+        tx.commit();
+    } catch (const std::exception &e) {
+        ShowErrorBox(kDeleteFailedText, failureReason(e));
+        return false;
+    }
+    doc = Document{};
+    doc.kind = &m_kind;
+    ShowMessageBox(kDeleteOkText, kPromptCaptionColon, mb::Information);
+    return true;
+}
+
+bool DocumentService::cancelGuardsPass(const Document &doc)
+{
+    if (!doc.isOpen())
+        return false;
+    if (doc.header.hasColumn(u"PZH") && !doc.header.text(0, u"PZH").trimmed().isEmpty()) {
+        ShowMessageBox(kBookedText, kPromptCaptionColon, mb::Warning);
+        return false;
+    }
+    if (m_kind.settlementGuard && doc.header.decimal(0, u"EJS") != doc.header.decimal(0, u"XJS")) {
+        ShowMessageBox(kSettledText, kPromptCaptionColon, mb::Warning);
+        return false;
+    }
+    return true;
+}
+
+void DocumentService::postInTransaction(Document &doc, PostAction action, const QVariantMap &answers,
+                                        QStringList &notices)
+{
+    const QString table = m_kind.headerTable();
+    const QString expected = action == PostAction::Audit ? QStringLiteral("F") : QStringLiteral("T");
+    QString shown = doc.header.originalValue(0, u"SH").toString();
+    if (shown.isEmpty())
+        shown = QStringLiteral("F");
+    if (shown != expected)
+        throw ServiceError(kChangedMeanwhileText);
+    // The audit flag moves from the value the window showed; a second audit of the same
+    // document (here or on another computer) finds no such row and posts nothing.
+    const int changed = m_db.execute(
+        QStringLiteral("update %1 set SH = ?, SHR = ? where ID = ? and coalesce(SH, 'F') = ?").arg(table),
+        {action == PostAction::Audit ? QStringLiteral("T") : QStringLiteral("F"), m_login.UserDisplayName,
+         doc.number, expected});
+    if (changed != 1)
+        throw ServiceError(kChangedMeanwhileText);
+
+    const RowSet header = loadTable(table, doc.number, false);
+    if (header.isEmpty())
+        throw ServiceError(kChangedMeanwhileText);
+    if (action == PostAction::Cancel) {
+        if (header.hasColumn(u"PZH") && !header.text(0, u"PZH").trimmed().isEmpty())
+            throw ServiceError(kBookedText);
+        if (m_kind.settlementGuard && header.decimal(0, u"EJS") != header.decimal(0, u"XJS"))
+            throw ServiceError(kSettledText);
+    }
+    const RowSet lines = loadTable(m_kind.linesTable(), doc.number, true);
+
+    if (m_kind.stock.direction != StockDirection::None) {
+        StockPostingSettings s;
+        s.direction = m_kind.stock.direction;
+        s.stockDept = StockDeptOf(m_db, header.text(0, m_kind.stock.deptColumn));
+        s.warehouseFromLine = m_kind.stock.warehouseFromLine;
+        if (!s.warehouseFromLine) {
+            s.headerWarehouse = header.text(0, u"CKBM");
+            s.headerWarehouseName = header.text(0, u"CKMC");
+        }
+        s.valueColumn = m_kind.stock.valueColumn;
+        s.writeSupplier = m_kind.stock.writeSupplier;
+        if (s.writeSupplier) {
+            s.supplierCode = header.text(0, u"DWBM");
+            s.supplierName = header.text(0, u"DWMC");
+            s.stockInDate = header.value(0, u"RQ");
+        }
+        s.priceDecimals = m_login.PriceDecimals;
+        s.allowNegative = m_login.AllowNegativeStock;
+        PostStockLines(m_db, s, action, lines, &notices);
+    }
+
+    if (m_kind.balance) {
+        const BalanceEffect &b = *m_kind.balance;
+        const Decimal amount = header.decimal(0, b.amountColumn);
+        if (!amount.isZero())
+            UpdatePartnerBalance(m_db, header.text(0, b.partnerColumn), b.column,
+                                 b.addOnAudit == (action == PostAction::Audit), amount);
+    }
+
+    if (m_kind.effects) {
+        PostingScope scope{m_db, m_login, action, header, lines, answers, notices};
+        m_kind.effects(scope);
+    }
+}
+
+bool DocumentService::post(Document &doc, PostAction action)
+{
+    if (!doc.isOpen())
+        return false;
+    const QString word = PostActionWord(action);
+    if (IsDocRightDenied(m_login, m_kind.rights(),
+                         action == PostAction::Audit ? QStringLiteral("OK") : QStringLiteral("Not OK")))
+        return false;
+    if (action == PostAction::Cancel && !cancelGuardsPass(doc))
+        return false;
+    if (action == PostAction::Audit && !save(doc, SaveMode::Audit))
+        return false;
+
+    QVariantMap answers;
+    if (m_kind.ask && !m_kind.ask(m_db, m_login, doc, action, answers))
+        return false;
+
+    QStringList notices;
+    try {
+        Transaction tx(m_db);
+        postInTransaction(doc, action, answers, notices);
+        tx.commit();
+    } catch (const std::exception &e) {
+        ShowErrorBox(word + QStringLiteral("失败！"), failureReason(e));
+        return false;
+    }
+    doc.header.setValue(0, u"SH", action == PostAction::Audit ? QStringLiteral("T") : QStringLiteral("F"));
+    doc.header.setValue(0, u"SHR", m_login.UserDisplayName);
+    doc.header.acceptChanges();
+    for (const QString &n : notices)
+        ShowMessageBox(n, kPromptCaptionColon, mb::Warning);
+    ShowMessageBox(word + QStringLiteral("成功！"), kPromptCaptionColon, mb::Information);
+    return true;
+}
+
+} // namespace meddesk

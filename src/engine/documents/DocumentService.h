@@ -1,0 +1,116 @@
+#pragma once
+
+#include "context/LoginContext.h"
+#include "documents/DocumentKind.h"
+#include "documents/DocumentRows.h"
+#include "services/DocNumbers.h"
+
+#include <QString>
+
+namespace meddesk {
+
+class Connection;
+
+// One document as a window holds it: the header row, the lines and, for kinds with settlement,
+// the settlement lines, each with its pending changes.
+struct Document {
+    const DocumentKind *kind = nullptr;
+    QString number;
+    bool isNew = false;         // not stored yet; cleared by the first successful save
+    DocumentRows header;        // one row
+    DocumentRows lines;
+    DocumentRows settlement;
+
+    bool isOpen() const { return kind && header.rowCount() == 1; }
+    bool isAudited() const { return isOpen() && header.text(0, u"SH") == u"T"; }
+    bool hasPendingChanges() const
+    {
+        return header.hasPendingChanges() || lines.hasPendingChanges() || settlement.hasPendingChanges();
+    }
+};
+
+enum class LoadResult {
+    Closed,   // nothing loaded: empty number, no "See" right, another maker's document, no "Add" right
+    Existing, // a stored document
+    New,      // a number not stored: a new document with the kind's defaults
+};
+
+enum class SaveMode {
+    Normal, // the save button: "保存成功！"
+    Quiet,  // before print and export
+    Audit,  // before an audit: quiet, with the audit-only line tests
+};
+
+// Where a check failed, so the window can put the focus there.
+struct CheckFailure {
+    QString column;  // header column, or line column of the failing test
+    int row = -1;    // failing line, -1 for the header or "no lines"
+};
+
+// The texts of the document frame.
+inline const QString kSaveOkText = QStringLiteral("保存成功！");
+inline const QString kSaveFailedText = QStringLiteral("保存失败！");
+inline const QString kDeleteAuditedText = QStringLiteral("该单已审核通过，不能删除！");
+inline const QString kDeleteQuestionText = QStringLiteral("您确信要删除该单吗?");
+inline const QString kDeleteOkText = QStringLiteral("删除成功！");
+inline const QString kDeleteFailedText = QStringLiteral("删除失败！");
+inline const QString kBookedText = QStringLiteral("该单已记帐，取消审核前，请先反记帐(编制)！");
+inline const QString kSettledText = QStringLiteral("该单已有其它相关结算记录，不能取消审核！");
+inline const QString kNoLinesText = QStringLiteral("还没有填写器械明细呢！");
+inline const QString kLineGapPattern = QStringLiteral("当前行的[%s]还没有填写呢！");
+// The document was audited, cancelled, deleted or saved on another computer since it was shown.
+inline const QString kChangedMeanwhileText = QStringLiteral("该单据已被其他用户修改或删除，请重新打开后再操作！");
+
+// The numbering context of the signed-in user.
+DocNoContext DocNoContextOf(const LoginContext &login);
+
+// The engine half of every document window: load, new, check, save, delete, previous and next,
+// audit and cancel. Every write runs in one transaction; questions are asked before it opens and
+// messages shown after it ended, through the message and prompt handlers of base/.
+class DocumentService {
+public:
+    DocumentService(Connection &db, const DocumentKind &kind, const LoginContext &login = CurrentLogin());
+
+    const DocumentKind &kind() const { return m_kind; }
+    Connection &db() { return m_db; }
+    const LoginContext &login() const { return m_login; }
+
+    // Loads a number into `doc` (closed again when the result is Closed): the "See" right, the
+    // maker test against SEE_ALL_DJ, the "Add" right for a number not stored.
+    LoadResult load(const QString &number, Document &doc);
+    // The next number of the kind (NextDocNo); the window puts it into Edit_ID and loads it.
+    QString newNumber();
+    // The number before or after the current one that the user may see (AdjacentDocNo).
+    QString adjacentNumber(const QString &current, DocDirection direction);
+
+    // The header tests in the kind's order, after the derived values; false after the message.
+    bool checkHeader(Document &doc, CheckFailure *failure = nullptr);
+    // Removes lines without goods, runs the kind's line tests (the last failing test of a line
+    // names the message, the first failing line stops), renumbers XH from 1 and sets ID.
+    bool checkLines(Document &doc, bool forAudit, CheckFailure *failure = nullptr);
+
+    // SaveDocument: checks, then one transaction writing only what changed; SaveDocNo on the
+    // first save of a new document. False after the message.
+    bool save(Document &doc, SaveMode mode = SaveMode::Normal, CheckFailure *failure = nullptr);
+    // Deletes an unaudited document after the question; the document is closed afterwards.
+    bool remove(Document &doc);
+
+    // The cancel guards on the document as shown: booked (PZH) and settled (EJS differs from XJS).
+    bool cancelGuardsPass(const Document &doc);
+    // PostDocument: audit (after a quiet save) or cancel. Inside one transaction SH is changed
+    // from the value shown by a conditional update; when no row changes nothing is posted.
+    bool post(Document &doc, PostAction action);
+
+private:
+    RowSet emptyTable(const QString &table) const;
+    RowSet loadTable(const QString &table, const QString &number, bool ordered);
+    void writeRows(const QString &table, DocumentRows &rows, bool keyedByLine);
+    void writeHeader(Document &doc);
+    void postInTransaction(Document &doc, PostAction action, const QVariantMap &answers, QStringList &notices);
+
+    Connection &m_db;
+    const DocumentKind &m_kind;
+    const LoginContext &m_login;
+};
+
+} // namespace meddesk

@@ -1,0 +1,96 @@
+#include "documents/StockInKind.h"
+
+#include "documents/DocumentRows.h"
+
+namespace meddesk {
+
+namespace {
+
+bool costed(const DocumentRows &lines, int row)
+{
+    return lines.text(row, u"CB") != u"N";
+}
+
+} // namespace
+
+DocumentKind StockInKind()
+{
+    DocumentKind k;
+    k.kind = QStringLiteral("RKD");
+    k.title = QStringLiteral("采购入库单");
+    k.rightsKind = QStringLiteral("RKD");
+    k.counterKind = QStringLiteral("RKD");
+    k.printSection = QStringLiteral("RKD");
+    k.iniSection = QStringLiteral("RKD");
+    k.hotKeyKind = QStringLiteral("RKD");
+    k.gridLayout = QStringLiteral("RKD");
+    k.costColumns = QStringLiteral("[YJ][YJ_HS][ZK][DJ][DJ_HS][JE][HJ]");
+    k.hasSettlement = true;
+
+    k.headerDefaults = {
+        {QStringLiteral("ZDZK"), QVariant::fromValue(Decimal(100))},
+        {QStringLiteral("YT"), QStringLiteral("销售")},
+    };
+    k.newDefaults = [](Connection &, const LoginContext &login, DocumentRows &header) {
+        header.setValue(0, u"JSFSBM", login.DefaultJSFS);
+    };
+
+    k.deriveHeader = [](DocumentRows &header) {
+        const QDateTime rq = header.dateTime(0, u"RQ");
+        if (rq.isValid())
+            header.setValue(0, u"FKQZ", rq.addDays(header.integer(0, u"FKQX")));
+    };
+    auto gsp = [](const LoginContext &login) { return login.GspCheckEnabled; };
+    k.headerChecks = {
+        {QStringLiteral("DWBM"), QStringLiteral("供货商"), {}},
+        {QStringLiteral("DWDZ"), QStringLiteral("地址"), gsp},
+        {QStringLiteral("DWDH"), QStringLiteral("联系电话"), gsp},
+        {QStringLiteral("BMBM"), QStringLiteral("部门"), {}},
+        {QStringLiteral("YT"), QStringLiteral("用途"), {}},
+        {QStringLiteral("JBRBM"), QStringLiteral("入库人"), {}},
+        {QStringLiteral("JSFSBM"), QStringLiteral("结算方式"), {}},
+    };
+
+    LineCheck warehouse;
+    warehouse.caption = QStringLiteral("仓库");
+    warehouse.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
+        return costed(lines, row) && lines.text(row, u"CKBM").isEmpty();
+    };
+    LineCheck quantity;
+    quantity.caption = QStringLiteral("数量");
+    quantity.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
+        return costed(lines, row) && lines.decimal(row, u"SL").isZero();
+    };
+    LineCheck batch;
+    batch.caption = QStringLiteral("生产批号");
+    batch.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
+        return lines.text(row, u"CB") == u"A" && lines.text(row, u"SCPH").isEmpty();
+    };
+    LineCheck expiryGiven;
+    expiryGiven.caption = QStringLiteral("有效期至");
+    expiryGiven.auditOnly = true;
+    expiryGiven.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
+        return lines.integer(row, u"YXQX") > 0 && !lines.dateTime(row, u"YXQZ").isValid();
+    };
+    LineCheck expired;
+    expired.caption = QStringLiteral("有效期至");
+    expired.auditOnly = true;
+    expired.ownMessage = QStringLiteral("当前行的") + QStringLiteral("器械已过期！") + QStringLiteral("！");
+    expired.fails = [](const DocumentRows &lines, int row, const DocumentRows &header) {
+        const QDateTime yxqz = lines.dateTime(row, u"YXQZ");
+        const QDateTime rq = header.dateTime(0, u"RQ");
+        return yxqz.isValid() && rq.isValid() && yxqz.date() < rq.date();
+    };
+    k.lineChecks = {warehouse, quantity, batch, expiryGiven, expired};
+
+    k.stock.direction = StockDirection::Incoming;
+    k.stock.warehouseFromLine = true;
+    k.stock.valueColumn = QStringLiteral("JE");
+    k.stock.writeSupplier = true;
+
+    k.balance = BalanceEffect{QStringLiteral("DWBM"), BalanceColumn::YINFYE, QStringLiteral("WJS"), true};
+    k.settlementGuard = true;
+    return k;
+}
+
+} // namespace meddesk

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "base/Decimal.h"
+#include "base/RowSet.h"
+#include "services/ServiceError.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace meddesk {
+
+class Connection;
+
+enum class StockDirection { None, Incoming, Outgoing };
+enum class PostAction { Audit, Cancel };
+
+// "审核通过" or "取消审核": the word every audit message starts with.
+QString PostActionWord(PostAction action);
+
+// What one posting of a document's lines needs besides the lines.
+struct StockPostingSettings {
+    StockDirection direction = StockDirection::Incoming;
+    QString stockDept;                 // KC_KCDTB.BMBM of every row
+    bool warehouseFromLine = true;     // CKBM/CKMC of the line, else the header warehouse below
+    QString headerWarehouse;
+    QString headerWarehouseName;
+    QString valueColumn = QStringLiteral("JE"); // the line column whose value enters or leaves stock
+    // Stock-in postings also write the supplier, the stock-in date and the line's remark.
+    bool writeSupplier = false;
+    QString supplierCode;
+    QString supplierName;
+    QVariant stockInDate;
+    int priceDecimals = 2;
+    bool allowNegative = false;        // GG_XTBL.ALLOW_FKC
+};
+
+// A refused posting (negative stock); the text is the reason shown after "...失败！原因：".
+class StockError : public ServiceError {
+public:
+    using ServiceError::ServiceError;
+};
+
+// The seven key values of a stock row, as texts (never null).
+struct StockKey {
+    QString bmbm, ckbm, spbm, scph, mjph, psid, jgbm;
+};
+
+// Posts every stocked line (CB other than "N") of a document to KC_KCDTB, last line first,
+// inside the caller's transaction (one of its own when there is none). Each row is read locked
+// (SELECT ... FOR UPDATE on the server kind; the file kind's write transaction is immediate) and
+// written at once from exact figures, a missing row is created, CBJJ recomputed while KCSL stays
+// above 0. A KCSL below 0 throws StockError naming the quantity before the line, unless negative
+// stock is allowed. Range messages of the moving average are appended to `notices` to be shown
+// after the transaction. Returns the number of lines posted.
+int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAction action, const RowSet &lines,
+                   QStringList *notices = nullptr);
+
+// The message of a refused posting: "审核通过后，当前行器械的库存数量(5)将为负数！".
+QString NegativeStockMessage(PostAction action, const Decimal &quantityBefore);
+
+// The department whose stock a department uses: itself, or for a section (BM_BM.LX "科室") its
+// parent FL. An unknown code is returned as it is.
+QString StockDeptOf(Connection &db, const QString &department);
+
+} // namespace meddesk

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "context/LoginContext.h"
+#include "documents/DocumentKind.h"
+#include "documents/DocumentRows.h"
+#include "documents/DocumentService.h"
+#include "sql/Connection.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace meddesk::test {
+
+inline Decimal Dec(const char *text)
+{
+    return Decimal::fromString(QString::fromUtf8(text));
+}
+
+inline QVariant DecV(const char *text)
+{
+    return QVariant::fromValue(Dec(text));
+}
+
+// The built-in administrator on 2026-03-05: every right, prices with 2 decimals.
+inline LoginContext AdminLogin()
+{
+    LoginContext ctx;
+    ctx.UserLoginName = QStringLiteral("admin");
+    ctx.UserCode = QStringLiteral("000");
+    ctx.UserNumber = QStringLiteral("0000");
+    ctx.UserDisplayName = QStringLiteral("管理员");
+    ctx.UserDept = QStringLiteral("01");
+    ctx.NumberMarker = QStringLiteral("00");
+    ctx.WorkingDate = QDate(2026, 3, 5);
+    ctx.PriceDecimals = 2;
+    ctx.QtyDecimals = 2;
+    ctx.DefaultJSFS = QStringLiteral("01");
+    return ctx;
+}
+
+// An ordinary user with the given document and other rights.
+inline LoginContext ClerkLogin(const QString &docRights, const QString &otherRights = {})
+{
+    LoginContext ctx = AdminLogin();
+    ctx.UserLoginName = QStringLiteral("lisi");
+    ctx.UserCode = QStringLiteral("0101");
+    ctx.UserNumber = QStringLiteral("0101");
+    ctx.UserDisplayName = QStringLiteral("李四");
+    ctx.UserQX_DJ = docRights;
+    ctx.UserQX_QT = otherRights;
+    ctx.UserQX_BM = QStringLiteral("'01'");
+    return ctx;
+}
+
+// An outgoing test kind over the loss-report tables: header warehouse, no settlement, no balance.
+inline DocumentKind LossKind()
+{
+    DocumentKind k;
+    k.kind = QStringLiteral("BSD");
+    k.title = QStringLiteral("报损单");
+    k.stock.direction = StockDirection::Outgoing;
+    k.stock.warehouseFromLine = false;
+    LineCheck qty;
+    qty.caption = QStringLiteral("数量");
+    qty.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
+        return lines.decimal(row, u"SL").isZero();
+    };
+    k.lineChecks = {qty};
+    return k;
+}
+
+struct StockFigures {
+    Decimal kcsl, kcje, cbjj;
+};
+
+inline std::optional<StockFigures> ReadStock(Connection &db, const QString &spbm, const QString &scph,
+                                             const QString &ckbm = QStringLiteral("01"),
+                                             const QString &bmbm = QStringLiteral("01"))
+{
+    const RowSet rs = db.select(QStringLiteral("select KCSL, KCJE, CBJJ from KC_KCDTB where BMBM = ? and CKBM = ? "
+                                               "and SPBM = ? and SCPH = ? and MJPH = '' and PSID = '' and JGBM = ''"),
+                                {bmbm, ckbm, spbm, scph.isNull() ? QStringLiteral("") : scph});
+    if (rs.isEmpty())
+        return std::nullopt;
+    return StockFigures{rs.decimal(0, u"KCSL"), rs.decimal(0, u"KCJE"), rs.decimal(0, u"CBJJ")};
+}
+
+inline void PutStock(Connection &db, const QString &spbm, const QString &scph, const char *kcsl, const char *kcje,
+                     const char *cbjj, const QString &ckbm = QStringLiteral("01"))
+{
+    db.execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, KCSL, KCJE, CBJJ) "
+                              "values('01', ?, '主仓', ?, ?, ?, ?, ?)"),
+               {ckbm, spbm, scph, DecV(kcsl), DecV(kcje), DecV(cbjj)});
+}
+
+inline void PutPartner(Connection &db, const QString &code = QStringLiteral("10001"))
+{
+    db.execute(QStringLiteral("insert into BM_WLDW(BM, MC, DWLX, QY_FLAG, YINFYE, WLYE) values(?, '我的供货商', 1, 'T', 0, 0)"),
+               {code});
+}
+
+} // namespace meddesk::test

@@ -1,0 +1,191 @@
+#include "documents/StockPosting.h"
+#include "DocumentsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace meddesk;
+using namespace meddesk::test;
+
+namespace {
+
+struct Line {
+    const char *spbm;
+    const char *scph;
+    const char *sl;
+    const char *je;
+    const char *cb = "A";
+};
+
+struct Expect {
+    const char *spbm;
+    const char *scph;
+    const char *kcsl; // nullptr: no row at all
+    const char *kcje = "0";
+    const char *cbjj = "0";
+};
+
+struct PostingCase {
+    const char *name;
+    StockDirection direction;
+    PostAction action;
+    std::vector<Line> lines;
+    bool allowNegative = false;
+    const char *refusal = nullptr; // the whole posting fails with this text and changes nothing
+    std::vector<Expect> after;
+};
+
+// The stock every case starts from: A/P1 10 worth 40.00, A/P2 4 worth 26.68 at 6.67, B/P9 empty
+// with its last average 3.00.
+void PutFixture(Connection &db)
+{
+    PutStock(db, QStringLiteral("A"), QStringLiteral("P1"), "10", "40", "4");
+    PutStock(db, QStringLiteral("A"), QStringLiteral("P2"), "4", "26.68", "6.67");
+    PutStock(db, QStringLiteral("B"), QStringLiteral("P9"), "0", "0", "3");
+}
+
+const std::vector<Expect> kUnchanged = {
+    {"A", "P1", "10", "40", "4"}, {"A", "P2", "4", "26.68", "6.67"}, {"B", "P9", "0", "0", "3"}};
+
+const std::vector<PostingCase> kCases = {
+    {"IncomingOntoRow", StockDirection::Incoming, PostAction::Audit, {{"A", "P1", "10", "50"}}, false, nullptr,
+     {{"A", "P1", "20", "90", "4.5"}}},
+    {"IncomingMissingRowAverageRoundsHalfUp", StockDirection::Incoming, PostAction::Audit, {{"C", "N1", "2", "6.67"}},
+     false, nullptr, {{"C", "N1", "2", "6.67", "3.34"}}},
+    {"OutgoingTakesLineValue", StockDirection::Outgoing, PostAction::Audit, {{"A", "P2", "1", "6.67"}}, false, nullptr,
+     {{"A", "P2", "3", "20.01", "6.67"}}},
+    {"OutgoingEmptiesRowKeepsAverage", StockDirection::Outgoing, PostAction::Audit, {{"A", "P1", "10", "39.5"}},
+     false, nullptr, {{"A", "P1", "0", "0.5", "4"}}},
+    {"OutgoingBelowZeroRefused", StockDirection::Outgoing, PostAction::Audit, {{"A", "P1", "12", "48"}}, false,
+     "审核通过后，当前行器械的库存数量(10)将为负数！", kUnchanged},
+    {"OutgoingOnMissingRowRefused", StockDirection::Outgoing, PostAction::Audit, {{"Z", "Q", "1", "1"}}, false,
+     "审核通过后，当前行器械的库存数量(0)将为负数！", {{"Z", "Q", nullptr}}},
+    {"OutgoingBelowZeroAllowed", StockDirection::Outgoing, PostAction::Audit, {{"A", "P1", "12", "48"}}, true,
+     nullptr, {{"A", "P1", "-2", "-8", "4"}}},
+    {"CancelledStockInWhoseGoodsLeftRefused", StockDirection::Incoming, PostAction::Cancel, {{"A", "P2", "5", "30"}},
+     false, "取消审核后，当前行器械的库存数量(4)将为负数！", kUnchanged},
+    {"UncostedLineTouchesNothing", StockDirection::Incoming, PostAction::Audit, {{"N", "", "5", "5", "N"}}, false,
+     nullptr, {{"N", "", nullptr}}},
+    // Walked last to first: the bottom line takes 5 first, so the top line's 8 finds 5 left.
+    {"LinesWalkedLastToFirst", StockDirection::Outgoing, PostAction::Audit,
+     {{"A", "P1", "8", "32"}, {"A", "P1", "5", "20"}}, false, "审核通过后，当前行器械的库存数量(5)将为负数！",
+     kUnchanged},
+    {"SameRowTwiceInOneDocument", StockDirection::Incoming, PostAction::Audit,
+     {{"B", "P9", "1", "1"}, {"B", "P9", "2", "3"}}, false, nullptr, {{"B", "P9", "3", "4", "1.33"}}},
+};
+
+RowSet MakeLines(const std::vector<Line> &lines)
+{
+    RowSet rs({{QStringLiteral("SPBM"), FieldType::Text}, {QStringLiteral("SCPH"), FieldType::Text},
+               {QStringLiteral("SL"), FieldType::Number}, {QStringLiteral("JE"), FieldType::Number},
+               {QStringLiteral("CB"), FieldType::Text}, {QStringLiteral("CKBM"), FieldType::Text},
+               {QStringLiteral("CKMC"), FieldType::Text}, {QStringLiteral("YXQZ"), FieldType::DateTime}});
+    for (const Line &l : lines) {
+        const int r = rs.appendRow();
+        rs.setValue(r, u"SPBM", QString::fromUtf8(l.spbm));
+        rs.setValue(r, u"SCPH", QString::fromUtf8(l.scph));
+        rs.setValue(r, u"SL", DecV(l.sl));
+        rs.setValue(r, u"JE", DecV(l.je));
+        rs.setValue(r, u"CB", QString::fromUtf8(l.cb));
+        rs.setValue(r, u"CKBM", QStringLiteral("01"));
+        rs.setValue(r, u"CKMC", QStringLiteral("主仓"));
+        rs.setValue(r, u"YXQZ", QDateTime(QDate(2028, 1, 31), QTime(0, 0)));
+    }
+    return rs;
+}
+
+class StockPostingTest : public AccountSetTest {};
+
+TEST_P(StockPostingTest, PostingRuleOverTheFixture)
+{
+    for (const PostingCase &c : kCases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("delete from KC_KCDTB"));
+        PutFixture(db());
+        StockPostingSettings s;
+        s.direction = c.direction;
+        s.stockDept = QStringLiteral("01");
+        s.allowNegative = c.allowNegative;
+        const RowSet lines = MakeLines(c.lines);
+
+        QString refusal;
+        try {
+            PostStockLines(db(), s, c.action, lines);
+        } catch (const StockError &e) {
+            refusal = e.message();
+        }
+        EXPECT_EQ(refusal, c.refusal ? QString::fromUtf8(c.refusal) : QString());
+        for (const Expect &e : c.after) {
+            const auto row = ReadStock(db(), QString::fromUtf8(e.spbm), QString::fromUtf8(e.scph));
+            if (!e.kcsl) {
+                EXPECT_FALSE(row.has_value()) << e.spbm;
+                continue;
+            }
+            ASSERT_TRUE(row.has_value()) << e.spbm;
+            EXPECT_EQ(row->kcsl, Dec(e.kcsl)) << e.spbm << e.scph;
+            EXPECT_EQ(row->kcje, Dec(e.kcje)) << e.spbm << e.scph;
+            EXPECT_EQ(row->cbjj, Dec(e.cbjj)) << e.spbm << e.scph;
+        }
+        if (c.refusal)
+            continue;
+        // Reversing the posting brings quantity and value back to where they were.
+        PostStockLines(db(), s, c.action == PostAction::Audit ? PostAction::Cancel : PostAction::Audit, lines);
+        for (const Expect &e : kUnchanged) {
+            const auto row = ReadStock(db(), QString::fromUtf8(e.spbm), QString::fromUtf8(e.scph));
+            ASSERT_TRUE(row.has_value());
+            EXPECT_EQ(row->kcsl, Dec(e.kcsl)) << "reversed " << e.spbm << e.scph;
+            EXPECT_EQ(row->kcje, Dec(e.kcje)) << "reversed " << e.spbm << e.scph;
+        }
+        for (const Line &l : c.lines) {
+            const auto row = ReadStock(db(), QString::fromUtf8(l.spbm), QString::fromUtf8(l.scph));
+            if (row && QByteArray(l.cb) != "N" && QByteArray(l.spbm) == "C") {
+                EXPECT_TRUE(row->kcsl.isZero() && row->kcje.isZero()) << "a created row returns to 0";
+            }
+        }
+    }
+}
+
+TEST_P(StockPostingTest, StockInWritesDatesSupplierAndKeyAsEmptyText)
+{
+    StockPostingSettings s;
+    s.direction = StockDirection::Incoming;
+    s.stockDept = QStringLiteral("01");
+    s.writeSupplier = true;
+    s.supplierCode = QStringLiteral("10001");
+    s.supplierName = QStringLiteral("我的供货商");
+    s.stockInDate = QDateTime(QDate(2026, 3, 5), QTime(0, 0));
+    RowSet lines = MakeLines({{"D", "", "3", "9"}});
+    lines.addColumn(QStringLiteral("BZ"), FieldType::Text);
+    lines.setValue(0, u"BZ", QStringLiteral("到货完好"));
+    PostStockLines(db(), s, PostAction::Audit, lines);
+
+    const RowSet rs = db().select(QStringLiteral("select SCPH, MJPH, PSID, JGBM, CKMC, DWBM, DWMC, BZ, YXQZ, RKRQ "
+                                                 "from KC_KCDTB where SPBM = 'D'"));
+    ASSERT_EQ(rs.rowCount(), 1);
+    for (const char *key : {"SCPH", "MJPH", "PSID", "JGBM"}) {
+        EXPECT_FALSE(rs.value(0, QString::fromLatin1(key)).isNull()) << key;
+        EXPECT_EQ(rs.text(0, QString::fromLatin1(key)), QString()) << key;
+    }
+    EXPECT_EQ(rs.text(0, u"CKMC"), QStringLiteral("主仓"));
+    EXPECT_EQ(rs.text(0, u"DWBM"), QStringLiteral("10001"));
+    EXPECT_EQ(rs.text(0, u"BZ"), QStringLiteral("到货完好"));
+    EXPECT_EQ(rs.dateTime(0, u"YXQZ").date(), QDate(2028, 1, 31));
+    EXPECT_EQ(rs.dateTime(0, u"RKRQ").date(), QDate(2026, 3, 5));
+}
+
+TEST_P(StockPostingTest, AverageOutOfRangeStoresZeroWithNotice)
+{
+    StockPostingSettings s;
+    s.direction = StockDirection::Incoming;
+    s.stockDept = QStringLiteral("01");
+    const RowSet lines = MakeLines({{"E", "", "0.0001", "99999999"}});
+    QStringList notices;
+    PostStockLines(db(), s, PostAction::Audit, lines, &notices);
+    const auto row = ReadStock(db(), QStringLiteral("E"), QString());
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->cbjj, Decimal());
+    EXPECT_EQ(notices, QStringList{QStringLiteral("[成本均价]的值[999999990000]超出允许范围！")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StockPostingTest, kBothKinds, KindName);
+
+} // namespace
