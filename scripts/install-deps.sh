@@ -12,7 +12,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpq-dev postgresql postgresql-client
   sqlite3
-  fonts-noto-cjk
+  poppler-utils cups-client
+  fonts-noto-cjk fonts-dejavu-core fonts-droid-fallback
 )
 
 missing=()

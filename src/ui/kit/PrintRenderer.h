@@ -1,0 +1,64 @@
+#pragma once
+
+#include "base/Decimal.h"
+#include "base/RowSet.h"
+#include "services/PrintFormatResolver.h"
+#include "services/PrintLayout.h"
+#include "services/PrintVariables.h"
+
+#include <QImage>
+#include <QString>
+
+class QPainter;
+class QPrinter;
+class QPagedPaintDevice;
+class QWidget;
+
+namespace meddesk {
+
+class Connection;
+
+// Paints a laid-out print with QPainter onto any paint device: a printer, the print-preview
+// dialog's printer, a PDF writer or an image. Positions are millimetres from the paper's
+// corner; the painter's device resolution turns them into dots.
+class PrintRenderer {
+public:
+    // Images named by file are looked for in `imageFolder` (the format file's folder).
+    explicit PrintRenderer(PrintLayout layout, QString imageFolder = {});
+
+    const PrintLayout &layout() const { return m_layout; }
+    int pageCount() const { return static_cast<int>(m_layout.pages.size()); }
+
+    // One page onto a painter whose device starts at the paper's corner.
+    void paintPage(QPainter &painter, int page) const;
+    // Paper size and orientation, no margins (the format carries its own).
+    void preparePrinter(QPrinter &printer) const;
+    // Every page (or those of the printer's page range) onto the printer.
+    void print(QPrinter &printer) const;
+    // Every page into a PDF file; false with the reason when it cannot be written.
+    bool writePdf(const QString &path, QString *error = nullptr) const;
+    // One page as a picture at `dpi` dots per inch, on white.
+    QImage pageImage(int page, double dpi = 96) const;
+
+    // The Qt print-preview dialog over the pages; printing from it prints them.
+    void preview(QWidget *parent, const QString &title) const;
+
+private:
+    void paintPages(QPainter &painter, QPagedPaintDevice &device, int from, int to) const;
+
+    PrintLayout m_layout;
+    QString m_imageFolder;
+};
+
+// Reads a format file and lays it out with the data; a file that cannot be read shows its
+// error (caption "提示：") and gives nullopt.
+std::optional<PrintRenderer> RenderPrintFile(const QString &path, const PrintData &data, int rowsPerPage = 0);
+
+// Prints a document with the format resolved for it: the program's own format with a preview
+// when the preview flag is set, else straight to the default printer with the copies; any
+// other file as a receipt, once per copy. Nothing happens without a file. False when it
+// did not print (the reason was shown).
+bool PrintDocument(QWidget *parent, Connection &db, const ResolvedPrintFormat &format, const RowSet &header,
+                   const RowSet &lines, const QString &title, const Decimal &total, const PrintContext &ctx);
+
+} // namespace meddesk

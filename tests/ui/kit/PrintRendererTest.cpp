@@ -1,0 +1,292 @@
+// The print renderer: a sample document printed to PDF with the delivered format, the
+// document print entry for formats and receipts, barcodes and pictures, the quick table print.
+
+#include "PrintUiSupport.h"
+
+#include "base/IniFile.h"
+#include "services/PrintFormatResolver.h"
+#include "services/PrintVariables.h"
+#include "services/Receipt.h"
+#include "ui/kit/PrintRenderer.h"
+#include "ui/kit/PrintTable.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QtTest>
+
+using namespace meddesk;
+using namespace meddesk::test;
+
+namespace {
+
+Decimal D(const char *s)
+{
+    return Decimal::fromString(QString::fromLatin1(s));
+}
+
+const char *const kAmounts[] = {"100", "200", "150", "84.5", "310", "90", "180", "120"};
+
+RowSet SampleHeader()
+{
+    RowSet h({{QStringLiteral("ID"), FieldType::Text},    {QStringLiteral("RQ"), FieldType::DateTime},
+              {QStringLiteral("DWBM"), FieldType::Text},  {QStringLiteral("DWMC"), FieldType::Text},
+              {QStringLiteral("DWDZ"), FieldType::Text},  {QStringLiteral("DWDH"), FieldType::Text},
+              {QStringLiteral("JBRMC"), FieldType::Text}, {QStringLiteral("BMMC"), FieldType::Text},
+              {QStringLiteral("ZHJ"), FieldType::Number}, {QStringLiteral("ZDR"), FieldType::Text},
+              {QStringLiteral("SHR"), FieldType::Text},   {QStringLiteral("JSFSMC"), FieldType::Text}});
+    h.appendRow({QStringLiteral("XS20240506-001"), QDateTime(QDate(2024, 5, 6), QTime(0, 0)), QStringLiteral("K01"),
+                 QStringLiteral("第一人民医院"), QStringLiteral("人民路1号"), QStringLiteral("0571-88886666"),
+                 QStringLiteral("王小明"), QStringLiteral("销售一部"), QVariant::fromValue(D("1234.5")),
+                 QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("现金")});
+    return h;
+}
+
+RowSet SampleLines()
+{
+    RowSet l({{QStringLiteral("SPBM"), FieldType::Text},  {QStringLiteral("SPMC"), FieldType::Text},
+              {QStringLiteral("XHGG"), FieldType::Text},  {QStringLiteral("SCCJ"), FieldType::Text},
+              {QStringLiteral("SCPH"), FieldType::Text},  {QStringLiteral("YXQX"), FieldType::Integer},
+              {QStringLiteral("YXQZ"), FieldType::DateTime}, {QStringLiteral("JLDW"), FieldType::Text},
+              {QStringLiteral("SL"), FieldType::Number},   {QStringLiteral("DJ"), FieldType::Number},
+              {QStringLiteral("HJ"), FieldType::Number},   {QStringLiteral("CBJJ"), FieldType::Number}});
+    const QStringList names = {QStringLiteral("注射器"), QStringLiteral("输液器"), QStringLiteral("采血针"),
+                               QStringLiteral("医用口罩"), QStringLiteral("体温计"), QStringLiteral("血压计"),
+                               QStringLiteral("纱布块"), QStringLiteral("棉签")};
+    for (int i = 0; i < names.size(); ++i) {
+        const Decimal hj = D(kAmounts[i]);
+        l.appendRow({QStringLiteral("SP%1").arg(i + 1, 3, 10, QLatin1Char('0')), names[i], QStringLiteral("%1号").arg(i + 1),
+                     QStringLiteral("康达医疗"), QStringLiteral("B2024%1").arg(i + 1), 730,
+                     QDateTime(QDate(2026, 5, 1), QTime(0, 0)), QStringLiteral("支"), QVariant::fromValue(Decimal(2)),
+                     QVariant::fromValue(hj / Decimal(2)), QVariant::fromValue(hj), QVariant::fromValue(D("9.87"))});
+    }
+    return l;
+}
+
+QString Squeezed(QString s)
+{
+    s.remove(u' ');
+    s.remove(u'\n');
+    return s;
+}
+
+} // namespace
+
+class PrintRendererTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QFAIL("pdftotext (poppler-utils) is needed to read the printed PDF back");
+    }
+
+    void sampleDocumentPdfHoldsHeaderLinesAndCapitals()
+    {
+        PrintAccountSet set;
+        Connection &db = set.db();
+        db.execute(QStringLiteral("update GG_XTBL set DWJC = ?"), {QStringLiteral("康泰医疗")});
+        db.execute(QStringLiteral("delete from GG_PZ"));
+        db.execute(QStringLiteral("insert into GG_PZ (ID, ShortName, FullName, FileName, Preview, AllRows, AllCopies) "
+                                  "values (?, ?, ?, ?, ?, ?, ?)"),
+                   {1, QStringLiteral("XSD"), QStringLiteral("销售出库单"), QStringLiteral("销售出库单.mpf"),
+                    QStringLiteral("F"), 6, 1});
+        db.execute(QStringLiteral("insert into BM_YG (BM, MC, PrintFormatDJ) values (?, ?, ?)"),
+                   {QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("1")});
+
+        // A new account set prints with the delivered format, without any set-up.
+        const ResolvedPrintFormat resolved = DocPrintFormatFile(db, QStringLiteral("XSD"), PrintUser{QStringLiteral("001"), false});
+        QVERIFY2(!resolved.file.isEmpty(), "the delivered format was not found");
+        QCOMPARE(resolved.rows, 6);
+
+        const RowSet header = SampleHeader();
+        const RowSet lines = SampleLines();
+        PrintContext ctx;
+        ctx.userCode = QStringLiteral("001");
+        DocumentVariables variables(db, header, lines, header.decimal(0, u"ZHJ"), QStringLiteral("销售出库单"), ctx);
+        PrintData data;
+        data.header = header;
+        data.lines = lines;
+        data.hideCost = true;
+        data.variable = variables.source();
+        std::optional<PrintRenderer> renderer = RenderPrintFile(resolved.file, data, resolved.rows);
+        QVERIFY(renderer);
+        QCOMPARE(renderer->pageCount(), 2);
+
+        const QString pdf = set.path(QStringLiteral("销售出库单.pdf"));
+        QString error;
+        QVERIFY2(renderer->writePdf(pdf, &error), qPrintable(error));
+        const QString text = PdfText(pdf);
+        QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
+        const QString flat = Squeezed(text);
+
+        for (const char *field : {"康泰医疗销售出库单", "第一人民医院", "XS20240506-001", "2024-05-06", "人民路1号",
+                                  "0571-88886666", "王小明", "销售一部", "张三", "现金"})
+            QVERIFY2(flat.contains(QString::fromUtf8(field)), field);
+        for (int r = 0; r < lines.rowCount(); ++r) {
+            const QString code = lines.text(r, u"SPBM");
+            QVERIFY2(flat.contains(code), qPrintable(code));
+            QVERIFY2(flat.contains(lines.text(r, u"SPMC") + lines.text(r, u"XHGG")), qPrintable(lines.text(r, u"SPMC")));
+            QVERIFY2(flat.contains(lines.text(r, u"SCPH")), qPrintable(lines.text(r, u"SCPH")));
+            QVERIFY2(flat.contains(lines.decimal(r, u"HJ").toFixed(2)), kAmounts[r]);
+        }
+        QVERIFY(flat.contains(QStringLiteral("合计：壹仟贰佰叁拾肆元伍角整￥1234.50")));
+        // Page subtotals, page numbers, and no cost column.
+        QVERIFY(flat.contains(QStringLiteral("934.50")));
+        QVERIFY(flat.contains(QStringLiteral("300.00")));
+        QVERIFY(flat.contains(QStringLiteral("第1页/共2页")));
+        QVERIFY(flat.contains(QStringLiteral("第2页/共2页")));
+        QVERIFY(!flat.contains(QStringLiteral("9.87")));
+        // The header prints on each page, the title and the total once.
+        QCOMPARE(flat.count(QStringLiteral("第一人民医院")), 2);
+        QCOMPARE(flat.count(QStringLiteral("康泰医疗销售出库单")), 1);
+        QCOMPARE(flat.count(QStringLiteral("壹仟贰佰叁拾肆元伍角整")), 1);
+    }
+
+    void malformedFormatGivesAMessageNotACrash()
+    {
+        PrintAccountSet set;
+        const QString bad = set.path(QStringLiteral("坏格式.mpf"));
+        WriteBytes(bad, "MEDDESK-PRINTFORMAT 1\nband detail height=5\ntext x=0 y=0 w=10 h=5 \"[SQL_MX.SPMC]\n");
+        SaidLog said;
+        ResolvedPrintFormat f;
+        f.file = bad;
+        QVERIFY(!PrintDocument(nullptr, set.db(), f, SampleHeader(), SampleLines(), QStringLiteral("销售出库单"),
+                               D("1234.5"), PrintContext()));
+        QCOMPARE(said.texts.size(), 1);
+        QCOMPARE(said.texts[0], QStringLiteral("打印格式文件(坏格式.mpf)有错误：第3行：引号没有结束。"));
+        QCOMPARE(said.captions[0], QStringLiteral("提示："));
+
+        // Bytes that are no text at all, and a missing file.
+        WriteBytes(bad, QByteArray("\x00\xFF\xFE\x01", 4));
+        QVERIFY(!RenderPrintFile(bad, PrintData()));
+        QVERIFY(said.texts.last().contains(QStringLiteral("不是 UTF-8 文本")));
+        QVERIFY(!RenderPrintFile(set.path(QStringLiteral("没有.mpf")), PrintData()));
+        QVERIFY(said.texts.last().contains(QStringLiteral("不存在")));
+
+        // Without a file nothing happens and nothing is said.
+        const int before = said.texts.size();
+        QVERIFY(!PrintDocument(nullptr, set.db(), ResolvedPrintFormat(), SampleHeader(), SampleLines(), QString(), D("1"),
+                               PrintContext()));
+        QCOMPARE(said.texts.size(), before);
+    }
+
+    void receiptFormatsPrintOncePerCopy()
+    {
+        PrintAccountSet set;
+        const QString device = set.path(QStringLiteral("receipt-printer"));
+        DefaultIni().writeString(QStringLiteral("Receipt"), QStringLiteral("LPT1"), device);
+        const QString kqf = set.path(QStringLiteral("小票.kqf"));
+        WriteBytes(kqf, ReadBytes(QStringLiteral(":/printformats/PrintFormatDJ/销售出库单/销售小票.kqf")));
+        ResolvedPrintFormat f;
+        f.file = kqf;
+        f.copies = 2;
+        PrintContext ctx;
+        ctx.userDisplayName = QStringLiteral("张三");
+        SaidLog said;
+        QVERIFY(PrintDocument(nullptr, set.db(), f, SampleHeader(), SampleLines(), QStringLiteral("销售出库单"), D("1234.5"), ctx));
+        QVERIFY(said.texts.isEmpty());
+        const QByteArray one =
+            ReceiptBytes(set.db(), SampleHeader(), SampleLines(), ReceiptFormat::load(kqf), ctx);
+        QCOMPARE(ReadBytes(device), one + one);
+        QVERIFY(one.contains(ToPrinterBytes(QStringLiteral("注射器1号"))));
+    }
+
+    void barcodesAndPicturesPaint()
+    {
+        QImage red(4, 4, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+        const QByteArray text = "MEDDESK-PRINTFORMAT 1\npage width=100 height=60 margins=0\n"
+                                "band title height=60\n"
+                                "barcode x=5 y=5 w=60 h=20 type=code128 \"[SQL_ZB.ID]\"\n"
+                                "barcode x=70 y=5 w=20 h=20 type=qrcode \"器械追溯[SQL_ZB.ID]\"\n"
+                                "barcode x=5 y=30 w=40 h=20 type=ean13 \"ABC\"\n"
+                                "image x=70 y=30 w=20 h=20 data=" +
+                                png.toBase64() + "\n";
+        PrintData data;
+        data.header = SampleHeader();
+        const PrintRenderer renderer(LayOutPrint(PrintFormat::parse(text), data));
+        const QImage page = renderer.pageImage(0, 150);
+        QCOMPARE(page.width(), qRound(100 * 150 / 25.4));
+        const auto count = [&page](const QRect &mm, auto test) {
+            const double k = 150 / 25.4;
+            int n = 0;
+            for (int y = int(mm.top() * k); y < int(mm.bottom() * k); ++y)
+                for (int x = int(mm.left() * k); x < int(mm.right() * k); ++x)
+                    if (test(QColor(page.pixel(x, y))))
+                        ++n;
+            return n;
+        };
+        const auto dark = [](const QColor &c) { return c.lightness() < 80; };
+        const auto reddish = [](const QColor &c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; };
+        QVERIFY(count(QRect(5, 5, 60, 20), dark) > 500);     // bars
+        QVERIFY(count(QRect(70, 5, 20, 20), dark) > 500);    // QR modules
+        QVERIFY(count(QRect(5, 30, 40, 20), reddish) > 10);  // the message of data EAN-13 cannot hold
+        QVERIFY(count(QRect(72, 32, 16, 16), reddish) > 1000); // the picture, scaled up
+    }
+
+    void landscapeAndPortraitPages()
+    {
+        PrintData data;
+        const PrintFormat landscape =
+            PrintFormat::parse("MEDDESK-PRINTFORMAT 1\npage size=A4 orientation=landscape\nband title height=10\n");
+        const QImage l = PrintRenderer(LayOutPrint(landscape, data)).pageImage(0, 30);
+        QVERIFY(l.width() > l.height());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("l.pdf"));
+        QVERIFY(PrintRenderer(LayOutPrint(landscape, data)).writePdf(pdf));
+        QVERIFY(ReadBytes(pdf).startsWith("%PDF"));
+        // 297 × 210 mm is 841.89 × 595.28 points.
+        QProcess info;
+        info.start(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {pdf});
+        QVERIFY(info.waitForFinished(30000));
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)?"))), qPrintable(out));
+    }
+
+    void tablePrintOfAGridLeavesHiddenColumnsOut()
+    {
+        QStandardItemModel model(0, 3);
+        model.setHorizontalHeaderLabels({QStringLiteral("器械编码"), QStringLiteral("成本均价"), QStringLiteral("器械名称")});
+        for (int i = 1; i <= 25; ++i)
+            model.appendRow({new QStandardItem(QStringLiteral("B%1").arg(i, 3, 10, QLatin1Char('0'))),
+                             new QStandardItem(QStringLiteral("7.7%1").arg(i)), new QStandardItem(QStringLiteral("器械%1").arg(i))});
+        QTableView view;
+        view.setModel(&model);
+        view.setColumnHidden(1, true);
+
+        PrintTableSpec spec;
+        spec.title = QStringLiteral("器械资料一览");
+        spec.pageHeader = QStringLiteral("打印人：张三");
+        spec.pageFooter = QStringLiteral("康泰医疗");
+        spec.rowsPerPage = 20;
+        const RowSet rows = GridRows(view, &spec.columns);
+        QCOMPARE(spec.columns.size(), 2);
+        QCOMPARE(spec.columns[1].caption, QStringLiteral("器械名称"));
+        QCOMPARE(rows.rowCount(), 25);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("table.pdf"));
+        QString error;
+        QVERIFY2(PrintTableToPdf(pdf, spec, rows, &error), qPrintable(error));
+        const QString flat = Squeezed(PdfText(pdf));
+        QCOMPARE(flat.count(QStringLiteral("器械资料一览")), 1);
+        QCOMPARE(flat.count(QStringLiteral("打印人：张三")), 2);
+        QVERIFY(flat.contains(QStringLiteral("康泰医疗第1页")));
+        QVERIFY(flat.contains(QStringLiteral("康泰医疗第2页")));
+        QCOMPARE(flat.count(QStringLiteral("器械编码")), 2);
+        QVERIFY(flat.contains(QStringLiteral("B025")));
+        QVERIFY(flat.contains(QStringLiteral("器械25")));
+        QVERIFY(!flat.contains(QStringLiteral("成本均价")));
+        QVERIFY(!flat.contains(QStringLiteral("7.7")));
+    }
+};
+
+QTEST_MAIN(PrintRendererTest)
+#include "PrintRendererTest.moc"
