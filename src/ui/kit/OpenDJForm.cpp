@@ -1,0 +1,16 @@
+#include "ui/kit/OpenDJForm.h"
+
+#include "context/LoginContext.h"
+#include "services/DocumentKinds.h"
+
+#include <QApplication>
+
+namespace meddesk {
+
+void OpenDJ(const QString &kind, const QString &number)
+{
+    OpenDJ(AccountConnection(), CurrentLogin(), kind, number);
+    QApplication::processEvents();
+}
+
+} // namespace meddesk
