@@ -1,5 +1,6 @@
 #include "base/ProgramFolder.h"
 #include "base/SingleInstance.h"
+#include "ui/accounts/AccountWindows.h"
 #include "ui/shell/DMForm.h"
 #include "ui/shell/LoginForm.h"
 #include "ui/shell/MainForm.h"
@@ -40,6 +41,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     InstallMessageBoxes();
+    TFormLogin::AccountSetupOpener() = OpenAccountSetup;
 
     int rc = 0;
     {
