@@ -14,6 +14,7 @@ PACKAGES=(
   sqlite3
   poppler-utils cups-client
   fonts-noto-cjk fonts-dejavu-core fonts-droid-fallback
+  xvfb
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "ui/shell/LoginForm.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/MessageBoxes.h"
+#include "ui/shell/Modules.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -41,6 +42,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     InstallMessageBoxes();
+    RegisterModules();
     TFormLogin::AccountSetupOpener() = OpenAccountSetup;
 
     int rc = 0;
@@ -56,6 +58,7 @@ int main(int argc, char *argv[])
 
         if (loggedIn) {
             auto mainWindow = std::make_unique<TFormMain>(dm);
+            mainWindow->OpenNavigator();
             QCoreApplication::processEvents();
             mainWindow->showMaximized();
             QTimer::singleShot(100, mainWindow.get(), &TFormMain::AfterStart);

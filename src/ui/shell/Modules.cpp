@@ -1,0 +1,19 @@
+#include "ui/shell/Modules.h"
+
+#include "ui/accounts/AccountWindows.h"
+#include "ui/shell/ModuleRegistry.h"
+#include "ui/shell/ShellModules.h"
+
+namespace meddesk {
+
+void RegisterModules()
+{
+    // One line per subsystem, each calling its own registration function.
+    RegisterShellModules();
+
+    // The account-set windows.
+    RegisterModule(QStringLiteral("XT_ChangeZT"), [](const MenuCall &call) { return RunAccountSwitch(call.owner()); });
+    RegisterModule(QStringLiteral("XT_UpdateDB"), [](const MenuCall &call) { return RunUpgradeDialog(call.owner()); });
+}
+
+} // namespace meddesk
