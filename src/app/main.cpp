@@ -1,6 +1,9 @@
 #include "base/ProgramFolder.h"
 #include "base/SingleInstance.h"
+#include "context/LoginContext.h"
+#include "context/Rights.h"
 #include "ui/accounts/AccountWindows.h"
+#include "ui/kit/GridRoutines.h"
 #include "ui/shell/DMForm.h"
 #include "ui/shell/LoginForm.h"
 #include "ui/shell/MainForm.h"
@@ -57,6 +60,12 @@ int main(int argc, char *argv[])
         }
 
         if (loggedIn) {
+            // Grids learn who looks at them: layouts are kept per user, cost columns follow SEE_CB.
+            SetGridContext({AccountConnection(), CurrentLogin().UserCode, [] { return CurrentLogin().HideCost; },
+                            [](QWidget *owner, const QString &right) {
+                                return IsRightDenied(CurrentLogin(), right,
+                                                     owner ? RightNotice::Warn : RightNotice::Silent);
+                            }});
             auto mainWindow = std::make_unique<TFormMain>(dm);
             mainWindow->OpenNavigator();
             QCoreApplication::processEvents();
