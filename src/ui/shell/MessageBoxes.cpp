@@ -80,18 +80,12 @@ int ask(const QString &text, const QString &caption, int flags)
 void InstallMessageBoxes()
 {
     setMessageHandler([](MessageKind kind, const QString &caption, const QString &text) {
-        QWidget *parent = QApplication::activeWindow();
-        switch (kind) {
-        case MessageKind::Information:
-            QMessageBox::information(parent, caption, text, QMessageBox::Ok);
-            break;
-        case MessageKind::Warning:
-            QMessageBox::warning(parent, caption, text, QMessageBox::Ok);
-            break;
-        case MessageKind::Error:
-            QMessageBox::critical(parent, caption, text, QMessageBox::Ok);
-            break;
-        }
+        const QMessageBox::Icon icon = kind == MessageKind::Error     ? QMessageBox::Critical
+                                       : kind == MessageKind::Warning ? QMessageBox::Warning
+                                                                      : QMessageBox::Information;
+        QMessageBox box(icon, caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+        box.addButton(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+        box.exec();
     });
     setPromptHandler(ask);
 }
