@@ -1,0 +1,232 @@
+#pragma once
+
+#include "documents/DocumentKind.h"
+#include "documents/DocumentService.h"
+#include "services/DocumentKinds.h"
+#include "services/HotKeys.h"
+#include "services/LineArithmetic.h"
+#include "ui/kit/DataGrid.h"
+#include "ui/kit/GridModel.h"
+#include "ui/kit/MdiChild.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+namespace meddesk {
+
+class Connection;
+
+// One line column of a document window. Editable columns get blue titles (and become
+// read-only once the document is audited); the others are read-only always.
+struct DocumentColumn {
+    QString field;
+    QString caption;
+    int width = 80;
+    bool editable = false;
+    bool editButton = false;          // an ellipsis button (the goods code opens the goods picker)
+    GridFooterCell::Kind footer = GridFooterCell::None; // Sum for the totals row
+};
+
+// A header edit box bound to a column of the header row (Tag 9: enabled while unaudited).
+struct DocumentHeaderField {
+    QString column;
+    QString caption;                  // the label beside the box
+    QString objectName;               // empty: "DBEdit_" + column
+    int hotKey = 0;                   // the action number that focuses it (111, 121, 161, ...)
+    bool readOnly = false;
+};
+
+// A header total kept as the sum of a line column ("总数量" for SL into ZSL, ...).
+struct DocumentTotal {
+    QString lineColumn;
+    QString headerColumn;
+    QString caption;
+};
+
+// What a concrete document window declares: the kind, the caption, its line columns and header
+// boxes, and the optional parts it carries.
+struct DocumentWindowDeclaration {
+    DocumentKind kind;
+    QString objectName;               // "TFormCG_RKD"
+    QString caption;                  // window title, defaults to the kind's title
+    LineKind lineKind = LineKind::Purchase;
+    QList<DocumentColumn> columns;
+    QList<DocumentHeaderField> headerFields;
+    QList<DocumentTotal> totals;
+    bool barcodeBox = false;
+    bool settlementHistory = false;   // btJSLC
+    bool voucherView = false;         // btDYPZ
+    bool approvalCentre = false;      // the approval centre audits this kind
+    bool columnSettings = true;       // tbSZBL
+    // Header columns the goods picker needs first ({column, caption}, "请先填写[...]！").
+    QList<std::pair<QString, QString>> goodsPickerNeeds;
+    QString goodsPriceColumn = QStringLiteral("JJ"); // BM_SP column that prices a new line
+    QString linePriceColumn = QStringLiteral("DJ");  // the line field it goes into
+    QString printAmountColumn;        // the amount handed to the print (YJS, ZJE)
+};
+
+inline const QString kCloseQuestionText = QStringLiteral("数据还没有保存，您确信要退出吗？");
+inline const QString kNoGoodsText = QStringLiteral("无符合条件的器械！");
+inline const QString kPrintDoneText = QStringLiteral("打印完成！");
+inline const QString kGridHintText = QStringLiteral("双击－显示器械图例（片） 、库存数量");
+
+// The base of every document window: the number box Edit_ID (loading when the focus leaves it),
+// the tool buttons and the audit buttons, the header boxes bound to the header row, the line
+// grid with the shared recalculation, the barcode box, hot keys, print and export after a quiet
+// save, the close question and the review mode of the approval centre. A concrete window passes
+// its declaration and overrides the hooks for what is its own.
+class DocumentWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit DocumentWindow(DocumentWindowDeclaration declaration, QWidget *parent = nullptr,
+                            Connection *db = nullptr);
+    ~DocumentWindow() override;
+
+    const DocumentWindowDeclaration &declaration() const { return m_decl; }
+    const DocumentKind &kind() const { return m_decl.kind; }
+    Document &document() { return m_doc; }
+    const Document &document() const { return m_doc; }
+    DocumentService &service() { return *m_service; }
+
+    QLineEdit *numberBox() const { return m_editId; }
+    DataGrid *grid() const { return m_grid; }
+    GridModel *lineModel() const { return m_model; }
+    QLineEdit *headerEdit(const QString &column) const;
+    QLineEdit *barcodeBox() const { return m_codebar; }
+
+    // The loader: runs once after the number box changed (how the document opener shows a
+    // document: set Edit_ID, then call this).
+    void Edit_IDExit();
+    // Sets the number box and loads it.
+    void openNumber(const QString &number);
+    // Review mode of the approval centre: loads the number, appends "<word>( 单号: n )" to the
+    // caption and turns the window into a read-only viewer whose audit buttons stay usable.
+    void openForReview(const QString &number, const QString &word = QStringLiteral("审核 ( 单号: "));
+    bool isReviewMode() const { return m_review; }
+
+    // The document actions of the buttons.
+    void newDocument();               // tbADD
+    bool saveDocument();              // tbSave
+    bool auditDocument();             // btOK
+    bool cancelAudit();               // btNotOK
+    bool deleteDocument();            // tbDelete
+    bool printDocument();             // tbPrint
+    bool exportDocument();            // tbDC
+    void priorDocument();
+    void nextDocument();
+
+    // Runs a hot-key action; false when the window has no control for it or it may not run now.
+    bool runHotKeyAction(int action);
+    const HotKeyList &hotKeys() const { return m_hotKeys; }
+    void reloadHotKeys();
+
+    // Line editing: the edited field of a line goes through the shared recalculation and the
+    // totals. Returns false when the value was refused.
+    bool setLineValue(int row, const QString &field, const QVariant &value);
+    int appendLine();
+    bool deleteCurrentLine();
+    int currentLine() const;
+    // Fills a line from a goods row of BM_SP (mode 1, 2: the line given; 3, 4: a new line when
+    // the given one holds goods). Returns the filled line or -1.
+    int fillGoodsLine(int row, const QString &goodsCode, int mode);
+    // Typed code or barcode: TM, BM or the pinyin initials of active goods.
+    int fillGoodsFromText(int row, const QString &text, int mode);
+    // The goods picker of the goods-code column (after the header fields it needs).
+    bool pickGoods();
+    // The barcode box's Enter.
+    void barcodeEntered();
+
+    // Header row values: writes the value and refreshes its box.
+    void setHeaderValue(const QString &column, const QVariant &value);
+    void refreshTotals();
+    void refreshDocState();
+
+    // Makes a window class the opener's window for its class name ("TFormCG_RKD").
+    template <class T> static void registerOpener(const QString &windowClass)
+    {
+        RegisterDocumentWindow(windowClass, [](const QString &number) {
+            if (T *w = ShowMdiWindow<T>())
+                w->openNumber(number);
+        });
+    }
+
+signals:
+    void documentLoaded();
+    void documentClosed();
+
+protected:
+    // Hooks of a concrete window.
+    virtual void afterLoad(LoadResult) {}
+    virtual void afterGoodsFilled(int /*row*/, const RowSet & /*goods*/) {}
+    // A hot key the base does not handle; true when handled.
+    virtual bool ownHotKeyAction(int) { return false; }
+    // Typed text the goods lookup did not find (the stock-in offers to add the goods).
+    virtual void noGoodsFound(const QString &text);
+    // Remembered choices of the kind's Default.ini section.
+    // (The base calls writeChoices when the window closes; a concrete window calls readChoices at
+    // the end of its constructor.)
+    virtual void readChoices() {}
+    virtual void writeChoices() {}
+    // The settlement-history (btJSLC) and voucher (btDYPZ) dialogs of the document.
+    virtual void showSettlementHistory() {}
+    virtual void showVoucher(const QString & /*voucherNumber*/) {}
+
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    void installKeyFilter(QWidget *root);
+    void closeDocument();
+    void showDocument();
+    void reloadGrid(int row = -1, const QString &field = {});
+    void syncModelRow(int row);
+    void headerEdited(const QString &column, const QString &text);
+    bool lineEditFilter(int row, int column, const QVariant &value);
+    void recalcLine(int row, const QString &field);
+    void focusLineField(int row, const QString &field);
+    void focusHeaderColumn(const QString &column);
+    bool quietSave();
+    void applyBarcodeRule(const QString &text);
+    LineSettings lineSettings() const;
+
+    DocumentWindowDeclaration m_decl;
+    Connection *m_db = nullptr;
+    std::unique_ptr<DocumentService> m_service;
+    Document m_doc;
+    LineGuards m_guards;
+    HotKeyList m_hotKeys;
+    bool m_armed = false;
+    bool m_review = false;
+    bool m_syncing = false;
+    QString m_baseCaption;
+    RowSet m_emptyLines;
+
+    QLineEdit *m_editId = nullptr;
+    QDateEdit *m_date = nullptr;
+    QPlainTextEdit *m_memo = nullptr;
+    QList<std::pair<DocumentHeaderField, QLineEdit *>> m_headerEdits;
+    DataGrid *m_grid = nullptr;
+    GridModel *m_model = nullptr;
+    QLineEdit *m_codebar = nullptr;
+    QLabel *m_goodsName = nullptr;
+    QWidget *m_toolPanel = nullptr;
+    QPushButton *m_btOK = nullptr;
+    QPushButton *m_btNotOK = nullptr;
+    QPushButton *m_btJSLC = nullptr;
+    QPushButton *m_btDYPZ = nullptr;
+};
+
+} // namespace meddesk

@@ -1,0 +1,508 @@
+// The shared document window on a stock-in window of the tests: new, typed codes and the line
+// recalculation, save, audit, cancel and delete through buttons and hot keys, the loader, the
+// barcode box, the close question, export after a quiet save, review mode and MDI placement.
+#include "KitTestSupport.h"
+
+#include "base/MessageRoutines.h"
+#include "base/ProgramFolder.h"
+#include "context/LoginContext.h"
+#include "documents/StockInKind.h"
+#include "ui/kit/DocumentWindow.h"
+#include "ui/kit/MdiChild.h"
+#include "ui/kit/SaveAsExcel.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace meddesk;
+using namespace meddesk::test;
+
+namespace {
+
+DocumentWindowDeclaration StockInDeclaration()
+{
+    DocumentWindowDeclaration d;
+    d.kind = StockInKind();
+    d.objectName = QStringLiteral("TFormTest_RKD");
+    d.columns = {
+        {QStringLiteral("SPBM"), QStringLiteral("器械编码"), 90, true, true},
+        {QStringLiteral("SPMC"), QStringLiteral("器械名称"), 120},
+        {QStringLiteral("SCPH"), QStringLiteral("生产批号"), 80, true},
+        {QStringLiteral("SL"), QStringLiteral("数量"), 60, true, false, GridFooterCell::Sum},
+        {QStringLiteral("DJ"), QStringLiteral("单价"), 60, true},
+        {QStringLiteral("JE"), QStringLiteral("金额"), 70, true, false, GridFooterCell::Sum},
+        {QStringLiteral("CKBM"), QStringLiteral("仓库编码"), 60, true},
+    };
+    d.headerFields = {
+        {QStringLiteral("DWBM"), QStringLiteral("供货商："), {}, 121},
+        {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, 0, true},
+        {QStringLiteral("BMBM"), QStringLiteral("部门："), {}, 111},
+        {QStringLiteral("JBRBM"), QStringLiteral("入库人："), {}, 161},
+    };
+    d.totals = {
+        {QStringLiteral("SL"), QStringLiteral("ZSL"), QStringLiteral("总数量")},
+        {QStringLiteral("JE"), QStringLiteral("ZJE"), QStringLiteral("总金额")},
+        {QStringLiteral("JE"), QStringLiteral("YJS"), QStringLiteral("总金额")},
+        {QStringLiteral("JE"), QStringLiteral("WJS"), QStringLiteral("总金额")},
+    };
+    d.barcodeBox = true;
+    d.settlementHistory = true;
+    d.voucherView = true;
+    d.goodsPickerNeeds = {{QStringLiteral("DWBM"), QStringLiteral("供货商")}, {QStringLiteral("BMBM"), QStringLiteral("部门")}};
+    d.printAmountColumn = QStringLiteral("YJS");
+    return d;
+}
+
+// A concrete window: the declaration and nothing else.
+class TestStockInWindow : public DocumentWindow {
+    Q_OBJECT
+public:
+    TestStockInWindow() : DocumentWindow(StockInDeclaration()) {}
+};
+
+// The hot keys of the test: F9 audit, F10 cancel, F7/F8 prior/next, F6 delete line, F2 the number box.
+const QList<std::pair<int, int>> kKeys = {{501, 0x78}, {502, 0x79}, {701, 0x76}, {702, 0x77}, {801, 0x75}, {101, 0x71}};
+
+LoginContext Admin()
+{
+    LoginContext ctx;
+    ctx.UserLoginName = QStringLiteral("admin");
+    ctx.UserCode = QStringLiteral("000");
+    ctx.UserNumber = QStringLiteral("0000");
+    ctx.UserDisplayName = QStringLiteral("管理员");
+    ctx.UserDept = QStringLiteral("01");
+    ctx.NumberMarker = QStringLiteral("00");
+    ctx.WorkingDate = QDate(2026, 3, 5);
+    ctx.DefaultJSFS = QStringLiteral("01");
+    ctx.CompanyName = QStringLiteral("测试公司");
+    ctx.HideCost = false;
+    ctx.LockDocDate = false;
+    return ctx;
+}
+
+} // namespace
+
+class DocumentWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void newSaveAuditCancelDeleteReachTheDatabase();
+    void loaderKeepsOtherMakersDocumentsClosed();
+    void priorAndNextAndTheNumberBoxFocus();
+    void barcodeBoxAndLineHotKeys();
+    void closeQuestionGuardsUnsavedChanges();
+    void exportSavesQuietlyFirstAndStopsOnAFailedSave();
+    void reviewModeLocksEditingButKeepsTheAudit();
+    void openerShowsTheWindowAsAnMdiChild();
+
+private:
+    Connection &db() { return m_set->db(); }
+    std::unique_ptr<TestStockInWindow> makeWindow()
+    {
+        auto w = std::make_unique<TestStockInWindow>();
+        w->show();
+        return w;
+    }
+    // A new document of supplier 10001 with one line of goods A001 × quantity into warehouse 01.
+    QString fillNew(TestStockInWindow &w, const char *quantity);
+    QLineEdit *box(QWidget &w, const char *name) { return w.findChild<QLineEdit *>(QString::fromLatin1(name)); }
+    void setCell(DocumentWindow &w, int row, const char *field, const QVariant &value)
+    {
+        GridModel *m = w.lineModel();
+        // The window takes the value into the document and shows the recalculated line itself.
+        m->setData(m->index(row, m->columnOf(QString::fromLatin1(field))), value);
+    }
+    QString storedSH(const QString &id)
+    {
+        return db().scalar(QStringLiteral("select SH from RKD_ZB where ID = ?"), {id}).toString();
+    }
+    Decimal stock()
+    {
+        return Decimal::fromVariant(
+            db().scalar(QStringLiteral("select coalesce(sum(KCSL), 0) from KC_KCDTB where SPBM = 'A001'")));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<KitAccountSet> m_set;
+};
+
+void DocumentWindowTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    OpenProgramFolder(m_dir->path());
+    m_set = std::make_unique<KitAccountSet>();
+    SetAccountConnection(&db());
+    CurrentLogin() = Admin();
+    db().execute(QStringLiteral("insert into BM_WLDW(BM, MC, DWLX, QY_FLAG, YINFYE, WLYE) values('10001', '我的供货商', 1, 'T', 0, 0)"));
+    db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX) values('01', '采购部', '')"));
+    db().execute(QStringLiteral("insert into BM_SP(BM, TM, MC, JJ, QY_FLAG, CB_FLAG, JP, LB) "
+                                "values('A001', 'TM001', '器械甲', 5, 'T', 'M', 'QXJ', '1'), "
+                                "('B002', 'TM002', '器械乙', 2, 'T', 'M', 'QXY', '1')"));
+    for (const auto &[action, key] : kKeys) {
+        db().execute(QStringLiteral("update GG_KEY_HOT set KEY_VALUE = null where KEY_VALUE = ?"), {key});
+        db().execute(QStringLiteral("delete from GG_KEY_HOT where XH = ?"), {action});
+        db().execute(QStringLiteral("insert into GG_KEY_HOT(XH, ITEM, MOD_VALUE, KEY_VALUE, RANGE) values(?, 'T', 0, ?, 'RKD,')"),
+                     {action, key});
+    }
+}
+
+void DocumentWindowTest::cleanup()
+{
+    SetAccountConnection(nullptr);
+    m_set.reset();
+    CloseProgramFolder();
+    m_dir.reset();
+}
+
+QString DocumentWindowTest::fillNew(TestStockInWindow &w, const char *quantity)
+{
+    w.newDocument();
+    const QString number = w.numberBox()->text();
+    if (!w.document().isNew)
+        return {};
+    QTest::keyClicks(box(w, "DBEdit_DWBM"), QStringLiteral("10001"));
+    QTest::keyClicks(box(w, "DBEdit_BMBM"), QStringLiteral("01"));
+    QTest::keyClicks(box(w, "DBEdit_JBRBM"), QStringLiteral("000"));
+    setCell(w, 0, "SPBM", QStringLiteral("TM001"));
+    setCell(w, 0, "SL", QVariant::fromValue(Decimal::fromString(QString::fromLatin1(quantity))));
+    setCell(w, 0, "CKBM", QStringLiteral("01"));
+    return number;
+}
+
+void DocumentWindowTest::newSaveAuditCancelDeleteReachTheDatabase()
+{
+    Said said;
+    auto w = makeWindow();
+    const QString number = fillNew(*w, "3");
+    QVERIFY(!number.isEmpty());
+    // The typed barcode found the goods; the edited quantity recalculated the amount and totals.
+    const Document &doc = w->document();
+    QCOMPARE(doc.lines.text(0, u"SPBM"), QStringLiteral("A001"));
+    QCOMPARE(doc.lines.text(0, u"SPMC"), QStringLiteral("器械甲"));
+    QCOMPARE(doc.lines.decimal(0, u"DJ"), Decimal(5));
+    QCOMPARE(doc.lines.decimal(0, u"JE"), Decimal(15));
+    QCOMPARE(doc.header.decimal(0, u"YJS"), Decimal(15));
+    QCOMPARE(w->lineModel()->displayText(0, w->lineModel()->columnOf(QStringLiteral("SPMC"))), QStringLiteral("器械甲"));
+    QCOMPARE(w->grid()->footer()->cellText(w->lineModel()->columnOf(QStringLiteral("SPBM"))), QStringLiteral("合  计"));
+    // An empty line is dropped by the save.
+    w->appendLine();
+    QCOMPARE(w->document().lines.rowCount(), 2);
+
+    w->findChild<QToolButton *>(QStringLiteral("tbSave"))->click();
+    QCOMPARE(said.texts.last(), QStringLiteral("保存成功！"));
+    QCOMPARE(w->lineModel()->rowCount(), 1);
+    QCOMPARE(db().scalar(QStringLiteral("select DWBM from RKD_ZB where ID = ?"), {number}).toString(), QStringLiteral("10001"));
+    QCOMPARE(Decimal::fromVariant(db().scalar(QStringLiteral("select JE from RKD_MX where ID = ? and XH = 1"), {number})),
+             Decimal(15));
+    QCOMPARE(storedSH(number), QStringLiteral("F"));
+
+    auto *ok = w->findChild<QPushButton *>(QStringLiteral("btOK"));
+    auto *notOk = w->findChild<QPushButton *>(QStringLiteral("btNotOK"));
+    QVERIFY(ok->isEnabled());
+    QVERIFY(!notOk->isEnabled());
+
+    // F9: audit. The stock arrives, the buttons turn, the lines lock.
+    QTest::keyClick(w->grid(), Qt::Key_F9);
+    QCOMPARE(said.texts.last(), QStringLiteral("审核通过成功！"));
+    QCOMPARE(storedSH(number), QStringLiteral("T"));
+    QCOMPARE(stock(), Decimal(3));
+    QVERIFY(!ok->isEnabled());
+    QVERIFY(notOk->isEnabled());
+    QVERIFY(w->findChild<QPushButton *>(QStringLiteral("btDYPZ"))->isEnabled());
+    const QModelIndex sl = w->lineModel()->index(0, w->lineModel()->columnOf(QStringLiteral("SL")));
+    QVERIFY(!(w->lineModel()->flags(sl) & Qt::ItemIsEditable));
+    QVERIFY(!w->setLineValue(0, QStringLiteral("SL"), QVariant::fromValue(Decimal(9))));
+    QVERIFY(!box(*w, "DBEdit_DWBM")->isEnabled());
+    // An audited document is not deleted, and a second audit key does nothing.
+    w->findChild<QToolButton *>(QStringLiteral("tbDelete"))->click();
+    QCOMPARE(said.texts.last(), QStringLiteral("该单已审核通过，不能删除！"));
+    QVERIFY(!w->runHotKeyAction(501));
+    QCOMPARE(stock(), Decimal(3));
+
+    // F10: cancel the audit; the stock leaves again.
+    QTest::keyClick(w->grid(), Qt::Key_F10);
+    QCOMPARE(said.texts.last(), QStringLiteral("取消审核成功！"));
+    QCOMPARE(storedSH(number), QStringLiteral("F"));
+    QCOMPARE(stock(), Decimal(0));
+    QCOMPARE(db().scalar(QStringLiteral("select SHR from RKD_ZB where ID = ?"), {number}).toString(), QStringLiteral("管理员"));
+
+    // Delete: "No" keeps it, "Yes" removes header and lines and empties the number box.
+    {
+        ScriptedPrompts prompts({IdNo});
+        w->findChild<QToolButton *>(QStringLiteral("tbDelete"))->click();
+        QCOMPARE(prompts.asked.size(), 1);
+        QCOMPARE(prompts.asked[0].text, QStringLiteral("您确信要删除该单吗?"));
+    }
+    QVERIFY(db().exists(QStringLiteral("select 1 from RKD_ZB where ID = ?"), {number}));
+    {
+        ScriptedPrompts prompts({IdYes});
+        w->findChild<QToolButton *>(QStringLiteral("tbDelete"))->click();
+    }
+    QCOMPARE(said.texts.last(), QStringLiteral("删除成功！"));
+    QVERIFY(!db().exists(QStringLiteral("select 1 from RKD_ZB where ID = ?"), {number}));
+    QVERIFY(!db().exists(QStringLiteral("select 1 from RKD_MX where ID = ?"), {number}));
+    QVERIFY(w->numberBox()->text().isEmpty());
+    QVERIFY(!w->document().isOpen());
+    QCOMPARE(w->lineModel()->rowCount(), 0);
+}
+
+void DocumentWindowTest::loaderKeepsOtherMakersDocumentsClosed()
+{
+    Said said;
+    db().execute(QStringLiteral("insert into RKD_ZB(ID, ZDR, SH, DWBM) values('RK0001', '王五', 'F', '10001')"));
+    db().execute(QStringLiteral("insert into RKD_MX(ID, XH, SPBM, SPMC, SL) values('RK0001', 1, 'A001', '器械甲', 2)"));
+
+    // The administrator sees it: header boxes and lines follow the stored rows.
+    {
+        auto w = makeWindow();
+        w->openNumber(QStringLiteral("RK0001"));
+        QVERIFY(w->document().isOpen());
+        QVERIFY(!w->document().isNew);
+        QCOMPARE(box(*w, "DBEdit_DWBM")->text(), QStringLiteral("10001"));
+        QCOMPARE(w->lineModel()->rowCount(), 1);
+        // Typing into the number box closes the document until the loader runs again.
+        QTest::keyClicks(w->numberBox(), QStringLiteral("X"));
+        QVERIFY(!w->document().isOpen());
+        QCOMPARE(w->lineModel()->rowCount(), 0);
+    }
+
+    // A clerk without SEE_ALL_DJ: the right's message, an empty number box, nothing loaded;
+    // without the "Add" right a free number stays closed too.
+    CurrentLogin().UserLoginName = QStringLiteral("lisi");
+    CurrentLogin().UserCode = QStringLiteral("0101");
+    CurrentLogin().UserDisplayName = QStringLiteral("李四");
+    CurrentLogin().UserQX_DJ = QStringLiteral("'RKD1'");
+    CurrentLogin().UserQX_BM = QStringLiteral("'01'");
+    auto w = makeWindow();
+    w->openNumber(QStringLiteral("RK0001"));
+    QVERIFY(!w->document().isOpen());
+    QVERIFY(w->numberBox()->text().isEmpty());
+    QVERIFY2(!said.texts.isEmpty() && said.texts.last().contains(QStringLiteral("对不起，您没有[")),
+             qPrintable(said.texts.join(u'|')));
+    said.clear();
+    w->openNumber(QStringLiteral("RK0099"));
+    QVERIFY(!w->document().isOpen());
+    QVERIFY(w->numberBox()->text().isEmpty());
+    QVERIFY(said.texts.last().contains(QStringLiteral("新增权")));
+}
+
+void DocumentWindowTest::priorAndNextAndTheNumberBoxFocus()
+{
+    Said said;
+    auto w = makeWindow();
+    const QString first = fillNew(*w, "1");
+    QVERIFY(w->saveDocument());
+    const QString second = fillNew(*w, "2");
+    QVERIFY(w->saveDocument());
+    QVERIFY(first != second);
+
+    // F7 goes back to the first, F8 forward to the second: each time the loader runs.
+    QTest::keyClick(w->grid(), Qt::Key_F7);
+    QCOMPARE(w->numberBox()->text(), first);
+    QCOMPARE(w->document().lines.decimal(0, u"SL"), Decimal(1));
+    QTest::keyClick(w->grid(), Qt::Key_F8);
+    QCOMPARE(w->numberBox()->text(), second);
+    QCOMPARE(w->document().lines.decimal(0, u"SL"), Decimal(2));
+
+    // F2 focuses the number box; typing a number and leaving the box loads it.
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(w->grid(), Qt::Key_F2);
+    QVERIFY(w->numberBox()->hasFocus());
+    w->numberBox()->clear();
+    QTest::keyClicks(w->numberBox(), first);
+    QVERIFY(!w->document().isOpen());
+    w->grid()->setFocus();
+    QVERIFY(w->document().isOpen());
+    QCOMPARE(w->document().number, first);
+}
+
+void DocumentWindowTest::barcodeBoxAndLineHotKeys()
+{
+    Said said;
+    auto w = makeWindow();
+    w->newDocument();
+    QVERIFY(w->document().isNew);
+    QLineEdit *bar = w->barcodeBox();
+    // A barcode fills the empty first line, the next one appends; "+4" is the quantity, "6.5"
+    // the price of the current line.
+    QTest::keyClicks(bar, QStringLiteral("TM001"));
+    QTest::keyClick(bar, Qt::Key_Return);
+    QVERIFY(bar->text().isEmpty());
+    QTest::keyClicks(bar, QStringLiteral("QXY"));
+    QTest::keyClick(bar, Qt::Key_Return);
+    const Document &doc = w->document();
+    QCOMPARE(doc.lines.rowCount(), 2);
+    QCOMPARE(doc.lines.text(0, u"SPBM"), QStringLiteral("A001"));
+    QCOMPARE(doc.lines.text(1, u"SPBM"), QStringLiteral("B002"));
+    QCOMPARE(w->currentLine(), 1);
+    QTest::keyClicks(bar, QStringLiteral("+4"));
+    QTest::keyClick(bar, Qt::Key_Return);
+    QTest::keyClicks(bar, QStringLiteral("6.5"));
+    QTest::keyClick(bar, Qt::Key_Return);
+    QCOMPARE(doc.lines.decimal(1, u"SL"), Decimal(4));
+    QCOMPARE(doc.lines.decimal(1, u"DJ"), Decimal::fromString(u"6.5"));
+    QCOMPARE(doc.lines.decimal(1, u"JE"), Decimal(26));
+    QCOMPARE(doc.header.decimal(0, u"ZJE"), Decimal(31));
+    // An unknown code says so and changes nothing.
+    QTest::keyClicks(bar, QStringLiteral("NOSUCH"));
+    QTest::keyClick(bar, Qt::Key_Return);
+    QCOMPARE(said.texts.last(), QStringLiteral("无符合条件的器械！"));
+    QCOMPARE(doc.lines.rowCount(), 2);
+
+    // The Insert key adds no line; F6 deletes the current one and the totals follow.
+    QTest::keyClick(w->grid(), Qt::Key_Insert);
+    QCOMPARE(doc.lines.rowCount(), 2);
+    QTest::keyClick(w->grid(), Qt::Key_F6);
+    QCOMPARE(doc.lines.rowCount(), 1);
+    QCOMPARE(doc.header.decimal(0, u"ZJE"), Decimal(5));
+    QTest::keyClick(w->grid(), Qt::Key_F6);
+    QCOMPARE(doc.lines.rowCount(), 0);
+    // On an empty grid F6 does nothing.
+    QVERIFY(!w->runHotKeyAction(801));
+    // The goods picker first needs the supplier; without pickers installed it says so.
+    said.clear();
+    QVERIFY(!w->pickGoods());
+    QCOMPARE(said.texts.value(0), QStringLiteral("请先填写[供货商]！"));
+}
+
+void DocumentWindowTest::closeQuestionGuardsUnsavedChanges()
+{
+    Said said;
+    auto w = makeWindow();
+    QVERIFY(w->close()); // nothing open: no question
+    w->show();
+    const QString number = fillNew(*w, "1");
+    {
+        ScriptedPrompts prompts({IdNo});
+        QVERIFY(!w->close());
+        QCOMPARE(prompts.asked.size(), 1);
+        QCOMPARE(prompts.asked[0].text, QStringLiteral("数据还没有保存，您确信要退出吗？"));
+        QCOMPARE(prompts.asked[0].caption, QStringLiteral("提示"));
+        QCOMPARE(prompts.asked[0].flags, mb::Question);
+    }
+    QVERIFY(w->isVisible());
+    QVERIFY(w->saveDocument());
+    {
+        // Saved: no question.
+        ScriptedPrompts prompts;
+        QVERIFY(w->close());
+        QCOMPARE(prompts.asked.size(), 0);
+    }
+    w->show();
+    w->openNumber(number);
+    w->setLineValue(0, QStringLiteral("SL"), QVariant::fromValue(Decimal(2)));
+    {
+        ScriptedPrompts prompts({IdYes});
+        QVERIFY(w->close());
+        QCOMPARE(prompts.asked.size(), 1);
+    }
+}
+
+void DocumentWindowTest::exportSavesQuietlyFirstAndStopsOnAFailedSave()
+{
+    Said said;
+    const QString file = m_dir->filePath(QStringLiteral("out.xlsx"));
+    QString askedTitle;
+    const SaveFileQuestion previous = SetSaveFileQuestion(
+        [&](QWidget *, const QString &, const QString &proposed, const QString &) {
+            askedTitle = proposed;
+            return file;
+        });
+    auto w = makeWindow();
+    // Without a supplier the quiet save fails: its message, no file, nothing stored.
+    w->newDocument();
+    const QString failed = w->numberBox()->text();
+    setCell(*w, 0, "SPBM", QStringLiteral("TM001"));
+    QVERIFY(!w->exportDocument());
+    QCOMPARE(said.texts.last(), QStringLiteral("请先填写[供货商]！"));
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(!db().exists(QStringLiteral("select 1 from RKD_ZB where ID = ?"), {failed}));
+
+    said.clear();
+    const QString number = fillNew(*w, "2");
+    QVERIFY(w->exportDocument());
+    QVERIFY(QFileInfo::exists(file));
+    QVERIFY(askedTitle.startsWith(QStringLiteral("测试公司采购入库单")));
+    QVERIFY(!said.texts.contains(QStringLiteral("保存成功！")));
+    QVERIFY(db().exists(QStringLiteral("select 1 from RKD_MX where ID = ? and SL = 2"), {number}));
+    QVERIFY(!w->document().hasPendingChanges());
+    SetSaveFileQuestion(previous);
+}
+
+void DocumentWindowTest::reviewModeLocksEditingButKeepsTheAudit()
+{
+    Said said;
+    QString number;
+    {
+        auto w = makeWindow();
+        number = fillNew(*w, "4");
+        QVERIFY(w->saveDocument());
+    }
+    auto w = makeWindow();
+    w->openForReview(number);
+    QVERIFY(w->isReviewMode());
+    QCOMPARE(w->windowTitle(), QStringLiteral("采购入库单审核 ( 单号: ") + number + QStringLiteral(" )"));
+    QVERIFY(!w->findChild<QToolButton *>(QStringLiteral("tbSave"))->isVisible());
+    QVERIFY(!box(*w, "DBEdit_DWBM")->isEnabled());
+    QVERIFY(w->lineModel()->isReadOnly());
+    QVERIFY(!w->setLineValue(0, QStringLiteral("SL"), QVariant::fromValue(Decimal(1))));
+    QCOMPARE(w->findChild<QPushButton *>(QStringLiteral("btDYPZ"))->text(), QStringLiteral("打印凭证(&D)"));
+    // Hot keys are ignored; the audit button works.
+    QTest::keyClick(w->grid(), Qt::Key_F9);
+    QCOMPARE(storedSH(number), QStringLiteral("F"));
+    w->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
+    QCOMPARE(storedSH(number), QStringLiteral("T"));
+    QCOMPARE(stock(), Decimal(4));
+}
+
+void DocumentWindowTest::openerShowsTheWindowAsAnMdiChild()
+{
+    Said said;
+    QString number;
+    {
+        auto w = makeWindow();
+        number = fillNew(*w, "1");
+        QVERIFY(w->saveDocument());
+    }
+    QMainWindow frame;
+    auto *area = new QMdiArea(&frame);
+    frame.setCentralWidget(area);
+    auto *pages = new MdiPageControl(&frame);
+    frame.resize(900, 600);
+    frame.show();
+    MdiHost host;
+    host.frame = &frame;
+    host.area = area;
+    host.pages = pages;
+    SetMdiHost(host);
+    DocumentWindow::registerOpener<TestStockInWindow>(QStringLiteral("TFormTest_RKD"));
+    DocumentWindowFor(QStringLiteral("TFormTest_RKD"))(number);
+    TestStockInWindow *w = FindMdiWindow<TestStockInWindow>();
+    QVERIFY(w);
+    QVERIFY(MdiFrameOf(w));
+    QCOMPARE(w->document().number, number);
+    QVERIFY(pages->indexOfName(QStringLiteral("ts_TFormTest_RKD")) >= 0);
+    // A second call shows the same window on the other number.
+    DocumentWindowFor(QStringLiteral("TFormTest_RKD"))(QString());
+    QCOMPARE(FindMdiWindow<TestStockInWindow>(), w);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!FindMdiWindow<TestStockInWindow>());
+    UnregisterDocumentWindow(QStringLiteral("TFormTest_RKD"));
+    ClearMdiHost();
+}
+
+QTEST_MAIN(DocumentWindowTest)
+#include "DocumentWindowTest.moc"
