@@ -1,6 +1,7 @@
 #include "ui/shell/Modules.h"
 
 #include "ui/accounts/AccountWindows.h"
+#include "ui/accounts/SystemModules.h"
 #include "ui/shell/ModuleRegistry.h"
 #include "ui/shell/ShellModules.h"
 
@@ -14,6 +15,8 @@ void RegisterModules()
     // The account-set windows.
     RegisterModule(QStringLiteral("XT_ChangeZT"), [](const MenuCall &call) { return RunAccountSwitch(call.owner()); });
     RegisterModule(QStringLiteral("XT_UpdateDB"), [](const MenuCall &call) { return RunUpgradeDialog(call.owner()); });
+    // System log, print-format registries, navigator and SQL console.
+    RegisterSystemModules();
 }
 
 } // namespace meddesk
