@@ -1,6 +1,7 @@
 #include "ui/shell/Modules.h"
 
 #include "ui/accounts/AccountWindows.h"
+#include "ui/accounts/DataModules.h"
 #include "ui/accounts/SystemModules.h"
 #include "ui/shell/ModuleRegistry.h"
 #include "ui/shell/ShellModules.h"
@@ -17,6 +18,8 @@ void RegisterModules()
     RegisterModule(QStringLiteral("XT_UpdateDB"), [](const MenuCall &call) { return RunUpgradeDialog(call.owner()); });
     // System log, print-format registries, navigator and SQL console.
     RegisterSystemModules();
+    // Backup, restore, compaction, table export and import.
+    RegisterDataModules();
 }
 
 } // namespace meddesk

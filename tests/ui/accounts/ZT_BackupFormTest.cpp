@@ -1,0 +1,116 @@
+#include "ui/shell/ShellTestSupport.h"
+
+#include "accounts/AccountSets.h"
+#include "base/MessageRoutines.h"
+#include "context/LoginContext.h"
+#include "ui/accounts/DataModules.h"
+#include "ui/accounts/ZT_BackupForm.h"
+#include "ui/accounts/ZT_RestoreForm.h"
+#include "ui/accounts/ZT_SetupForm.h"
+#include "ui/shell/MainForm.h"
+#include "ui/shell/ModuleRegistry.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace meddesk;
+using namespace meddesk::uitest;
+
+// The backup and restore dialogs on a fresh file account set.
+class ZT_BackupFormTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    Connection m_db{QStringLiteral("backup-ui")};
+
+    template <class T>
+    static T *part(QWidget &w, const char *name)
+    {
+        T *found = w.findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no component %s", name);
+        return found;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        OpenProgramFolder(m_dir.path());
+        ConnectionParams p;
+        p.file = ProgramPath(QStringLiteral("data/backup-ui.db"));
+        m_db.open(p);
+        QVERIFY(BuildAccountSet(m_db, Catalogue::builtIn(), false, 0));
+        CurrentLogin().ZTName = QStringLiteral("主帐套");
+        CurrentLogin().ZTDatabase = p.file;
+        CurrentLogin().WorkingDate = QDate(2018, 3, 12);
+        CurrentLogin().UserCode = QStringLiteral("000");
+        CurrentLogin().ComputerName = QStringLiteral("PC-01");
+    }
+
+    void cleanupTestCase()
+    {
+        setPromptHandler({});
+        m_db.close();
+        CloseProgramFolder();
+    }
+
+    void backupThenRestoreThroughTheDialogs()
+    {
+        SaidRecorder said;
+        m_db.execute(QStringLiteral("insert into BM_BM (BM, MC) values ('01', '业务部')"));
+        QString backupFile;
+        {
+            TFormZT_Backup dlg(m_db);
+            QCOMPARE(part<QLineEdit>(dlg, "LabeledEdit_FileName")->text(), QStringLiteral("主帐套(20180312).bak"));
+            QVERIFY(part<QRadioButton>(dlg, "RB1")->isChecked());
+            QVERIFY(!part<QRadioButton>(dlg, "RB2")->isEnabled()); // no remote backup of a file account set
+            QVERIFY(dlg.BitBtn1Click());
+            backupFile = ProgramPath(QStringLiteral("backup/主帐套(20180312).bak"));
+            QVERIFY(QFileInfo(backupFile).isFile());
+            QVERIFY(said.texts().contains(QStringLiteral("数据备份成功！")));
+        }
+        m_db.execute(QStringLiteral("delete from BM_BM"));
+
+        setPromptHandler([](const QString &, const QString &, int) { return IdYes; });
+        TFormZT_Restore dlg(m_db);
+        auto *grid = part<QTableWidget>(dlg, "DBGridEh1");
+        QCOMPARE(grid->rowCount(), 1);
+        dlg.DBGridEh1DblClick(0);
+        QCOMPARE(QDir::fromNativeSeparators(part<QLineEdit>(dlg, "LabeledEdit_FileName")->text()), backupFile);
+        QVERIFY(dlg.BitBtn1Click());
+        QVERIFY(dlg.restored());
+        QVERIFY(m_db.exists(QStringLiteral("select 1 from BM_BM where BM = '01'")));
+        QVERIFY(said.texts().contains(QStringLiteral("数据恢复成功！")));
+        setPromptHandler({});
+    }
+
+    void emptyFileNameIsRefused()
+    {
+        SaidRecorder said;
+        TFormZT_Backup dlg(m_db);
+        part<QLineEdit>(dlg, "LabeledEdit_FileName")->clear();
+        QVERIFY(!dlg.BitBtn1Click());
+        QCOMPARE(said.texts(), QStringList{QStringLiteral("[备份文件名称]还没有填写呢！")});
+    }
+
+    void registrationSetsTheMenuItemsAndHooks()
+    {
+        TFormMain::BackupDialog() = {};
+        TFormZT_Setup::PublicAction() = {};
+        RegisterDataModules();
+        for (const char *item : {"XT_Backup", "XT_Restore", "XT_InOut"})
+            QVERIFY2(IsModuleRegistered(QString::fromLatin1(item)), item);
+        QVERIFY(bool(TFormMain::BackupDialog()));
+        QVERIFY(bool(TFormZT_Setup::PublicAction()));
+    }
+};
+
+QTEST_MAIN(ZT_BackupFormTest)
+#include "ZT_BackupFormTest.moc"
