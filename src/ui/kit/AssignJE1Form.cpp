@@ -1,0 +1,226 @@
+#include "ui/kit/AssignJE1Form.h"
+
+#include "context/LoginContext.h"
+#include "ui/kit/DataGrid.h"
+#include "ui/kit/DialogColumns.h"
+#include "ui/kit/GridModel.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace meddesk {
+
+namespace {
+QString money(const Decimal &value)
+{
+    return value.toFixed(2);
+}
+
+// Hands the typed text of the amount column to the dialog, so that it goes through the decimal
+// input check with its messages rather than being converted by the grid.
+class AmountDelegate : public GridDelegate {
+public:
+    AmountDelegate(DataGrid *grid, TFormAssignJE1 *form) : GridDelegate(grid), m_form(form) {}
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+            m_form->typeAmount(index.row(), edit->text());
+            return;
+        }
+        GridDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    TFormAssignJE1 *m_form;
+};
+} // namespace
+
+TFormAssignJE1::TFormAssignJE1(QWidget *owner, const QString &kind, const RowSet &methods, RowSet &lines,
+                               RowSet &header)
+    : QDialog(owner), m_lines(lines), m_header(header),
+      m_alloc(kind, methods, lines, header, CurrentLogin().DefaultJSFS)
+{
+    setObjectName(QStringLiteral("FormAssignJE1"));
+    setWindowTitle(QStringLiteral("结算金额分配"));
+    m_alloc.open();
+
+    m_model = new GridModel(this);
+    m_model->setClientDataSet(true);
+    m_model->setInsertAllowed(false);
+    m_model->setReadOnly(m_alloc.isReadOnly());
+    QList<GridColumn> columns;
+    columns << MakeColumn(QStringLiteral("XH"), QStringLiteral("序号"), 40, true)
+            << MakeColumn(QStringLiteral("MC"), QStringLiteral("结算方式"), 120, true);
+    GridColumn amount = MakeColumn(QStringLiteral("JSJE"), QStringLiteral("结算金额"), 100);
+    amount.displayFormat = QStringLiteral("0.00");
+    amount.decimals = 2;
+    amount.titleColor = Qt::blue;
+    GridColumn bill = MakeColumn(QStringLiteral("PH"), QStringLiteral("票据号码"), 120);
+    bill.titleColor = Qt::blue;
+    columns << amount << bill;
+    columns[1].footer = {GridFooterCell::Text, QStringLiteral("合计")};
+    columns[2].footer = {GridFooterCell::Text, {}};
+    m_model->setRowSet(m_lines);
+    m_model->setColumns(columns);
+    m_model->setEditFilter([this](int row, int column, const QVariant &value) {
+        const int src = m_model->sourceRow(row);
+        if (src < 0 || src >= m_lines.rowCount())
+            return false;
+        const QString field = m_model->column(column).field;
+        if (field == u"JSJE") {
+            const QString text = value.isNull() ? QString() : Decimal::fromVariant(value).toString();
+            if (!m_alloc.setAmount(src, text))
+                return false;
+            showAmounts();
+            return true;
+        }
+        if (field == u"PH") {
+            m_lines.setValue(src, u"PH", value);
+            return true;
+        }
+        return false;
+    });
+    // The cell shows the amount as the decimal check stored it.
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &) {
+        const int src = m_model->sourceRow(from.row());
+        if (src >= 0 && src < m_lines.rowCount())
+            m_model->rowSet().setValue(src, u"JSJE", m_lines.value(src, u"JSJE"));
+    });
+
+    m_grid = new DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+    m_grid->setGridModel(m_model);
+    m_grid->setFooterVisible(true);
+    m_grid->installEventFilter(this);
+    m_grid->setItemDelegateForColumn(2, new AmountDelegate(m_grid, this));
+
+    m_openLabel = new QLabel(this);
+    m_openLabel->setObjectName(QStringLiteral("lbWJS"));
+    auto *ok = new QPushButton(QStringLiteral("确定(F1或+)"), this);
+    ok->setObjectName(QStringLiteral("btOK"));
+    m_reset = new QPushButton(QStringLiteral("重置(F2)"), this);
+    m_reset->setObjectName(QStringLiteral("btReset"));
+    m_reset->setVisible(!m_alloc.isReadOnly());
+    ok->setAutoDefault(false);
+    m_reset->setAutoDefault(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_openLabel);
+    bottom->addStretch();
+    bottom->addWidget(ok);
+    bottom->addWidget(m_reset);
+    layout->addLayout(bottom);
+    resize(460, 300);
+
+    connect(ok, &QPushButton::clicked, this, &TFormAssignJE1::confirm);
+    connect(m_reset, &QPushButton::clicked, this, &TFormAssignJE1::resetLines);
+    showLines(m_alloc.currentLine());
+}
+
+void TFormAssignJE1::showLines(int current)
+{
+    m_model->setRowSet(m_lines);
+    if (m_model->rowCount() > 0)
+        m_grid->setCurrentIndex(m_model->index(qBound(0, current, m_model->rowCount() - 1), 2));
+    showAmounts();
+}
+
+void TFormAssignJE1::showAmounts()
+{
+    const QString paid = money(m_header.decimal(0, u"XJS"));
+    const QString open = money(m_header.decimal(0, u"WJS"));
+    m_model->updateColumn(2, [&](GridColumn &c) { c.footer.text = paid; });
+    m_openLabel->setText(QStringLiteral("余款：") + open);
+    if (m_grid->footer())
+        m_grid->footer()->update();
+}
+
+bool TFormAssignJE1::typeAmount(int row, const QString &text)
+{
+    const int src = m_model->sourceRow(row);
+    if (m_alloc.isReadOnly() || src < 0 || src >= m_lines.rowCount())
+        return false;
+    if (!m_alloc.setAmount(src, text)) {
+        showAmounts();
+        return false;
+    }
+    // The model takes the stored amount; its filter finds the same value again.
+    return m_model->setData(m_model->index(row, 2), m_lines.value(src, u"JSJE"));
+}
+
+void TFormAssignJE1::commitEditor()
+{
+    QWidget *editor = QApplication::focusWidget();
+    if (editor && editor != m_grid && m_grid->isAncestorOf(editor))
+        QMetaObject::invokeMethod(m_grid, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
+}
+
+void TFormAssignJE1::confirm()
+{
+    if (m_closing)
+        return;
+    if (!m_alloc.isReadOnly()) {
+        commitEditor();
+        m_alloc.confirm();
+        m_model->setRowSet(m_lines);
+        showAmounts();
+    }
+    m_closing = true;
+    accept();
+}
+
+void TFormAssignJE1::resetLines()
+{
+    if (m_alloc.isReadOnly())
+        return;
+    m_alloc.reset();
+    showLines(m_alloc.currentLine());
+    m_grid->setFocus();
+}
+
+void TFormAssignJE1::reject()
+{
+    if (!m_closing) {
+        m_closing = true;
+        m_alloc.cancel();
+        m_model->setRowSet(m_lines);
+        showAmounts();
+    }
+    QDialog::reject();
+}
+
+bool TFormAssignJE1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && m_model->rowCount() > 0) {
+            const QModelIndex at = m_grid->currentIndex();
+            const int next = at.isValid() ? (at.row() + 1) % m_model->rowCount() : 0;
+            m_grid->setCurrentIndex(m_model->index(next, at.isValid() ? at.column() : 2));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormAssignJE1::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 || event->text() == u"+") {
+        confirm();
+        return;
+    }
+    if (event->key() == Qt::Key_F2) {
+        resetLines();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace meddesk

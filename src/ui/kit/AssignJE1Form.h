@@ -1,0 +1,58 @@
+#pragma once
+
+#include "base/RowSet.h"
+#include "services/Allocation.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace meddesk {
+
+class DataGrid;
+class GridModel;
+
+// The spreading of the amount paid on a document over the settlement methods: one settlement
+// line per method, the header's paid, settled and open amounts kept in step while typing. The
+// calling window owns the three row sets and saves them with the document; cancelling leaves the
+// lines and the header's amounts as they were when the dialog opened.
+class TFormAssignJE1 : public QDialog {
+    Q_OBJECT
+public:
+    // kind: "RKD", "THD" or "XTD"; row 0 of `header` is the document. The row sets must outlive
+    // the dialog.
+    TFormAssignJE1(QWidget *owner, const QString &kind, const RowSet &methods, RowSet &lines, RowSet &header);
+
+    GridModel *model() const { return m_model; }
+    DataGrid *grid() const { return m_grid; }
+    bool isReadOnly() const { return m_alloc.isReadOnly(); }
+
+    // "确定(F1或+)": lines of amount 0 go, the rest are renumbered, closes with OK.
+    void confirm();
+    // A typed amount of a grid row through the decimal input check; false when refused.
+    bool typeAmount(int row, const QString &text);
+    // "重置(F2)": fresh lines from the methods.
+    void resetLines();
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void showLines(int current);
+    void showAmounts();
+    void commitEditor();
+
+    RowSet &m_lines;
+    RowSet &m_header;
+    SettlementAllocation m_alloc;
+    GridModel *m_model;
+    DataGrid *m_grid;
+    QLabel *m_openLabel;
+    QPushButton *m_reset;
+    bool m_closing = false;
+};
+
+} // namespace meddesk
