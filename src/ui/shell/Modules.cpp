@@ -2,6 +2,7 @@
 
 #include "ui/accounts/AccountWindows.h"
 #include "ui/accounts/DataModules.h"
+#include "ui/accounts/SecurityModules.h"
 #include "ui/accounts/SystemModules.h"
 #include "ui/shell/ModuleRegistry.h"
 #include "ui/shell/ShellModules.h"
@@ -20,6 +21,8 @@ void RegisterModules()
     RegisterSystemModules();
     // Backup, restore, compaction, table export and import.
     RegisterDataModules();
+    // Rights, password change, user switch, screen lock and server logins.
+    RegisterSecurityModules();
 }
 
 } // namespace meddesk
