@@ -23,6 +23,8 @@ namespace {
 const QHash<QString, QString> kAllowedTables = {
     {QStringLiteral("SQLITE_MASTER"), QStringLiteral("SQLite's own schema table")},
     {QStringLiteral("PG_DATABASE"), QStringLiteral("PostgreSQL's list of databases")},
+    {QStringLiteral("PG_ROLES"), QStringLiteral("PostgreSQL's list of roles (server logins)")},
+    {QStringLiteral("PG_STAT_ACTIVITY"), QStringLiteral("PostgreSQL's list of sessions (the restore refuses while others use the database)")},
     {QStringLiteral("CODEBAR"), QStringLiteral("the table of the separate barcode-library database file")},
 };
 
