@@ -72,18 +72,6 @@ QString NegativeStockMessage(PostAction action, const Decimal &quantityBefore)
            + QStringLiteral(")将为负数！");
 }
 
-QString StockDeptOf(Connection &db, const QString &department)
-{
-    if (department.isEmpty())
-        return department;
-    const RowSet rs = db.select(QStringLiteral("select LX, FL from BM_BM where BM = ?"), {department});
-    if (rs.isEmpty())
-        return department;
-    if (rs.text(0, u"LX") == u"科室" && !rs.text(0, u"FL").isEmpty())
-        return rs.text(0, u"FL");
-    return department;
-}
-
 int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAction action, const RowSet &lines,
                    QStringList *notices)
 {

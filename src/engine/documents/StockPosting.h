@@ -2,6 +2,7 @@
 
 #include "base/Decimal.h"
 #include "base/RowSet.h"
+#include "services/Defaults.h"
 #include "services/ServiceError.h"
 
 #include <QString>
@@ -58,9 +59,5 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
 
 // The message of a refused posting: "审核通过后，当前行器械的库存数量(5)将为负数！".
 QString NegativeStockMessage(PostAction action, const Decimal &quantityBefore);
-
-// The department whose stock a department uses: itself, or for a section (BM_BM.LX "科室") its
-// parent FL. An unknown code is returned as it is.
-QString StockDeptOf(Connection &db, const QString &department);
 
 } // namespace meddesk

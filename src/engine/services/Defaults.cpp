@@ -10,6 +10,8 @@ const QString kSection = QStringLiteral("科室");
 
 QString StockDeptOf(Connection &db, const QString &deptCode)
 {
+    if (deptCode.isEmpty())
+        return deptCode;
     const RowSet rows = db.select(QStringLiteral("select BM, FL, LX from BM_BM where BM = ?"), {deptCode});
     if (rows.isEmpty())
         return deptCode;
@@ -18,7 +20,8 @@ QString StockDeptOf(Connection &db, const QString &deptCode)
 
 QString StockDeptOf(const RowSet &departments, int row)
 {
-    if (departments.text(row, u"LX") == kSection)
+    // A section without a parent keeps its own stock.
+    if (departments.text(row, u"LX") == kSection && !departments.text(row, u"FL").isEmpty())
         return departments.text(row, u"FL");
     return departments.text(row, u"BM");
 }
