@@ -7,6 +7,7 @@
 #include "context/LoginContext.h"
 #include "sql/Connection.h"
 #include "sql/Dialect.h"
+#include "ui/kit/BarButtons.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
 
@@ -23,16 +24,6 @@ namespace meddesk {
 
 namespace {
 
-QToolButton *toolButton(QToolBar *bar, const QString &name, const QString &caption)
-{
-    auto *b = new QToolButton(bar);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addWidget(b);
-    return b;
-}
-
 const QString kTextFilter = QStringLiteral("文本文件 (*.txt)");
 
 } // namespace
@@ -45,15 +36,15 @@ TFormFxq::TFormFxq(Connection *db, QWidget *parent) : QWidget(parent), m_db(db ?
 
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
-    connect(toolButton(bar, QStringLiteral("tbOpen"), QStringLiteral("打开[&O]")), &QToolButton::clicked, this,
+    connect(AddBarButton(bar, QStringLiteral("tbOpen"), QStringLiteral("打开[&O]")), &QToolButton::clicked, this,
             &TFormFxq::tbOpenClick);
-    connect(toolButton(bar, QStringLiteral("tbSave"), QStringLiteral("保存[&S]")), &QToolButton::clicked, this,
+    connect(AddBarButton(bar, QStringLiteral("tbSave"), QStringLiteral("保存[&S]")), &QToolButton::clicked, this,
             &TFormFxq::tbSaveClick);
-    connect(toolButton(bar, QStringLiteral("tbJS"), QStringLiteral("执行[&R]")), &QToolButton::clicked, this,
+    connect(AddBarButton(bar, QStringLiteral("tbJS"), QStringLiteral("执行[&R]")), &QToolButton::clicked, this,
             &TFormFxq::tbJSClick);
-    connect(toolButton(bar, QStringLiteral("tbDelete"), QStringLiteral("删除[&D]")), &QToolButton::clicked, this,
+    connect(AddBarButton(bar, QStringLiteral("tbDelete"), QStringLiteral("删除[&D]")), &QToolButton::clicked, this,
             &TFormFxq::tbDeleteClick);
-    connect(toolButton(bar, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
+    connect(AddBarButton(bar, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
             &QWidget::close);
 
     Memo1 = new QPlainTextEdit(this);

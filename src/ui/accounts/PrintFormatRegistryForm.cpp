@@ -4,6 +4,7 @@
 #include "context/LoginContext.h"
 #include "context/SystemLog.h"
 #include "sql/Connection.h"
+#include "ui/kit/BarButtons.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/PrintFormatEditor.h"
@@ -24,16 +25,6 @@
 namespace meddesk {
 
 namespace {
-
-QToolButton *toolButton(QToolBar *bar, const QString &name, const QString &caption)
-{
-    auto *b = new QToolButton(bar);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addWidget(b);
-    return b;
-}
 
 void openEditor(QWidget *owner, FormatEditorKind kind, const QString &path)
 {
@@ -65,13 +56,13 @@ TFormPrintFormatBase::TFormPrintFormatBase(const QString &kind, const QString &o
 
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
-    connect(toolButton(bar, QStringLiteral("tbDesign"), QStringLiteral("设计[&D]")), &QToolButton::clicked, this,
+    connect(AddBarButton(bar, QStringLiteral("tbDesign"), QStringLiteral("设计[&D]")), &QToolButton::clicked, this,
             &TFormPrintFormatBase::tbDesignClick);
-    connect(toolButton(bar, QStringLiteral("tbSave"), QStringLiteral("保存[&S]")), &QToolButton::clicked, this,
+    connect(AddBarButton(bar, QStringLiteral("tbSave"), QStringLiteral("保存[&S]")), &QToolButton::clicked, this,
             &TFormPrintFormatBase::tbSaveClick);
-    connect(toolButton(bar, QStringLiteral("tbRemove"), QStringLiteral("移除[&R]")), &QToolButton::clicked, this,
+    connect(AddBarButton(bar, QStringLiteral("tbRemove"), QStringLiteral("移除[&R]")), &QToolButton::clicked, this,
             &TFormPrintFormatBase::tbRemoveClick);
-    connect(toolButton(bar, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
+    connect(AddBarButton(bar, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
             &QWidget::close);
 
     m_grid = new DataGrid(this);

@@ -5,6 +5,7 @@
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
 #include "sql/Connection.h"
+#include "ui/kit/BarButtons.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/PickerOpeners.h"
@@ -25,16 +26,6 @@ namespace meddesk {
 
 namespace {
 
-QToolButton *toolButton(QToolBar *bar, const QString &name, const QString &caption)
-{
-    auto *b = new QToolButton(bar);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addWidget(b);
-    return b;
-}
-
 QDate workingDate()
 {
     const QDate d = CurrentLogin().WorkingDate;
@@ -51,15 +42,15 @@ TFormSystemLog::TFormSystemLog(Connection *db, QWidget *parent) : QWidget(parent
 
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
-    connect(toolButton(bar, QStringLiteral("tbSum"), QStringLiteral("汇总[&H]")), &QToolButton::clicked, this,
+    connect(AddBarButton(bar, QStringLiteral("tbSum"), QStringLiteral("汇总[&H]")), &QToolButton::clicked, this,
             &TFormSystemLog::tbSumClick);
-    connect(toolButton(bar, QStringLiteral("tbPrint"), QStringLiteral("打印[&P]")), &QToolButton::clicked, this,
+    connect(AddBarButton(bar, QStringLiteral("tbPrint"), QStringLiteral("打印[&P]")), &QToolButton::clicked, this,
             &TFormSystemLog::tbPrintClick);
-    connect(toolButton(bar, QStringLiteral("tbExport"), QStringLiteral("导出[&O]")), &QToolButton::clicked, this,
+    connect(AddBarButton(bar, QStringLiteral("tbExport"), QStringLiteral("导出[&O]")), &QToolButton::clicked, this,
             &TFormSystemLog::tbExportClick);
-    connect(toolButton(bar, QStringLiteral("tbClear"), QStringLiteral("清空[&C]")), &QToolButton::clicked, this,
+    connect(AddBarButton(bar, QStringLiteral("tbClear"), QStringLiteral("清空[&C]")), &QToolButton::clicked, this,
             &TFormSystemLog::tbClearClick);
-    connect(toolButton(bar, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
+    connect(AddBarButton(bar, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
             &QWidget::close);
 
     auto *top = new QHBoxLayout;
