@@ -4,6 +4,7 @@
 #include "ui/accounts/DataModules.h"
 #include "ui/accounts/SecurityModules.h"
 #include "ui/accounts/SystemModules.h"
+#include "ui/reminders/RemindForm.h"
 #include "ui/shell/ModuleRegistry.h"
 #include "ui/shell/ShellModules.h"
 
@@ -23,6 +24,8 @@ void RegisterModules()
     RegisterDataModules();
     // Rights, password change, user switch, screen lock and server logins.
     RegisterSecurityModules();
+    // The reminders at start and from the menu.
+    RegisterReminderModules();
 }
 
 } // namespace meddesk

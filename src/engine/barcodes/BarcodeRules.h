@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace meddesk {
+
+class Connection;
+
+// One row of SP_TMGZ: where the parts of a composite barcode of length CD lie. Positions count
+// from 1 and include both ends; a part with a start or end of 0 is absent.
+struct BarcodeRule {
+    QString BM;
+    int CD = 0;
+    int CPDM1 = 0, CPDM2 = 0;
+    int SCRQ1 = 0, SCRQ2 = 0;
+    int YXQZ1 = 0, YXQZ2 = 0;
+    int SCPH1 = 0, SCPH2 = 0;
+    int PSID1 = 0, PSID2 = 0;
+};
+
+// Scans of this length or longer go through the rules.
+inline constexpr int kRuleBarcodeLength = 14;
+
+// The first rule in use for a barcode length, by BM.
+std::optional<BarcodeRule> FindBarcodeRule(Connection &db, int length);
+
+// The parts found in a scanned text. A part is "present" when the rule has it and the text
+// reaches its end position; a present date part that is no valid yymmdd date gives an empty date.
+struct BarcodeParts {
+    bool hasProductCode = false;
+    QString productCode;
+    bool hasProductionDate = false;
+    QString productionDate; // yyyy-MM-dd or empty
+    bool hasExpiryDate = false;
+    QString expiryDate;
+    bool hasBatch = false;
+    QString batch;
+    bool hasSerial = false;
+    QString serial;
+};
+BarcodeParts ParseBarcode(const BarcodeRule &rule, const QString &text);
+
+// What a text entered in a goods document's barcode box stands for, tried in this order.
+enum class BarcodeInput {
+    Empty,            // Enter in an empty box: the focus moves on
+    Quantity,         // "+3": the current line's quantity
+    Price,            // "12.50": the current line's price
+    SettlementMethod, // a settlement-method code of at most two characters
+    PlainCode,        // a device barcode, code or pinyin initials
+    RuleCode,         // 14 characters or more with a rule in use for its length
+};
+struct BarcodeReading {
+    BarcodeInput kind = BarcodeInput::Empty;
+    QString text;          // trimmed input
+    QString number;        // the quantity or price text
+    BarcodeRule rule;      // RuleCode only
+    BarcodeParts parts;    // RuleCode only
+};
+// `isSettlementMethod` is null in documents without a settlement method. `pricesEditable` is
+// false where the price column is locked (a decimal text then falls through to the lookups).
+BarcodeReading ReadBarcodeInput(Connection &db, const QString &input,
+                                const std::function<bool(const QString &)> &isSettlementMethod = {},
+                                bool pricesEditable = true);
+
+// The stock row an outgoing document finds for a whole scanned text: the first KC_KCDTB row
+// whose serial number or supervision code equals it, rows still in stock first.
+struct ScannedStockRow {
+    QString SPBM, SCPH, PSID, JGBM;
+};
+std::optional<ScannedStockRow> FindStockRowByScan(Connection &db, const QString &text);
+
+} // namespace meddesk
