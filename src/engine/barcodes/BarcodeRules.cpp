@@ -3,6 +3,7 @@
 #include "services/LineArithmetic.h"
 #include "services/PriceLookups.h"
 #include "sql/Connection.h"
+#include "sql/Transaction.h"
 
 namespace meddesk {
 
@@ -108,6 +109,78 @@ std::optional<ScannedStockRow> FindStockRowByScan(Connection &db, const QString 
     if (rows.isEmpty())
         return std::nullopt;
     return ScannedStockRow{rows.text(0, u"SPBM"), rows.text(0, u"SCPH"), rows.text(0, u"PSID"), rows.text(0, u"JGBM")};
+}
+
+} // namespace meddesk
+
+namespace meddesk {
+
+const QStringList &BarcodeRuleColumns()
+{
+    static const QStringList columns{QStringLiteral("BM"),    QStringLiteral("SM"),    QStringLiteral("CD"),
+                                     QStringLiteral("CPDM1"), QStringLiteral("CPDM2"), QStringLiteral("SCRQ1"),
+                                     QStringLiteral("SCRQ2"), QStringLiteral("YXQZ1"), QStringLiteral("YXQZ2"),
+                                     QStringLiteral("SCPH1"), QStringLiteral("SCPH2"), QStringLiteral("PSID1"),
+                                     QStringLiteral("PSID2"), QStringLiteral("QY_FLAG")};
+    return columns;
+}
+
+RowSet OpenBarcodeRules(Connection &db)
+{
+    RowSet rows = db.select(QStringLiteral("select %1, BM as %2 from SP_TMGZ where QY_FLAG = 'T' order by BM")
+                                .arg(BarcodeRuleColumns().join(QStringLiteral(", ")), kRuleStoredKey));
+    return rows;
+}
+
+QString CheckBarcodeRuleRows(const RowSet &rows, const QList<int> &order, int *failedRow)
+{
+    for (int r : order) {
+        QString caption;
+        if (rows.value(r, u"CD").isNull() || rows.text(r, u"CD").trimmed().isEmpty())
+            caption = QStringLiteral("条码长度");
+        if (rows.text(r, u"BM").trimmed().isEmpty())
+            caption = QStringLiteral("序号");
+        if (!caption.isEmpty()) {
+            if (failedRow)
+                *failedRow = r;
+            return QStringLiteral("当前行的[%1]还没有填呢！").arg(caption);
+        }
+    }
+    return {};
+}
+
+void SaveBarcodeRules(Connection &db, RowSet &rows, const QList<int> &changedRows, const QStringList &deletedKeys)
+{
+    const QStringList &columns = BarcodeRuleColumns();
+    QStringList sets, marks;
+    for (const QString &c : columns) {
+        sets << c + QStringLiteral(" = ?");
+        marks << QStringLiteral("?");
+    }
+    const QString update = QStringLiteral("update SP_TMGZ set %1 where BM = ?").arg(sets.join(QStringLiteral(", ")));
+    const QString insert = QStringLiteral("insert into SP_TMGZ(%1) values(%2)")
+                               .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    Transaction tx(db);
+    for (const QString &key : deletedKeys)
+        if (!key.isEmpty())
+            db.execute(QStringLiteral("delete from SP_TMGZ where BM = ?"), {key});
+    for (int r : changedRows) {
+        QVariantList values;
+        for (const QString &c : columns)
+            values << rows.value(r, c);
+        const QString stored = rows.hasColumn(kRuleStoredKey) ? rows.text(r, kRuleStoredKey) : QString();
+        if (stored.isEmpty()) {
+            db.execute(insert, values);
+        } else {
+            values << stored;
+            if (db.execute(update, values) == 0)
+                db.execute(insert, QVariantList(values.begin(), values.end() - 1));
+        }
+    }
+    tx.commit();
+    if (rows.hasColumn(kRuleStoredKey))
+        for (int r : changedRows)
+            rows.setValue(r, kRuleStoredKey, rows.text(r, u"BM"));
 }
 
 } // namespace meddesk

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/RowSet.h"
+
 #include <QString>
 
 #include <functional>
@@ -71,5 +73,24 @@ struct ScannedStockRow {
     QString SPBM, SCPH, PSID, JGBM;
 };
 std::optional<ScannedStockRow> FindStockRowByScan(Connection &db, const QString &text);
+
+} // namespace meddesk
+
+namespace meddesk {
+
+// ---- Editing the rules ------------------------------------------------------------------------
+
+// The columns of SP_TMGZ in the window's order.
+const QStringList &BarcodeRuleColumns();
+// The key as read, kept beside each row so a save finds a row whose code was typed over.
+inline const QString kRuleStoredKey = QStringLiteral("_BM");
+
+// The rules in use, by BM, with the stored key.
+RowSet OpenBarcodeRules(Connection &db);
+// The save check, rows in the given order: an empty 条码长度, then an empty 序号 (which wins),
+// as "当前行的[…]还没有填呢！". Empty when every row is complete; `failedRow` names the row.
+QString CheckBarcodeRuleRows(const RowSet &rows, const QList<int> &order, int *failedRow = nullptr);
+// Writes the deleted keys, changed and inserted rows in one transaction; throws DbError.
+void SaveBarcodeRules(Connection &db, RowSet &rows, const QList<int> &changedRows, const QStringList &deletedKeys);
 
 } // namespace meddesk

@@ -1,4 +1,5 @@
 #include "barcodes/BarcodeRules.h"
+#include "sql/Connection.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -121,3 +122,41 @@ TEST_P(BarcodeRulesTest, OutgoingScansFindTheirStockRowBySerialOrSupervisionCode
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BarcodeRulesTest, kBothKinds, KindName);
+
+// The rule window's save: the check order, then deletions, changes (a typed-over code included)
+// and inserts in one transaction; a rule taken out of use stays stored but is no longer listed.
+TEST_P(BarcodeRulesTest, RuleEditsAreCheckedAndSavedTogether)
+{
+    addRule("001", 26, {3, 16, 0, 0, 19, 24, 0, 0, 0, 0});
+    addRule("002", 30, {1, 14, 0, 0, 0, 0, 0, 0, 0, 0});
+    RowSet rows = OpenBarcodeRules(db());
+    ASSERT_EQ(rows.rowCount(), 2);
+    const int added = rows.appendRow();
+    int failed = -1;
+    EXPECT_EQ(CheckBarcodeRuleRows(rows, {0, 1, added}, &failed), QStringLiteral("当前行的[序号]还没有填呢！"));
+    EXPECT_EQ(failed, added);
+    rows.setValue(added, u"BM", QStringLiteral("003"));
+    EXPECT_EQ(CheckBarcodeRuleRows(rows, {0, 1, added}), QStringLiteral("当前行的[条码长度]还没有填呢！"));
+    rows.setValue(added, u"CD", 20);
+    rows.setValue(added, u"QY_FLAG", QStringLiteral("T"));
+    EXPECT_EQ(CheckBarcodeRuleRows(rows, {0, 1, added}), QString());
+
+    rows.setValue(0, u"BM", QStringLiteral("010"));     // typed over
+    rows.setValue(0, u"QY_FLAG", QStringLiteral("F"));  // taken out of use
+    SaveBarcodeRules(db(), rows, {0, added}, {QStringLiteral("002")});
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from SP_TMGZ")).toInt(), 2);
+    EXPECT_EQ(db().scalar(QStringLiteral("select CD from SP_TMGZ where BM = '010'")).toInt(), 26);
+    const RowSet listed = OpenBarcodeRules(db());
+    ASSERT_EQ(listed.rowCount(), 1);
+    EXPECT_EQ(listed.text(0, u"BM"), QStringLiteral("003"));
+    EXPECT_FALSE(FindBarcodeRule(db(), 26).has_value());
+
+    // A duplicate number fails on the key and leaves everything as it was.
+    RowSet again = OpenBarcodeRules(db());
+    const int dup = again.appendRow();
+    again.setValue(dup, u"BM", QStringLiteral("010"));
+    again.setValue(dup, u"CD", 40);
+    again.setValue(0, u"SM", QStringLiteral("改过"));
+    EXPECT_THROW(SaveBarcodeRules(db(), again, {0, dup}, {}), DbError);
+    EXPECT_EQ(db().scalar(QStringLiteral("select coalesce(SM, '') from SP_TMGZ where BM = '003'")).toString(), QString());
+}
