@@ -4,7 +4,9 @@
 #include "base/MessageRoutines.h"
 #include "context/AccountOptions.h"
 #include "ui/accounts/ZT_BackupForm.h"
+#include "ui/accounts/ZT_ClearForm.h"
 #include "ui/accounts/ZT_InOutForm.h"
+#include "ui/accounts/ZT_JZForm.h"
 #include "ui/accounts/ZT_RestoreForm.h"
 #include "ui/accounts/ZT_SetupForm.h"
 #include "ui/shell/DMForm.h"
@@ -75,6 +77,21 @@ void RegisterDataModules()
         if (!dm)
             return 0;
         TFormZT_InOut dlg(dm->MainConnection(), call.owner());
+        return dlg.exec();
+    });
+    RegisterModule(QStringLiteral("ZT_Clear"), [](const MenuCall &call) {
+        TFormDM *dm = TFormDM::instance();
+        if (!dm)
+            return 0;
+        TFormZT_Clear dlg(dm->MainConnection(), call.owner());
+        return dlg.exec();
+    });
+    // The main window refreshes the captions and the period panel after this item.
+    RegisterModule(QStringLiteral("XT_JZ"), [](const MenuCall &call) {
+        TFormDM *dm = TFormDM::instance();
+        if (!dm)
+            return 0;
+        TFormZT_JZ dlg(dm->MainConnection(), call.owner());
         return dlg.exec();
     });
     TFormMain::BackupDialog() = [](QWidget *parent) { showBackup(parent); };

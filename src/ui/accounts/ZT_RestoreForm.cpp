@@ -1,6 +1,7 @@
 #include "ui/accounts/ZT_RestoreForm.h"
 
 #include "accounts/Backup.h"
+#include "accounts/BackupLog.h"
 #include "base/DateText.h"
 #include "base/IniFile.h"
 #include "base/MessageRoutines.h"
@@ -93,14 +94,16 @@ void TFormZT_Restore::Choice()
     m_loading = true;
     DBGridEh1->setRowCount(0);
     try {
-        const RowSet rows = m_db.select(QStringLiteral("select BF_TIME, BF_FILE, JQH, CZY from GG_LOG_BF order by BF_TIME"));
+        SetAllBackupTicks(m_db, false);
+        const RowSet rows = ReadBackupLog(m_db);
         DBGridEh1->setRowCount(rows.rowCount());
         for (int r = 0; r < rows.rowCount(); ++r) {
             auto *tick = new QTableWidgetItem;
             tick->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            tick->setCheckState(Qt::Unchecked);
-            DBGridEh1->setItem(r, kTickColumn, tick);
+            tick->setCheckState(rows.flag(r, u"XZ") ? Qt::Checked : Qt::Unchecked);
             const QDateTime t = rows.dateTime(r, u"BF_TIME");
+            tick->setData(Qt::UserRole, t); // with the file, the row's key in GG_LOG_BF
+            DBGridEh1->setItem(r, kTickColumn, tick);
             const QStringList texts = {t.toString(QStringLiteral("yyyy-MM-dd hh:mm")), rows.text(r, u"BF_FILE"),
                                        rows.text(r, u"JQH"), rows.text(r, u"CZY")};
             for (int c = 0; c < texts.size(); ++c) {
@@ -117,9 +120,17 @@ void TFormZT_Restore::Choice()
 
 void TFormZT_Restore::setAllTicks(bool on)
 {
+    try {
+        SetAllBackupTicks(m_db, on);
+    } catch (const DbError &e) {
+        ShowErrorBox(QStringLiteral("保存失败！"), e.message());
+        return;
+    }
+    m_loading = true;
     for (int r = 0; r < DBGridEh1->rowCount(); ++r)
         if (QTableWidgetItem *item = DBGridEh1->item(r, kTickColumn))
             item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    m_loading = false;
 }
 
 void TFormZT_Restore::BitBtn4Click() { setAllTicks(true); }
@@ -130,7 +141,17 @@ void TFormZT_Restore::tickChanged(int row, int column)
     if (m_loading || column != kTickColumn)
         return;
     const QTableWidgetItem *item = DBGridEh1->item(row, kTickColumn);
-    if (item && item->checkState() == Qt::Checked)
+    const QTableWidgetItem *file = DBGridEh1->item(row, kFileColumn);
+    if (!item || !file)
+        return;
+    const bool on = item->checkState() == Qt::Checked;
+    // The tick is written to the log at once.
+    try {
+        SetBackupTick(m_db, item->data(Qt::UserRole).toDateTime(), file->text(), on);
+    } catch (const DbError &e) {
+        ShowErrorBox(QStringLiteral("保存失败！"), e.message());
+    }
+    if (on)
         DBGridEh1DblClick(row);
 }
 

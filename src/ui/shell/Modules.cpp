@@ -4,6 +4,7 @@
 #include "ui/accounts/DataModules.h"
 #include "ui/accounts/SecurityModules.h"
 #include "ui/accounts/SystemModules.h"
+#include "ui/master/PartnerModules.h"
 #include "ui/reminders/RemindForm.h"
 #include "ui/shell/ModuleRegistry.h"
 #include "ui/shell/ShellModules.h"
@@ -26,6 +27,8 @@ void RegisterModules()
     RegisterSecurityModules();
     // The reminders at start and from the menu.
     RegisterReminderModules();
+    // Partners, manufacturers and employees.
+    RegisterPartnerModules();
 }
 
 } // namespace meddesk

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace meddesk {
+
+// The menu items of the partner, manufacturer and employee windows.
+void RegisterPartnerModules();
+
+} // namespace meddesk
