@@ -1,7 +1,6 @@
 #include "kits/DeviceKits.h"
 
 #include "base/Rounding.h"
-#include "services/LikeText.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
@@ -37,14 +36,6 @@ void InsertRows(Connection &db, const QString &table, const QStringList &columns
 }
 
 } // namespace
-
-RowSet FindComponentDevices(Connection &db, const QString &text, bool inUseOnly)
-{
-    QString sql = QStringLiteral("select %1 from BM_SP where (BM = ? or JP like ? escape '!')").arg(kDeviceColumns);
-    if (inUseOnly)
-        sql += QStringLiteral(" and QY_FLAG = 'T'");
-    return db.select(sql + QStringLiteral(" order by LB, BM"), {text, ContainsPattern(text)});
-}
 
 RowSet ComponentDeviceByCode(Connection &db, const QString &code)
 {

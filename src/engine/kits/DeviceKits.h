@@ -11,10 +11,7 @@ namespace meddesk {
 
 class Connection;
 
-// The devices a typed component code finds: BM equal to it or JP containing it (literally),
-// ordered by LB, BM; BM, MC, XHGG, CLMC, SCCJ, ZCZH, JLDW. In-use devices only when asked.
-RowSet FindComponentDevices(Connection &db, const QString &text, bool inUseOnly);
-// The one device of that code (the picker's choice), or no row.
+// The one device of a code (the picker's choice): BM, MC, XHGG, CLMC, SCCJ, ZCZH, JLDW, or no row.
 RowSet ComponentDeviceByCode(Connection &db, const QString &code);
 
 // The kit (SP_ASS, quantity ASS_NUM) and split (SP_SPLIT, quantity SPLIT_NUM) definitions.

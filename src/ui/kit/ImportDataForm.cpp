@@ -6,15 +6,58 @@
 #include "ui/kit/DialogColumns.h"
 #include "ui/kit/GridModel.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace meddesk {
+
+namespace {
+
+// The "数据源文件表栏" cell: a drop-down of the sheet's captions in sheet order, led by an empty
+// entry that clears the mapping.
+class SheetCaptionDelegate : public QStyledItemDelegate {
+public:
+    SheetCaptionDelegate(QObject *parent, std::function<QStringList()> captions)
+        : QStyledItemDelegate(parent), m_captions(std::move(captions))
+    {
+    }
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("cbBL"));
+        box->addItem(QString());
+        box->addItems(m_captions());
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *box = static_cast<QComboBox *>(editor);
+        const QString current = index.data(Qt::EditRole).toString();
+        int at = box->findText(current, Qt::MatchExactly);
+        if (at < 0 && !current.isEmpty()) {
+            // A caption kept from an earlier file stays choosable until it is changed.
+            box->addItem(current);
+            at = box->count() - 1;
+        }
+        box->setCurrentIndex(qMax(0, at));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentText(), Qt::EditRole);
+    }
+
+private:
+    std::function<QStringList()> m_captions;
+};
+
+} // namespace
 
 TFormImportData::TFormImportData(QWidget *owner, Connection &db, const QString &importKey, DataGrid *target)
     : QDialog(owner), m_db(db), m_key(importKey), m_target(target)
@@ -102,6 +145,13 @@ TFormImportData::TFormImportData(QWidget *owner, Connection &db, const QString &
     });
 }
 
+TFormImportData::~TFormImportData()
+{
+    // A cell editor still open commits while the dialog is torn down; by then the members the
+    // tick handler reads are gone.
+    disconnect(m_mapping, nullptr, this, nullptr);
+}
+
 void TFormImportData::showMapping(const QList<ImportMapping> &rows)
 {
     RowSet set({{QStringLiteral("XH"), FieldType::Integer}, {QStringLiteral("ZD"), FieldType::Text},
@@ -118,8 +168,12 @@ void TFormImportData::showMapping(const QList<ImportMapping> &rows)
     m_mapping->setColumns({MakeColumn(QStringLiteral("XH"), QStringLiteral("序号"), 40, true),
                            MakeColumn(QStringLiteral("ZDMC"), QStringLiteral("导入项目"), 140, true),
                            MakeColumn(QStringLiteral("BL"), QStringLiteral("数据源文件表栏"), 160), xz});
-    if (!m_mappingGrid->gridModel())
+    if (!m_mappingGrid->gridModel()) {
         m_mappingGrid->setGridModel(m_mapping);
+        m_mappingGrid->setItemDelegateForColumn(
+            m_mapping->columnOf(QStringLiteral("BL")),
+            new SheetCaptionDelegate(m_mappingGrid, [this] { return m_read ? m_sheet.captions : QStringList(); }));
+    }
 }
 
 QList<ImportMapping> TFormImportData::mapping() const

@@ -19,6 +19,7 @@ class TFormImportData : public QDialog {
     Q_OBJECT
 public:
     TFormImportData(QWidget *owner, Connection &db, const QString &importKey, DataGrid *target);
+    ~TFormImportData() override;
     GridModel *mappingModel() const { return m_mapping; }
     // "浏览...": reads the file; false after the message.
     bool chooseFile(const QString &path);
@@ -28,6 +29,8 @@ public:
     void clearMapping();
     void setAllTicked(bool ticked);
     QList<ImportMapping> mapping() const;
+    // The captions the "数据源文件表栏" drop-down offers: the read sheet's, in sheet order.
+    QStringList sheetCaptions() const { return m_read ? m_sheet.captions : QStringList(); }
 
 private:
     void showMapping(const QList<ImportMapping> &rows);

@@ -44,7 +44,8 @@ bool run(const F &picker, const QString &caption, Args &&...args)
 
 bool ChooseGoods(QStringList &codes)
 {
-    QStringList out;
+    // The caller's list carries the request in (supplier or marker, single-choice flag).
+    QStringList out = codes;
     if (!run(Pickers().goods, QStringLiteral("<<器械资料>>选择"), out))
         return false;
     codes = out;
@@ -171,6 +172,18 @@ void ShowGoodsPicture(const QString &device, const QString &dept)
         return;
     }
     Pickers().goodsPicture(device, dept);
+}
+
+void SearchGoods(DataGrid *lines, int mode)
+{
+    if (!lines)
+        return;
+    if (!Pickers().searchGoods) {
+        missing(QStringLiteral("搜索器械"));
+        return;
+    }
+    Pickers().searchGoods(lines, mode);
+    QApplication::processEvents();
 }
 
 bool EnterAsTab(QWidget *form, QKeyEvent *event, int hotKeyAction)

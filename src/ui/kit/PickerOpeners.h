@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/Decimal.h"
+#include "base/RowSet.h"
+#include "ui/kit/GridModel.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +16,8 @@ class QLineEdit;
 class QWidget;
 
 namespace meddesk {
+
+class DataGrid;
 
 // The selection context of the device-in-stock picker.
 struct TChoiceSP_KC {
@@ -61,6 +65,13 @@ struct PickerRegistry {
     std::function<bool(const QString &dept, const QString &device, const QString &date, const QString &docKind,
                        TChoiceSCPH &inOut)> batch;
     std::function<void(const QString &device, const QString &dept)> goodsPicture;
+    // The lists a typed lookup shows when it found several devices or partners (TFormShowSP,
+    // TFormShowWLDW): the rows with the columns to show. True on OK; `row` is the row the list
+    // stood on when it closed. Unset, the kit's plain list (ShowListForm.h) serves.
+    std::function<bool(const RowSet &rows, const QList<GridColumn> &columns, int &row)> goodsList;
+    std::function<bool(const RowSet &rows, const QList<GridColumn> &columns, int &row)> partnerList;
+    // The device search over a document's lines (TFormSearchSP); it moves the lines' current row.
+    std::function<void(DataGrid *lines, int mode)> searchGoods;
 };
 PickerRegistry &Pickers();
 
@@ -78,6 +89,9 @@ bool ChooseWarehouse(const QString &dept, QString &code, QString &name);
 bool ChooseBatch(TChoiceSCPH &choice, const QString &dept, const QString &device, const QString &date,
                  const QString &docKind);
 void ShowGoodsPicture(const QString &device, const QString &dept = {});
+// The device search "搜索器械" over a document's lines; mode 1 is the stocktake mode, where the
+// counted quantity of the found line is typed at once. Nothing for an absent grid.
+void SearchGoods(DataGrid *lines, int mode = 0);
 
 // Form routines.
 // The key-press handling of data-entry forms: a hot key (action above 0) is swallowed; Enter in a

@@ -4,6 +4,8 @@
 #include "ui/accounts/DataModules.h"
 #include "ui/accounts/SecurityModules.h"
 #include "ui/accounts/SystemModules.h"
+#include "ui/barcodes/CodebarRuleForm.h"
+#include "ui/barcodes/PrintLabelForms.h"
 #include "ui/master/PartnerModules.h"
 #include "ui/reminders/RemindForm.h"
 #include "ui/shell/ModuleRegistry.h"
@@ -29,6 +31,9 @@ void RegisterModules()
     RegisterReminderModules();
     // Partners, manufacturers and employees.
     RegisterPartnerModules();
+    // Barcode rules, labels and price tags.
+    RegisterBarcodeModules();
+    RegisterLabelModules();
 }
 
 } // namespace meddesk

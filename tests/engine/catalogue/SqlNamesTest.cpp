@@ -24,6 +24,7 @@ const QHash<QString, QString> kAllowedTables = {
     {QStringLiteral("SQLITE_MASTER"), QStringLiteral("SQLite's own schema table")},
     {QStringLiteral("PG_DATABASE"), QStringLiteral("PostgreSQL's list of databases")},
     {QStringLiteral("PG_ROLES"), QStringLiteral("PostgreSQL's list of roles (server logins)")},
+    {QStringLiteral("PG_SETTINGS"), QStringLiteral("PostgreSQL's session settings (the statement time-out)")},
     {QStringLiteral("PG_STAT_ACTIVITY"), QStringLiteral("PostgreSQL's list of sessions (the restore refuses while others use the database)")},
     {QStringLiteral("CODEBAR"), QStringLiteral("the table of the separate barcode-library database file")},
 };

@@ -59,9 +59,7 @@ TEST_P(DeviceKitsTest, KitAndSplitSavesCheckLinesAndReplaceTheDefinition)
 {
     db().execute(QStringLiteral("insert into BM_SP(BM, MC, JP, LB, QY_FLAG, JLDW) values('K','套包','tb','01','T','套'),"
                                 "('A','纱布','sb','01','T','包'),('B','手术刀','ssd','02','T','把'),('C','停用','sb2','01','F','个')"));
-    EXPECT_EQ(FindComponentDevices(db(), QStringLiteral("sb"), true).rowCount(), 1);
-    EXPECT_EQ(FindComponentDevices(db(), QStringLiteral("sb"), false).rowCount(), 2);
-    EXPECT_EQ(FindComponentDevices(db(), QStringLiteral("%"), false).rowCount(), 0);
+    EXPECT_EQ(ComponentDeviceByCode(db(), QStringLiteral("A")).text(0, u"JLDW"), QStringLiteral("包"));
 
     RowSet kit = OpenComponents(db(), ComponentKind::Kit, QStringLiteral("K"));
     int r = kit.appendRow();
