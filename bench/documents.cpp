@@ -1,6 +1,8 @@
 // Auditing stock documents: a 1,000-line stock-in and 1,000 one-line stock-ins, on an empty
 // account set and on one holding 1,000,000 document lines and 100,000 stock rows, against a
-// baseline that writes the same stock rows with plain prepared statements in one transaction.
+// baseline that writes the same stock rows with plain prepared statements in one transaction
+// (one upsert per row), and a second that reads and writes each row as a posting must (for the
+// one-line documents with a commit per document, as each audit is a transaction of its own).
 // The file kind always runs; the server kind runs when MEDDESK_TEST_PG ("host:port") names a
 // PostgreSQL server whose superuser postgres may create databases.
 //
@@ -21,6 +23,7 @@
 #include <QUuid>
 
 #include <memory>
+#include <optional>
 
 using namespace meddesk;
 
@@ -227,6 +230,40 @@ void Baseline(benchmark::State &state, DBKind kind, int first, int count)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+// What a posting must do at the least, with plain prepared statements: read each line's stock row
+// and write it back; `perDocument` commits after every line as auditing one-line documents does.
+void ReadWriteBaseline(benchmark::State &state, DBKind kind, int first, int count, bool perDocument)
+{
+    Bench &b = Of(kind, false);
+    Connection &db = b.db();
+    const QString lock = kind == DBKind::Server ? QStringLiteral(" for update") : QString();
+    for (auto _ : state) {
+        {
+            auto read = db.prepare(QStringLiteral("select KCSL, KCJE, CBJJ from KC_KCDTB where BMBM = '01' and CKBM = '01' "
+                                                  "and SPBM = ? and SCPH = 'B1' and MJPH = '' and PSID = '' and JGBM = ''")
+                                   + lock);
+            auto write = db.prepare(QStringLiteral("update KC_KCDTB set KCSL = ?, KCJE = ?, CBJJ = ? where BMBM = '01' "
+                                                   "and CKBM = '01' and SPBM = ? and SCPH = 'B1' and MJPH = '' "
+                                                   "and PSID = '' and JGBM = ''"));
+            std::optional<Transaction> tx;
+            tx.emplace(db);
+            for (int i = first; i < first + count; ++i) {
+                read.exec({Goods(i)});
+                write.exec({QStringLiteral("12"), QStringLiteral("46.67"), QStringLiteral("3.89"), Goods(i)});
+                if (perDocument) {
+                    tx->commit();
+                    tx.emplace(db);
+                }
+            }
+            tx->commit();
+        }
+        state.PauseTiming();
+        db.execute(QStringLiteral("update KC_KCDTB set KCSL = 10, KCJE = 40, CBJJ = 4 where SCPH = 'B1'"));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 void Register(DBKind kind)
 {
     const std::string k = kind == DBKind::File ? "File" : "Server";
@@ -242,6 +279,12 @@ void Register(DBKind kind)
         ->Unit(benchmark::kMillisecond)->MinTime(2);
     benchmark::RegisterBenchmark(("Baseline1000RowsOfOneLineDocs/" + k).c_str(),
                                  [=](benchmark::State &s) { Baseline(s, kind, kLines, kDocs); })
+        ->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark(("BaselineReadWrite1000Rows/" + k).c_str(),
+                                 [=](benchmark::State &s) { ReadWriteBaseline(s, kind, 0, kLines, false); })
+        ->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark(("BaselineReadWrite1000OneLineTransactions/" + k).c_str(),
+                                 [=](benchmark::State &s) { ReadWriteBaseline(s, kind, kLines, kDocs, true); })
         ->Unit(benchmark::kMillisecond)->MinTime(2);
     benchmark::RegisterBenchmark(("Audit1000LineStockIn/Stored1M/" + k).c_str(),
                                  [=](benchmark::State &s) { AuditDocuments(s, kind, true, big, kLines); })

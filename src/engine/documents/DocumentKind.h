@@ -104,6 +104,9 @@ struct DocumentKind {
     // The kind's own effects inside the audit's transaction (device updates, source documents,
     // generated documents), after the stock and balance legs. Throwing rolls the audit back.
     std::function<void(PostingScope &)> effects;
+    // The line columns the effects read besides those of the stock leg; empty with effects
+    // declared: every column of the line table.
+    QStringList effectLineColumns;
 
     QString headerTable() const { return kind + QStringLiteral("_ZB"); }
     QString linesTable() const { return kind + QStringLiteral("_MX"); }

@@ -95,9 +95,18 @@ RowSet DocumentService::emptyTable(const QString &table) const
     return RowSet(columns);
 }
 
-RowSet DocumentService::loadTable(const QString &table, const QString &number, bool ordered)
+RowSet DocumentService::loadTable(const QString &table, const QString &number, bool ordered,
+                                  const QStringList &onlyColumns)
 {
     RowSet out = emptyTable(table);
+    if (!onlyColumns.isEmpty()) {
+        // A subset of the catalogue's columns, in catalogue order; names not in the table are left out.
+        QList<RowSetColumn> kept;
+        for (const RowSetColumn &c : out.columns())
+            if (onlyColumns.contains(c.name, Qt::CaseInsensitive))
+                kept.append(c);
+        out = RowSet(kept);
+    }
     QStringList names;
     for (const RowSetColumn &c : out.columns())
         names << m_db.dialect().quoteName(c.name);
@@ -105,6 +114,10 @@ RowSet DocumentService::loadTable(const QString &table, const QString &number, b
                             .arg(names.join(QStringLiteral(", ")), table,
                                  ordered ? QStringLiteral(" order by XH") : QString());
     const RowSet raw = m_db.select(sql, {number});
+    // A subset read for posting keeps the values as the driver gives them (numbers as Decimal,
+    // dates as stored), so they go back into the stock rows without a round of conversions.
+    if (!onlyColumns.isEmpty())
+        return raw;
     for (int r = 0; r < raw.rowCount(); ++r) {
         QList<QVariant> values;
         values.reserve(out.columnCount());
@@ -355,6 +368,10 @@ bool DocumentService::save(Document &doc, SaveMode mode, CheckFailure *failure)
         for (int r = 0; r < doc.settlement.rowCount(); ++r)
             if (doc.settlement.text(r, u"ID") != doc.number)
                 doc.settlement.setValue(r, u"ID", doc.number);
+    // The quiet saves before an audit, print or export write nothing when nothing changed: the
+    // audit's own conditional update of SH finds out whether the document is still unaudited.
+    if (mode != SaveMode::Normal && !doc.isNew && !doc.hasPendingChanges())
+        return true;
     try {
         Transaction tx(m_db);
         writeHeader(doc);
@@ -427,6 +444,20 @@ bool DocumentService::cancelGuardsPass(const Document &doc)
     return true;
 }
 
+QStringList DocumentService::postedLineColumns() const
+{
+    if (m_kind.effects && m_kind.effectLineColumns.isEmpty())
+        return {};
+    QStringList columns{QStringLiteral("ID"),   QStringLiteral("XH"),   QStringLiteral("SPBM"), QStringLiteral("SPMC"),
+                        QStringLiteral("CB"),   QStringLiteral("SL"),   QStringLiteral("SCPH"), QStringLiteral("SCRQ"),
+                        QStringLiteral("YXQZ"), QStringLiteral("MJPH"), QStringLiteral("MJRQ"), QStringLiteral("MJXQ"),
+                        QStringLiteral("PSID"), QStringLiteral("JGBM"), QStringLiteral("CKBM"), QStringLiteral("CKMC"),
+                        QStringLiteral("BZ")};
+    columns << (m_kind.stock.valueColumn.isEmpty() ? QStringLiteral("JE") : m_kind.stock.valueColumn);
+    columns << m_kind.effectLineColumns;
+    return columns;
+}
+
 void DocumentService::postInTransaction(Document &doc, PostAction action, const QVariantMap &answers,
                                         QStringList &notices)
 {
@@ -455,7 +486,8 @@ void DocumentService::postInTransaction(Document &doc, PostAction action, const 
         if (m_kind.settlementGuard && header.decimal(0, u"EJS") != header.decimal(0, u"XJS"))
             throw ServiceError(kSettledText);
     }
-    const RowSet lines = loadTable(m_kind.linesTable(), doc.number, true);
+    // Only the columns the legs and effects read: a long document is read once, not copied whole.
+    const RowSet lines = loadTable(m_kind.linesTable(), doc.number, true, postedLineColumns());
 
     if (m_kind.stock.direction != StockDirection::None) {
         StockPostingSettings s;
@@ -505,7 +537,7 @@ bool DocumentService::post(Document &doc, PostAction action)
     if (action == PostAction::Audit && !save(doc, SaveMode::Audit))
         return false;
 
-    QVariantMap answers;
+    QVariantMap answers = doc.state;
     if (m_kind.ask && !m_kind.ask(m_db, m_login, doc, action, answers))
         return false;
 

@@ -6,6 +6,7 @@
 #include "services/DocNumbers.h"
 
 #include <QString>
+#include <QVariantMap>
 
 namespace meddesk {
 
@@ -20,6 +21,9 @@ struct Document {
     DocumentRows header;        // one row
     DocumentRows lines;
     DocumentRows settlement;
+    // Window state the kind's audit effects read (settings read at creation, marks of the
+    // editing); handed to the effects as the first answers.
+    QVariantMap state;
 
     bool isOpen() const { return kind && header.rowCount() == 1; }
     bool isAudited() const { return isOpen() && header.text(0, u"SH") == u"T"; }
@@ -103,7 +107,9 @@ public:
 
 private:
     RowSet emptyTable(const QString &table) const;
-    RowSet loadTable(const QString &table, const QString &number, bool ordered);
+    RowSet loadTable(const QString &table, const QString &number, bool ordered,
+                     const QStringList &onlyColumns = {});
+    QStringList postedLineColumns() const;
     void writeRows(const QString &table, DocumentRows &rows, bool keyedByLine);
     void writeHeader(Document &doc);
     void postInTransaction(Document &doc, PostAction action, const QVariantMap &answers, QStringList &notices);

@@ -6,7 +6,12 @@
 #include "sql/Transaction.h"
 
 #include <QSqlError>
+#include <QHash>
+#include <QMap>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <optional>
 
 namespace meddesk {
 
@@ -18,16 +23,6 @@ const QString kAverageCaption = QStringLiteral("成本均价");
 QString nonNull(const QString &text)
 {
     return text.isNull() ? QStringLiteral("") : text;
-}
-
-QString keyText(const RowSet &lines, int row, QStringView column)
-{
-    return nonNull(lines.hasColumn(column) ? lines.text(row, column) : QString());
-}
-
-QVariant lineValue(const RowSet &lines, int row, QStringView column)
-{
-    return lines.hasColumn(column) ? lines.value(row, column) : QVariant();
 }
 
 // One statement prepared for the whole posting.
@@ -72,6 +67,29 @@ QString NegativeStockMessage(PostAction action, const Decimal &quantityBefore)
            + QStringLiteral(")将为负数！");
 }
 
+namespace {
+
+// The figures of one stock row during a posting, and what the last line that touched it wrote.
+struct RowState {
+    StockKey key;
+    qlonglong rowid = 0; // the file kind's row id: its write goes by it
+    QString warehouseName;
+    Decimal kcsl, kcje, cbjj;
+    bool found = false;
+    int lastLine = -1;
+};
+
+QString keyId(const StockKey &k)
+{
+    // Unit separators cannot occur in codes typed or scanned into a line.
+    const QChar sep(0x1f);
+    return k.bmbm + sep + k.ckbm + sep + k.spbm + sep + k.scph + sep + k.mjph + sep + k.psid + sep + k.jgbm;
+}
+
+constexpr int kDevicesPerRead = 200;
+
+} // namespace
+
 int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAction action, const RowSet &lines,
                    QStringList *notices)
 {
@@ -80,93 +98,182 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     const bool server = db.kind() == DBKind::Server;
     // Incoming audit and outgoing cancel add; the other two subtract.
     const bool adds = (settings.direction == StockDirection::Incoming) == (action == PostAction::Audit);
-
-    Transaction tx(db);
-    Statement find(db, QStringLiteral("select KCSL, KCJE, CBJJ from KC_KCDTB where ") + kKeyWhere
-                           + (server ? QStringLiteral(" for update") : QString()));
-    Statement create(db, QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, CKMC, "
-                                        "KCSL, KCJE, CBJJ) values(?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0) "
-                                        "on conflict do nothing"));
-    QString assignments = QStringLiteral("KCSL = ?, KCJE = ?, CBJJ = ?, SCRQ = ?, YXQZ = ?, MJRQ = ?, MJXQ = ?");
-    if (settings.writeSupplier)
-        assignments += QStringLiteral(", DWBM = ?, DWMC = ?, RKRQ = ?, BZ = ?");
-    Statement update(db, QStringLiteral("update KC_KCDTB set ") + assignments + QStringLiteral(" where ") + kKeyWhere);
-
     const QString valueColumn = settings.valueColumn.isEmpty() ? QStringLiteral("JE") : settings.valueColumn;
-    int posted = 0;
-    for (int row = lines.rowCount() - 1; row >= 0; --row) {
-        if (keyText(lines, row, u"CB") == u"N")
+
+    // Column positions once; a column the lines lack reads as empty.
+    auto col = [&lines](QStringView name) { return lines.indexOf(name); };
+    const int cCB = col(u"CB"), cCKBM = col(u"CKBM"), cCKMC = col(u"CKMC"), cSPBM = col(u"SPBM"),
+              cSCPH = col(u"SCPH"), cMJPH = col(u"MJPH"), cPSID = col(u"PSID"), cJGBM = col(u"JGBM"),
+              cSL = col(u"SL"), cValue = col(valueColumn), cSCRQ = col(u"SCRQ"), cYXQZ = col(u"YXQZ"),
+              cMJRQ = col(u"MJRQ"), cMJXQ = col(u"MJXQ"), cBZ = col(u"BZ");
+    auto text = [&lines](int row, int c) { return c < 0 ? QStringLiteral("") : nonNull(lines.value(row, c).toString()); };
+    auto value = [&lines](int row, int c) { return c < 0 ? QVariant() : lines.value(row, c); };
+
+    // The rows the document touches, in the order of the walk (last line first).
+    QList<RowState> rows;
+    QHash<QString, int> rowOf;
+    QList<int> rowOfLine(lines.rowCount(), -1);
+    for (int r = lines.rowCount() - 1; r >= 0; --r) {
+        if (text(r, cCB) == u"N")
             continue;
         StockKey key;
         key.bmbm = nonNull(settings.stockDept);
-        if (settings.warehouseFromLine)
-            key.ckbm = keyText(lines, row, u"CKBM");
-        else
-            key.ckbm = nonNull(settings.headerWarehouse);
-        key.spbm = keyText(lines, row, u"SPBM");
-        key.scph = keyText(lines, row, u"SCPH");
-        key.mjph = keyText(lines, row, u"MJPH");
-        key.psid = keyText(lines, row, u"PSID");
-        key.jgbm = keyText(lines, row, u"JGBM");
-        const QVariantList keyParams{key.bmbm, key.ckbm, key.spbm, key.scph, key.mjph, key.psid, key.jgbm};
-        const QString warehouseName =
-            settings.warehouseFromLine ? keyText(lines, row, u"CKMC") : settings.headerWarehouseName;
+        key.ckbm = settings.warehouseFromLine ? text(r, cCKBM) : nonNull(settings.headerWarehouse);
+        key.spbm = text(r, cSPBM);
+        key.scph = text(r, cSCPH);
+        key.mjph = text(r, cMJPH);
+        key.psid = text(r, cPSID);
+        key.jgbm = text(r, cJGBM);
+        const QString id = keyId(key);
+        auto it = rowOf.constFind(id);
+        if (it == rowOf.constEnd()) {
+            RowState st;
+            st.key = key;
+            st.warehouseName = settings.warehouseFromLine ? text(r, cCKMC) : settings.headerWarehouseName;
+            it = rowOf.insert(id, rows.size());
+            rows.append(st);
+        }
+        rowOfLine[r] = *it;
+    }
+    if (rows.isEmpty())
+        return 0;
 
-        Decimal kcsl;
-        Decimal kcje;
-        Decimal cbjj;
-        bool found = false;
-        for (int attempt = 0; attempt < 2 && !found; ++attempt) {
-            QSqlQuery &q = find.exec(keyParams);
-            if (q.next()) {
-                kcsl = Decimal::fromVariant(q.value(0));
-                kcje = Decimal::fromVariant(q.value(1));
-                cbjj = Decimal::fromVariant(q.value(2));
-                found = true;
+    Transaction tx(db);
+    // Every row of the touched devices is read once, in key order (warehouse, device, batch...),
+    // locked on the server kind so that two audits lock their rows in the same order; the file kind's write transaction is
+    // immediate, so no other computer writes meanwhile.
+    // By warehouse, then device: each read is a range of the key's leading columns.
+    QMap<QString, QStringList> devicesOf;
+    for (const RowState &st : rows)
+        devicesOf[st.key.ckbm] << st.key.spbm;
+    const QString dept = nonNull(settings.stockDept);
+    for (auto w = devicesOf.begin(); w != devicesOf.end(); ++w) {
+        QStringList devices = w.value();
+        devices.sort();
+        devices.removeDuplicates();
+        // One statement per warehouse; the last chunk is padded with its last device.
+        const int width = std::min<int>(kDevicesPerRead, devices.size());
+        QStringList marks;
+        for (int i = 0; i < width; ++i)
+            marks << QStringLiteral("?");
+        Statement read(db, QStringLiteral("select BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ%3 "
+                                          "from KC_KCDTB where BMBM = ? and CKBM = ? and SPBM in (%1) "
+                                          "order by BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM%2")
+                               .arg(marks.join(QStringLiteral(", ")),
+                                    server ? QStringLiteral(" for update") : QString(),
+                                    server ? QString() : QStringLiteral(", rowid")));
+        for (int first = 0; first < devices.size(); first += width) {
+            QVariantList params{dept, w.key()};
+            for (int i = 0; i < width; ++i)
+                params << devices.at(std::min<int>(first + i, devices.size() - 1));
+            QSqlQuery &q = read.exec(params);
+            while (q.next()) {
+                StockKey k{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                           q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                           q.value(6).toString()};
+                auto it = rowOf.constFind(keyId(k));
+                if (it == rowOf.constEnd())
+                    continue;
+                RowState &st = rows[*it];
+                st.kcsl = Decimal::fromVariant(q.value(7));
+                st.kcje = Decimal::fromVariant(q.value(8));
+                st.cbjj = Decimal::fromVariant(q.value(9));
+                if (!server)
+                    st.rowid = q.value(10).toLongLong();
+                st.found = true;
             }
             q.finish();
-            if (!found) {
-                // A new row starts from 0; a row another computer inserts meanwhile is read again.
-                QVariantList params = keyParams;
-                params << warehouseName;
-                create.exec(params).finish();
-            }
         }
-        if (!found)
-            throw DbError(QStringLiteral("stock row could not be created"));
+    }
 
-        const Decimal quantity = Decimal::fromVariant(lineValue(lines, row, u"SL"));
-        const Decimal value = Decimal::fromVariant(lineValue(lines, row, valueColumn));
-        const Decimal before = kcsl;
-        if (adds) {
-            kcsl += quantity;
-            kcje += value;
-        } else {
-            kcsl -= quantity;
-            kcje -= value;
+    // A missing row starts from 0; a row another computer inserted meanwhile is read locked.
+    std::optional<Statement> create;
+    std::optional<Statement> find;
+    for (RowState &st : rows) {
+        if (st.found)
+            continue;
+        if (!create)
+            create.emplace(db, QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, CKMC, "
+                                              "KCSL, KCJE, CBJJ) values(?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0) "
+                                              "on conflict do nothing"));
+        const QVariantList keyParams{st.key.bmbm, st.key.ckbm, st.key.spbm, st.key.scph,
+                                     st.key.mjph, st.key.psid, st.key.jgbm};
+        QVariantList params = keyParams;
+        params << st.warehouseName;
+        QSqlQuery &ins = create->exec(params);
+        const int inserted = ins.numRowsAffected();
+        if (inserted == 1) {
+            if (!server)
+                st.rowid = ins.lastInsertId().toLongLong();
+            ins.finish();
+            continue;
         }
-        if (kcsl.sign() > 0) {
-            const Decimal average = (kcje / kcsl).rounded(settings.priceDecimals);
+        ins.finish();
+        if (!find)
+            find.emplace(db, QStringLiteral("select KCSL, KCJE, CBJJ from KC_KCDTB where ") + kKeyWhere
+                                 + (server ? QStringLiteral(" for update") : QString()));
+        QSqlQuery &q = find->exec(keyParams);
+        if (!q.next())
+            throw DbError(QStringLiteral("stock row could not be created"));
+        st.kcsl = Decimal::fromVariant(q.value(0));
+        st.kcje = Decimal::fromVariant(q.value(1));
+        st.cbjj = Decimal::fromVariant(q.value(2));
+        q.finish();
+    }
+
+    // The walk, last line first, on the figures read; nothing is written before every line passed.
+    int posted = 0;
+    for (int r = lines.rowCount() - 1; r >= 0; --r) {
+        if (rowOfLine[r] < 0)
+            continue;
+        RowState &st = rows[rowOfLine[r]];
+        const Decimal quantity = Decimal::fromVariant(value(r, cSL));
+        const Decimal amount = Decimal::fromVariant(value(r, cValue));
+        const Decimal before = st.kcsl;
+        if (adds) {
+            st.kcsl += quantity;
+            st.kcje += amount;
+        } else {
+            st.kcsl -= quantity;
+            st.kcje -= amount;
+        }
+        if (st.kcsl.sign() > 0) {
+            const Decimal average = (st.kcje / st.kcsl).rounded(settings.priceDecimals);
             if (IsWithinRange(average)) {
-                cbjj = average;
+                st.cbjj = average;
             } else {
-                cbjj = Decimal();
+                st.cbjj = Decimal();
                 if (notices)
                     notices->append(formatMessage(kRangeMessage, {kAverageCaption, average.toString()}));
             }
         }
-        if (kcsl.sign() < 0 && !settings.allowNegative)
+        if (st.kcsl.sign() < 0 && !settings.allowNegative)
             throw StockError(NegativeStockMessage(action, before));
-
-        QVariantList params{QVariant::fromValue(kcsl), QVariant::fromValue(kcje), QVariant::fromValue(cbjj),
-                            lineValue(lines, row, u"SCRQ"), lineValue(lines, row, u"YXQZ"),
-                            lineValue(lines, row, u"MJRQ"), lineValue(lines, row, u"MJXQ")};
-        if (settings.writeSupplier)
-            params << settings.supplierCode << settings.supplierName << settings.stockInDate
-                   << lineValue(lines, row, u"BZ");
-        params << keyParams;
-        update.exec(params).finish();
+        st.lastLine = r;
         ++posted;
+    }
+
+    // One write per row: its figures and the dates (and supplier) of the last line posted to it.
+    QString assignments = QStringLiteral("KCSL = ?, KCJE = ?, CBJJ = ?, SCRQ = ?, YXQZ = ?, MJRQ = ?, MJXQ = ?");
+    if (settings.writeSupplier)
+        assignments += QStringLiteral(", DWBM = ?, DWMC = ?, RKRQ = ?, BZ = ?");
+    Statement update(db, QStringLiteral("update KC_KCDTB set ") + assignments + QStringLiteral(" where ")
+                             + (server ? kKeyWhere : QStringLiteral("rowid = ?")));
+    for (const RowState &st : rows) {
+        const int r = st.lastLine;
+        QVariantList params{QVariant::fromValue(st.kcsl), QVariant::fromValue(st.kcje), QVariant::fromValue(st.cbjj),
+                            value(r, cSCRQ), value(r, cYXQZ), value(r, cMJRQ), value(r, cMJXQ)};
+        if (settings.writeSupplier)
+            params << settings.supplierCode << settings.supplierName << settings.stockInDate << value(r, cBZ);
+        if (server)
+            params << st.key.bmbm << st.key.ckbm << st.key.spbm << st.key.scph << st.key.mjph << st.key.psid
+                   << st.key.jgbm;
+        else
+            params << st.rowid;
+        QSqlQuery &q = update.exec(params);
+        if (q.numRowsAffected() != 1)
+            throw DbError(QStringLiteral("stock row vanished during the posting"));
+        q.finish();
     }
     tx.commit();
     return posted;

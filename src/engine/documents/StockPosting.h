@@ -48,10 +48,10 @@ struct StockKey {
 };
 
 // Posts every stocked line (CB other than "N") of a document to KC_KCDTB, last line first,
-// inside the caller's transaction (one of its own when there is none). Each row is read locked
-// (SELECT ... FOR UPDATE on the server kind; the file kind's write transaction is immediate) and
-// written at once from exact figures, a missing row is created, CBJJ recomputed while KCSL stays
-// above 0. A KCSL below 0 throws StockError naming the quantity before the line, unless negative
+// inside the caller's transaction (one of its own when there is none). The rows of the touched
+// devices are read once, in key order and locked (SELECT ... FOR UPDATE on the server kind; the
+// file kind's write transaction is immediate), a missing row is created, the lines are applied to
+// exact figures in memory (CBJJ recomputed while KCSL stays above 0) and each row is written once. A KCSL below 0 throws StockError naming the quantity before the line, unless negative
 // stock is allowed. Range messages of the moving average are appended to `notices` to be shown
 // after the transaction. Returns the number of lines posted.
 int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAction action, const RowSet &lines,

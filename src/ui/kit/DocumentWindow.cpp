@@ -11,13 +11,22 @@
 #include "services/PrintVariables.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
+#include "documents/StockBatches.h"
+#include "services/ListRoutines.h"
+#include "ui/kit/AssignJE1Form.h"
+#include "ui/kit/CX_CKDJForm.h"
 #include "ui/kit/GridRoutines.h"
+#include "ui/kit/ImportDataForm.h"
+#include "ui/kit/InputPSID1Form.h"
+#include "ui/kit/InputPSID2Form.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/PrintFormatChooser.h"
 #include "ui/kit/PrintRenderer.h"
 #include "ui/kit/SaveAsExcel.h"
+#include "ui/ledger/DeviceHistoryForms.h"
 #include "ui/shell/HotKeyDefForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -25,6 +34,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -156,6 +166,21 @@ void DocumentWindow::buildWindow()
                 [this] { ShowColumnSettings(m_grid, m_decl.kind.gridLayout, m_decl.kind.costColumns); });
     connect(toolButton(m_toolPanel, tools, QStringLiteral("tbHotKey"), QStringLiteral("热键[&H]")),
             &QToolButton::clicked, this, [this] { DefineHotKeys(this, m_decl.kind.hotKeyKind, &m_hotKeys); });
+    if (m_decl.importButton)
+        connect(toolButton(m_toolPanel, tools, QStringLiteral("tbImport"), QStringLiteral("导入[&I]")),
+                &QToolButton::clicked, this, [this] { importLines(); });
+    if (!m_decl.references.isEmpty()) {
+        QToolButton *refer = toolButton(m_toolPanel, tools, QStringLiteral("tbCK"), QStringLiteral("参考[&K]"));
+        auto *menu = new QMenu(refer);
+        menu->setObjectName(QStringLiteral("PopupMenu1"));
+        for (int i = 0; i < m_decl.references.size(); ++i) {
+            QAction *item = menu->addAction(m_decl.references[i].caption);
+            item->setObjectName(QStringLiteral("PopupMenu1_") + m_decl.references[i].table);
+            connect(item, &QAction::triggered, this, [this, i] { referTo(i); });
+        }
+        refer->setMenu(menu);
+        refer->setPopupMode(QToolButton::InstantPopup);
+    }
     connect(toolButton(m_toolPanel, tools, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked,
             this, &QWidget::close);
     tools->addStretch();
@@ -205,6 +230,11 @@ void DocumentWindow::buildWindow()
         place(f.caption, edit);
         const QString column = f.column;
         connect(edit, &QLineEdit::textEdited, this, [this, column](const QString &t) { headerEdited(column, t); });
+        if (column.compare(u"BMBM", Qt::CaseInsensitive) == 0)
+            connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+                if (!m_syncing && m_doc.isOpen() && !m_doc.isAudited() && edit->text().trimmed() != m_appliedDept)
+                    applyDepartment(edit->text().trimmed());
+            });
         m_headerEdits.append({f, edit});
     }
     main->addWidget(headerPanel);
@@ -279,6 +309,10 @@ void DocumentWindow::buildWindow()
     m_btNotOK = pushButton(this, bottom, QStringLiteral("btNotOK"), QStringLiteral("取消审核(&Q)"));
     connect(m_btOK, &QPushButton::clicked, this, [this] { auditDocument(); });
     connect(m_btNotOK, &QPushButton::clicked, this, [this] { cancelAudit(); });
+    if (m_decl.amountAllocation) {
+        m_btAssignJE = pushButton(this, bottom, QStringLiteral("btAssignJE"), QStringLiteral("结算金额分配(&F)"));
+        connect(m_btAssignJE, &QPushButton::clicked, this, [this] { assignAmounts(); });
+    }
     if (m_decl.settlementHistory) {
         m_btJSLC = pushButton(this, bottom, QStringLiteral("btJSLC"), QStringLiteral("结算历程(&H)"));
         connect(m_btJSLC, &QPushButton::clicked, this, [this] {
@@ -375,6 +409,7 @@ void DocumentWindow::Edit_IDExit()
         refreshDocState();
         return;
     }
+    computeStockDept(m_doc.header.text(0, u"BMBM"));
     showDocument();
     if (result == LoadResult::New) {
         m_syncing = true;
@@ -583,6 +618,9 @@ bool DocumentWindow::setLineValue(int row, const QString &field, const QVariant 
     if (field.compare(u"JS", Qt::CaseInsensitive) == 0 && m_doc.lines.hasColumn(u"MJSL")
         && !(m_doc.lines.decimal(row, u"MJSL") > Decimal()))
         return false;
+    if (m_decl.takeBatchesOnQuantity && field.compare(u"SL", Qt::CaseInsensitive) == 0
+        && m_doc.lines.text(row, u"CB") == u"A")
+        return takeBatches(row, cellText(value));
     m_doc.lines.setValue(row, field, value);
     recalcLine(row, field.toUpper());
     syncModelRow(row);
@@ -875,6 +913,367 @@ void DocumentWindow::openForReview(const QString &number, const QString &word)
     refreshDocState();
 }
 
+// ---- Department, import, references, allocation -------------------------------------------
+
+void DocumentWindow::computeStockDept(const QString &dept)
+{
+    m_appliedDept = dept;
+    m_stockDept.clear();
+    m_defaultWarehouse = {};
+    if (dept.isEmpty())
+        return;
+    try {
+        m_stockDept = StockDeptOf(*m_db, dept);
+        m_defaultWarehouse = DefaultWarehouse(*m_db, m_stockDept);
+    } catch (const DbError &) {
+        // No stock department: the lines choose their warehouses.
+    }
+}
+
+void DocumentWindow::applyDepartment(const QString &code)
+{
+    if (!m_doc.isOpen() || m_doc.isAudited() || m_review || !m_doc.header.hasColumn(u"BMBM"))
+        return;
+    if (m_doc.header.text(0, u"BMBM") != code)
+        setHeaderValue(QStringLiteral("BMBM"), code.isEmpty() ? QVariant() : QVariant(code));
+    if (m_doc.header.hasColumn(u"BMMC")) {
+        const QVariant name =
+            code.isEmpty() ? QVariant() : m_db->scalar(QStringLiteral("select MC from BM_BM where BM = ?"), {code});
+        setHeaderValue(QStringLiteral("BMMC"), name.isValid() ? name : QVariant());
+    }
+    computeStockDept(code);
+    // The person belongs to the department: chosen again from its list.
+    for (const char *column : {"JBRBM", "JBRMC"})
+        if (m_doc.header.hasColumn(QString::fromLatin1(column)) && !m_doc.header.text(0, QString::fromLatin1(column)).isEmpty())
+            setHeaderValue(QString::fromLatin1(column), QVariant());
+    // A document with a header warehouse takes the department's only warehouse.
+    if (!m_decl.kind.stock.warehouseFromLine && m_doc.header.hasColumn(u"CKBM")) {
+        const RowSet warehouses = m_stockDept.isEmpty() ? RowSet()
+                                                        : m_db->select(QStringLiteral("select BM, MC from BM_CK where BMBM = ? "
+                                                                                      "and coalesce(QY_FLAG, 'T') = 'T' order by BM"),
+                                                                       {m_stockDept});
+        if (warehouses.rowCount() == 1) {
+            setHeaderValue(QStringLiteral("CKBM"), warehouses.value(0, 0));
+            if (m_doc.header.hasColumn(u"CKMC"))
+                setHeaderValue(QStringLiteral("CKMC"), warehouses.value(0, 1));
+        }
+    }
+    departmentChanged();
+}
+
+bool DocumentWindow::lineNeedsGoods(int row)
+{
+    if (row < 0 || row >= m_doc.lines.rowCount())
+        return false;
+    if (CheckRequired(m_doc.lines.text(row, u"SPBM").trimmed(), QStringLiteral("器械编码"))) {
+        focusLineField(row, QStringLiteral("SPBM"));
+        return false;
+    }
+    return true;
+}
+
+bool DocumentWindow::importLines()
+{
+    if (!m_doc.isOpen() || m_doc.isAudited() || m_review)
+        return false;
+    if (m_doc.header.hasColumn(u"BMBM") && CheckRequired(m_doc.header.text(0, u"BMBM").trimmed(), QStringLiteral("部门"))) {
+        focusHeaderColumn(QStringLiteral("BMBM"));
+        return false;
+    }
+    reloadGrid();
+    const int before = m_model->rowSet().rowCount();
+    {
+        TFormImportData dialog(this, *m_db, m_decl.kind.kind, m_grid);
+        dialog.exec();
+    }
+    const RowSet &shown = m_model->rowSet();
+    if (shown.rowCount() <= before) {
+        reloadGrid();
+        return false;
+    }
+    // The imported rows become lines of the document.
+    const int firstNew = m_doc.lines.rowCount();
+    for (int r = before; r < shown.rowCount(); ++r) {
+        const int line = m_doc.lines.appendRow();
+        for (int c = 0; c < shown.columnCount(); ++c) {
+            const int target = m_doc.lines.indexOf(shown.columns()[c].name);
+            if (target >= 0 && !shown.value(r, c).isNull())
+                m_doc.lines.setValue(line, target, shown.value(r, c));
+        }
+        m_doc.lines.setValue(line, u"ID", m_doc.number);
+        m_doc.lines.setValue(line, u"XH", static_cast<long long>(m_doc.lines.rowCount()));
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    afterImport(firstNew);
+    QApplication::restoreOverrideCursor();
+    reloadGrid(firstNew);
+    refreshTotals();
+    return true;
+}
+
+bool DocumentWindow::referTo(int referenceIndex)
+{
+    if (referenceIndex < 0 || referenceIndex >= m_decl.references.size())
+        return false;
+    if (!m_doc.isOpen() || m_doc.isAudited() || m_review)
+        return false;
+    if (m_doc.header.hasColumn(u"BMBM") && CheckRequired(m_doc.header.text(0, u"BMBM").trimmed(), QStringLiteral("部门"))) {
+        focusHeaderColumn(QStringLiteral("BMBM"));
+        return false;
+    }
+    const DocumentReference &ref = m_decl.references[referenceIndex];
+    const TableDef *source = Catalogue::builtIn().table(ref.table);
+    if (!source)
+        return false;
+    // The candidates show number, date and, where the source has them, partner, department,
+    // maker and total.
+    QList<GridColumn> columns;
+    const std::pair<const char *, const char *> shown[] = {{"ID", "单据编号"}, {"RQ", "日期"},  {"DWMC", "往来单位"},
+                                                           {"BMMC", "部门"},   {"ZDR", "制单人"}, {"ZHJ", "金额"}};
+    for (const auto &[field, caption] : shown) {
+        if (!source->column(QString::fromLatin1(field)))
+            continue;
+        GridColumn g;
+        g.field = QString::fromLatin1(field);
+        g.caption = QString::fromUtf8(caption);
+        g.readOnly = true;
+        columns.append(g);
+    }
+    GridModel candidates;
+    candidates.setColumns(columns);
+    QString chosen;
+    {
+        TFormCX_CKDJ dialog(this, *m_db, ref.mode, &candidates, ref.kindCaption, ref.table,
+                            m_doc.header.hasColumn(u"DWBM") ? m_doc.header.text(0, u"DWBM") : QString(), m_stockDept);
+        if (dialog.exec() == QDialog::Accepted)
+            chosen = dialog.chosenId();
+    }
+    referenceChosen(ref, chosen);
+    return !chosen.isEmpty();
+}
+
+void DocumentWindow::referenceChosen(const DocumentReference &reference, const QString &sourceNumber)
+{
+    if (sourceNumber.isEmpty())
+        return;
+    const QString sourceKind = reference.table.section(u'_', 0, 0);
+    const TableDef *sourceHeader = Catalogue::builtIn().table(reference.table);
+    const TableDef *sourceLines = Catalogue::builtIn().table(sourceKind + QStringLiteral("_MX"));
+    if (!sourceHeader || !sourceLines || !sourceLines->column(reference.quantityColumn))
+        return;
+    const RowSet head = m_db->select(QStringLiteral("select * from %1 where ID = ?").arg(reference.table), {sourceNumber});
+    if (head.isEmpty())
+        return;
+    for (const char *column : {"DWBM", "DWMC", "DWDZ", "DWDH"}) {
+        const QString c = QString::fromLatin1(column);
+        if (head.hasColumn(c) && m_doc.header.hasColumn(c) && !head.value(0, c).isNull())
+            setHeaderValue(c, head.value(0, c));
+    }
+    const RowSet source = m_db->select(
+        QStringLiteral("select * from %1 where ID = ? order by XH").arg(sourceKind + QStringLiteral("_MX")), {sourceNumber});
+    int first = -1;
+    for (int s = 0; s < source.rowCount(); ++s) {
+        int row = currentLine();
+        if (row < 0 || row >= m_doc.lines.rowCount() || !m_doc.lines.text(row, u"SPBM").isEmpty()) {
+            row = -1;
+            for (int r = 0; r < m_doc.lines.rowCount() && row < 0; ++r)
+                if (m_doc.lines.text(r, u"SPBM").isEmpty())
+                    row = r;
+        }
+        if (row < 0) {
+            row = m_doc.lines.appendRow();
+            m_doc.lines.setValue(row, u"ID", m_doc.number);
+            m_doc.lines.setValue(row, u"XH", static_cast<long long>(m_doc.lines.rowCount()));
+        }
+        if (first < 0)
+            first = row;
+        {
+            RecalcGuard::Pause recalc(m_guards.recalc);
+            for (int c = 0; c < source.columnCount(); ++c) {
+                const QString name = source.columns()[c].name;
+                if (name.compare(u"ID", Qt::CaseInsensitive) == 0 || name.compare(u"XH", Qt::CaseInsensitive) == 0)
+                    continue;
+                const int target = m_doc.lines.indexOf(name);
+                if (target >= 0 && !source.value(s, c).isNull())
+                    m_doc.lines.setValue(row, target, source.value(s, c));
+            }
+            m_doc.lines.setValue(row, u"SL", source.value(s, reference.quantityColumn));
+        }
+        recalcLine(row, QStringLiteral("SL"));
+    }
+    reloadGrid(first >= 0 ? first : 0);
+    refreshTotals();
+}
+
+bool DocumentWindow::assignAmounts()
+{
+    if (!m_doc.isOpen() || m_review || !m_decl.kind.hasSettlement || !m_doc.header.hasColumn(u"JSFSBM"))
+        return false;
+    // Only a combined method (LX 9) spreads its amount over several methods.
+    const QVariant lx = m_db->scalar(QStringLiteral("select LX from BM_JSFS where BM = ?"), {m_doc.header.text(0, u"JSFSBM")});
+    if (!lx.isValid() || Decimal::fromVariant(lx) != Decimal(9))
+        return false;
+    const RowSet methods = m_db->select(QStringLiteral("select * from BM_JSFS where coalesce(QY_FLAG, 'T') = 'T' "
+                                                       "and LX in (0, 1, 9) order by BM"));
+    RowSet lines = m_doc.settlement.snapshot();
+    RowSet header = m_doc.header.snapshot();
+    bool accepted = false;
+    {
+        TFormAssignJE1 dialog(this, m_decl.kind.kind, methods, lines, header);
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    if (!accepted || m_doc.isAudited())
+        return false;
+    // The dialog's lines replace the settlement lines; the header takes its amounts.
+    DocumentRows &target = m_doc.settlement;
+    while (target.rowCount() > lines.rowCount())
+        target.removeRow(target.rowCount() - 1);
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        const int row = r < target.rowCount() ? r : target.appendRow();
+        for (int c = 0; c < lines.columnCount(); ++c) {
+            const int t = target.indexOf(lines.columns()[c].name);
+            if (t >= 0 && target.value(row, t) != lines.value(r, c))
+                target.setValue(row, t, lines.value(r, c));
+        }
+        target.setValue(row, u"ID", m_doc.number);
+    }
+    for (int c = 0; c < header.columnCount(); ++c) {
+        const int t = m_doc.header.indexOf(header.columns()[c].name);
+        if (t >= 0 && m_doc.header.value(0, t) != header.value(0, c))
+            setHeaderValue(header.columns()[c].name, header.value(0, c));
+    }
+    if (m_btOK->isEnabled())
+        m_btOK->setFocus();
+    return true;
+}
+
+// ---- Batches and serial numbers of a line ----------------------------------------------------
+
+bool DocumentWindow::takeBatches(int row, const QString &quantityText)
+{
+    if (!m_doc.isOpen() || m_doc.isAudited() || m_review || row < 0 || row >= m_doc.lines.rowCount())
+        return false;
+    BatchTakingSettings settings;
+    settings.stockDept = m_stockDept;
+    settings.warehouse = m_decl.kind.stock.warehouseFromLine ? m_doc.lines.text(row, u"CKBM")
+                                                             : m_doc.header.text(0, u"CKBM");
+    settings.qtyDecimals = CurrentLogin().QtyDecimals;
+    QList<int> touched;
+    CheckFailure failure;
+    if (!TakeStockBatches(*m_db, m_doc.lines, row, quantityText, settings, &touched, &failure)) {
+        if (failure.column == u"SPBM")
+            focusLineField(row, QStringLiteral("SPBM"));
+        return false;
+    }
+    for (int r : touched)
+        recalcLine(r, m_doc.lines.hasColumn(u"DJ") ? QStringLiteral("DJ") : QStringLiteral("SL"));
+    reloadGrid(row);
+    refreshTotals();
+    return true;
+}
+
+bool DocumentWindow::chooseLineBatch()
+{
+    if (m_decl.kind.stock.direction != StockDirection::Outgoing)
+        return false;
+    const int row = currentLine();
+    if (!lineNeedsGoods(row))
+        return false;
+    TChoiceSCPH choice;
+    const QString warehouse =
+        m_decl.kind.stock.warehouseFromLine ? m_doc.lines.text(row, u"CKBM") : m_doc.header.text(0, u"CKBM");
+    choice.CKBM = warehouse;
+    if (!ChooseBatch(choice, m_stockDept, m_doc.lines.text(row, u"SPBM"), DateText(m_date->date()), m_decl.kind.kind))
+        return true;
+    {
+        RecalcGuard::Pause recalc(m_guards.recalc);
+        const std::pair<const char *, QString> values[] = {
+            {"SCPH", choice.SCPH}, {"SCRQ", choice.SCRQ}, {"YXQZ", choice.YXQZ}, {"MJPH", choice.MJPH},
+            {"MJRQ", choice.MJRQ}, {"MJXQ", choice.MJXQ}, {"PSID", choice.PSID}, {"JGBM", choice.JGBM}};
+        for (const auto &[column, text] : values) {
+            const QString c = QString::fromLatin1(column);
+            if (!m_doc.lines.hasColumn(c))
+                continue;
+            const int index = m_doc.lines.indexOf(c);
+            if (m_doc.lines.columns()[index].type == FieldType::DateTime)
+                m_doc.lines.setValue(row, index, text.isEmpty() ? QVariant() : QVariant(ParseDateTime(text)));
+            else
+                m_doc.lines.setValue(row, index, text);
+        }
+        if (m_decl.kind.stock.warehouseFromLine && !choice.CKBM.isEmpty()) {
+            m_doc.lines.setValue(row, u"CKBM", choice.CKBM);
+            if (m_doc.lines.hasColumn(u"CKMC"))
+                m_doc.lines.setValue(row, u"CKMC", choice.CKMC);
+        }
+    }
+    if (m_doc.lines.hasColumn(u"DJ")) {
+        m_doc.lines.setValue(row, u"DJ", QVariant::fromValue(choice.CBJJ));
+        recalcLine(row, QStringLiteral("DJ"));
+    }
+    syncModelRow(row);
+    refreshTotals();
+    return true;
+}
+
+bool DocumentWindow::chooseLineSerials()
+{
+    const int row = currentLine();
+    if (!lineNeedsGoods(row) || !m_doc.lines.hasColumn(u"PSID"))
+        return false;
+    const bool hasCode = m_doc.lines.hasColumn(u"JGBM");
+    QList<std::pair<QString, QString>> serials; // PSID, JGBM
+    RowSet chosen;
+    if (m_decl.kind.stock.direction == StockDirection::Outgoing) {
+        const QString warehouse =
+            m_decl.kind.stock.warehouseFromLine ? m_doc.lines.text(row, u"CKBM") : m_doc.header.text(0, u"CKBM");
+        TFormInputPSID2 dialog(this, *m_db, false, m_stockDept, warehouse, m_doc.lines.snapshot(), row);
+        if (dialog.exec() != QDialog::Accepted)
+            return true;
+        chosen = dialog.chosenRows();
+    } else {
+        TFormInputPSID1 dialog(this, m_doc.lines.text(row, u"PSID"), hasCode ? m_doc.lines.text(row, u"JGBM") : QString());
+        if (dialog.exec() != QDialog::Accepted)
+            return true;
+        chosen = dialog.rows();
+    }
+    if (chosen.isEmpty())
+        return true;
+    // The line takes the first serial; each further serial gets a copy of the line, each of 1.
+    const QList<QVariant> original = m_doc.lines.rows().row(row);
+    for (int s = 0; s < chosen.rowCount(); ++s) {
+        int line = row;
+        if (s > 0) {
+            line = m_doc.lines.appendRow();
+            for (int c = 0; c < m_doc.lines.columnCount(); ++c)
+                m_doc.lines.setValue(line, c, original[c]);
+            m_doc.lines.setValue(line, u"XH", static_cast<long long>(m_doc.lines.rowCount()));
+        }
+        {
+            RecalcGuard::Pause recalc(m_guards.recalc);
+            m_doc.lines.setValue(line, u"PSID", chosen.text(s, u"PSID"));
+            if (hasCode && chosen.hasColumn(u"JGBM"))
+                m_doc.lines.setValue(line, u"JGBM", chosen.text(s, u"JGBM"));
+            if (chosen.hasColumn(u"CBJJ") && m_doc.lines.hasColumn(u"DJ") && !chosen.decimal(s, u"CBJJ").isZero())
+                m_doc.lines.setValue(line, u"DJ", QVariant::fromValue(chosen.decimal(s, u"CBJJ")));
+            m_doc.lines.setValue(line, u"SL", QVariant::fromValue(Decimal(1)));
+        }
+        recalcLine(line, QStringLiteral("SL"));
+    }
+    reloadGrid(row);
+    refreshTotals();
+    return true;
+}
+
+bool DocumentWindow::showStockDistribution()
+{
+    const int row = currentLine();
+    if (!lineNeedsGoods(row))
+        return false;
+    std::unique_ptr<TFormKc006> form(TFormKc006::CreateForSP(this, m_doc.lines.text(row, u"SPBM"), QString()));
+    form->exec();
+    return true;
+}
+
 // ---- Hot keys and closing -------------------------------------------------------------------
 
 bool DocumentWindow::runHotKeyAction(int action)
@@ -906,6 +1305,9 @@ bool DocumentWindow::runHotKeyAction(int action)
         ShowGoodsPicture(m_doc.lines.text(r, u"SPBM"), StockDeptOf(*m_db, m_doc.header.text(0, u"BMBM")));
         return true;
     }
+    case 409:
+        SearchGoods(m_grid);
+        return true;
     case 502:
         return m_btNotOK->isEnabled() && (cancelAudit(), true);
     default:
@@ -943,6 +1345,19 @@ bool DocumentWindow::runHotKeyAction(int action)
         setHeaderValue(QStringLiteral("ZDZK"), QVariant::fromValue(ok ? CheckRange(QStringLiteral("整单折扣"), d) : Decimal(100)));
         return true;
     }
+    case 403:
+        if (m_decl.kind.stock.direction != StockDirection::Outgoing)
+            return false;
+        chooseLineBatch();
+        return true;
+    case 405:
+        if (!m_doc.lines.hasColumn(u"PSID"))
+            return false;
+        chooseLineSerials();
+        return true;
+    case 410:
+        showStockDistribution();
+        return true;
     case 501:
         return m_btOK->isEnabled() && (auditDocument(), true);
     case 801:

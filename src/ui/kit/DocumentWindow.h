@@ -2,6 +2,7 @@
 
 #include "documents/DocumentKind.h"
 #include "documents/DocumentService.h"
+#include "services/Defaults.h"
 #include "services/DocumentKinds.h"
 #include "services/HotKeys.h"
 #include "services/LineArithmetic.h"
@@ -55,6 +56,16 @@ struct DocumentTotal {
     QString caption;
 };
 
+// One item of the reference menu (tbCK, PopupMenu1): a source kind whose document the lines are
+// copied from.
+struct DocumentReference {
+    QString caption;                  // menu item, "采购订货单(&D)"
+    QString kindCaption;              // caption suffix of the picker, "采购订货单"
+    QString table;                    // header table of the source, "DHD_ZB"
+    int mode = 0;                     // TFormCX_CKDJ mode (4: only unreferenced documents ticked)
+    QString quantityColumn = QStringLiteral("SL"); // the source line column the new line's SL takes
+};
+
 // What a concrete document window declares: the kind, the caption, its line columns and header
 // boxes, and the optional parts it carries.
 struct DocumentWindowDeclaration {
@@ -75,6 +86,12 @@ struct DocumentWindowDeclaration {
     QString goodsPriceColumn = QStringLiteral("JJ"); // BM_SP column that prices a new line
     QString linePriceColumn = QStringLiteral("DJ");  // the line field it goes into
     QString printAmountColumn;        // the amount handed to the print (YJS, ZJE)
+    bool importButton = false;        // tbImport: lines from a spreadsheet
+    QList<DocumentReference> references; // tbCK and its menu
+    bool amountAllocation = false;    // btAssignJE: the paid amount over several settlement methods
+    // An outgoing document whose typed quantity of a batch-costed line is spread over the
+    // device's batches, earliest expiry first (the loss report, the sales outbound).
+    bool takeBatchesOnQuantity = false;
 };
 
 inline const QString kCloseQuestionText = QStringLiteral("数据还没有保存，您确信要退出吗？");
@@ -148,6 +165,25 @@ public:
     // The barcode box's Enter.
     void barcodeEntered();
 
+    // tbImport: the spreadsheet import into the lines (open unaudited document, department given).
+    bool importLines();
+    // An item of the reference menu: the source picker, then the chosen document's lines.
+    bool referTo(int referenceIndex);
+    // btAssignJE: the amount allocation over the settlement lines (combined method only).
+    bool assignAmounts();
+    // The header department changed: stock department, default warehouse, person cleared, the
+    // only warehouse of a header-warehouse kind; then the window's own departmentChanged().
+    void applyDepartment(const QString &code);
+    const QString &stockDept() const { return m_stockDept; }
+    const Warehouse &defaultWarehouse() const { return m_defaultWarehouse; }
+    // The batch picker (403), the serial-number dialog (405) and the stock distribution (410) of
+    // the current line.
+    bool chooseLineBatch();
+    bool chooseLineSerials();
+    bool showStockDistribution();
+    // An outgoing line's typed quantity spread over its batches (TakeStockBatches).
+    bool takeBatches(int row, const QString &quantityText);
+
     // Header row values: writes the value and refreshes its box.
     void setHeaderValue(const QString &column, const QVariant &value);
     void refreshTotals();
@@ -182,6 +218,12 @@ protected:
     // The settlement-history (btJSLC) and voucher (btDYPZ) dialogs of the document.
     virtual void showSettlementHistory() {}
     virtual void showVoucher(const QString & /*voucherNumber*/) {}
+    // After the department changed (the stock-in re-assigns its line warehouses).
+    virtual void departmentChanged() {}
+    // After an import appended lines from `firstNew` on (completing them from the goods).
+    virtual void afterImport(int /*firstNew*/) {}
+    // The chosen source document of a reference; the base copies its partner and lines.
+    virtual void referenceChosen(const DocumentReference &reference, const QString &sourceNumber);
 
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -198,6 +240,8 @@ private:
     void recalcLine(int row, const QString &field);
     void focusLineField(int row, const QString &field);
     void focusHeaderColumn(const QString &column);
+    void computeStockDept(const QString &dept);
+    bool lineNeedsGoods(int row);
     bool quietSave();
     void applyBarcodeRule(const QString &text);
     LineSettings lineSettings() const;
@@ -227,6 +271,10 @@ private:
     QPushButton *m_btNotOK = nullptr;
     QPushButton *m_btJSLC = nullptr;
     QPushButton *m_btDYPZ = nullptr;
+    QPushButton *m_btAssignJE = nullptr;
+    QString m_stockDept;
+    QString m_appliedDept;            // the header department the two above belong to
+    Warehouse m_defaultWarehouse;
 };
 
 } // namespace meddesk

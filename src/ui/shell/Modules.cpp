@@ -6,7 +6,12 @@
 #include "ui/accounts/SystemModules.h"
 #include "ui/barcodes/CodebarRuleForm.h"
 #include "ui/barcodes/PrintLabelForms.h"
+#include "ui/ledger/LedgerModules.h"
+#include "ui/master/CodeTableModules.h"
+#include "ui/master/DeviceModules.h"
 #include "ui/master/PartnerModules.h"
+#include "ui/pickers/PickerModules.h"
+#include "ui/pricing/PricingModules.h"
 #include "ui/reminders/RemindForm.h"
 #include "ui/shell/ModuleRegistry.h"
 #include "ui/shell/ShellModules.h"
@@ -29,8 +34,16 @@ void RegisterModules()
     RegisterSecurityModules();
     // The reminders at start and from the menu.
     RegisterReminderModules();
-    // Partners, manufacturers and employees.
+    // Code tables, devices, partners, manufacturers and employees.
+    RegisterCodeTableModules();
+    RegisterDeviceModules();
     RegisterPartnerModules();
+    // The picker dialogs behind the openers.
+    RegisterPickerDialogs();
+    // Chart of accounts, device histories, account-set options and enabling.
+    RegisterLedgerModules();
+    // Prices, agreement prices and gift promotions.
+    RegisterPricingModules();
     // Barcode rules, labels and price tags.
     RegisterBarcodeModules();
     RegisterLabelModules();

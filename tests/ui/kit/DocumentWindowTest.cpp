@@ -10,17 +10,27 @@
 #include "ui/kit/DocumentWindow.h"
 #include "ui/kit/MdiChild.h"
 #include "ui/kit/SaveAsExcel.h"
+#include "ui/kit/AssignJE1Form.h"
+#include "ui/kit/CX_CKDJForm.h"
+#include "ui/kit/ImportDataForm.h"
+#include "ui/kit/InputPSID1Form.h"
+#include "ui/kit/PickerOpeners.h"
+#include "ui/ledger/DeviceHistoryForms.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 #include <memory>
 
@@ -60,7 +70,65 @@ DocumentWindowDeclaration StockInDeclaration()
     d.voucherView = true;
     d.goodsPickerNeeds = {{QStringLiteral("DWBM"), QStringLiteral("供货商")}, {QStringLiteral("BMBM"), QStringLiteral("部门")}};
     d.printAmountColumn = QStringLiteral("YJS");
+    d.importButton = true;
+    d.references = {{QStringLiteral("采购订货单(&D)"), QStringLiteral("采购订货单"), QStringLiteral("DHD_ZB"), 4,
+                     QStringLiteral("WDSL")}};
+    d.amountAllocation = true;
     return d;
+}
+
+// An outgoing test kind over the loss-report tables: header warehouse, batches taken on the quantity.
+DocumentWindowDeclaration LossDeclaration()
+{
+    DocumentWindowDeclaration d;
+    d.kind.kind = QStringLiteral("BSD");
+    d.kind.title = QStringLiteral("报损单");
+    d.kind.stock.direction = StockDirection::Outgoing;
+    d.kind.stock.warehouseFromLine = false;
+    d.objectName = QStringLiteral("TFormTest_BSD");
+    d.lineKind = LineKind::Purchase;
+    d.columns = {
+        {QStringLiteral("SPBM"), QStringLiteral("器械编码"), 90, true, true},
+        {QStringLiteral("SCPH"), QStringLiteral("生产批号"), 80, true},
+        {QStringLiteral("PSID"), QStringLiteral("产品序列号"), 80, true},
+        {QStringLiteral("SL"), QStringLiteral("数量"), 60, true, false, GridFooterCell::Sum},
+        {QStringLiteral("DJ"), QStringLiteral("单价"), 60, true},
+        {QStringLiteral("JE"), QStringLiteral("金额"), 70, true, false, GridFooterCell::Sum},
+    };
+    d.headerFields = {
+        {QStringLiteral("BMBM"), QStringLiteral("部门："), {}, 111},
+        {QStringLiteral("JBRBM"), QStringLiteral("经办人："), {}, 161},
+        {QStringLiteral("CKBM"), QStringLiteral("仓库："), {}, 0},
+    };
+    d.barcodeBox = true;
+    d.takeBatchesOnQuantity = true;
+    return d;
+}
+
+class TestLossWindow : public DocumentWindow {
+    Q_OBJECT
+public:
+    TestLossWindow() : DocumentWindow(LossDeclaration()) {}
+    int departmentChanges = 0;
+
+protected:
+    void departmentChanged() override { ++departmentChanges; }
+};
+
+// Runs `act` on the modal dialog of type D once it is shown (exec's event loop); any other modal
+// window is closed so that a test never hangs. `seen` tells whether D came.
+template <class D> void WhenModal(std::function<void(D *)> act, bool *seen)
+{
+    *seen = false;
+    QTimer::singleShot(0, [act, seen] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *d = qobject_cast<D *>(modal)) {
+            *seen = true;
+            act(d);
+        } else if (modal) {
+            modal->close();
+        }
+    });
 }
 
 // A concrete window: the declaration and nothing else.
@@ -105,6 +173,9 @@ private slots:
     void exportSavesQuietlyFirstAndStopsOnAFailedSave();
     void reviewModeLocksEditingButKeepsTheAudit();
     void openerShowsTheWindowAsAnMdiChild();
+    void departmentChangeAndBatchTakingOfAnOutgoingDocument();
+    void referenceImportAndAllocationOpenTheSharedDialogs();
+    void lineHotKeysOpenBatchSerialSearchAndDistribution();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -502,6 +573,210 @@ void DocumentWindowTest::openerShowsTheWindowAsAnMdiChild()
     QVERIFY(!FindMdiWindow<TestStockInWindow>());
     UnregisterDocumentWindow(QStringLiteral("TFormTest_RKD"));
     ClearMdiHost();
+}
+
+
+void DocumentWindowTest::departmentChangeAndBatchTakingOfAnOutgoingDocument()
+{
+    Said said;
+    db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX) values('02', '门店', '')"));
+    db().execute(QStringLiteral("insert into BM_CK(BM, MC, BMBM, QY_FLAG) values('21', '门店仓', '02', 'T')"));
+    db().execute(QStringLiteral("update BM_SP set CB_FLAG = 'A' where BM = 'A001'"));
+    // A May batch of 4 at 3.00 and a March batch of 5 at 2.00 in the shop's warehouse.
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, KCSL, KCJE, CBJJ, YXQZ) values "
+                                "('02', '21', 'A001', 'MAY', 4, 12, 3, '2027-05-31 00:00:00'), "
+                                "('02', '21', 'A001', 'MAR', 5, 10, 2, '2027-03-31 00:00:00')"));
+    TestLossWindow w;
+    w.show();
+    w.newDocument();
+    QVERIFY(w.document().isNew);
+    QTest::keyClicks(box(w, "DBEdit_JBRBM"), QStringLiteral("000"));
+    QTest::keyClicks(box(w, "DBEdit_BMBM"), QStringLiteral("02"));
+    QMetaObject::invokeMethod(box(w, "DBEdit_BMBM"), "editingFinished");
+    // The person is chosen again, the only warehouse of the department is taken, the stock
+    // department follows, the window's own effects run once.
+    QCOMPARE(w.document().header.text(0, u"BMMC"), QStringLiteral("门店"));
+    QVERIFY(w.document().header.text(0, u"JBRBM").isEmpty());
+    QVERIFY(box(w, "DBEdit_JBRBM")->text().isEmpty());
+    QCOMPARE(w.document().header.text(0, u"CKBM"), QStringLiteral("21"));
+    QCOMPARE(box(w, "DBEdit_CKBM")->text(), QStringLiteral("21"));
+    QCOMPARE(w.stockDept(), QStringLiteral("02"));
+    QCOMPARE(w.defaultWarehouse().code, QStringLiteral("21"));
+    QCOMPARE(w.departmentChanges, 1);
+    QMetaObject::invokeMethod(box(w, "DBEdit_BMBM"), "editingFinished");
+    QCOMPARE(w.departmentChanges, 1);
+
+    // 7 typed on the batch-costed line: 5 from March at 2.00, 2 from May at 3.00, amounts and
+    // totals recalculated.
+    setCell(w, 0, "SPBM", QStringLiteral("A001"));
+    QCOMPARE(w.document().lines.text(0, u"CB"), QStringLiteral("A"));
+    setCell(w, 0, "SL", QStringLiteral("7"));
+    const Document &doc = w.document();
+    QCOMPARE(doc.lines.rowCount(), 2);
+    QCOMPARE(doc.lines.text(0, u"SCPH"), QStringLiteral("MAR"));
+    QCOMPARE(doc.lines.decimal(0, u"SL"), Decimal(5));
+    QCOMPARE(doc.lines.decimal(0, u"JE"), Decimal(10));
+    QCOMPARE(doc.lines.text(1, u"SCPH"), QStringLiteral("MAY"));
+    QCOMPARE(doc.lines.decimal(1, u"SL"), Decimal(2));
+    QCOMPARE(doc.lines.decimal(1, u"JE"), Decimal(6));
+    QCOMPARE(w.lineModel()->rowCount(), 2);
+    // A quantity that is no number is refused with the input message and changes nothing.
+    said.clear();
+    QVERIFY(!w.takeBatches(0, QStringLiteral("x")));
+    QCOMPARE(said.texts.size(), 1);
+    QCOMPARE(w.document().lines.decimal(0, u"SL"), Decimal(5));
+}
+
+void DocumentWindowTest::referenceImportAndAllocationOpenTheSharedDialogs()
+{
+    Said said;
+    db().execute(QStringLiteral("insert into DHD_ZB(ID, RQ, DWBM, DWMC, BMBM, ZDR, SH) "
+                                "values('DH0001', '2026-03-01 00:00:00', '10001', '我的供货商', '01', '管理员', 'T')"));
+    db().execute(QStringLiteral("insert into DHD_MX(ID, XH, SPBM, SPMC, SL, YDSL, WDSL, DJ) values "
+                                "('DH0001', 1, 'A001', '器械甲', 10, 4, 6, 5), ('DH0001', 2, 'B002', '器械乙', 3, 0, 3, 2)"));
+    auto w = makeWindow();
+    w->newDocument();
+    QVERIFY(w->findChild<QToolButton *>(QStringLiteral("tbImport")));
+    auto *refer = w->findChild<QToolButton *>(QStringLiteral("tbCK"));
+    QVERIFY(refer && refer->menu());
+    QAction *order = refer->menu()->findChild<QAction *>(QStringLiteral("PopupMenu1_DHD_ZB"));
+    QVERIFY(order);
+
+    // The department comes first.
+    bool seen = false;
+    order->trigger();
+    QCOMPARE(said.texts.last(), QStringLiteral("请先填写[部门]！"));
+    QTest::keyClicks(box(*w, "DBEdit_BMBM"), QStringLiteral("01"));
+
+    // The picker lists the order by its number; the chosen order's open quantities fill the lines.
+    WhenModal<TFormCX_CKDJ>(
+        [](TFormCX_CKDJ *d) {
+            d->findChild<QLineEdit *>(QStringLiteral("edID"))->setText(QStringLiteral("DH0001"));
+            d->listByNumber();
+            d->choose();
+        },
+        &seen);
+    order->trigger();
+    QVERIFY(seen);
+    const Document &doc = w->document();
+    QCOMPARE(doc.header.text(0, u"DWBM"), QStringLiteral("10001"));
+    QCOMPARE(box(*w, "DBEdit_DWMC")->text(), QStringLiteral("我的供货商"));
+    QCOMPARE(doc.lines.rowCount(), 2);
+    QCOMPARE(doc.lines.text(0, u"SPBM"), QStringLiteral("A001"));
+    QCOMPARE(doc.lines.decimal(0, u"SL"), Decimal(6));
+    QCOMPARE(doc.lines.decimal(0, u"JE"), Decimal(30));
+    QCOMPARE(doc.lines.decimal(1, u"SL"), Decimal(3));
+    QCOMPARE(doc.header.decimal(0, u"ZSL"), Decimal(9));
+    // Cancelling the picker adds nothing.
+    WhenModal<TFormCX_CKDJ>([](TFormCX_CKDJ *d) { d->reject(); }, &seen);
+    order->trigger();
+    QVERIFY(seen);
+    QCOMPARE(w->document().lines.rowCount(), 2);
+
+    // The import dialog opens on the grid; closing it unchanged keeps the lines.
+    WhenModal<TFormImportData>([](TFormImportData *d) { d->reject(); }, &seen);
+    w->findChild<QToolButton *>(QStringLiteral("tbImport"))->click();
+    QVERIFY(seen);
+    QCOMPARE(w->document().lines.rowCount(), 2);
+
+    // The allocation: only for a combined method; its lines and amounts come back into the document.
+    db().execute(QStringLiteral("delete from BM_JSFS"));
+    db().execute(QStringLiteral("insert into BM_JSFS(BM, MC, LX, KMBM, QY_FLAG) values ('01', '现金', 1, '1001', 'T'), "
+                                "('02', '银行', 0, '1002', 'T'), ('09', '多帐户', 9, '', 'T')"));
+    auto *assign = w->findChild<QPushButton *>(QStringLiteral("btAssignJE"));
+    QVERIFY(assign);
+    w->setHeaderValue(QStringLiteral("JSFSBM"), QStringLiteral("01"));
+    WhenModal<TFormAssignJE1>([](TFormAssignJE1 *d) { d->reject(); }, &seen);
+    QVERIFY(!w->assignAmounts());
+    QCoreApplication::processEvents();
+    QVERIFY(!seen);
+    w->setHeaderValue(QStringLiteral("JSFSBM"), QStringLiteral("09"));
+    WhenModal<TFormAssignJE1>(
+        [](TFormAssignJE1 *d) {
+            d->typeAmount(0, QStringLiteral("10"));
+            d->typeAmount(1, QStringLiteral("20"));
+            d->confirm();
+        },
+        &seen);
+    assign->click();
+    QVERIFY(seen);
+    QCOMPARE(w->document().settlement.rowCount(), 2);
+    QCOMPARE(w->document().settlement.decimal(0, u"JSJE") + w->document().settlement.decimal(1, u"JSJE"), Decimal(30));
+    QCOMPARE(w->document().header.decimal(0, u"XJS"), Decimal(30));
+    QTest::keyClicks(box(*w, "DBEdit_JBRBM"), QStringLiteral("000"));
+    for (int r = 0; r < w->document().lines.rowCount(); ++r)
+        w->setLineValue(r, QStringLiteral("CKBM"), QStringLiteral("01"));
+    QVERIFY(w->saveDocument());
+    QCOMPARE(db().scalar(QStringLiteral("select count(*) from RKD_JS where ID = ?"), {w->document().number}).toInt(), 2);
+}
+
+void DocumentWindowTest::lineHotKeysOpenBatchSerialSearchAndDistribution()
+{
+    Said said;
+    auto w = makeWindow();
+    w->newDocument();
+    bool seen = false;
+    // Serial numbers and stock distribution need the line's device.
+    QVERIFY(w->runHotKeyAction(405));
+    QCOMPARE(said.texts.last(), QStringLiteral("请先填写[器械编码]！"));
+    // The batch picker is for outgoing documents only; the sign-off belongs to the sales window.
+    QVERIFY(!w->runHotKeyAction(403));
+    QVERIFY(!w->runHotKeyAction(430));
+
+    setCell(*w, 0, "SPBM", QStringLiteral("A001"));
+    // 405 on an incoming line: the entry dialog; two serials give two lines of 1.
+    WhenModal<TFormInputPSID1>(
+        [](TFormInputPSID1 *d) {
+            GridModel *m = d->model();
+            m->setData(m->index(0, m->columnOf(QStringLiteral("PSID"))), QStringLiteral("SN1"));
+            d->addRow();
+            m->setData(m->index(1, m->columnOf(QStringLiteral("PSID"))), QStringLiteral("SN2"));
+            d->confirm();
+        },
+        &seen);
+    QVERIFY(w->runHotKeyAction(405));
+    QVERIFY(seen);
+    QCOMPARE(w->document().lines.rowCount(), 2);
+    QCOMPARE(w->document().lines.text(0, u"PSID"), QStringLiteral("SN1"));
+    QCOMPARE(w->document().lines.text(1, u"PSID"), QStringLiteral("SN2"));
+    QCOMPARE(w->document().lines.decimal(1, u"SL"), Decimal(1));
+    QCOMPARE(w->document().lines.text(1, u"SPBM"), QStringLiteral("A001"));
+
+    // 410: the stock distribution of the line's device.
+    WhenModal<TFormKc006>([](TFormKc006 *d) { d->reject(); }, &seen);
+    QVERIFY(w->runHotKeyAction(410));
+    QVERIFY(seen);
+
+    // 409: the goods search over the lines, through the registered search.
+    int searched = 0;
+    Pickers().searchGoods = [&searched](DataGrid *, int) { ++searched; };
+    QVERIFY(w->runHotKeyAction(409));
+    QCOMPARE(searched, 1);
+    Pickers().searchGoods = nullptr;
+
+    // 403 on an outgoing line: the chosen batch and its cost go into the line.
+    db().execute(QStringLiteral("insert into BM_CK(BM, MC, BMBM, QY_FLAG) values('01', '主仓', '01', 'T')"));
+    TestLossWindow loss;
+    loss.show();
+    loss.newDocument();
+    QTest::keyClicks(box(loss, "DBEdit_BMBM"), QStringLiteral("01"));
+    QMetaObject::invokeMethod(box(loss, "DBEdit_BMBM"), "editingFinished");
+    setCell(loss, 0, "SPBM", QStringLiteral("A001"));
+    Pickers().batch = [](const QString &dept, const QString &device, const QString &, const QString &kind, TChoiceSCPH &c) {
+        if (dept != u"01" || device != u"A001" || kind != u"BSD")
+            return false;
+        c.SCPH = QStringLiteral("P7");
+        c.YXQZ = QStringLiteral("2027-07-31");
+        c.CBJJ = Decimal::fromString(QStringLiteral("4.5"));
+        return true;
+    };
+    setCell(loss, 0, "SL", QStringLiteral("2"));
+    QVERIFY(loss.runHotKeyAction(403));
+    Pickers().batch = nullptr;
+    QCOMPARE(loss.document().lines.text(0, u"SCPH"), QStringLiteral("P7"));
+    QCOMPARE(loss.document().lines.dateTime(0, u"YXQZ").date(), QDate(2027, 7, 31));
+    QCOMPARE(loss.document().lines.decimal(0, u"DJ"), Decimal::fromString(QStringLiteral("4.5")));
+    QCOMPARE(loss.document().lines.decimal(0, u"JE"), Decimal(9));
 }
 
 QTEST_MAIN(DocumentWindowTest)

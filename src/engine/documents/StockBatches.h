@@ -1,0 +1,38 @@
+#pragma once
+
+#include "documents/DocumentRows.h"
+#include "documents/DocumentService.h"
+
+#include <QList>
+#include <QString>
+
+namespace meddesk {
+
+class Connection;
+
+// Where an outgoing line takes its batches from.
+struct BatchTakingSettings {
+    QString stockDept;       // KC_KCDTB.BMBM
+    QString warehouse;       // KC_KCDTB.CKBM
+    int qtyDecimals = 2;     // QtyDecimals of the remaining quantity
+};
+
+// The order stock rows are taken in: earliest expiry first (a row without expiry before any
+// dated row, on both kinds), then batch, then the larger quantity, then serial number.
+inline const QString kBatchOrder =
+    QStringLiteral("case when YXQZ is null then 0 else 1 end, YXQZ, SCPH, KCSL desc, PSID");
+
+// A quantity typed into an outgoing line, spread over the device's stock rows of the warehouse
+// (KCSL above 0) in batch order. The line's own batch (and its MJPH, PSID, JGBM where given)
+// is used alone while its first row covers the quantity; otherwise all rows of the device. The
+// current line takes the first row, each further row a copy of the line as it stood before,
+// appended; a quantity the rows cannot cover goes to one more copy at the device's purchase price
+// JJ with the batch values the line had. Lines whose CB is not "A" and quantities of 0 or less
+// just take the quantity. Returns false after the message when the text is no quantity or the
+// line holds no device ("请先填写[器械编码]！"); `touched` gets the lines that took values, the
+// current one first.
+bool TakeStockBatches(Connection &db, DocumentRows &lines, int row, const QString &quantityText,
+                      const BatchTakingSettings &settings, QList<int> *touched = nullptr,
+                      CheckFailure *failure = nullptr);
+
+} // namespace meddesk

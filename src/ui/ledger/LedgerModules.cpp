@@ -1,0 +1,39 @@
+#include "ui/ledger/LedgerModules.h"
+
+#include "context/LoginContext.h"
+#include "ui/accounts/ZT_OptionForm.h"
+#include "ui/accounts/ZT_QYForm.h"
+#include "ui/kit/PickerOpeners.h"
+#include "ui/ledger/ChoiceKMForm.h"
+#include "ui/ledger/ZL_KMForm.h"
+#include "ui/shell/ModuleRegistry.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace meddesk {
+
+void RegisterLedgerModules()
+{
+    RegisterModuleWindow<TFormZL_KM>(QStringLiteral("ZL_KM"));
+    RegisterDialog<TFormZT_Option>(QStringLiteral("XT_Option"));
+    RegisterDialog<TFormZT_QY>(QStringLiteral("XT_ZTQY"));
+    // The mode is the category number of the tab to open, the filter the name of a top-level
+    // account to select.
+    Pickers().account = [](const QString &mode, const QString &filter, AccountChoice &out) {
+        if (!AccountConnection())
+            return false;
+        std::unique_ptr<TFormChoiceKM> dlg(TFormChoiceKM::CreateForTab(QApplication::activeWindow(), filter, mode));
+        if (dlg->exec() != QDialog::Accepted)
+            return false;
+        const ChosenAccount &c = dlg->chosen();
+        out.path = c.path;
+        out.code = c.code;
+        out.fullName = c.fullName;
+        out.auxKind = c.auxKind;
+        return true;
+    };
+}
+
+} // namespace meddesk

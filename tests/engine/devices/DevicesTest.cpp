@@ -1,0 +1,324 @@
+#include "context/LoginContext.h"
+#include "master/Devices.h"
+#include "sql/Connection.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace meddesk;
+using namespace meddesk::test;
+
+namespace {
+
+class DevicesTest : public AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        admin.UserLoginName = QStringLiteral("admin");
+        admin.UserCode = QStringLiteral("000");
+        clerk.UserLoginName = QStringLiteral("clerk");
+        clerk.UserCode = QStringLiteral("0001");
+        category("01", "*", 0);
+        category("0101", "01", 1);
+        category("02", "*", 0);
+    }
+    void category(const char *bm, const char *fl, int cc)
+    {
+        db().execute(QStringLiteral("insert into BM_SPLB(BM, MC, FL, CC, QY_FLAG) values(?, ?, ?, ?, 'T')"),
+                     {QString::fromLatin1(bm), QStringLiteral("类别") + QString::fromLatin1(bm), QString::fromLatin1(fl), cc});
+    }
+    void device(const QString &bm, const QString &lb, const QString &mc = QStringLiteral("注射器"))
+    {
+        db().execute(QStringLiteral("insert into BM_SP(BM, MC, SCCJ, LB, QY_FLAG) values(?, ?, '厂家', ?, 'T')"), {bm, mc, lb});
+    }
+    RowSet page(const QString &node = QStringLiteral("%"))
+    {
+        int records = 0, pages = 0;
+        return OpenDevicePage(db(), DeviceListCondition(node, false, true, {}, {}), 0, 1, records, pages);
+    }
+    static QList<int> all(const RowSet &rows)
+    {
+        QList<int> order;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            order << r;
+        return order;
+    }
+    LoginContext admin, clerk;
+};
+
+TEST_P(DevicesTest, ProposedCodesFollowTheCategoryAndWiden)
+{
+    EXPECT_EQ(ProposeDeviceCode(db(), {}, QStringLiteral("0101")), QStringLiteral("01010001"));
+    device(QStringLiteral("01010009"), QStringLiteral("0101"));
+    EXPECT_EQ(ProposeDeviceCode(db(), QStringLiteral("01010009"), QStringLiteral("0101")), QStringLiteral("01010010"));
+    device(QStringLiteral("01019999"), QStringLiteral("0101"));
+    EXPECT_EQ(ProposeDeviceCode(db(), QStringLiteral("01019999"), QStringLiteral("0101")), QStringLiteral("010110000"));
+    // Categories: the first top-level code, the first sub-category, and after 0109 comes 0110.
+    EXPECT_EQ(ProposeCategoryCode(db(), {}, QStringLiteral("02")), QStringLiteral("0201"));
+    category("0109", "01", 1);
+    EXPECT_EQ(ProposeCategoryCode(db(), QStringLiteral("0109"), QStringLiteral("01")), QStringLiteral("0110"));
+    EXPECT_EQ(ProposeCategoryCode(db(), {}, QStringLiteral("*")), QStringLiteral("03"));
+}
+
+TEST_P(DevicesTest, NewRowsTakeTheRememberedValuesOrTheDefaults)
+{
+    RowSet rows = page();
+    int r = rows.appendRow();
+    FillNewDevice(rows, r, QStringLiteral("01010001"), QStringLiteral("0101"), DefaultsFromRow(rows, -1));
+    EXPECT_EQ(rows.text(r, u"CB_FLAG"), QStringLiteral("A"));
+    EXPECT_EQ(rows.integer(r, u"YXQX"), 360);
+    EXPECT_EQ(rows.integer(r, u"JXQX"), 30);
+    EXPECT_TRUE(rows.value(r, u"JLDW").isNull());
+    EXPECT_EQ(rows.text(r, u"ZP_FLAG") + rows.text(r, u"DZ_FLAG") + rows.text(r, u"QY_FLAG"), QStringLiteral("FTT"));
+
+    rows.setValue(r, u"JLDW", QStringLiteral("支"));
+    rows.setValue(r, u"CB_FLAG", QStringLiteral("M"));
+    rows.setValue(r, u"YXQX", 720);
+    const int next = rows.appendRow();
+    FillNewDevice(rows, next, QStringLiteral("01010002"), QStringLiteral("0101"), DefaultsFromRow(rows, r));
+    EXPECT_EQ(rows.text(next, u"JLDW"), QStringLiteral("支"));
+    EXPECT_EQ(rows.text(next, u"CB_FLAG"), QStringLiteral("M"));
+    EXPECT_TRUE(rows.value(next, u"YXQX").isNull()); // shelf life only goes with method "A"
+
+    EXPECT_EQ(DeviceInsertRefusal(QStringLiteral("%"), QStringLiteral("器械类别"), true),
+              QStringLiteral("请先在左侧窗口中选择具体的[器械类别]！"));
+    EXPECT_EQ(DeviceInsertRefusal(QStringLiteral("01"), QStringLiteral("01.类别01"), true),
+              QStringLiteral("请先在左侧窗口中选择[01.类别01]的最下一级类别！"));
+    EXPECT_TRUE(DeviceInsertRefusal(QStringLiteral("0101"), QStringLiteral("0101.类别0101"), false).isEmpty());
+}
+
+TEST_P(DevicesTest, NameChangesRecomputeJpAndPurchasePriceTracks)
+{
+    RowSet rows = page();
+    const int r = rows.appendRow();
+    rows.setValue(r, u"MC", QStringLiteral("一次性使用无菌注射器"));
+    EXPECT_TRUE(ApplyDeviceFieldRule(db(), rows, r, QStringLiteral("MC")));
+    EXPECT_EQ(rows.text(r, u"JP"), QStringLiteral("YCXSYWJZSQ"));
+    rows.setValue(r, u"JJ", QVariant::fromValue(Decimal::fromString(u"12.50")));
+    EXPECT_TRUE(ApplyDeviceFieldRule(db(), rows, r, QStringLiteral("JJ")));
+    EXPECT_EQ(rows.decimal(r, u"GZJ"), Decimal::fromString(u"12.5"));
+    EXPECT_FALSE(ApplyDeviceFieldRule(db(), rows, r, QStringLiteral("PFJ")));
+
+    // A pasted row carries every field but the code, and the name rule runs on it.
+    const DeviceRowCopy copy = CopyDeviceRow(rows, r);
+    EXPECT_FALSE(copy.contains(QStringLiteral("BM")));
+    const int pasted = rows.appendRow();
+    rows.setValue(pasted, u"BM", QStringLiteral("X1"));
+    PasteDeviceRow(db(), rows, pasted, copy);
+    EXPECT_EQ(rows.text(pasted, u"BM"), QStringLiteral("X1"));
+    EXPECT_EQ(rows.text(pasted, u"JP"), QStringLiteral("YCXSYWJZSQ"));
+    EXPECT_EQ(rows.decimal(pasted, u"GZJ"), Decimal::fromString(u"12.5"));
+}
+
+TEST_P(DevicesTest, ImportedRowsTakeTheCategoryAndInitials)
+{
+    RowSet rows = page();
+    const int kept = rows.appendRow();
+    rows.setValue(kept, u"LB", QStringLiteral("02"));
+    for (const char *name : {"医用口罩", "棉签"}) {
+        const int r = rows.appendRow();
+        rows.setValue(r, u"MC", QString::fromUtf8(name));
+        rows.setValue(r, u"LB", QStringLiteral("99"));
+    }
+    rows.setValue(2, u"JP", QStringLiteral("MQ1"));
+    CompleteImportedDevices(db(), rows, 1, QStringLiteral("0101"));
+    EXPECT_EQ(rows.text(kept, u"LB"), QStringLiteral("02"));
+    EXPECT_EQ(rows.text(1, u"LB"), QStringLiteral("0101"));
+    EXPECT_EQ(rows.text(1, u"JP"), QStringLiteral("YYKZ"));
+    EXPECT_EQ(rows.text(2, u"JP"), QStringLiteral("MQ1")); // brought by the sheet
+    EXPECT_EQ(rows.text(2, u"QY_FLAG"), QStringLiteral("T"));
+    // With the root selected the sheet's category stays.
+    CompleteImportedDevices(db(), rows, 2, QStringLiteral("%"));
+    EXPECT_EQ(rows.text(2, u"LB"), QStringLiteral("0101"));
+    rows.setValue(2, u"LB", QStringLiteral("99"));
+    CompleteImportedDevices(db(), rows, 2, QStringLiteral("%"));
+    EXPECT_EQ(rows.text(2, u"LB"), QStringLiteral("99"));
+}
+
+TEST_P(DevicesTest, SavingNeedsTheRightAndCompleteRows)
+{
+    MessageRecorder said;
+    RowSet rows = page();
+    const int r = rows.appendRow();
+    FillNewDevice(rows, r, QStringLiteral("01010001"), QStringLiteral("0101"), {});
+    rows.setValue(r, u"MC", QStringLiteral("注射器"));
+    rows.setValue(r, u"JJ", QVariant::fromValue(Decimal::fromString(u"3.25")));
+    rows.setValue(r, u"PFJ", QVariant::fromValue(Decimal::fromString(u"4.10")));
+    rows.setValue(r, u"P3", QVariant::fromValue(Decimal::fromString(u"5.5")));
+
+    // Without SPTZ nothing is written and the refusal names the right.
+    ListSaveResult result = SaveDevices(db(), clerk, rows, all(rows), {r}, {});
+    EXPECT_TRUE(result.denied);
+    EXPECT_FALSE(result.saved);
+    ASSERT_EQ(said.texts.size(), 1);
+    EXPECT_TRUE(said.texts[0].contains(QStringLiteral("器械资料修改权"))) << said.texts[0].toStdString();
+    EXPECT_FALSE(DeviceCodeExists(db(), QStringLiteral("01010001")));
+
+    // With the right, a row missing its manufacturer stops the save on that row.
+    clerk.UserQX_QT = QStringLiteral("'SPTZ'");
+    result = SaveDevices(db(), clerk, rows, all(rows), {r}, {});
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(result.row, r);
+    EXPECT_EQ(result.message, QStringLiteral("当前行的[生产企业]还没有填呢！"));
+
+    rows.setValue(r, u"SCCJ", QStringLiteral("厂家甲"));
+    result = SaveDevices(db(), clerk, rows, all(rows), {r}, {});
+    ASSERT_TRUE(result.saved) << result.message.toStdString();
+    const RowSet stored = db().select(QStringLiteral("select JJ, PFJ, P3, GZJ, LB, CB_FLAG from BM_SP where BM = ?"),
+                                      {QStringLiteral("01010001")});
+    ASSERT_EQ(stored.rowCount(), 1);
+    EXPECT_EQ(stored.decimal(0, u"JJ"), Decimal::fromString(u"3.25"));
+    EXPECT_EQ(stored.decimal(0, u"PFJ"), Decimal::fromString(u"4.1"));
+    EXPECT_EQ(stored.decimal(0, u"P3"), Decimal::fromString(u"5.5"));
+    EXPECT_EQ(stored.text(0, u"LB"), QStringLiteral("0101"));
+    EXPECT_EQ(rows.text(r, kDeviceStoredKey), QStringLiteral("01010001"));
+
+    // A code typed over updates the record that was read; a price change is written with it.
+    rows.setValue(r, u"BM", QStringLiteral("01010005"));
+    rows.setValue(r, u"LSJ", QVariant::fromValue(Decimal::fromString(u"6")));
+    result = SaveDevices(db(), admin, rows, all(rows), {r}, {});
+    ASSERT_TRUE(result.saved) << result.message.toStdString();
+    EXPECT_FALSE(DeviceCodeExists(db(), QStringLiteral("01010001")));
+    EXPECT_EQ(Decimal::fromVariant(db().scalar(QStringLiteral("select LSJ from BM_SP where BM = ?"), {QStringLiteral("01010005")})),
+              Decimal::fromString(u"6"));
+}
+
+TEST_P(DevicesTest, TheFirstIncompleteRowIsNamedAndAFailedSaveKeepsNothing)
+{
+    RowSet rows = page();
+    const int a = rows.appendRow();
+    const int b = rows.appendRow();
+    rows.setValue(a, u"BM", QStringLiteral("D1"));
+    rows.setValue(a, u"SCCJ", QStringLiteral("厂"));
+    rows.setValue(a, u"LB", QStringLiteral("0101"));
+    // Neither code nor category: the code is named.
+    rows.setValue(b, u"SCCJ", QStringLiteral("厂"));
+    ListSaveResult result = CheckDeviceRows(rows, {a, b});
+    EXPECT_EQ(result.row, b);
+    EXPECT_EQ(result.message, QStringLiteral("当前行的[器械编码]还没有填呢！"));
+    rows.setValue(b, u"BM", QStringLiteral("D2"));
+    EXPECT_EQ(CheckDeviceRows(rows, {a, b}).message, QStringLiteral("当前行的[类别]还没有填呢！"));
+
+    // Two rows with one code: the second insert fails and the first is rolled back with it.
+    rows.setValue(b, u"BM", QStringLiteral("D1"));
+    rows.setValue(b, u"LB", QStringLiteral("0101"));
+    result = SaveDevices(db(), admin, rows, {a, b}, {a, b}, {});
+    EXPECT_FALSE(result.saved);
+    EXPECT_FALSE(result.message.isEmpty());
+    EXPECT_FALSE(DeviceCodeExists(db(), QStringLiteral("D1")));
+    EXPECT_TRUE(rows.value(a, kDeviceStoredKey).isNull());
+}
+
+TEST_P(DevicesTest, DeletingADeviceInUseIsRefusedNamingTheTable)
+{
+    MessageRecorder said;
+    device(QStringLiteral("SP1"), QStringLiteral("0101"));
+    device(QStringLiteral("SP2"), QStringLiteral("0101"));
+    db().execute(QStringLiteral("insert into RKD_MX(ID, XH, SPBM) values('RK1', 1, 'SP1')"));
+    EXPECT_TRUE(DeviceInUse(db(), QStringLiteral("SP1")));
+    ASSERT_EQ(said.texts.size(), 1);
+    EXPECT_EQ(said.texts[0], QStringLiteral("该[器械]在[采购入库单明细]中已使用，不能删除！"));
+    EXPECT_FALSE(DeviceInUse(db(), QStringLiteral("SP2")));
+
+    // An allowed deletion is written by the save.
+    RowSet rows = page();
+    int sp2 = -1;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (rows.text(r, u"BM") == u"SP2")
+            sp2 = r;
+    ASSERT_GE(sp2, 0);
+    const QList<QVariant> gone = rows.row(sp2);
+    rows.removeRow(sp2);
+    ASSERT_TRUE(SaveDevices(db(), admin, rows, all(rows), {}, {gone}).saved);
+    EXPECT_FALSE(DeviceCodeExists(db(), QStringLiteral("SP2")));
+    EXPECT_TRUE(DeviceCodeExists(db(), QStringLiteral("SP1")));
+}
+
+TEST_P(DevicesTest, ListConditionsAndLookupsBindTheirTexts)
+{
+    device(QStringLiteral("A1"), QStringLiteral("0101"), QStringLiteral("注射器"));
+    device(QStringLiteral("A2"), QStringLiteral("02"), QStringLiteral("输液器"));
+    device(QStringLiteral("A3"), QStringLiteral("%"), QStringLiteral("棉签"));
+    db().execute(QStringLiteral("insert into BM_SP(BM, MC, QY_FLAG, BJ) values('A4', '纱布%', 'F', '*')"));
+    auto codes = [&](const SqlCondition &cond) {
+        int records = 0, pages = 0;
+        const RowSet rows = OpenDevicePage(db(), cond, 0, 1, records, pages);
+        QStringList out;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out << rows.text(r, u"BM");
+        return out;
+    };
+    EXPECT_EQ(codes(DeviceListCondition(QStringLiteral("01"), false, true, {}, {})), QStringList{QStringLiteral("A1")});
+    EXPECT_EQ(codes(DeviceListCondition(QStringLiteral("@@"), false, true, {}, {})), QStringList{QStringLiteral("A3")});
+    EXPECT_EQ(codes(DeviceListCondition(QStringLiteral("??"), false, true, {}, {})), QStringList{QStringLiteral("A4")});
+    EXPECT_EQ(codes(DeviceListCondition(QStringLiteral("%"), true, false, {}, {})).size(), 3);
+    EXPECT_EQ(codes(DeviceListCondition(QStringLiteral("%"), false, false, {}, {})).size(), 3);
+    EXPECT_EQ(codes(DeviceListCondition(QStringLiteral("%"), false, true, {}, {})).size(), 4);
+    // A "%" typed into the search matches itself only.
+    EXPECT_EQ(codes(DeviceListCondition(QStringLiteral("%"), false, true, kFilterAll, QStringLiteral("%"))),
+              QStringList{QStringLiteral("A4")});
+    EXPECT_EQ(codes(DeviceListCondition(QStringLiteral("%"), false, true, kFilterAll, QStringLiteral("' or 1=1 --"))),
+              QStringList{});
+
+    // Paging runs in code order with the counts.
+    int records = 0, pages = 0;
+    RowSet second = OpenDevicePage(db(), DeviceListCondition(QStringLiteral("%"), false, true, {}, {}), 3, 2, records, pages);
+    EXPECT_EQ(records, 4);
+    EXPECT_EQ(pages, 2);
+    ASSERT_EQ(second.rowCount(), 1);
+    EXPECT_EQ(second.text(0, u"BM"), QStringLiteral("A4"));
+
+    db().execute(QStringLiteral("insert into BM_SCCJ(BM, MC, JP, XKZH) values('C1', '威高集团', 'WGJT', 'L1')"));
+    db().execute(QStringLiteral("insert into BM_SCCJ(BM, MC, JP, XKZH) values('C2', '威海医疗', 'WHYL', 'L2')"));
+    EXPECT_EQ(FindManufacturers(db(), QStringLiteral("WG")).rowCount(), 1);
+    EXPECT_EQ(FindManufacturers(db(), QStringLiteral("威")).rowCount(), 2);
+    EXPECT_EQ(FindManufacturers(db(), QStringLiteral("C2")).text(0, u"MC"), QStringLiteral("威海医疗"));
+    EXPECT_EQ(FindManufacturers(db(), QStringLiteral("%")).rowCount(), 0);
+    EXPECT_EQ(FindSuppliers(db(), QStringLiteral("无此单位")).rowCount(), 0);
+}
+
+TEST_P(DevicesTest, CategoryRulesSaveAndHandDownTheirDefaults)
+{
+    EXPECT_EQ(CategoryCodeMessage(QStringLiteral("0201"), QStringLiteral("01")), QStringLiteral("当前行[编码]的前2位必须是[01]！"));
+    EXPECT_EQ(CategoryCodeMessage({}, QStringLiteral("01")), QStringLiteral("当前行[编码]还没有填呢！"));
+    EXPECT_EQ(CategoryCodeMessage(QStringLiteral("*"), QStringLiteral("01")), QStringLiteral("当前行[编码]不能为[*]！"));
+    EXPECT_TRUE(CategoryCodeMessage(QStringLiteral("03"), QStringLiteral("*")).isEmpty());
+
+    EXPECT_EQ(CategoryDeleteRefusal(db(), QStringLiteral("01")), QStringLiteral("请先删除该类别的下级类别！"));
+    EXPECT_TRUE(CategoryDeleteRefusal(db(), QStringLiteral("02")).isEmpty());
+    device(QStringLiteral("0201001"), QStringLiteral("02"));
+    EXPECT_EQ(CategoryDeleteRefusal(db(), QStringLiteral("02")), QStringLiteral("请先删除该器械类别所属的器械资料！"));
+
+    RowSet rows = LoadSubCategories(db(), QStringLiteral("01"));
+    ASSERT_EQ(rows.rowCount(), 1);
+    const int r = rows.appendRow();
+    rows.setValue(r, u"BM", QStringLiteral("0102"));
+    rows.setValue(r, u"MC", QStringLiteral("一次性耗材"));
+    rows.setValue(r, u"QY_FLAG", QStringLiteral("T"));
+    ListSaveResult result = SaveCategories(db(), rows, {0, r}, {r}, {}, QStringLiteral("01"), 1);
+    ASSERT_TRUE(result.saved) << result.message.toStdString();
+    const RowSet stored = db().select(QStringLiteral("select FL, CC, JP from BM_SPLB where BM = '0102'"));
+    ASSERT_EQ(stored.rowCount(), 1);
+    EXPECT_EQ(stored.text(0, u"FL"), QStringLiteral("01"));
+    EXPECT_EQ(stored.integer(0, u"CC"), 1);
+    EXPECT_EQ(stored.text(0, u"JP"), QStringLiteral("YCXHC"));
+
+    // "更新": set markups reach the devices of the category; empty ones change nothing.
+    device(QStringLiteral("01010001"), QStringLiteral("0101"));
+    db().execute(QStringLiteral("update BM_SP set FD1 = 7 where BM = '01010001'"));
+    rows = LoadSubCategories(db(), QStringLiteral("01"));
+    rows.setValue(1, u"FD_PFJ", QVariant::fromValue(Decimal::fromString(u"15")));
+    rows.setValue(0, u"TCL_SL", QVariant::fromValue(Decimal::fromString(u"0.5")));
+    EXPECT_EQ(UpdateDevicesFromCategories(db(), rows, {0, 1}), 2);
+    const RowSet dev = db().select(QStringLiteral("select FD_PFJ, FD1, TCL_SL from BM_SP where BM = '01010001'"));
+    EXPECT_EQ(dev.decimal(0, u"TCL_SL"), Decimal::fromString(u"0.5"));
+    EXPECT_EQ(dev.decimal(0, u"FD1"), Decimal::fromString(u"7"));
+    EXPECT_TRUE(dev.value(0, u"FD_PFJ").isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DevicesTest, kBothKinds, KindName);
+
+} // namespace
