@@ -6,6 +6,7 @@
 #include "context/RememberedPassword.h"
 #include "context/ServerLookup.h"
 #include "context/SystemLog.h"
+#include "services/SmallRoutines.h"
 #include "sql/Transaction.h"
 
 #include <QFileInfo>
@@ -98,6 +99,8 @@ ConnectResult ConnectAccountSet(Connection &main, const AccountSet &set, const S
             p.timeoutSeconds = set.effectiveTimeout();
         }
         main.open(p);
+        // Statements of the session run without a command time-out.
+        ApplyCommandTimeout(main);
         result.outcome = ConnectOutcome::Connected;
     } catch (const std::exception &e) {
         const auto *db = dynamic_cast<const DbError *>(&e);
