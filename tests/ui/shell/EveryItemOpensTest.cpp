@@ -1,0 +1,100 @@
+// Every enabled item of the main menu opens a real window or dialog on the demonstration account
+// set, logged in as the administrator with every window of the program registered.
+#include "ui/shell/MainWindowTestSupport.h"
+
+#include "base/MessageRoutines.h"
+#include "context/Rights.h"
+#include "ui/kit/GridRoutines.h"
+#include "ui/shell/MainForm.h"
+#include "ui/shell/Modules.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace meddesk;
+using namespace meddesk::uitest;
+
+class EveryItemOpensTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TFormDM> m_dm;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        OpenProgramFolder(m_dir.path());
+        m_dm = std::make_unique<TFormDM>();
+        QVERIFY(LogInDemo(*m_dm, QStringLiteral("admin"), QStringLiteral("794")));
+        SetGridContext({AccountConnection(), CurrentLogin().UserCode, [] { return CurrentLogin().HideCost; },
+                        [](QWidget *, const QString &right) {
+                            return IsRightDenied(CurrentLogin(), right, RightNotice::Silent);
+                        }});
+        RegisterModules();
+    }
+
+    void cleanupTestCase()
+    {
+        setPromptHandler({});
+        m_dm.reset();
+        CloseProgramFolder();
+    }
+
+    void everyEnabledItemOpensSomething()
+    {
+        // Items that leave the program, lock the screen or start another program.
+        const QStringList skipped{QStringLiteral("XT_ChangeZT"),  QStringLiteral("XT_ReLogin"),
+                                  QStringLiteral("XT_LockScreen"), QStringLiteral("XT_Protect"),
+                                  QStringLiteral("XT_UpdateSoft"), QStringLiteral("FZ_JSQ"),
+                                  QStringLiteral("GSP_YJJK"),      QStringLiteral("Help_Help")};
+        // Questions asked while opening are answered No, those of closing Yes.
+        bool closing = false;
+        setPromptHandler([&closing](const QString &, const QString &, int) { return closing ? IdYes : IdNo; });
+        SaidRecorder said;
+
+        TFormMain w(*m_dm);
+        w.show();
+        QStringList items = RegisteredModules();
+        items.sort();
+        QStringList opened;
+        for (const QString &item : std::as_const(items)) {
+            if (skipped.contains(item) || !w.isItemEnabled(item))
+                continue;
+            bool sawDialog = false;
+            QTimer closer;
+            closer.setInterval(20);
+            connect(&closer, &QTimer::timeout, [&sawDialog] {
+                if (QWidget *modal = QApplication::activeModalWidget()) {
+                    sawDialog = true;
+                    modal->close();
+                }
+            });
+            closer.start();
+            const int before = static_cast<int>(w.mdiArea()->subWindowList().size());
+            closing = false;
+            w.ItemClick(item, w.menuItem(item));
+            QCoreApplication::processEvents();
+            const bool window = w.mdiArea()->subWindowList().size() > before;
+            closer.stop();
+            QVERIFY2(window || sawDialog, qPrintable(item + QStringLiteral(" opened nothing")));
+            opened << item;
+            closing = true;
+            for (QMdiSubWindow *sub : w.mdiArea()->subWindowList())
+                sub->close();
+            FlushDeletes();
+        }
+        // The loop reached the business windows, not only the system ones.
+        for (const char *item : {"ZL_SPZL", "ZL_WLDW", "ZL_BM", "ZL_KM", "FZ_PriceManager", "FZ_PrintTM", "XT_Option"})
+            QVERIFY2(opened.contains(QLatin1String(item)), item);
+    }
+};
+
+QTEST_MAIN(EveryItemOpensTest)
+#include "EveryItemOpensTest.moc"
