@@ -76,6 +76,7 @@ void Connection::configure()
 
 void Connection::close()
 {
+    clearStatementCache();
     QSqlDatabase db = database();
     if (db.isValid() && db.isOpen())
         db.close();
@@ -140,6 +141,55 @@ QSqlQuery Connection::prepareAndExec(const QString &sql, const QVariantList &par
     return q;
 }
 
+QSqlQuery &Connection::execStatement(const QString &sql, const QVariantList &params, QSqlQuery &scratch)
+{
+    if (params.isEmpty()) {
+        scratch = prepareAndExec(sql, params);
+        return scratch;
+    }
+    QSqlDatabase db = database();
+    if (!db.isValid())
+        throw DbError(QStringLiteral("Database not open"), sql);
+    const Dialect &d = dialect();
+    if (const auto it = m_statements.constFind(sql); it != m_statements.constEnd()) {
+        QSqlQuery &q = **it;
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, d.bindValue(params[i]));
+        if (q.exec())
+            return q;
+        // A plan the schema outdated is prepared again; inside a transaction the failure stands.
+        const QString text = q.lastError().text();
+        m_statements.remove(sql);
+        if (m_depth > 0)
+            fail(text, sql);
+    }
+    auto q = std::make_shared<QSqlQuery>(db);
+    q->setForwardOnly(true);
+    q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok = q->prepare(sql);
+    if (ok) {
+        for (int i = 0; i < params.size(); ++i)
+            q->bindValue(i, d.bindValue(params[i]));
+        ok = q->exec();
+    }
+    if (!ok) {
+        const QString text = q->lastError().text();
+        q.reset();
+        fail(text, sql);
+    }
+    if (m_statements.size() >= 512)
+        clearStatementCache();
+    m_statements.insert(sql, q);
+    return *q;
+}
+
+void Connection::clearStatementCache()
+{
+    for (const auto &q : std::as_const(m_statements))
+        q->finish();
+    m_statements.clear();
+}
+
 void Connection::fail(const QString &text, const QString &sql)
 {
     QSqlDatabase db = database();
@@ -178,10 +228,27 @@ QSqlQuery Connection::run(const QString &sql, const QVariantList &params)
     return prepareAndExec(sql, params);
 }
 
+namespace {
+
+// Statements that change the schema leave the prepared plans of the old one behind.
+bool ChangesSchema(const QString &sql)
+{
+    const QStringView head = QStringView(sql).trimmed().left(8);
+    return head.startsWith(u"create", Qt::CaseInsensitive) || head.startsWith(u"alter", Qt::CaseInsensitive)
+           || head.startsWith(u"drop", Qt::CaseInsensitive);
+}
+
+} // namespace
+
 int Connection::execute(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = prepareAndExec(sql, params);
-    return q.numRowsAffected();
+    if (ChangesSchema(sql))
+        clearStatementCache();
+    QSqlQuery scratch;
+    QSqlQuery &q = execStatement(sql, params, scratch);
+    const int changed = q.numRowsAffected();
+    q.finish();
+    return changed;
 }
 
 namespace {
@@ -212,7 +279,8 @@ FieldType fieldTypeOf(const QSqlField &f)
 
 RowSet Connection::select(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = prepareAndExec(sql, params);
+    QSqlQuery scratch;
+    QSqlQuery &q = execStatement(sql, params, scratch);
     const QSqlRecord rec = q.record();
     QList<RowSetColumn> cols;
     cols.reserve(rec.count());
@@ -232,27 +300,35 @@ RowSet Connection::select(const QString &sql, const QVariantList &params)
         }
         rows.appendRow(values);
     }
+    q.finish();
     return rows;
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = prepareAndExec(sql, params);
-    if (!q.next())
+    QSqlQuery scratch;
+    QSqlQuery &q = execStatement(sql, params, scratch);
+    if (!q.next()) {
+        q.finish();
         return {};
+    }
     QVariant v = q.value(0);
     if (!v.isNull()) {
         const int t = q.record().field(0).metaType().id();
         if (t == QMetaType::Double || t == QMetaType::Float)
             v = QVariant::fromValue(Decimal::fromVariant(v));
     }
+    q.finish();
     return v;
 }
 
 bool Connection::exists(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = prepareAndExec(sql, params);
-    return q.next();
+    QSqlQuery scratch;
+    QSqlQuery &q = execStatement(sql, params, scratch);
+    const bool found = q.next();
+    q.finish();
+    return found;
 }
 
 bool Connection::tableExists(const QString &table)

@@ -3,11 +3,13 @@
 #include "base/RowSet.h"
 #include "sql/Dialect.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
 #include <stdexcept>
 
 namespace meddesk {
@@ -99,6 +101,11 @@ private:
     void commit();
     void rollback();
     QSqlQuery prepareAndExec(const QString &sql, const QVariantList &params);
+    // Runs a statement with values through a statement kept prepared for the next call with the
+    // same text (preparing is a good part of a short statement's cost); one without values runs
+    // in `scratch`. The caller reads the result before any other statement runs and finishes it.
+    QSqlQuery &execStatement(const QString &sql, const QVariantList &params, QSqlQuery &scratch);
+    void clearStatementCache();
     void configure();
     [[noreturn]] void fail(const QString &errorText, const QString &sql);
 
@@ -106,6 +113,7 @@ private:
     ConnectionParams m_params;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
 };
 
 } // namespace meddesk
