@@ -10,11 +10,13 @@
 #include "services/PrintFormatResolver.h"
 #include "services/PrintVariables.h"
 #include "sql/Catalogue.h"
+#include "services/SmallRoutines.h"
 #include "sql/Connection.h"
 #include "documents/StockBatches.h"
 #include "services/ListRoutines.h"
 #include "ui/kit/AssignJE1Form.h"
 #include "ui/kit/CX_CKDJForm.h"
+#include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridRoutines.h"
 #include "ui/kit/ImportDataForm.h"
 #include "ui/kit/InputPSID1Form.h"
@@ -511,6 +513,7 @@ void DocumentWindow::refreshTotals()
         if (m_doc.header.decimal(0, t.headerColumn) != sum || m_doc.header.value(0, t.headerColumn).isNull())
             setHeaderValue(t.headerColumn, QVariant::fromValue(sum));
     }
+    totalsRefreshed();
     emit m_model->footerChanged();
 }
 
@@ -621,7 +624,12 @@ bool DocumentWindow::setLineValue(int row, const QString &field, const QVariant 
     if (m_decl.takeBatchesOnQuantity && field.compare(u"SL", Qt::CaseInsensitive) == 0
         && m_doc.lines.text(row, u"CB") == u"A")
         return takeBatches(row, cellText(value));
-    m_doc.lines.setValue(row, field, value);
+    QVariant accepted = value;
+    if (!lineValueAccepted(row, field, accepted)) {
+        syncModelRow(row);
+        return false;
+    }
+    m_doc.lines.setValue(row, field, accepted);
     recalcLine(row, field.toUpper());
     syncModelRow(row);
     refreshTotals();
@@ -644,7 +652,7 @@ int DocumentWindow::fillGoodsLine(int row, const QString &goodsCode, int mode)
     if (!m_doc.isOpen() || m_doc.isAudited() || m_review)
         return -1;
     const RowSet goods = m_db->select(QStringLiteral("select * from BM_SP where BM = ?"), {goodsCode});
-    if (goods.isEmpty())
+    if (goods.isEmpty() || !acceptGoods(row, goods))
         return -1;
     if (row < 0 || row >= m_doc.lines.rowCount()
         || ((mode == 3 || mode == 4) && !m_doc.lines.text(row, u"SPBM").isEmpty()))
@@ -686,20 +694,16 @@ int DocumentWindow::fillGoodsFromText(int row, const QString &text, int mode)
 {
     if (!m_doc.isOpen() || m_doc.isAudited() || m_review)
         return -1;
-    const RowSet found = m_db->select(
-        QStringLiteral("select BM from BM_SP where QY_FLAG = 'T' and (TM = ? or BM = ? or JP like ?) order by LB, BM"),
-        {text, text, QStringLiteral("%") + text + QStringLiteral("%")});
+    // Typed text matches literally; several devices go through the choice list.
+    RowSet found = FindGoodsByText(*m_db, text);
     if (found.isEmpty()) {
         noGoodsFound(text);
         return -1;
     }
-    QString code = found.text(0, u"BM");
-    if (found.rowCount() > 1) {
-        QStringList codes;
-        if (!ChooseGoods(codes) || codes.isEmpty())
-            return -1;
-        code = codes.first();
-    }
+    int chosen = 0;
+    if (PickGoodsFromList(found, chosen) || found.isEmpty())
+        return -1;
+    const QString code = found.text(chosen, u"BM");
     return fillGoodsLine(row, code, mode);
 }
 
@@ -741,6 +745,8 @@ void DocumentWindow::barcodeEntered()
     } else if (IsDecimalText(text, &number)) {
         if (row >= 0)
             setLineValue(row, QStringLiteral("DJ"), QVariant::fromValue(number));
+    } else if (text.size() <= 2 && barcodeShortCode(text)) {
+        // Taken by the window.
     } else if (text.size() < 14) {
         fillGoodsFromText(row, text, 3);
     } else {
@@ -856,6 +862,8 @@ bool DocumentWindow::deleteDocument()
 bool DocumentWindow::printDocument()
 {
     if (!m_doc.isOpen() || IsDocRightDenied(m_decl.kind.rights(), QStringLiteral("Print")))
+        return false;
+    if (!printAllowed())
         return false;
     if (!quietSave())
         return false;

@@ -116,6 +116,7 @@ public:
     Document &document() { return m_doc; }
     const Document &document() const { return m_doc; }
     DocumentService &service() { return *m_service; }
+    Connection &connection() const { return *m_db; }
 
     QLineEdit *numberBox() const { return m_editId; }
     DataGrid *grid() const { return m_grid; }
@@ -224,6 +225,24 @@ protected:
     virtual void afterImport(int /*firstNew*/) {}
     // The chosen source document of a reference; the base copies its partner and lines.
     virtual void referenceChosen(const DocumentReference &reference, const QString &sourceNumber);
+    // A goods row about to fill a line (typed, picked or scanned); false refuses it (the window
+    // has shown why).
+    virtual bool acceptGoods(int /*row*/, const RowSet & /*goods*/) { return true; }
+    // A typed line value before it is stored; false refuses it, the value may be adjusted.
+    virtual bool lineValueAccepted(int /*row*/, const QString & /*field*/, QVariant & /*value*/) { return true; }
+    // After the header totals were summed from the lines (unaudited documents).
+    virtual void totalsRefreshed() {}
+    // A barcode-box text of at most two characters the window takes itself (a settlement-method
+    // code); true when taken.
+    virtual bool barcodeShortCode(const QString & /*text*/) { return false; }
+    // Further conditions of printing (the company details); false stops the print.
+    virtual bool printAllowed() { return true; }
+    // For concrete windows: the shared recalculation of one line field, showing a changed line,
+    // reloading the grid, and the guards of the recalculation.
+    void recalcLineField(int row, const QString &field) { recalcLine(row, field); }
+    void showLine(int row) { syncModelRow(row); }
+    void reloadLines(int row = -1) { reloadGrid(row); }
+    LineGuards &lineGuards() { return m_guards; }
 
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

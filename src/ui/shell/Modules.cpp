@@ -11,7 +11,12 @@
 #include "ui/master/DeviceModules.h"
 #include "ui/master/PartnerModules.h"
 #include "ui/pickers/PickerModules.h"
+#include "ui/pictures/PictureModules.h"
 #include "ui/pricing/PricingModules.h"
+#include "ui/purchase/PurchaseModules.h"
+#include "ui/purchase/PurchaseOrderModules.h"
+#include "ui/purchase/PurchaseReturnModules.h"
+#include "ui/purchase/ReceivingModules.h"
 #include "ui/reminders/RemindForm.h"
 #include "ui/shell/ModuleRegistry.h"
 #include "ui/shell/ShellModules.h"
@@ -44,6 +49,13 @@ void RegisterModules()
     RegisterLedgerModules();
     // Prices, agreement prices and gift promotions.
     RegisterPricingModules();
+    // Device pictures and capture.
+    RegisterPictureModules();
+    // Purchasing: stock-in, order, receiving and acceptance, return.
+    RegisterPurchaseModules();
+    RegisterPurchaseOrderModules();
+    RegisterReceivingModules();
+    RegisterPurchaseReturnModules();
     // Barcode rules, labels and price tags.
     RegisterBarcodeModules();
     RegisterLabelModules();

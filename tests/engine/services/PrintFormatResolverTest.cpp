@@ -116,8 +116,8 @@ TEST_P(PrintResolverTest, GlobalChoiceExtractsReusesAndReplacesAStaleCopy)
     EXPECT_EQ(r.file, DeliveredFolder(dj(), QStringLiteral("销售出库单")) + QStringLiteral("销售出库单.mpf"));
     EXPECT_TRUE(r.preview);
     db().execute(QStringLiteral("insert into GG_PZ (ID, ShortName, FullName, FileName) values (?, ?, ?, ?)"),
-                 {3, QStringLiteral("THD"), QStringLiteral("采购退货单"), QStringLiteral("采购退货单.mpf")});
-    r = DocPrintFormatFile(db(), QStringLiteral("THD"), kGlobalUser);
+                 {3, QStringLiteral("XTD"), QStringLiteral("销售退货单"), QStringLiteral("销售退货单.mpf")});
+    r = DocPrintFormatFile(db(), QStringLiteral("XTD"), kGlobalUser);
     EXPECT_TRUE(r.found);
     EXPECT_TRUE(r.file.isEmpty());
 

@@ -1,0 +1,132 @@
+#include "documents/purchase/PurchaseOrderKind.h"
+
+#include "base/MessageRoutines.h"
+#include "base/Messages.h"
+#include "documents/DocumentRows.h"
+#include "documents/DocumentService.h"
+#include "services/PartnerBalance.h"
+#include "services/ServiceError.h"
+#include "sql/Connection.h"
+#include "sql/Transaction.h"
+
+namespace meddesk {
+
+namespace {
+
+QString referencedText(const QString &stockIn)
+{
+    QString t = kOrderReferencedPattern;
+    return t.replace(QStringLiteral("%s"), stockIn);
+}
+
+// Empty open amounts count as 0.
+bool prepaymentPartlySettled(const Decimal &yjs, const Decimal &wjs)
+{
+    return yjs != wjs;
+}
+
+} // namespace
+
+QString StockInReferencingOrder(Connection &db, const QString &orderNumber)
+{
+    if (orderNumber.isEmpty())
+        return {};
+    return db.scalar(QStringLiteral("select min(ID) from RKD_ZB where ID_DHD = ?"), {orderNumber}).toString();
+}
+
+DocumentKind PurchaseOrderKind()
+{
+    DocumentKind k;
+    k.kind = QStringLiteral("DHD");
+    k.title = QStringLiteral("采购订货单");
+    k.rightsKind = QStringLiteral("DHD");
+    k.counterKind = QStringLiteral("DHD");
+    k.printSection = QStringLiteral("DHD");
+    k.iniSection = QStringLiteral("DHD");
+    k.hotKeyKind = QStringLiteral("DHD");
+    k.gridLayout = QStringLiteral("DHD");
+    k.costColumns = QStringLiteral("[YJ][YJ_HS][ZK][DJ][DJ_HS][JE][HJ]");
+    k.hasSettlement = true;
+    k.headerDefaults = {{QStringLiteral("ZZ"), QStringLiteral("F")}};
+    k.newDefaults = [](Connection &, const LoginContext &login, DocumentRows &header) {
+        header.setValue(0, u"JSFSBM", login.DefaultJSFS);
+    };
+
+    auto gsp = [](const LoginContext &login) { return login.GspCheckEnabled; };
+    k.headerChecks = {
+        {QStringLiteral("DWBM"), QStringLiteral("供货商"), {}},
+        {QStringLiteral("DWDZ"), QStringLiteral("地址"), gsp},
+        {QStringLiteral("LXR"), QStringLiteral("联系人"), gsp},
+        {QStringLiteral("DWDH"), QStringLiteral("联系电话"), gsp},
+        {QStringLiteral("DHDD"), QStringLiteral("到货地点"), gsp},
+        {QStringLiteral("BMBM"), QStringLiteral("部门"), {}},
+        {QStringLiteral("JBRBM"), QStringLiteral("采购人"), {}},
+        {QStringLiteral("JSFSBM"), QStringLiteral("结算方式"), {}},
+    };
+
+    // The prepayment may not exceed the grand total. The frame has no header test of amounts,
+    // so it runs once, on the first line, with its own text.
+    LineCheck prepayment;
+    prepayment.caption = QStringLiteral("预付");
+    prepayment.ownMessage = kOrderPrepaymentAboveTotalText;
+    prepayment.fails = [](const DocumentRows &, int row, const DocumentRows &header) {
+        return row == 0 && header.decimal(0, u"YJS") > header.decimal(0, u"ZHJ");
+    };
+    LineCheck quantity;
+    quantity.caption = QStringLiteral("数量(必须大于零)");
+    quantity.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
+        return lines.decimal(row, u"SL") <= Decimal(0);
+    };
+    k.lineChecks = {prepayment, quantity};
+
+    // Cancel guards on the stored order, before the transaction opens (booked is the frame's).
+    k.ask = [](Connection &db, const LoginContext &, const Document &doc, PostAction action, QVariantMap &) {
+        if (action != PostAction::Cancel)
+            return true;
+        const RowSet h = db.select(QStringLiteral("select YJS, WJS from DHD_ZB where ID = ?"), {doc.number});
+        if (!h.isEmpty() && WarnIf(prepaymentPartlySettled(h.decimal(0, u"YJS"), h.decimal(0, u"WJS")), kSettledText))
+            return false;
+        const QString stockIn = StockInReferencingOrder(db, doc.number);
+        return !WarnIf(!stockIn.isEmpty(), referencedText(stockIn));
+    };
+    k.effects = [](PostingScope &scope) {
+        const RowSet &header = scope.storedHeader;
+        const QString number = header.text(0, u"ID");
+        if (scope.action == PostAction::Cancel) {
+            // Checked again under the transaction: a settlement or stock-in of another computer wins.
+            if (prepaymentPartlySettled(header.decimal(0, u"YJS"), header.decimal(0, u"WJS")))
+                throw ServiceError(kSettledText);
+            const QString stockIn = StockInReferencingOrder(scope.db, number);
+            if (!stockIn.isEmpty())
+                throw ServiceError(referencedText(stockIn));
+        }
+        const Decimal yjs = header.decimal(0, u"YJS");
+        const bool prepaid = yjs > Decimal(0);
+        scope.db.execute(QStringLiteral("update DHD_ZB set WJS = ? where ID = ?"),
+                         {prepaid ? yjs.toSqlValue() : QVariant(), number});
+        if (prepaid)
+            UpdatePartnerBalance(scope.db, header.text(0, u"DWBM"), BalanceColumn::YUFYE,
+                                 scope.action == PostAction::Audit, yjs);
+    };
+    return k;
+}
+
+bool SaveOrderTermination(Connection &db, const QString &orderNumber, bool terminated)
+{
+    try {
+        Transaction tx(db);
+        const int changed = db.execute(QStringLiteral("update DHD_ZB set ZZ = ? where ID = ? and SH = 'T'"),
+                                       {terminated ? QStringLiteral("T") : QStringLiteral("F"), orderNumber});
+        if (changed != 1)
+            throw ServiceError(kChangedMeanwhileText);
+        tx.commit();
+    } catch (const std::exception &e) {
+        const auto *s = dynamic_cast<const ServiceError *>(&e);
+        ShowErrorBox(kSaveFailedText, s ? s->message() : QString::fromUtf8(e.what()));
+        return false;
+    }
+    ShowMessageBox(kSaveOkText, kPromptCaptionColon, mb::Information);
+    return true;
+}
+
+} // namespace meddesk

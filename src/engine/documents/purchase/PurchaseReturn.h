@@ -1,0 +1,56 @@
+#pragma once
+
+#include "documents/DocumentKind.h"
+#include "documents/DocumentRows.h"
+#include "documents/DocumentService.h"
+#include "services/Defaults.h"
+#include "services/LineArithmetic.h"
+
+#include <QList>
+#include <QString>
+
+namespace meddesk {
+
+class Connection;
+
+// The purchase return (THD): header THD_ZB, lines THD_MX, settlement lines THD_JS. Its audit
+// takes every costed line out of the line's warehouse of the stock department at the line amount
+// JE (refusing negative stock unless allowed) and raises the supplier's receivable YINSYE by the
+// open amount WJS; a cancel puts both back. With `review` the line check also asks for the
+// review columns FHJL, ZLZK and BZQK (the approval centre's review window).
+DocumentKind PurchaseReturnKind(bool review = false);
+
+// The money part of an unaudited return: YJS = ZHJ - TJE, WJS = YJS - XJS, EJS = XJS.
+void RecalcReturnMoney(DocumentRows &header);
+
+// The totals of the lines: ZKJE of every line (YJ x SL - JE; empty at a discount of 100 or of
+// none), then ZSL, ZJS, ZSS, ZJE, ZSE, ZHJ and ZZK, then the money part.
+void RecalcReturnTotals(DocumentRows &header, DocumentRows &lines);
+
+// What spreading a return quantity over the stock needs.
+struct ReturnQuantitySettings {
+    QString stockDept;              // KC_KCDTB.BMBM
+    Warehouse defaultWarehouse;     // the header department's default warehouse (may be empty)
+    LineSettings line;              // decimals and the purchase tracking field
+    int qtyDecimals = 2;
+};
+
+// A quantity typed into SL of a return line. A line whose CB is not "A", or a quantity of 0 or
+// less, just takes it. Otherwise the device's stock rows of the stock department (every
+// warehouse, KCSL above 0, earliest expiry first) are taken: the line's own batch alone when its
+// first row covers the quantity, else every batch; one line per row, each with the row's batch,
+// dates, warehouse and its CBJJ as the price; what no row covers goes to a last line at the
+// device's JJ in the default warehouse. Each line is priced through the tracking field with its
+// own RT and ZK and its packages follow. False after the message (no number, no device).
+bool ApplyReturnQuantity(Connection &db, DocumentRows &lines, int row, const QString &quantityText,
+                         const ReturnQuantitySettings &settings, QList<int> *touched = nullptr,
+                         CheckFailure *failure = nullptr);
+
+// A batch typed into SCPH of a return line. Only a batch-costed line (CB "A") stores it: the line
+// takes the dates, MJPH, PSID and JGBM of the device's first stock row of that batch in the stock
+// department (empty without one), that row's warehouse, and DJ = its CBJJ or the device's JJ when
+// the cost is 0, with the amounts following. False when the batch was not stored.
+bool SetReturnBatch(Connection &db, DocumentRows &lines, int row, const QString &batch, const QString &stockDept,
+                    const LineSettings &settings);
+
+} // namespace meddesk

@@ -1,0 +1,174 @@
+#include "documents/purchase/ReceivingKind.h"
+
+#include "base/Rounding.h"
+#include "documents/DocumentService.h"
+#include "services/LineArithmetic.h"
+#include "sql/Connection.h"
+
+namespace meddesk {
+
+namespace {
+
+LineSettings SettingsOf(const LoginContext &login)
+{
+    LineSettings s;
+    s.priceDecimals = login.PriceDecimals;
+    s.qtyDecimals = login.QtyDecimals;
+    s.jjTrackField = login.JJTrackField.isEmpty() ? QStringLiteral("DJ") : login.JJTrackField;
+    s.sjTrackField = login.SJTrackField.isEmpty() ? QStringLiteral("DJ") : login.SJTrackField;
+    return s;
+}
+
+// Runs a RowSet routine on one line and records what it changed as pending changes.
+void ApplyOnLine(DocumentRows &lines, int row, const std::function<void(RowSet &)> &routine)
+{
+    RowSet work = lines.snapshot();
+    routine(work);
+    for (int c = 0; c < work.columnCount(); ++c)
+        if (work.value(row, c) != lines.value(row, c))
+            lines.setValue(row, c, work.value(row, c));
+}
+
+} // namespace
+
+DocumentKind ReceivingKind()
+{
+    DocumentKind k;
+    k.kind = QStringLiteral("SHD");
+    k.title = QStringLiteral("采购收货单");
+    k.gridLayout = QStringLiteral("SHD");
+    k.printSection = QStringLiteral("SHD");
+    k.hotKeyKind = QStringLiteral("SHD");
+    k.costColumns = QStringLiteral("[YJ][YJ_HS][ZK][DJ][DJ_HS][JE][HJ]");
+    k.headerDefaults = {
+        {QStringLiteral("SHTX_JL"), QStringLiteral("相符")},
+        {QStringLiteral("YSGJ_JL"), QStringLiteral("合格")},
+        {QStringLiteral("DHYP_JL"), QStringLiteral("合格")},
+    };
+    auto gsp = [](const LoginContext &login) { return login.GspCheckEnabled; };
+    k.headerChecks = {
+        {QStringLiteral("DWBM"), QStringLiteral("供货商"), {}},
+        {QStringLiteral("YSGJ"), QStringLiteral("运输工具"), gsp},
+        {QStringLiteral("YSDW"), QStringLiteral("运输单位"), gsp},
+        {QStringLiteral("QYSJ"), QStringLiteral("起运时间"), gsp},
+        {QStringLiteral("DHSJ"), QStringLiteral("到货时间"), gsp},
+        {QStringLiteral("FHDD"), QStringLiteral("发货地点"), gsp},
+        {QStringLiteral("BMBM"), QStringLiteral("部门"), {}},
+        {QStringLiteral("JBRBM"), QStringLiteral("收货人"), {}},
+    };
+    LineCheck quantity;
+    quantity.caption = QStringLiteral("数量");
+    quantity.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
+        return lines.text(row, u"CB") != u"N" && lines.decimal(row, u"SL").isZero();
+    };
+    LineCheck batch;
+    batch.caption = QStringLiteral("生产批号");
+    batch.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
+        return lines.text(row, u"CB") == u"A" && lines.text(row, u"SCPH").isEmpty();
+    };
+    LineCheck expiry;
+    expiry.caption = QStringLiteral("有效期至");
+    expiry.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
+        return lines.integer(row, u"YXQX") > 0 && !lines.dateTime(row, u"YXQZ").isValid();
+    };
+    k.lineChecks = {quantity, batch, expiry};
+    // No stock leg, no balance, no effects: the audit stamps SH and SHR only.
+    return k;
+}
+
+int CopySourceLines(Connection &db, const LoginContext &login, const QString &sql, const QVariantList &params,
+                    const QList<CopiedColumn> &columns, Document &doc,
+                    const std::function<void(DocumentRows &, int, const RowSet &, int)> &extra)
+{
+    const RowSet source = db.select(sql, params);
+    const LineSettings settings = SettingsOf(login);
+    DocumentRows &lines = doc.lines;
+    int first = -1;
+    for (int s = 0; s < source.rowCount(); ++s) {
+        int row = -1;
+        for (int r = 0; r < lines.rowCount() && row < 0; ++r)
+            if (lines.text(r, u"SPBM").isEmpty())
+                row = r;
+        if (row < 0) {
+            row = lines.appendRow();
+            lines.setValue(row, u"ID", doc.number);
+            lines.setValue(row, u"XH", static_cast<long long>(lines.rowCount()));
+        }
+        if (first < 0)
+            first = row;
+        for (const CopiedColumn &c : columns)
+            if (lines.hasColumn(c.to) && source.hasColumn(c.from))
+                lines.setValue(row, c.to, source.value(s, c.from));
+        if (extra)
+            extra(lines, row, source, s);
+        ApplyOnLine(lines, row, [&](RowSet &work) {
+            RecalcGuard guard;
+            if (work.hasColumn(u"MJSL") && work.hasColumn(u"JS"))
+                UpdatePackages(QStringLiteral("SL"), work, row, guard, settings);
+            RecalcGuard recalc;
+            RecalcPurchaseLine(QStringLiteral("SL"), work, row, recalc, settings);
+        });
+    }
+    return first;
+}
+
+namespace {
+
+QList<CopiedColumn> Same(std::initializer_list<const char *> names)
+{
+    QList<CopiedColumn> list;
+    for (const char *n : names)
+        list.append({QString::fromLatin1(n), QString::fromLatin1(n)});
+    return list;
+}
+
+} // namespace
+
+bool CopyOrderIntoReceiving(Connection &db, const LoginContext &login, const QString &orderNumber, Document &doc)
+{
+    if (!doc.isOpen())
+        return false;
+    const RowSet head = db.select(QStringLiteral("select DWBM, DWMC, SH from DHD_ZB where ID = ?"), {orderNumber});
+    if (head.isEmpty() || head.text(0, u"SH") != u"T")
+        return false;
+    doc.state.insert(kOrderReferencedState, true);
+    doc.header.setValue(0, u"DWBM", head.value(0, u"DWBM"));
+    doc.header.setValue(0, u"DWMC", head.value(0, u"DWMC"));
+    doc.header.setValue(0, u"ID_DHD", orderNumber);
+    QList<CopiedColumn> columns = Same({"SPBM", "SPMC", "XHGG", "CLMC", "SCCJ", "ZCZH", "YXQX", "JLDW", "MJSL", "RT",
+                                        "YJ", "YJ_HS", "ZK", "DJ", "DJ_HS", "CB", "PFJ", "LSJ"});
+    columns.append({QStringLiteral("WDSL"), QStringLiteral("SL")});
+    CopySourceLines(db, login, QStringLiteral("select * from DHD_MX where ID = ? order by XH"), {orderNumber}, columns,
+                    doc, [](DocumentRows &lines, int row, const RowSet &, int) {
+                        // Packages follow the quantity; stale pack figures of another line stay out.
+                        lines.setValue(row, u"JS", QVariant());
+                        lines.setValue(row, u"SS", QVariant());
+                    });
+    SumChainTotals(doc.header, doc.lines);
+    return true;
+}
+
+bool ReceivingTakesGoods(const LoginContext &login, const Document &doc)
+{
+    return !login.GspCheckEnabled || doc.state.value(kOrderReferencedState).toBool();
+}
+
+void SumChainTotals(DocumentRows &header, const DocumentRows &lines)
+{
+    const std::pair<const char *, const char *> sums[] = {{"SL", "ZSL"}, {"JS", "ZJS"}, {"SS", "ZSS"},
+                                                          {"JE", "ZJE"}, {"SE", "ZSE"}, {"HJ", "ZHJ"}};
+    const char *captions[] = {"总数量", "总件数", "总散数", "总金额", "总税额", "总合计"};
+    int i = 0;
+    for (const auto &[line, head] : sums) {
+        Decimal total;
+        for (int r = 0; r < lines.rowCount(); ++r)
+            if (lines.hasColumn(QString::fromLatin1(line)))
+                total += lines.decimal(r, QString::fromLatin1(line));
+        if (header.hasColumn(QString::fromLatin1(head)))
+            header.setValue(0, QString::fromLatin1(head),
+                            QVariant::fromValue(CheckRange(QString::fromUtf8(captions[i]), total)));
+        ++i;
+    }
+}
+
+} // namespace meddesk

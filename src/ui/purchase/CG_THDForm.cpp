@@ -1,0 +1,817 @@
+#include "ui/purchase/CG_THDForm.h"
+
+#include "base/IniFile.h"
+#include "base/MessageRoutines.h"
+#include "base/ProgramFolder.h"
+#include "base/Rounding.h"
+#include "context/LoginContext.h"
+#include "context/Rights.h"
+#include "documents/purchase/PurchaseReturn.h"
+#include "services/Defaults.h"
+#include "services/PriceLookups.h"
+#include "sql/Connection.h"
+#include "ui/kit/CX_JSLCForm.h"
+#include "ui/kit/CX_JZPZForm.h"
+#include "ui/kit/FormRoutines.h"
+#include "ui/kit/GridRoutines.h"
+#include "ui/kit/PickerOpeners.h"
+#include "ui/kit/SignForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace meddesk {
+
+namespace {
+
+const QStringList kReceiptKinds = {QStringLiteral("收据"), QStringLiteral("普通发票"), QStringLiteral("增值税发票")};
+const QStringList kTerms = {QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("270"),
+                            QStringLiteral("360")};
+const char16_t *const kReviewColumns[3] = {u"BZQK", u"ZLZK", u"FHJL"};
+const QString kPassed = QStringLiteral("合格");
+
+DocumentWindowDeclaration ReturnDeclaration(bool review)
+{
+    DocumentWindowDeclaration d;
+    d.kind = PurchaseReturnKind(review);
+    d.objectName = QStringLiteral("TFormCG_THD");
+    d.caption = QStringLiteral("采购退货单");
+    d.lineKind = LineKind::Purchase;
+    using F = GridFooterCell;
+    d.columns = {
+        {QStringLiteral("XH"), QStringLiteral("序号"), 40},
+        {QStringLiteral("SPBM"), QStringLiteral("器械编码"), 90, true, true},
+        {QStringLiteral("SPMC"), QStringLiteral("器械名称"), 120},
+        {QStringLiteral("XHGG"), QStringLiteral("规格型号"), 90},
+        {QStringLiteral("CLMC"), QStringLiteral("材料名称"), 70},
+        {QStringLiteral("SCCJ"), QStringLiteral("生产企业"), 100},
+        {QStringLiteral("ZCZH"), QStringLiteral("注册证号"), 100},
+        {QStringLiteral("SCPH"), QStringLiteral("生产批号"), 80, true, true},
+        {QStringLiteral("SCRQ"), QStringLiteral("生产日期"), 80},
+        {QStringLiteral("YXQZ"), QStringLiteral("有效期至"), 80},
+        {QStringLiteral("JLDW"), QStringLiteral("单位"), 40},
+        {QStringLiteral("SL"), QStringLiteral("数量"), 60, true, false, F::Sum},
+        {QStringLiteral("YJ"), QStringLiteral("原价"), 60, true},
+        {QStringLiteral("YJ_HS"), QStringLiteral("含税原价"), 60, true},
+        {QStringLiteral("ZK"), QStringLiteral("折扣(%)"), 50, true},
+        {QStringLiteral("DJ"), QStringLiteral("单价"), 60, true},
+        {QStringLiteral("DJ_HS"), QStringLiteral("含税单价"), 60, true},
+        {QStringLiteral("JE"), QStringLiteral("金额"), 70, true, false, F::Sum},
+        {QStringLiteral("RT"), QStringLiteral("税率(%)"), 50, true},
+        {QStringLiteral("SE"), QStringLiteral("税额"), 60, true, false, F::Sum},
+        {QStringLiteral("HJ"), QStringLiteral("价税合计"), 70, true, false, F::Sum},
+        {QStringLiteral("ZKJE"), QStringLiteral("折扣额"), 60, false, false, F::Sum},
+        {QStringLiteral("MJPH"), QStringLiteral("灭菌批号"), 80},
+        {QStringLiteral("MJRQ"), QStringLiteral("灭菌日期"), 80},
+        {QStringLiteral("MJXQ"), QStringLiteral("灭菌效期"), 80},
+        {QStringLiteral("PSID"), QStringLiteral("产品序列号"), 90, false, true},
+        {QStringLiteral("JGBM"), QStringLiteral("电子监管码"), 90},
+        {QStringLiteral("CKBM"), QStringLiteral("仓库编码"), 60, false, true},
+        {QStringLiteral("CKMC"), QStringLiteral("仓库名称"), 80},
+        {QStringLiteral("CCTJ"), QStringLiteral("存储条件"), 70},
+        {QStringLiteral("YSTJ"), QStringLiteral("运输条件"), 70},
+        {QStringLiteral("JS"), QStringLiteral("整件数"), 50, true, false, F::Sum},
+        {QStringLiteral("SS"), QStringLiteral("散装数"), 50, true, false, F::Sum},
+        {QStringLiteral("BZQK"), QStringLiteral("包装情况"), 60},
+        {QStringLiteral("ZLZK"), QStringLiteral("质量状况"), 60},
+        {QStringLiteral("FHJL"), QStringLiteral("复核结论"), 60},
+        {QStringLiteral("FHRQ"), QStringLiteral("复核日期"), 80},
+        {QStringLiteral("FHR2"), QStringLiteral("复核人二"), 60},
+    };
+    d.headerFields = {
+        {QStringLiteral("DWBM"), QStringLiteral("供货商："), {}, 121},
+        {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, 0, true},
+        {QStringLiteral("BMBM"), QStringLiteral("部门："), {}, 111},
+        {QStringLiteral("BMMC"), QStringLiteral("部门名称："), {}, 0, true},
+        {QStringLiteral("JBRBM"), QStringLiteral("退货人："), {}, 161},
+        {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, 0, true},
+        {QStringLiteral("SKQX"), QStringLiteral("收款期限："), {}, 182},
+        {QStringLiteral("PJHM"), QStringLiteral("票据号码："), {}, 192},
+        {QStringLiteral("JSFSBM"), QStringLiteral("结算方式："), {}, 341},
+        {QStringLiteral("JSFSMC"), QStringLiteral("方式名称："), {}, 0, true},
+        {QStringLiteral("ZHJ"), QStringLiteral("总 合 计："), {}, 0, true},
+        {QStringLiteral("YJS"), QStringLiteral("应收："), {}, 0, true},
+        {QStringLiteral("XJS"), QStringLiteral("本次现收："), {}, 321},
+        {QStringLiteral("TJE"), QStringLiteral("调减："), {}, 311},
+        {QStringLiteral("ZDR"), QStringLiteral("制单人："), {}, 0, true},
+        {QStringLiteral("SHR"), QStringLiteral("复核人："), {}, 0, true},
+    };
+    d.barcodeBox = true;
+    d.settlementHistory = true;
+    d.voucherView = true;
+    d.approvalCentre = true;
+    d.goodsPickerNeeds = {{QStringLiteral("BMBM"), QStringLiteral("部门")}};
+    d.goodsPriceColumn = QStringLiteral("JJ");
+    d.linePriceColumn = QStringLiteral("DJ");
+    d.printAmountColumn = QStringLiteral("YJS");
+    d.references = {{QStringLiteral("采购入库单(&R)"), QStringLiteral("采购入库单"), QStringLiteral("RKD_ZB"), 0,
+                     QStringLiteral("SL")}};
+    d.amountAllocation = true;
+    return d;
+}
+
+QString trackField()
+{
+    const QString f = CurrentLogin().JJTrackField;
+    return f.isEmpty() ? QStringLiteral("DJ") : f;
+}
+
+LineSettings lineSettingsOf(const LoginContext &login)
+{
+    LineSettings s;
+    s.priceDecimals = login.PriceDecimals;
+    s.qtyDecimals = login.QtyDecimals;
+    s.jjTrackField = trackField();
+    return s;
+}
+
+} // namespace
+
+TFormCG_THD::TFormCG_THD(QWidget *parent, bool review) : DocumentWindow(ReturnDeclaration(review), parent)
+{
+    buildExtras();
+    if (review)
+        buildReviewPanel();
+    readChoices();
+    // With negative stock allowed the batch columns are typed too.
+    if (CurrentLogin().AllowNegativeStock)
+        SetColumnsReadOnly(grid(), QStringLiteral("[SCRQ][YXQZ][MJPH][MJRQ][MJXQ][PSID][JGBM][CKBM]"), false,
+                           QColor(Qt::blue));
+}
+
+TFormCG_THD::~TFormCG_THD() = default;
+
+TFormCG_THD *TFormCG_THD::createForReview(const QString &number)
+{
+    auto *w = new TFormCG_THD(nullptr, true);
+    w->openForReview(number, QStringLiteral("复核 ( 单号: "));
+    if (w->m_reviewPanel)
+        w->m_reviewPanel->show();
+    // A viewer: no supplier picker, price box or allocation; printing goes through btDYPZ.
+    w->m_lastPrice->hide();
+    for (const char *name : {"btTS", "btAssignJE"})
+        if (auto *b = w->findChild<QPushButton *>(QString::fromLatin1(name)))
+            b->hide();
+    w->refreshReviewPanel();
+    return w;
+}
+
+void TFormCG_THD::CreateForCheck(QWidget *, const QString &number)
+{
+    TFormCG_THD *w = createForReview(number);
+    w->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(w, &TFormCG_THD::reviewClosed, &loop, &QEventLoop::quit);
+    w->show();
+    loop.exec();
+    delete w;
+}
+
+void TFormCG_THD::closeEvent(QCloseEvent *event)
+{
+    DocumentWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit reviewClosed();
+}
+
+bool TFormCG_THD::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool handled = DocumentWindow::eventFilter(watched, event);
+    // The whole-document discount (hot key 406) reaches every line.
+    const Document &doc = document();
+    if (event->type() == QEvent::KeyPress && doc.isOpen() && !doc.isAudited() && !isReviewMode()
+        && doc.header.decimal(0, u"ZDZK") != m_zdzk) {
+        m_zdzk = doc.header.decimal(0, u"ZDZK");
+        applyWholeDiscount(m_zdzk);
+    }
+    return handled;
+}
+
+void TFormCG_THD::buildExtras()
+{
+    const LoginContext &login = CurrentLogin();
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("ReturnPanel"));
+    panel->setProperty("Tag", 222);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *btTS = new QPushButton(QStringLiteral("供货商..."), panel);
+    btTS->setObjectName(QStringLiteral("btTS"));
+    btTS->setProperty("Tag", 9);
+    row->addWidget(btTS);
+    connect(btTS, &QPushButton::clicked, this, [this] {
+        if (!document().isOpen() || document().isAudited() || isReviewMode())
+            return;
+        QString code, name;
+        if (ChoosePartner(QStringLiteral("GHS"), code, name) && !code.isEmpty())
+            applySupplier(code, SupplierSource::Picked);
+    });
+    const char *hints[3] = {"预付余额", "应付余额", "应收余额"};
+    const char *names[3] = {"Edit_YUFYE", "Edit_YINFYE", "Edit_YINSYE"};
+    for (int i = 0; i < 3; ++i) {
+        m_balance[i] = new QLineEdit(panel);
+        m_balance[i]->setObjectName(QString::fromLatin1(names[i]));
+        m_balance[i]->setReadOnly(true);
+        m_balance[i]->setToolTip(QString::fromUtf8(hints[i]));
+        row->addWidget(m_balance[i]);
+    }
+    row->addWidget(new QLabel(QStringLiteral("票据类型："), panel));
+    m_invoiceType = new QComboBox(panel);
+    m_invoiceType->setObjectName(QStringLiteral("ComboBox_PJLX"));
+    m_invoiceType->setProperty("Tag", 9);
+    m_invoiceType->addItems(kReceiptKinds);
+    row->addWidget(m_invoiceType);
+    connect(m_invoiceType, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_busy && document().isOpen() && !document().isAudited())
+            setHeaderValue(QStringLiteral("PJLX"), QString::number(std::max(index, 0)));
+    });
+    m_lastPrice = new QCheckBox(QStringLiteral("使用当前供货商最近一次供货价格"), panel);
+    m_lastPrice->setObjectName(QStringLiteral("CheckBox_Price"));
+    row->addWidget(m_lastPrice);
+    connect(m_lastPrice, &QCheckBox::clicked, this, [this] {
+        if (document().isOpen() && !document().isAudited() && !isReviewMode())
+            applySupplier(document().header.text(0, u"DWBM"), SupplierSource::Program);
+    });
+    row->addStretch();
+    if (auto *main = qobject_cast<QVBoxLayout *>(layout()))
+        main->insertWidget(2, panel);
+
+    if (QLineEdit *e = headerEdit(QStringLiteral("DWBM")))
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (!m_busy && document().isOpen() && !document().isAudited() && !isReviewMode()
+                && (m_supplier.isEmpty() || e->text().trimmed() != m_supplier.text(0, u"BM")))
+                applySupplier(e->text().trimmed(), SupplierSource::Typed);
+        });
+    for (const char16_t *c : {u"XJS", u"TJE"})
+        if (QLineEdit *e = headerEdit(QStringView(c).toString()))
+            connect(e, &QLineEdit::textEdited, this, [this] { moneyEdited(); });
+    if (QLineEdit *e = headerEdit(QStringLiteral("JSFSBM")))
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (!m_busy && document().isOpen() && !document().isAudited())
+                applySettlementMethod(e->text().trimmed());
+        });
+    if (QLineEdit *e = headerEdit(QStringLiteral("JBRBM")))
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (m_busy || !document().isOpen() || document().isAudited())
+                return;
+            const QVariant name = connection().scalar(QStringLiteral("select MC from BM_YG where BM = ?"), {e->text().trimmed()});
+            setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
+        });
+    // The reduction only with the right JETJ.
+    if (QLineEdit *e = headerEdit(QStringLiteral("TJE")); e && IsRightDenied(login, QStringLiteral("JETJ"), RightNotice::Silent)) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setStyleSheet(QStringLiteral("background: lightgray"));
+    }
+    // Without SEE_CB the money boxes show nothing.
+    if (login.HideCost)
+        for (const char16_t *c : {u"ZHJ", u"YJS", u"XJS"})
+            if (QLineEdit *e = headerEdit(QStringView(c).toString()))
+                e->setEchoMode(QLineEdit::NoEcho);
+    // After an audit or a cancel the balances change.
+    for (const char *name : {"btOK", "btNotOK"})
+        if (auto *b = findChild<QPushButton *>(QString::fromLatin1(name)))
+            connect(b, &QPushButton::clicked, this, [this] { showBalances(); });
+    connect(grid(), &DataGrid::editButtonClicked, this, [this](int, int column) {
+        const QString field = lineModel()->column(column).field;
+        if (field == u"SCPH")
+            chooseLineBatch();
+        else if (field == u"PSID")
+            chooseLineSerials();
+        else if (field == u"CKBM" && document().isOpen() && !document().isAudited()) {
+            const int r = currentLine();
+            if (r < 0 || CheckRequired(document().lines.text(r, u"SPBM").trimmed(), QStringLiteral("器械编码")))
+                return;
+            Warehouse w;
+            if (ChooseWarehouse(stockDept(), w.code, w.name) && !w.code.isEmpty()) {
+                document().lines.setValue(r, u"CKBM", w.code);
+                document().lines.setValue(r, u"CKMC", w.name);
+                showLine(r);
+            }
+        }
+    });
+    connect(numberBox(), &QLineEdit::textChanged, this, [this] {
+        m_supplier = RowSet();
+        for (QLineEdit *b : m_balance)
+            b->clear();
+    });
+}
+
+void TFormCG_THD::buildReviewPanel()
+{
+    m_reviewPanel = new QWidget(this);
+    m_reviewPanel->setObjectName(QStringLiteral("Panel_FH"));
+    auto *row = new QHBoxLayout(m_reviewPanel);
+    row->setContentsMargins(0, 0, 0, 0);
+    const char *captions[3] = {"包装情况：", "质量状况：", "复核结论："};
+    for (int i = 0; i < 3; ++i) {
+        row->addWidget(new QLabel(QString::fromUtf8(captions[i]), m_reviewPanel));
+        m_review[i] = new QComboBox(m_reviewPanel);
+        m_review[i]->setObjectName(QStringLiteral("DBComboBox_") + QStringView(kReviewColumns[i]).toString());
+        m_review[i]->addItems({QString(), kPassed, QStringLiteral("不合格")});
+        row->addWidget(m_review[i]);
+        const QString column = QStringView(kReviewColumns[i]).toString();
+        connect(m_review[i], &QComboBox::activated, this, [this, i, column] {
+            setReviewValue(currentLine(), column, m_review[i]->currentText());
+        });
+    }
+    row->addWidget(new QLabel(QStringLiteral("复核人二："), m_reviewPanel));
+    m_fhr2 = new QLineEdit(m_reviewPanel);
+    m_fhr2->setObjectName(QStringLiteral("DBEdit_FHR2"));
+    m_fhr2->setReadOnly(true);
+    row->addWidget(m_fhr2);
+    auto *sign = new QPushButton(QStringLiteral("签字"), m_reviewPanel);
+    sign->setObjectName(QStringLiteral("btSign"));
+    row->addWidget(sign);
+    connect(sign, &QPushButton::clicked, this, [this] {
+        const int r = currentLine();
+        if (r < 0 || !document().isOpen() || document().isAudited())
+            return;
+        QString code, name;
+        if (RequestSignature(code, name, stockDept(), QStringLiteral("复核岗"), this))
+            setReviewValue(r, QStringLiteral("FHR2"), name);
+    });
+    auto *all = new QPushButton(QStringLiteral("全部合格"), m_reviewPanel);
+    all->setObjectName(QStringLiteral("btAllPassed"));
+    row->addWidget(all);
+    connect(all, &QPushButton::clicked, this, [this] { allPassed(); });
+    row->addStretch();
+    if (auto *main = qobject_cast<QVBoxLayout *>(layout()))
+        main->insertWidget(3, m_reviewPanel);
+    m_reviewPanel->hide();
+    connect(grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { refreshReviewPanel(); });
+}
+
+void TFormCG_THD::refreshReviewPanel()
+{
+    if (!m_reviewPanel)
+        return;
+    const int r = currentLine();
+    const bool has = document().isOpen() && r >= 0 && r < document().lines.rowCount();
+    for (int i = 0; i < 3; ++i) {
+        const QString v = has ? document().lines.text(r, QStringView(kReviewColumns[i])) : QString();
+        m_review[i]->setCurrentIndex(std::max(m_review[i]->findText(v), 0));
+        m_review[i]->setEnabled(has && !document().isAudited());
+    }
+    m_fhr2->setText(has ? document().lines.text(r, u"FHR2") : QString());
+}
+
+void TFormCG_THD::setReviewValue(int row, const QString &column, const QString &value)
+{
+    Document &doc = document();
+    if (!doc.isOpen() || doc.isAudited() || row < 0 || row >= doc.lines.rowCount())
+        return;
+    doc.lines.setValue(row, column, value.isEmpty() ? QVariant() : QVariant(value));
+    if (column == u"FHJL")
+        doc.lines.setValue(row, u"FHRQ", QDateTime(CurrentLogin().WorkingDate, QTime(0, 0)));
+    showLine(row);
+    refreshReviewPanel();
+}
+
+void TFormCG_THD::allPassed()
+{
+    Document &doc = document();
+    if (!doc.isOpen() || doc.isAudited())
+        return;
+    for (int r = 0; r < doc.lines.rowCount(); ++r) {
+        for (const char16_t *c : kReviewColumns)
+            doc.lines.setValue(r, QStringView(c), kPassed);
+        doc.lines.setValue(r, u"FHRQ", QDateTime(CurrentLogin().WorkingDate, QTime(0, 0)));
+    }
+    reloadLines();
+    refreshReviewPanel();
+}
+
+void TFormCG_THD::reviewDefaults(int row)
+{
+    if (CurrentLogin().GspCheckEnabled)
+        return;
+    DocumentRows &lines = document().lines;
+    if (!lines.text(row, u"FHJL").isEmpty())
+        return;
+    for (const char16_t *c : kReviewColumns)
+        lines.setValue(row, QStringView(c), kPassed);
+    lines.setValue(row, u"FHRQ", QDateTime(CurrentLogin().WorkingDate, QTime(0, 0)));
+}
+
+// ---- Loading, supplier, department ---------------------------------------------------------
+
+void TFormCG_THD::afterLoad(LoadResult result)
+{
+    Document &doc = document();
+    m_busy = true;
+    if (result == LoadResult::New) {
+        doc.header.setValue(0, u"ZDZK", QVariant::fromValue(Decimal(100)));
+        m_invoiceType->setCurrentIndex(std::max(m_invoiceType->currentIndex(), 0));
+        const QString supplier = CurrentLogin().DefaultSupplier;
+        m_busy = false;
+        if (!supplier.isEmpty())
+            applySupplier(supplier, SupplierSource::Program);
+        if (doc.header.text(0, u"JSFSBM").size() > 0)
+            applySettlementMethod(doc.header.text(0, u"JSFSBM"));
+        m_busy = true;
+    } else {
+        bool ok = false;
+        const int pjlx = doc.header.text(0, u"PJLX").toInt(&ok);
+        m_invoiceType->setCurrentIndex(ok && pjlx >= 0 && pjlx < kReceiptKinds.size() ? pjlx : 0);
+        m_supplier = connection().select(QStringLiteral("select * from BM_WLDW where BM = ?"), {doc.header.text(0, u"DWBM")});
+    }
+    m_busy = false;
+    m_zdzk = doc.header.decimal(0, u"ZDZK");
+    const bool noDefault = defaultWarehouse().code.isEmpty() || doc.isAudited();
+    ShowWarehouseColumns(grid(), noDefault);
+    showBalances();
+    refreshReviewPanel();
+}
+
+bool TFormCG_THD::applySupplier(const QString &text, SupplierSource source)
+{
+    Document &doc = document();
+    if (!doc.isOpen() || doc.isAudited())
+        return false;
+    const LoginContext &login = CurrentLogin();
+    RowSet found;
+    if (!text.isEmpty()) {
+        found = connection().select(
+            source == SupplierSource::Typed
+                ? QStringLiteral("select * from BM_WLDW where QY_FLAG = 'T' and (BM = ? or JP like ? or DH like ? or SJ like ?) "
+                                 "order by BM")
+                : QStringLiteral("select * from BM_WLDW where QY_FLAG = 'T' and BM = ? order by BM"),
+            source == SupplierSource::Typed
+                ? QVariantList{text, QStringLiteral("%") + text + QStringLiteral("%"), QStringLiteral("%") + text + QStringLiteral("%"),
+                               QStringLiteral("%") + text + QStringLiteral("%")}
+                : QVariantList{text});
+    }
+    if (found.isEmpty() && source != SupplierSource::Typed)
+        return false;
+    if (found.isEmpty()) {
+        ShowMessageBox(QStringLiteral("无符合条件的供货商！"), kPromptCaptionColon, mb::Warning);
+        if (QLineEdit *e = headerEdit(QStringLiteral("DWBM")))
+            e->setFocus();
+    } else if (found.rowCount() > 1) {
+        int row = 0;
+        if (!PickPartnerFromList(connection(), found, row)) {
+            if (QLineEdit *e = headerEdit(QStringLiteral("DWBM")))
+                e->setFocus();
+            return false;
+        }
+        RowSet one(found.columns());
+        one.appendRow(found.row(row));
+        found = one;
+    }
+    m_supplier = found;
+    m_busy = true;
+    const bool has = !found.isEmpty();
+    setHeaderValue(QStringLiteral("DWBM"), has ? found.value(0, u"BM") : QVariant());
+    setHeaderValue(QStringLiteral("DWMC"), has ? found.value(0, u"MC") : QVariant());
+    setHeaderValue(QStringLiteral("SKQX"), has ? found.value(0, u"XYTS") : QVariant());
+    const QString dept = has && !found.text(0, u"LLBM").isEmpty() ? found.text(0, u"LLBM") : login.UserDept;
+    const QString person = has && !found.text(0, u"LLR").isEmpty() ? found.text(0, u"LLR") : login.UserCode;
+    m_busy = false;
+    if (dept != doc.header.text(0, u"BMBM"))
+        applyDepartment(dept);
+    m_busy = true;
+    setHeaderValue(QStringLiteral("JBRBM"), person);
+    const QVariant name = connection().scalar(QStringLiteral("select MC from BM_YG where BM = ?"), {person});
+    setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
+    m_busy = false;
+    showBalances();
+    repriceFromSupplier();
+    return has;
+}
+
+void TFormCG_THD::repriceFromSupplier()
+{
+    Document &doc = document();
+    if (!m_lastPrice->isChecked() || doc.lines.rowCount() == 0)
+        return;
+    const LoginContext &login = CurrentLogin();
+    const LineSettings settings = lineSettingsOf(login);
+    const RowSet header = doc.header.snapshot();
+    for (int r = 0; r < doc.lines.rowCount(); ++r) {
+        const QString device = doc.lines.text(r, u"SPBM");
+        if (device.isEmpty())
+            continue;
+        RowSet one(doc.lines.columns());
+        one.appendRow(doc.lines.rows().row(r));
+        Decimal price = LastPurchasePrice(connection(), header, 0, one, 0, login);
+        if (!(price > Decimal()))
+            price = GoodsFieldValue(connection(), QStringLiteral("JJ"), device);
+        one.setValue(0, u"ZK", QVariant::fromValue(doc.header.decimal(0, u"ZDZK")));
+        if (one.hasColumn(settings.jjTrackField))
+            one.setValue(0, settings.jjTrackField, QVariant::fromValue(price));
+        RecalcPrices(QStringLiteral("JJ"), one, 0, 0, one.decimal(0, u"RT"), one.decimal(0, u"ZK"), settings);
+        for (int c = 0; c < one.columnCount(); ++c)
+            doc.lines.setValue(r, c, one.value(0, c));
+    }
+    reloadLines();
+    refreshTotals();
+}
+
+void TFormCG_THD::departmentChanged()
+{
+    Document &doc = document();
+    const QVariant name = connection().scalar(QStringLiteral("select MC from BM_BM where BM = ?"), {doc.header.text(0, u"BMBM")});
+    setHeaderValue(QStringLiteral("BMMC"), name.isValid() ? name : QVariant());
+    ShowWarehouseColumns(grid(), defaultWarehouse().code.isEmpty() || doc.isAudited());
+    // Every line takes the warehouse of the new stock department.
+    RowSet lines = doc.lines.snapshot();
+    AssignLineWarehouses(connection(), lines, stockDept(), defaultWarehouse());
+    for (int r = 0; r < lines.rowCount(); ++r)
+        for (const char16_t *c : {u"CKBM", u"CKMC"})
+            if (doc.lines.value(r, QStringView(c)) != lines.value(r, QStringView(c)))
+                doc.lines.setValue(r, QStringView(c), lines.value(r, QStringView(c)));
+    reloadLines();
+}
+
+// ---- Money ----------------------------------------------------------------------------------
+
+void TFormCG_THD::applySettlementMethod(const QString &code)
+{
+    Document &doc = document();
+    if (!doc.isOpen() || doc.isAudited())
+        return;
+    const RowSet methods = connection().select(QStringLiteral("select * from BM_JSFS where coalesce(QY_FLAG, 'T') = 'T' "
+                                                              "and LX in (0, 1, 9) order by BM"));
+    int chosen = -1;
+    for (int r = 0; r < methods.rowCount(); ++r)
+        if (methods.text(r, u"BM") == code)
+            chosen = r;
+    if (chosen < 0)
+        return;
+    setHeaderValue(QStringLiteral("JSFSMC"), methods.value(chosen, u"MC"));
+    DocumentRows &js = doc.settlement;
+    while (js.rowCount() > 0)
+        js.removeRow(js.rowCount() - 1);
+    auto add = [&](int m) {
+        const int r = js.appendRow();
+        js.setValue(r, u"ID", doc.number);
+        js.setValue(r, u"XH", static_cast<long long>(js.rowCount()));
+        for (const char16_t *c : {u"BM", u"MC", u"KM1BM", u"KM2BM", u"KM3BM", u"KMBM", u"KMQC"})
+            if (js.hasColumn(QStringView(c)) && methods.hasColumn(QStringView(c)))
+                js.setValue(r, QStringView(c), methods.value(m, QStringView(c)));
+    };
+    const bool combined = methods.integer(chosen, u"LX") == 9;
+    if (combined) {
+        for (int m = 0; m < methods.rowCount(); ++m)
+            if (methods.integer(m, u"LX") != 9)
+                add(m);
+    } else {
+        add(chosen);
+    }
+    if (auto *b = findChild<QPushButton *>(QStringLiteral("btAssignJE")))
+        b->setFocusPolicy(combined ? Qt::StrongFocus : Qt::NoFocus);
+    int target = 0;
+    for (int r = 0; r < js.rowCount(); ++r)
+        if (js.text(r, u"BM") == code)
+            target = r;
+    if (js.rowCount() > 0)
+        js.setValue(target, u"JSJE", QVariant::fromValue(doc.header.decimal(0, u"XJS")));
+}
+
+void TFormCG_THD::moneyEdited()
+{
+    Document &doc = document();
+    if (m_busy || !doc.isOpen() || doc.isAudited())
+        return;
+    DocumentRows &js = doc.settlement;
+    for (int r = 0; r < js.rowCount(); ++r) {
+        js.setValue(r, u"JSJE", QVariant());
+        js.setValue(r, u"PH", QVariant());
+    }
+    if (js.rowCount() > 0)
+        js.setValue(0, u"JSJE", QVariant::fromValue(doc.header.decimal(0, u"XJS")));
+    RecalcReturnMoney(doc.header);
+    showMoney();
+}
+
+void TFormCG_THD::showMoney()
+{
+    m_busy = true;
+    for (const char16_t *c : {u"ZSL", u"ZJS", u"ZSS", u"ZJE", u"ZSE", u"ZHJ", u"ZZK", u"YJS", u"WJS", u"EJS"})
+        setHeaderValue(QStringView(c).toString(), document().header.value(0, QStringView(c)));
+    m_busy = false;
+}
+
+void TFormCG_THD::totalsRefreshed()
+{
+    Document &doc = document();
+    RecalcReturnTotals(doc.header, doc.lines);
+    // ZKJE of the lines as shown.
+    RowSet &shown = lineModel()->rowSet();
+    const int c = doc.lines.indexOf(u"ZKJE");
+    for (int r = 0; c >= 0 && r < shown.rowCount() && r < doc.lines.rowCount(); ++r)
+        shown.setValue(r, c, doc.lines.value(r, c));
+    showMoney();
+}
+
+void TFormCG_THD::showBalances()
+{
+    const char16_t *columns[3] = {u"YUFYE", u"YINFYE", u"YINSYE"};
+    RowSet row;
+    const QString code = document().isOpen() ? document().header.text(0, u"DWBM") : QString();
+    if (!code.isEmpty())
+        row = connection().select(QStringLiteral("select YUFYE, YINFYE, YINSYE from BM_WLDW where BM = ?"), {code});
+    for (int i = 0; i < 3; ++i) {
+        const Decimal v = row.isEmpty() ? Decimal() : row.decimal(0, QStringView(columns[i]));
+        m_balance[i]->setText(v.isZero() ? QString() : v.toString());
+    }
+}
+
+// ---- Lines ------------------------------------------------------------------------------------
+
+bool TFormCG_THD::acceptGoods(int, const RowSet &goods)
+{
+    // Only what the stock department holds can go back, unless negative stock is allowed or
+    // the device is not costed.
+    if (CheckRequired(document().header.text(0, u"BMBM").trimmed(), QStringLiteral("部门")))
+        return false;
+    if (CurrentLogin().AllowNegativeStock || goods.text(0, u"CB_FLAG") == u"N")
+        return true;
+    const Decimal inStock = Decimal::fromVariant(connection().scalar(
+        QStringLiteral("select coalesce(sum(KCSL), 0) from KC_KCDTB where BMBM = ? and SPBM = ? and KCSL > 0"),
+        {stockDept(), goods.text(0, u"BM")}));
+    if (inStock > Decimal())
+        return true;
+    ShowMessageBox(kNoGoodsText, kPromptCaptionColon, mb::Warning);
+    return false;
+}
+
+void TFormCG_THD::afterGoodsFilled(int row, const RowSet &goods)
+{
+    Document &doc = document();
+    DocumentRows &lines = doc.lines;
+    const LoginContext &login = CurrentLogin();
+    const QString device = goods.text(0, u"BM");
+    // The first batch in stock, earliest expiry first.
+    const RowSet stock = connection().select(
+        QStringLiteral("select SCPH, SCRQ, YXQZ, MJPH, MJRQ, MJXQ, PSID, JGBM, CKBM, CKMC, CBJJ from KC_KCDTB "
+                       "where BMBM = ? and SPBM = ? and KCSL > 0 order by case when YXQZ is null then 0 else 1 end, "
+                       "YXQZ, SCPH, KCSL desc, PSID"),
+        {stockDept(), device});
+    for (const char16_t *c : {u"SCPH", u"SCRQ", u"YXQZ", u"MJPH", u"MJRQ", u"MJXQ", u"PSID", u"JGBM", u"CKBM", u"CKMC"})
+        lines.setValue(row, QStringView(c), stock.isEmpty() ? QVariant() : stock.value(0, QStringView(c)));
+    const Decimal cost = stock.isEmpty() ? Decimal() : stock.decimal(0, u"CBJJ");
+    if (lines.text(row, u"CKBM").isEmpty()) {
+        Warehouse w = defaultWarehouse();
+        if (w.code.isEmpty())
+            w = DefaultWarehouse(connection(), stockDept(), goods.text(0, u"CCTJ"));
+        lines.setValue(row, u"CKBM", w.code);
+        lines.setValue(row, u"CKMC", w.name);
+    }
+    lines.setValue(row, u"SS", QVariant::fromValue(Decimal(1)));
+    Decimal rt = goods.decimal(0, u"RT");
+    if (rt.isZero() && login.DefaultTaxRate > Decimal())
+        rt = login.DefaultTaxRate;
+    lines.setValue(row, u"RT", QVariant::fromValue(rt));
+    lines.setValue(row, u"YJ", QVariant());
+    lines.setValue(row, u"YJ_HS", QVariant());
+    reviewDefaults(row);
+    const LineSettings settings = lineSettingsOf(login);
+    RowSet one(lines.columns());
+    one.appendRow(lines.rows().row(row));
+    Decimal last;
+    if (m_lastPrice->isChecked())
+        last = LastPurchasePrice(connection(), doc.header.snapshot(), 0, one, 0, login);
+    if (last > Decimal()) {
+        one.setValue(0, settings.jjTrackField, QVariant::fromValue(last));
+    } else {
+        one.setValue(0, u"ZK", QVariant::fromValue(doc.header.decimal(0, u"ZDZK")));
+        Decimal price = goods.decimal(0, u"GZJ");
+        if (price.isZero())
+            price = goods.decimal(0, u"JJ");
+        if (price.isZero())
+            one.setValue(0, u"DJ", QVariant::fromValue(cost));
+        else
+            one.setValue(0, settings.jjTrackField, QVariant::fromValue(price));
+    }
+    RecalcPrices(QStringLiteral("JJ"), one, 0, 0, one.decimal(0, u"RT"), one.decimal(0, u"ZK"), settings);
+    for (int c = 0; c < one.columnCount(); ++c)
+        lines.setValue(row, c, one.value(0, c));
+}
+
+bool TFormCG_THD::lineValueAccepted(int row, const QString &field, QVariant &value)
+{
+    Document &doc = document();
+    const LoginContext &login = CurrentLogin();
+    if (field.compare(u"SL", Qt::CaseInsensitive) == 0 && doc.lines.text(row, u"CB") == u"A") {
+        ReturnQuantitySettings s;
+        s.stockDept = stockDept();
+        s.defaultWarehouse = defaultWarehouse();
+        s.line = lineSettingsOf(login);
+        s.qtyDecimals = login.QtyDecimals;
+        QString text = value.metaType() == QMetaType::fromType<Decimal>() ? value.value<Decimal>().toString() : value.toString();
+        CheckFailure failure;
+        if (ApplyReturnQuantity(connection(), doc.lines, row, text, s, nullptr, &failure)) {
+            for (int r = 0; r < doc.lines.rowCount(); ++r)
+                if (doc.lines.text(r, u"FHJL").isEmpty() && !doc.lines.text(r, u"SPBM").isEmpty())
+                    reviewDefaults(r);
+            reloadLines(row);
+            refreshTotals();
+        }
+        return false;
+    }
+    if (field.compare(u"SCPH", Qt::CaseInsensitive) == 0) {
+        if (CheckRequired(doc.lines.text(row, u"SPBM").trimmed(), QStringLiteral("器械编码")))
+            return false;
+        if (SetReturnBatch(connection(), doc.lines, row, value.toString().trimmed(), stockDept(), lineSettingsOf(login))) {
+            showLine(row);
+            refreshTotals();
+        }
+        return false;
+    }
+    return true;
+}
+
+void TFormCG_THD::referenceChosen(const DocumentReference &, const QString &sourceNumber)
+{
+    if (sourceNumber.isEmpty())
+        return;
+    Document &doc = document();
+    const RowSet source = connection().select(QStringLiteral("select * from RKD_MX where ID = ? order by XH"), {sourceNumber});
+    static const char16_t *const copied[] = {
+        u"SPBM", u"SPMC", u"XHGG", u"CLMC", u"SCCJ", u"ZCZH", u"CKBM", u"CKMC", u"CCTJ", u"YSTJ", u"SCPH", u"SCRQ",
+        u"YXQX", u"YXQZ", u"MJPH", u"MJRQ", u"MJXQ", u"PSID", u"JGBM", u"JLDW", u"MJSL", u"SL",   u"JS",   u"SS",
+        u"YJ",   u"YJ_HS", u"DJ_HS", u"ZK", u"DJ",   u"JE",   u"RT",   u"SE",   u"HJ",   u"CB"};
+    for (int s = 0; s < source.rowCount(); ++s) {
+        int row = currentLine();
+        if (row < 0 || row >= doc.lines.rowCount() || !doc.lines.text(row, u"SPBM").isEmpty()) {
+            row = doc.lines.appendRow();
+            doc.lines.setValue(row, u"ID", doc.number);
+            doc.lines.setValue(row, u"XH", static_cast<long long>(doc.lines.rowCount()));
+        }
+        for (const char16_t *c : copied)
+            if (source.hasColumn(QStringView(c)))
+                doc.lines.setValue(row, QStringView(c), source.value(s, QStringView(c)));
+        reviewDefaults(row);
+        reloadLines(row);
+    }
+    reloadLines(0);
+    refreshTotals();
+}
+
+bool TFormCG_THD::ownHotKeyAction(int action)
+{
+    Document &doc = document();
+    if (isReviewMode() || !doc.isOpen() || doc.isAudited())
+        return false;
+    switch (action) {
+    case 191:
+        m_invoiceType->setFocus();
+        return true;
+    case 401:
+        if (auto *b = findChild<QPushButton *>(QStringLiteral("btTS")))
+            b->click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TFormCG_THD::applyWholeDiscount(const Decimal &zdzk)
+{
+    Document &doc = document();
+    for (int r = 0; r < doc.lines.rowCount(); ++r)
+        if (!doc.lines.text(r, u"SPBM").isEmpty())
+            setLineValue(r, QStringLiteral("ZK"), QVariant::fromValue(zdzk));
+    refreshTotals();
+}
+
+// ---- Choices, dialogs -----------------------------------------------------------------------
+
+void TFormCG_THD::readChoices()
+{
+    int index = DefaultIni().readInteger(QStringLiteral("THD"), QStringLiteral("PJLX"), 0);
+    if (index < 0 || index >= kReceiptKinds.size())
+        index = 0;
+    m_busy = true;
+    m_invoiceType->setCurrentIndex(index);
+    m_busy = false;
+}
+
+void TFormCG_THD::writeChoices()
+{
+    DefaultIni().writeInteger(QStringLiteral("THD"), QStringLiteral("PJLX"), std::max(m_invoiceType->currentIndex(), 0));
+}
+
+void TFormCG_THD::showSettlementHistory()
+{
+    TFormCX_JSLC dialog(this, connection(), document().header.snapshot(), QStringLiteral("THD"));
+    dialog.exec();
+}
+
+void TFormCG_THD::showVoucher(const QString &voucherNumber)
+{
+    TFormCX_JZPZ dialog(this, connection(), voucherNumber);
+    dialog.exec();
+}
+
+} // namespace meddesk

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "base/RowSet.h"
+#include "ui/kit/DocumentWindow.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace meddesk {
+
+// The purchase return "采购退货单": devices sent back to the supplier from the stock of the
+// document's stock department, batch by batch (a typed quantity spread over the batches earliest
+// expiry first), the reference to an audited stock-in, the money received now over one or several
+// settlement methods, and the review (复核) mode of the approval centre.
+class TFormCG_THD : public DocumentWindow {
+    Q_OBJECT
+public:
+    explicit TFormCG_THD(QWidget *parent = nullptr) : TFormCG_THD(parent, false) {}
+    ~TFormCG_THD() override;
+
+    // The approval centre's review: a window with the review line checks and the panel Panel_FH,
+    // opened read-only on `number`. CreateForCheck shows it modally and frees it afterwards.
+    static TFormCG_THD *createForReview(const QString &number);
+    static void CreateForCheck(QWidget *owner, const QString &number);
+
+    enum class SupplierSource { Typed, Picked, Program };
+    // Supplier entry: the header takes the supplier, its department, returner and term.
+    bool applySupplier(const QString &text, SupplierSource source);
+    // The settlement method chosen: JSFSMC and the settlement lines rebuilt.
+    void applySettlementMethod(const QString &code);
+    // The current line's review conclusion (review mode) and "全部合格".
+    void setReviewValue(int row, const QString &column, const QString &value);
+    void allPassed();
+
+signals:
+    void reviewClosed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void afterLoad(LoadResult result) override;
+    bool acceptGoods(int row, const RowSet &goods) override;
+    void afterGoodsFilled(int row, const RowSet &goods) override;
+    bool lineValueAccepted(int row, const QString &field, QVariant &value) override;
+    void totalsRefreshed() override;
+    bool ownHotKeyAction(int action) override;
+    void readChoices() override;
+    void writeChoices() override;
+    void showSettlementHistory() override;
+    void showVoucher(const QString &voucherNumber) override;
+    void departmentChanged() override;
+    void referenceChosen(const DocumentReference &reference, const QString &sourceNumber) override;
+
+private:
+    TFormCG_THD(QWidget *parent, bool review);
+    void buildExtras();
+    void buildReviewPanel();
+    void moneyEdited();
+    void showMoney();
+    void showBalances();
+    void repriceFromSupplier();
+    void applyWholeDiscount(const Decimal &zdzk);
+    void reviewDefaults(int row);
+    void refreshReviewPanel();
+
+    QCheckBox *m_lastPrice = nullptr;
+    QComboBox *m_invoiceType = nullptr;
+    QLineEdit *m_balance[3] = {nullptr, nullptr, nullptr};
+    QWidget *m_reviewPanel = nullptr;
+    QComboBox *m_review[3] = {nullptr, nullptr, nullptr}; // BZQK, ZLZK, FHJL
+    QLineEdit *m_fhr2 = nullptr;
+    RowSet m_supplier;
+    Decimal m_zdzk;
+    bool m_busy = false;
+};
+
+} // namespace meddesk

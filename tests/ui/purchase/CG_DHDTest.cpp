@@ -1,0 +1,248 @@
+// The purchase order window offscreen: a new order with a prepayment saved under strict GSP
+// working, audited only in the review window, terminated after the audit; the suggestion dialog
+// and the device panel filling lines.
+#include "ui/kit/KitTestSupport.h"
+
+#include "base/ProgramFolder.h"
+#include "context/LoginContext.h"
+#include "ui/purchase/CG_DHDForm.h"
+#include "ui/purchase/CG_DHD_ReferForms.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+using namespace meddesk;
+using namespace meddesk::test;
+
+namespace {
+
+LoginContext Admin()
+{
+    LoginContext ctx;
+    ctx.UserLoginName = QStringLiteral("admin");
+    ctx.UserCode = QStringLiteral("000");
+    ctx.UserNumber = QStringLiteral("0000");
+    ctx.UserDisplayName = QStringLiteral("管理员");
+    ctx.UserDept = QStringLiteral("01");
+    ctx.NumberMarker = QStringLiteral("00");
+    ctx.WorkingDate = QDate(2026, 3, 5);
+    ctx.DefaultJSFS = QStringLiteral("01");
+    ctx.CompanyName = QStringLiteral("测试公司");
+    ctx.HideCost = false;
+    ctx.LockDocDate = false;
+    ctx.PriceDecimals = 2;
+    ctx.QtyDecimals = 2;
+    return ctx;
+}
+
+// Runs `act` on the modal dialog of type D once exec shows it; any other modal window is closed.
+template <class D> void WhenModal(std::function<void(D *)> act, bool *seen)
+{
+    *seen = false;
+    QTimer::singleShot(0, [act, seen] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *d = qobject_cast<D *>(modal)) {
+            *seen = true;
+            act(d);
+        } else if (modal) {
+            modal->close();
+        }
+    });
+}
+
+} // namespace
+
+class CG_DHDTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void newOrderAuditedInReviewUnderStrictGsp();
+    void suggestionDialogAndDevicePanelFillTheLines();
+
+private:
+    Connection &db() { return m_set->db(); }
+    QLineEdit *box(QWidget &w, const char *name) { return w.findChild<QLineEdit *>(QString::fromLatin1(name)); }
+    void type(QWidget &w, const char *name, const QString &text)
+    {
+        QLineEdit *e = box(w, name);
+        QVERIFY2(e, name);
+        // As typed: the edit, then leaving the box (offscreen windows get no focus changes).
+        e->setText(text);
+        e->setModified(true);
+        emit e->textEdited(text);
+        emit e->editingFinished();
+    }
+    void setCell(DocumentWindow &w, int row, const char *field, const QVariant &value)
+    {
+        GridModel *m = w.lineModel();
+        m->setData(m->index(row, m->columnOf(QString::fromLatin1(field))), value);
+    }
+    QVariant stored(const char *sql, const QString &id)
+    {
+        return db().scalar(QString::fromUtf8(sql), {id});
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<KitAccountSet> m_set;
+};
+
+void CG_DHDTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    OpenProgramFolder(m_dir->path());
+    m_set = std::make_unique<KitAccountSet>();
+    SetAccountConnection(&db());
+    CurrentLogin() = Admin();
+    db().execute(QStringLiteral("insert into BM_WLDW(BM, MC, DWLX, QY_FLAG, DZ, DH, LXR, YUFYE, WLYE) "
+                                "values('10001', '我的供货商', 1, 'T', '北京路1号', '010-1', '王五', 0, 0)"));
+    db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX) values('01', '采购部', '')"));
+    db().execute(QStringLiteral("insert into BM_SP(BM, TM, MC, JJ, GZJ, RT, QY_FLAG, CB_FLAG, JP, LB, MIN_KC, MAX_KC) "
+                                "values('A001', 'TM001', '器械甲', 5, 0, 0, 'T', 'M', 'QXJ', '1', 10, 50), "
+                                "('B002', 'TM002', '器械乙', 2, 0, 0, 'T', 'M', 'QXY', '1', 0, 0)"));
+}
+
+void CG_DHDTest::cleanup()
+{
+    SetAccountConnection(nullptr);
+    m_set.reset();
+    CloseProgramFolder();
+    m_dir.reset();
+}
+
+void CG_DHDTest::newOrderAuditedInReviewUnderStrictGsp()
+{
+    Said said;
+    QString number;
+    {
+        TFormCG_DHD w;
+        w.show();
+        w.newDocument();
+        number = w.numberBox()->text();
+        QVERIFY(w.document().isNew);
+        QCOMPARE(w.document().header.text(0, u"ZZ"), QStringLiteral("F"));
+        // The supplier entry fills address, phone, contact, department and purchaser.
+        type(w, "DBEdit_DWBM", QStringLiteral("10001"));
+        QVERIFY2(said.texts.isEmpty(), qPrintable(said.texts.join(u'|')));
+        QCOMPARE(w.document().header.text(0, u"DWMC"), QStringLiteral("我的供货商"));
+        QCOMPARE(w.document().header.text(0, u"DWDZ"), QStringLiteral("北京路1号"));
+        QCOMPARE(w.document().header.text(0, u"LXR"), QStringLiteral("王五"));
+        QCOMPARE(w.document().header.text(0, u"BMBM"), QStringLiteral("01"));
+        QCOMPARE(w.document().header.text(0, u"JBRBM"), QStringLiteral("000"));
+        setCell(w, 0, "SPBM", QStringLiteral("TM001"));
+        setCell(w, 0, "SL", QVariant::fromValue(Decimal(4)));
+        QCOMPARE(w.document().lines.decimal(0, u"WDSL"), Decimal(4));
+        QCOMPARE(w.document().lines.decimal(0, u"JE"), Decimal(20));
+
+        // Strict GSP working: the delivery place is required, and the audit waits for the review window.
+        CurrentLogin().GspCheckEnabled = true;
+        w.refreshDocState();
+        QVERIFY(!w.findChild<QPushButton *>(QStringLiteral("btOK"))->isEnabled());
+        type(w, "DBEdit_YJS", QStringLiteral("10"));
+        said.clear();
+        w.findChild<QToolButton *>(QStringLiteral("tbSave"))->click();
+        QCOMPARE(said.texts.value(0), QStringLiteral("请先填写[到货地点]！"));
+        type(w, "DBEdit_DHDD", QStringLiteral("一号库"));
+        w.findChild<QToolButton *>(QStringLiteral("tbSave"))->click();
+        QCOMPARE(said.texts.last(), QStringLiteral("保存成功！"));
+        QVERIFY(!w.findChild<QPushButton *>(QStringLiteral("btOK"))->isEnabled());
+        w.close();
+    }
+    QCOMPARE(stored("select SH from DHD_ZB where ID = ?", number).toString(), QStringLiteral("F"));
+    // The delivery place is remembered for the next order.
+    QCOMPARE(DefaultIni().readString(QStringLiteral("DHD"), QStringLiteral("DHDD")), QStringLiteral("一号库"));
+
+    {
+        std::unique_ptr<TFormCG_DHD> review(TFormCG_DHD::CreateForCheck(nullptr, number));
+        review->show();
+        QCOMPARE(review->windowTitle(), QStringLiteral("采购订货单审核 ( 单号: ") + number + QStringLiteral(" )"));
+        QVERIFY(!review->findChild<QWidget *>(QStringLiteral("DevicePanel"))->isVisible());
+        QVERIFY(!review->findChild<QCheckBox *>(QStringLiteral("DBCheckBox_Terminated"))->isEnabled());
+        // Outside review the audit waited; here the button audits.
+        auto *ok = review->findChild<QPushButton *>(QStringLiteral("btOK"));
+        QVERIFY(ok->isEnabled());
+        QTest::mouseClick(ok, Qt::LeftButton);
+    }
+    QCOMPARE(stored("select SH from DHD_ZB where ID = ?", number).toString(), QStringLiteral("T"));
+    QCOMPARE(Decimal::fromVariant(stored("select WJS from DHD_ZB where ID = ?", number)), Decimal(10));
+    QCOMPARE(Decimal::fromVariant(db().scalar(QStringLiteral("select YUFYE from BM_WLDW where BM = '10001'"))), Decimal(10));
+
+    // After the audit "整单终止" is stored alone.
+    TFormCG_DHD w;
+    w.show();
+    w.openNumber(number);
+    QVERIFY(w.document().isAudited());
+    QCOMPARE(box(w, "Edit_YUFYE")->text(), QStringLiteral("10.00"));
+    auto *zz = w.findChild<QCheckBox *>(QStringLiteral("DBCheckBox_Terminated"));
+    QVERIFY(zz->isEnabled());
+    zz->setChecked(true);
+    w.findChild<QToolButton *>(QStringLiteral("tbSave"))->click();
+    QCOMPARE(stored("select ZZ from DHD_ZB where ID = ?", number).toString(), QStringLiteral("T"));
+    QCOMPARE(stored("select SH from DHD_ZB where ID = ?", number).toString(), QStringLiteral("T"));
+    QCOMPARE(Decimal::fromVariant(db().scalar(QStringLiteral("select YUFYE from BM_WLDW where BM = '10001'"))), Decimal(10));
+}
+
+void CG_DHDTest::suggestionDialogAndDevicePanelFillTheLines()
+{
+    Said said;
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, KCSL) "
+                                "values('01', '01', 'A001', '', '', '', '', 4)"));
+    TFormCG_DHD w;
+    w.show();
+    w.newDocument();
+    type(w, "DBEdit_DWBM", QStringLiteral("10001"));
+
+    // "退出[&E]" adds nothing.
+    bool seen = false;
+    WhenModal<TFormCG_DHD_ReferKC>([](TFormCG_DHD_ReferKC *d) { d->findChild<QToolButton *>(QStringLiteral("tbExit"))->click(); },
+                                   &seen);
+    QVERIFY(!w.suggestLines(2));
+    QVERIFY(seen);
+    QCOMPARE(w.document().lines.text(0, u"SPBM"), QString());
+
+    // "生成[&G]" then "确定[&O]": A001 below its minimum is refilled to its maximum.
+    WhenModal<TFormCG_DHD_ReferKC>(
+        [](TFormCG_DHD_ReferKC *d) {
+            d->findChild<QToolButton *>(QStringLiteral("tbGenerate"))->click();
+            d->findChild<QToolButton *>(QStringLiteral("tbOK"))->click();
+        },
+        &seen);
+    QVERIFY(w.suggestLines(2));
+    QVERIFY(seen);
+    QCOMPARE(w.document().lines.rowCount(), 1);
+    QCOMPARE(w.document().lines.text(0, u"SPBM"), QStringLiteral("A001"));
+    QCOMPARE(w.document().lines.decimal(0, u"SL"), Decimal(46));
+    QCOMPARE(w.document().lines.decimal(0, u"WDSL"), Decimal(46));
+    QCOMPARE(w.document().lines.decimal(0, u"DJ"), Decimal(5));
+    QCOMPARE(w.document().lines.decimal(0, u"JE"), Decimal(230));
+    QCOMPARE(w.document().header.decimal(0, u"ZSL"), Decimal(46));
+
+    // "使用当前供货商最近一次供货价格" takes the supplier's last audited delivery.
+    db().execute(QStringLiteral("insert into RKD_ZB(ID, RQ, DWBM, SH) values('RK1', '2026-03-01 00:00:00', '10001', 'T')"));
+    db().execute(QStringLiteral("insert into RKD_MX(ID, XH, SPBM, SL, DJ, ZK, RT) values('RK1', 1, 'A001', 1, 3, 100, 0)"));
+    w.findChild<QCheckBox *>(QStringLiteral("CheckBox_Price"))->click();
+    QCOMPARE(w.document().lines.decimal(0, u"DJ"), Decimal(3));
+    QCOMPARE(w.document().lines.decimal(0, u"JE"), Decimal(138));
+
+    // The device panel of the current line.
+    w.grid()->setCurrentIndex(w.lineModel()->index(0, 1));
+    w.DBEdit_SPBMChange();
+    QCOMPARE(box(w, "Edit_KCSL")->text(), QStringLiteral("4.00"));
+    QCOMPARE(box(w, "Edit_XSSL")->text(), QStringLiteral("0.00"));
+    box(w, "Edit_Days")->setText(QStringLiteral("x"));
+    w.DBEdit_SPBMChange();
+    QCOMPARE(box(w, "Edit_XSSL")->text(), QString());
+    w.close();
+}
+
+QTEST_MAIN(CG_DHDTest)
+#include "CG_DHDTest.moc"
