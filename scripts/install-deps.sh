@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpq-dev postgresql postgresql-client
   sqlite3
-  poppler-utils cups-client
+  poppler-utils cups-client zbar-tools
   fonts-noto-cjk fonts-dejavu-core fonts-droid-fallback
   xvfb
 )

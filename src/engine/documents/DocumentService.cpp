@@ -1,9 +1,12 @@
 #include "documents/DocumentService.h"
 
+#include "services/SourceDocuments.h"
+
 #include "base/DateText.h"
 #include "base/MessageRoutines.h"
 #include "context/Rights.h"
 #include "services/ServiceError.h"
+#include "services/SourceDocuments.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
@@ -380,11 +383,14 @@ bool DocumentService::save(Document &doc, SaveMode mode, CheckFailure *failure)
             writeRows(m_kind.settlementTable(), doc.settlement, true);
         if (doc.isNew)
             SaveDocNo(m_db, DocNoContextOf(m_login), m_kind.counter(), doc.number);
+        for (const auto &[table, number] : std::as_const(doc.sourcesToMark))
+            MarkSourceUsed(m_db, table, number);
         tx.commit();
     } catch (const std::exception &e) {
         ShowErrorBox(kSaveFailedText, failureReason(e));
         return false;
     }
+    doc.sourcesToMark.clear();
     doc.header.acceptChanges();
     doc.lines.acceptChanges();
     doc.settlement.acceptChanges();

@@ -24,12 +24,16 @@ struct Document {
     // Window state the kind's audit effects read (settings read at creation, marks of the
     // editing); handed to the effects as the first answers.
     QVariantMap state;
+    // Source documents (header table, number) the next save marks used (YY) in its transaction,
+    // so a document closed unsaved leaves its sources unmarked.
+    QList<std::pair<QString, QString>> sourcesToMark;
 
     bool isOpen() const { return kind && header.rowCount() == 1; }
     bool isAudited() const { return isOpen() && header.text(0, u"SH") == u"T"; }
     bool hasPendingChanges() const
     {
-        return header.hasPendingChanges() || lines.hasPendingChanges() || settlement.hasPendingChanges();
+        return header.hasPendingChanges() || lines.hasPendingChanges() || settlement.hasPendingChanges()
+               || !sourcesToMark.isEmpty();
     }
 };
 

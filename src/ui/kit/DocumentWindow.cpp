@@ -1050,13 +1050,19 @@ bool DocumentWindow::referTo(int referenceIndex)
     GridModel candidates;
     candidates.setColumns(columns);
     QString chosen;
+    bool marks = false;
     {
         TFormCX_CKDJ dialog(this, *m_db, ref.mode, &candidates, ref.kindCaption, ref.table,
                             m_doc.header.hasColumn(u"DWBM") ? m_doc.header.text(0, u"DWBM") : QString(), m_stockDept);
-        if (dialog.exec() == QDialog::Accepted)
+        if (dialog.exec() == QDialog::Accepted) {
             chosen = dialog.chosenId();
+            marks = dialog.marksSourceUsed();
+        }
     }
     referenceChosen(ref, chosen);
+    // The source is marked used by the save that stores what was written from it.
+    if (marks && !chosen.isEmpty() && !m_doc.sourcesToMark.contains(std::pair{ref.table, chosen}))
+        m_doc.sourcesToMark.append({ref.table, chosen});
     return !chosen.isEmpty();
 }
 

@@ -366,3 +366,28 @@ TEST_P(DocumentServiceTest, OutgoingAuditRefusedBelowZeroLeavesEverything)
 INSTANTIATE_TEST_SUITE_P(Kinds, DocumentServiceTest, kBothKinds, KindName);
 
 } // namespace
+
+// The source a document was written from is marked used by the save that stores it, in the same
+// transaction; a document left unsaved or refused by its checks leaves the source unmarked.
+TEST_P(DocumentServiceTest, SavingMarksTheChosenSourceUsed)
+{
+    db().execute(QStringLiteral("insert into DHD_ZB(ID, YY) values('DH1', 'F')"));
+    auto used = [&] { return db().scalar(QStringLiteral("select YY from DHD_ZB where ID = 'DH1'")).toString(); };
+    DocumentService service(db(), m_kind, m_login);
+
+    Document doc = NewStockIn(service, {{"A", "2", "10"}});
+    doc.sourcesToMark.append({QStringLiteral("DHD_ZB"), QStringLiteral("DH1")});
+    EXPECT_TRUE(doc.hasPendingChanges());
+    doc.header.setValue(0, u"DWBM", QString()); // refused by the header check
+    EXPECT_FALSE(service.save(doc));
+    EXPECT_EQ(used(), QStringLiteral("F"));
+    Document other;
+    ASSERT_EQ(service.load(service.newNumber(), other), LoadResult::New);
+    EXPECT_TRUE(other.sourcesToMark.isEmpty());
+
+    doc.header.setValue(0, u"DWBM", QStringLiteral("10001"));
+    ASSERT_TRUE(service.save(doc));
+    EXPECT_EQ(used(), QStringLiteral("T"));
+    EXPECT_TRUE(doc.sourcesToMark.isEmpty());
+    EXPECT_FALSE(doc.hasPendingChanges());
+}
