@@ -6,6 +6,7 @@
 #include "base/Rounding.h"
 #include "context/LoginContext.h"
 #include "context/Rights.h"
+#include "documents/purchase/AcceptanceKind.h"
 #include "documents/purchase/StockInAudit.h"
 #include "documents/purchase/StockInEntry.h"
 #include "services/Defaults.h"
@@ -768,8 +769,16 @@ void TFormCG_RKD::referenceChosen(const DocumentReference &reference, const QStr
         setHeaderValue(QStringLiteral("ID_DHD"), QVariant());
     if (sourceNumber.isEmpty())
         return;
-    if (reference.table == u"YSD_ZB")
+    if (reference.table == u"YSD_ZB") {
+        // Only an audited acceptance is taken; the stock-in then advances the order it came from.
+        if (connection().scalar(QStringLiteral("select SH from YSD_ZB where ID = ?"), {sourceNumber}).toString() != u"T") {
+            ShowMessageBox(QStringLiteral("该单据还没有审核通过，不能引用！"), kPromptCaptionColon, mb::Warning);
+            return;
+        }
+        const QString order = AcceptanceSourceOrder(connection(), sourceNumber);
+        setHeaderValue(QStringLiteral("ID_DHD"), order.isEmpty() ? QVariant() : QVariant(order));
         m_acceptance = true;
+    }
     const int before = doc.lines.rowCount();
     QSet<int> filled;
     for (int r = 0; r < before; ++r)
