@@ -8,10 +8,7 @@
 
 namespace meddesk {
 
-namespace {
-
-// The batch columns a line takes from its stock row.
-const QStringList &BatchColumns()
+const QStringList &StockBatchColumns()
 {
     static const QStringList c{QStringLiteral("SCPH"), QStringLiteral("SCRQ"), QStringLiteral("YXQZ"),
                                QStringLiteral("MJPH"), QStringLiteral("MJRQ"), QStringLiteral("MJXQ"),
@@ -19,19 +16,18 @@ const QStringList &BatchColumns()
     return c;
 }
 
-void setIfPresent(DocumentRows &lines, int row, const QString &column, const QVariant &value)
+QString BatchLineText(const DocumentRows &lines, int row, QStringView column)
+{
+    return lines.hasColumn(column) ? lines.text(row, column) : QString();
+}
+
+void SetBatchValueIfPresent(DocumentRows &lines, int row, const QString &column, const QVariant &value)
 {
     if (lines.hasColumn(column))
         lines.setValue(row, column, value);
 }
 
-QString lineText(const DocumentRows &lines, int row, QStringView column)
-{
-    return lines.hasColumn(column) ? lines.text(row, column) : QString();
-}
-
-// A copy of `values` appended as a new line with a provisional XH (the save renumbers).
-int appendCopyOf(DocumentRows &lines, const QList<QVariant> &values)
+int AppendBatchLineCopy(DocumentRows &lines, const QList<QVariant> &values)
 {
     const int r = lines.appendRow();
     const int idColumn = lines.indexOf(u"ID");
@@ -46,36 +42,43 @@ int appendCopyOf(DocumentRows &lines, const QList<QVariant> &values)
     return r;
 }
 
-} // namespace
-
-bool TakeStockBatches(Connection &db, DocumentRows &lines, int row, const QString &quantityText,
-                      const BatchTakingSettings &settings, QList<int> *touched, CheckFailure *failure)
+BatchStart StartBatchTaking(DocumentRows &lines, int row, const QString &quantityText, int qtyDecimals,
+                            Decimal &quantity, QList<int> *touched, CheckFailure *failure)
 {
     if (touched)
         touched->clear();
     if (row < 0 || row >= lines.rowCount())
-        return false;
-    Decimal quantity;
-    if (ParseBcdText(settings.qtyDecimals, quantityText.trimmed(), QStringLiteral("数量"), quantity)) {
+        return BatchStart::Refused;
+    if (ParseBcdText(qtyDecimals, quantityText.trimmed(), QStringLiteral("数量"), quantity)) {
         if (failure)
             *failure = CheckFailure{QStringLiteral("SL"), row};
-        return false;
+        return BatchStart::Refused;
     }
-    const QString device = lineText(lines, row, u"SPBM");
-    if (CheckRequired(device.trimmed(), QStringLiteral("器械编码"))) {
+    if (CheckRequired(BatchLineText(lines, row, u"SPBM").trimmed(), QStringLiteral("器械编码"))) {
         if (failure)
             *failure = CheckFailure{QStringLiteral("SPBM"), row};
-        return false;
+        return BatchStart::Refused;
     }
-    if (lineText(lines, row, u"CB") != u"A" || quantity.sign() <= 0) {
+    if (BatchLineText(lines, row, u"CB") != u"A" || quantity.sign() <= 0) {
         lines.setValue(row, u"SL", QVariant::fromValue(quantity));
         if (touched)
             touched->append(row);
-        return true;
+        return BatchStart::Taken;
     }
+    return BatchStart::Spread;
+}
+
+bool TakeStockBatches(Connection &db, DocumentRows &lines, int row, const QString &quantityText,
+                      const BatchTakingSettings &settings, QList<int> *touched, CheckFailure *failure)
+{
+    Decimal quantity;
+    const BatchStart start = StartBatchTaking(lines, row, quantityText, settings.qtyDecimals, quantity, touched, failure);
+    if (start != BatchStart::Spread)
+        return start == BatchStart::Taken;
+    const QString device = BatchLineText(lines, row, u"SPBM");
 
     QStringList columns{QStringLiteral("KCSL"), QStringLiteral("CBJJ")};
-    columns << BatchColumns();
+    columns << StockBatchColumns();
     const RowSet stock = db.select(QStringLiteral("select %1 from KC_KCDTB where BMBM = ? and CKBM = ? and SPBM = ? "
                                                   "and KCSL > 0 order by %2")
                                        .arg(columns.join(QStringLiteral(", ")), kBatchOrder),
@@ -85,10 +88,10 @@ bool TakeStockBatches(Connection &db, DocumentRows &lines, int row, const QStrin
     // The line's own batch first (even an empty one) and its other key values where it has them.
     QList<int> restricted;
     for (int s = 0; s < stock.rowCount(); ++s) {
-        bool match = stock.text(s, u"SCPH") == lineText(lines, row, u"SCPH");
+        bool match = stock.text(s, u"SCPH") == BatchLineText(lines, row, u"SCPH");
         for (const char *key : {"MJPH", "PSID", "JGBM"}) {
             const QString column = QString::fromLatin1(key);
-            const QString own = lineText(lines, row, column);
+            const QString own = BatchLineText(lines, row, column);
             if (!own.isEmpty() && stock.text(s, column) != own)
                 match = false;
         }
@@ -108,14 +111,14 @@ bool TakeStockBatches(Connection &db, DocumentRows &lines, int row, const QStrin
     int inHand = row;
     bool first = true;
     for (int s : order) {
-        inHand = first ? row : appendCopyOf(lines, original);
+        inHand = first ? row : AppendBatchLineCopy(lines, original);
         first = false;
         const Decimal inStock = stock.decimal(s, u"KCSL");
         const Decimal taken = remaining < inStock ? remaining : inStock;
         lines.setValue(inHand, u"SL", QVariant::fromValue(taken));
-        setIfPresent(lines, inHand, QStringLiteral("DJ"), QVariant::fromValue(stock.decimal(s, u"CBJJ")));
-        for (const QString &c : BatchColumns())
-            setIfPresent(lines, inHand, c, stock.value(s, c));
+        SetBatchValueIfPresent(lines, inHand, QStringLiteral("DJ"), QVariant::fromValue(stock.decimal(s, u"CBJJ")));
+        for (const QString &c : StockBatchColumns())
+            SetBatchValueIfPresent(lines, inHand, c, stock.value(s, c));
         if (touched)
             touched->append(inHand);
         remaining = RoundChecked(settings.qtyDecimals, QString(), remaining - taken);
@@ -125,9 +128,9 @@ bool TakeStockBatches(Connection &db, DocumentRows &lines, int row, const QStrin
 
     // What the stock cannot cover is taken at the purchase price with the line's own batch.
     if (!first)
-        inHand = appendCopyOf(lines, original);
+        inHand = AppendBatchLineCopy(lines, original);
     lines.setValue(inHand, u"SL", QVariant::fromValue(remaining));
-    setIfPresent(lines, inHand, QStringLiteral("DJ"), QVariant::fromValue(GoodsFieldValue(db, QStringLiteral("JJ"), device)));
+    SetBatchValueIfPresent(lines, inHand, QStringLiteral("DJ"), QVariant::fromValue(GoodsFieldValue(db, QStringLiteral("JJ"), device)));
     if (touched)
         touched->append(inHand);
     return true;

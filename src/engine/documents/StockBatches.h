@@ -35,4 +35,21 @@ bool TakeStockBatches(Connection &db, DocumentRows &lines, int row, const QStrin
                       const BatchTakingSettings &settings, QList<int> *touched = nullptr,
                       CheckFailure *failure = nullptr);
 
+// ---- Pieces the batch-spreading routines share -------------------------------------------------
+
+// The batch columns a line takes from its stock row.
+const QStringList &StockBatchColumns();
+// A line column's text; empty when the lines have no such column.
+QString BatchLineText(const DocumentRows &lines, int row, QStringView column);
+void SetBatchValueIfPresent(DocumentRows &lines, int row, const QString &column, const QVariant &value);
+// A copy of `values` appended as a new line (ID kept) with a provisional XH (the save renumbers).
+int AppendBatchLineCopy(DocumentRows &lines, const QList<QVariant> &values);
+
+// The start of spreading a typed quantity: the text parsed to `quantity` and the line's device
+// required (Refused, after the message); a line not costed by batch (CB other than "A") or a
+// quantity not above 0 takes the number as typed (Taken); otherwise the caller spreads it.
+enum class BatchStart { Refused, Taken, Spread };
+BatchStart StartBatchTaking(DocumentRows &lines, int row, const QString &quantityText, int qtyDecimals,
+                            Decimal &quantity, QList<int> *touched, CheckFailure *failure);
+
 } // namespace meddesk

@@ -25,38 +25,21 @@ LineCheck gapCheck(const QString &caption, std::function<bool(const DocumentRows
     return c;
 }
 
-// The stock columns a return line takes from its batch.
+// The stock columns a return line takes from its batch: the batch and its warehouse.
 const QStringList &BatchColumns()
 {
-    static const QStringList c{QStringLiteral("SCPH"), QStringLiteral("SCRQ"), QStringLiteral("YXQZ"),
-                               QStringLiteral("MJPH"), QStringLiteral("MJRQ"), QStringLiteral("MJXQ"),
-                               QStringLiteral("PSID"), QStringLiteral("JGBM"), QStringLiteral("CKBM"),
-                               QStringLiteral("CKMC")};
+    static const QStringList c = StockBatchColumns() + QStringList{QStringLiteral("CKBM"), QStringLiteral("CKMC")};
     return c;
 }
 
-QString lineText(const DocumentRows &lines, int row, QStringView column)
-{
-    return lines.hasColumn(column) ? lines.text(row, column) : QString();
-}
+QString lineText(const DocumentRows &lines, int row, QStringView column) { return BatchLineText(lines, row, column); }
 
 void setIfPresent(DocumentRows &lines, int row, const QString &column, const QVariant &value)
 {
-    if (lines.hasColumn(column))
-        lines.setValue(row, column, value);
+    SetBatchValueIfPresent(lines, row, column, value);
 }
 
-int appendCopyOf(DocumentRows &lines, const QList<QVariant> &values)
-{
-    const int r = lines.appendRow();
-    const int xh = lines.indexOf(u"XH");
-    for (int c = 0; c < lines.columnCount() && c < values.size(); ++c)
-        if (c != xh)
-            lines.setValue(r, c, values[c]);
-    if (xh >= 0)
-        lines.setValue(r, xh, static_cast<long long>(lines.rowCount()));
-    return r;
-}
+int appendCopyOf(DocumentRows &lines, const QList<QVariant> &values) { return AppendBatchLineCopy(lines, values); }
 
 // Prices one line through the tracking field with its own tax rate and discount, then its packages.
 void priceLine(DocumentRows &lines, int row, const Decimal &price, const LineSettings &settings)
@@ -180,28 +163,11 @@ void RecalcReturnTotals(DocumentRows &header, DocumentRows &lines)
 bool ApplyReturnQuantity(Connection &db, DocumentRows &lines, int row, const QString &quantityText,
                          const ReturnQuantitySettings &settings, QList<int> *touched, CheckFailure *failure)
 {
-    if (touched)
-        touched->clear();
-    if (row < 0 || row >= lines.rowCount())
-        return false;
     Decimal quantity;
-    if (ParseBcdText(settings.qtyDecimals, quantityText.trimmed(), QStringLiteral("数量"), quantity)) {
-        if (failure)
-            *failure = CheckFailure{QStringLiteral("SL"), row};
-        return false;
-    }
+    const BatchStart start = StartBatchTaking(lines, row, quantityText, settings.qtyDecimals, quantity, touched, failure);
+    if (start != BatchStart::Spread)
+        return start == BatchStart::Taken;
     const QString device = lineText(lines, row, u"SPBM");
-    if (CheckRequired(device.trimmed(), QStringLiteral("器械编码"))) {
-        if (failure)
-            *failure = CheckFailure{QStringLiteral("SPBM"), row};
-        return false;
-    }
-    if (lineText(lines, row, u"CB") != u"A" || quantity.sign() <= 0) {
-        lines.setValue(row, u"SL", QVariant::fromValue(quantity));
-        if (touched)
-            touched->append(row);
-        return true;
-    }
 
     QStringList columns{QStringLiteral("KCSL"), QStringLiteral("CBJJ")};
     columns << BatchColumns();
