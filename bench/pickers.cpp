@@ -4,6 +4,7 @@
 // a server.
 //
 //   cmake --build build --target bench_pickers && build/bench/bench_pickers
+#include "BenchKinds.h"
 #include "accounts/AccountSets.h"
 #include "pickers/PickerQueries.h"
 #include "services/Pinyin.h"
@@ -29,13 +30,6 @@ namespace {
 constexpr int kDevices = 100000;
 constexpr int kStockRows = 100000;
 constexpr int kPageSize = 30; // the default PageSize2 of an account set
-
-struct Kind {
-    QString name;
-    std::unique_ptr<Connection> db;
-    std::optional<ConnectionParams> server;
-    QString serverDatabase;
-};
 
 QString deviceCode(int i)
 {
@@ -153,34 +147,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     QTemporaryDir dir;
-    std::vector<Kind> kinds;
+    std::vector<bench::Kind> kinds;
     try {
-        Kind file;
-        file.name = QStringLiteral("SQLite");
-        file.db = std::make_unique<Connection>(QStringLiteral("bench"));
-        ConnectionParams p;
-        p.file = dir.filePath(QStringLiteral("bench.db"));
-        file.db->open(p);
-        kinds.push_back(std::move(file));
-
-        const QString address = qEnvironmentVariable("MEDDESK_TEST_PG");
-        if (!address.isEmpty()) {
-            Kind server;
-            server.name = QStringLiteral("PostgreSQL");
-            ConnectionParams s;
-            s.kind = DBKind::Server;
-            ParseServerName(address, s.host, s.port);
-            s.database = QStringLiteral("postgres");
-            s.user = QStringLiteral("postgres");
-            server.server = s;
-            server.serverDatabase = QStringLiteral("bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-            CreateServerDatabase(s, server.serverDatabase, false);
-            s.database = server.serverDatabase;
-            server.db = std::make_unique<Connection>(QStringLiteral("bench"));
-            server.db->open(s);
-            kinds.push_back(std::move(server));
-        }
-        for (Kind &k : kinds) {
+        kinds = bench::OpenKinds(dir);
+        for (bench::Kind &k : kinds) {
             QElapsedTimer t;
             t.start();
             if (!BuildAccountSet(*k.db, Catalogue::builtIn(), false, 0))
@@ -196,7 +166,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    for (Kind &k : kinds) {
+    for (bench::Kind &k : kinds) {
         Connection *db = k.db.get();
         const std::string n = k.name.toStdString();
         benchmark::RegisterBenchmark(("DevicePickerFirstPage/" + n).c_str(), devicePickerFirstPage, db)
@@ -216,10 +186,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    for (Kind &k : kinds) {
-        k.db.reset();
-        if (k.server)
-            DropServerDatabase(*k.server, k.serverDatabase);
-    }
+    bench::CloseKinds(kinds);
     return 0;
 }
