@@ -11,17 +11,21 @@
 #include "documents/purchase/StockInEntry.h"
 #include "services/Defaults.h"
 #include "services/GspChecks.h"
+#include "services/ListRoutines.h"
 #include "services/PriceLookups.h"
 #include "sql/Connection.h"
 #include "ui/kit/FormRoutines.h"
+#include "ui/kit/GridRoutines.h"
 #include "ui/kit/PickerOpeners.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -193,21 +197,43 @@ void TFormCG_RKD::buildExtras()
         connect(e, &QLineEdit::textEdited, this, [this] { paidNowEdited(); });
     if (QLineEdit *e = headerEdit(QStringLiteral("TJE")))
         connect(e, &QLineEdit::textEdited, this, [this] { recomputePayment(); });
-    if (QLineEdit *e = headerEdit(QStringLiteral("ZDZK")))
+    if (QLineEdit *e = headerEdit(QStringLiteral("ZDZK"))) {
         connect(e, &QLineEdit::editingFinished, this, [this] { discountEdited(); });
+        // Hot key 406 sets the box from its own question: the lines follow as when typed.
+        connect(e, &QLineEdit::textChanged, this, [this] {
+            if (HotKeyAction() != 406)
+                return;
+            HotKeyAction() = 0;
+            discountEdited();
+        });
+    }
     if (QLineEdit *e = headerEdit(QStringLiteral("JSFSBM")))
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
             if (!m_busy && document().isOpen() && !document().isAudited())
                 applySettlementMethod(e->text().trimmed());
         });
-    if (QLineEdit *e = headerEdit(QStringLiteral("JBRBM")))
-        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+    if (QLineEdit *e = headerEdit(QStringLiteral("JBRBM"))) {
+        auto personChosen = [this, e] {
             if (m_busy || !document().isOpen() || document().isAudited())
                 return;
             const QVariant name = connection().scalar(QStringLiteral("select MC from BM_YG where BM = ?"),
                                                                 {e->text().trimmed()});
             setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
-        });
+        };
+        connect(e, &QLineEdit::editingFinished, this, personChosen);
+        // The person list: the department's stock keepers.
+        auto *people = new QCompleter(this);
+        people->setObjectName(QStringLiteral("JBRBM_List"));
+        m_people = new QStringListModel(people);
+        people->setModel(m_people);
+        people->setCaseSensitivity(Qt::CaseInsensitive);
+        e->setCompleter(people);
+        connect(people, qOverload<const QString &>(&QCompleter::activated), this, personChosen);
+    }
+    // Audit and its cancelling change whether the warehouse columns show.
+    for (const char *name : {"btOK", "btNotOK"})
+        if (auto *b = findChild<QPushButton *>(QString::fromLatin1(name)))
+            connect(b, &QPushButton::clicked, this, [this] { showWarehouseColumns(); });
     connect(grid(), &DataGrid::editButtonClicked, this, [this](int, int column) {
         const QString field = lineModel()->column(column).field;
         const int row = currentLine();
@@ -289,6 +315,8 @@ void TFormCG_RKD::afterLoad(LoadResult result)
         reloadSupplierRow();
     }
     hideCostBoxes();
+    showWarehouseColumns();
+    reloadPeople();
 }
 
 void TFormCG_RKD::reloadSupplierRow()
@@ -535,6 +563,30 @@ void TFormCG_RKD::departmentChanged()
             assignWarehouse(r);
         }
     reloadLines();
+    showWarehouseColumns();
+    reloadPeople();
+}
+
+void TFormCG_RKD::reloadPeople()
+{
+    if (!m_people)
+        return;
+    QStringList codes;
+    try {
+        const RowSet rows = OpenEmployeeList(connection(), CurrentLogin(), document().header.text(0, u"BMBM"),
+                                             QStringLiteral("库管岗"), false);
+        for (int r = 0; r < rows.rowCount(); ++r)
+            codes << rows.text(r, u"BM");
+    } catch (const std::exception &) {
+        codes.clear();
+    }
+    m_people->setStringList(codes);
+}
+
+void TFormCG_RKD::showWarehouseColumns()
+{
+    // The lines choose their warehouse only where the department has no single default one.
+    ShowWarehouseColumns(grid(), defaultWarehouse().code.isEmpty() || document().isAudited());
 }
 
 bool TFormCG_RKD::chooseLineWarehouse(int row, const QString &typed, QVariant &value)

@@ -7,6 +7,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QStringListModel;
 
 namespace meddesk {
 
@@ -55,6 +56,8 @@ private:
     void repriceLines();
     void priceLine(int row);
     void assignWarehouse(int row);
+    void showWarehouseColumns();
+    void reloadPeople();
     bool chooseLineWarehouse(int row, const QString &typed, QVariant &value);
     void showBalances();
     void hideCostBoxes();
@@ -65,6 +68,7 @@ private:
     QCheckBox *m_lastPrice = nullptr;
     QComboBox *m_invoiceType = nullptr;
     QLabel *m_balances = nullptr;
+    QStringListModel *m_people = nullptr;  // codes of the department's stock keepers
     RowSet m_supplier;                // BM_WLDW row of the header supplier
     QString m_appliedSupplier;
     QString m_scope;

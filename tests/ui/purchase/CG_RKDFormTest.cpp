@@ -11,9 +11,11 @@
 #include "documents/purchase/StockInEntry.h"
 #include "services/GspChecks.h"
 #include "ui/kit/CX_CKDJForm.h"
+#include "ui/kit/InputQueryForm.h"
 #include "ui/purchase/CG_RKDForm.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
@@ -81,6 +83,7 @@ private slots:
     void supplierGspAndPriceRefusals();
     void hiddenCostLeavesThePaymentBoxesEmpty();
     void referencesAdvanceTheOrderAndOpenGoodsUnderGsp();
+    void discountHotKeyAndWarehouseColumns();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -361,6 +364,84 @@ void CG_RKDFormTest::referencesAdvanceTheOrderAndOpenGoodsUnderGsp()
     setCell(w, typed, "SPBM", QStringLiteral("A001"));
     QCOMPARE(w.document().lines.text(typed, u"SPBM"), QStringLiteral("A001"));
     CurrentLogin().GspCheckEnabled = false;
+}
+
+
+void CG_RKDFormTest::discountHotKeyAndWarehouseColumns()
+{
+    Said said;
+    db().execute(QStringLiteral("delete from BM_WLDW"));
+    db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX) values('02', '销售部', '')"));
+    db().execute(QStringLiteral("insert into BM_YG(BM, MC, BMBM, GW, QY_FLAG) values "
+                                "('101', '库管甲', '01', '验收岗,库管岗', 'T'), ('102', '采购乙', '01', '采购岗', 'T'), "
+                                "('201', '库管丙', '02', '库管岗', 'T')"));
+    CurrentLogin().LimitEmployeeByDept = true;
+    CurrentLogin().LimitEmployeeByPost = true;
+    TFormCG_RKD w;
+    w.show();
+    w.newDocument();
+
+    // The person list follows the department: its stock keepers only.
+    auto *people = w.findChild<QCompleter *>(QStringLiteral("JBRBM_List"));
+    QVERIFY(people);
+    auto listed = [people] {
+        QStringList codes;
+        for (int r = 0; r < people->model()->rowCount(); ++r)
+            codes << people->model()->index(r, 0).data().toString();
+        return codes;
+    };
+    QCOMPARE(listed(), QStringList{QStringLiteral("101")});
+    w.applyDepartment(QStringLiteral("02"));
+    QCOMPARE(listed(), QStringList{QStringLiteral("201")});
+    w.applyDepartment(QStringLiteral("01"));
+    QCOMPARE(listed(), QStringList{QStringLiteral("101")});
+
+    GridModel *m = w.lineModel();
+    auto warehouseShown = [m] { return m->column(m->columnOf(QStringLiteral("CKBM"))).visible; };
+    // One active warehouse: the lines take it and the warehouse columns stay hidden.
+    QVERIFY(!warehouseShown());
+    setCell(w, 0, "SPBM", QStringLiteral("TM001"));
+    setCell(w, 0, "SL", QVariant::fromValue(Decimal(10)));
+    const DocumentRows &l = w.document().lines;
+    QCOMPARE(l.decimal(0, u"JE"), Decimal(50));
+
+    // Hot key 406 re-discounts the lines as typing into the box does.
+    bool seen = false;
+    WhenModal<TFormInputQuery>([](TFormInputQuery *d) {
+        d->edit()->setText(QStringLiteral("80"));
+        d->accept();
+    }, &seen);
+    HotKeyAction() = 406;
+    QVERIFY(w.runHotKeyAction(406));
+    HotKeyAction() = 0;
+    QVERIFY(seen);
+    QCOMPARE(w.document().header.decimal(0, u"ZDZK"), Decimal(80));
+    QCOMPARE(l.decimal(0, u"ZK"), Decimal(80));
+    const Decimal byHotKey = l.decimal(0, u"JE");
+    QVERIFY(byHotKey < Decimal(50));
+    typeHeader(w, "DBEdit_ZDZK", QStringLiteral("100"));
+    QCOMPARE(l.decimal(0, u"JE"), Decimal(50));
+    typeHeader(w, "DBEdit_ZDZK", QStringLiteral("80"));
+    QCOMPARE(l.decimal(0, u"JE"), byHotKey);
+
+    // A second warehouse leaves no single default: the lines choose theirs and the columns show.
+    db().execute(QStringLiteral("insert into BM_CK(BM, MC, BMBM, QY_FLAG) values('02', '二号库', '01', 'T')"));
+    w.applyDepartment(QStringLiteral("01"));
+    QVERIFY(warehouseShown());
+    db().execute(QStringLiteral("update BM_CK set QY_FLAG = 'F' where BM = '02'"));
+    w.applyDepartment(QStringLiteral("01"));
+    QVERIFY(!warehouseShown());
+
+    // An audited document shows them whatever its department.
+    typeHeader(w, "DBLookupComboboxEh_JBR", QStringLiteral("101"));
+    QCOMPARE(w.document().header.text(0, u"JBRMC"), QStringLiteral("库管甲"));
+    said.clear();
+    w.findChild<QPushButton *>(QStringLiteral("btOK"))->click();
+    QVERIFY2(w.document().isAudited(), qPrintable(said.texts.join(u'|')));
+    QVERIFY(warehouseShown());
+    w.findChild<QPushButton *>(QStringLiteral("btNotOK"))->click();
+    QVERIFY(!w.document().isAudited());
+    QVERIFY(!warehouseShown());
 }
 
 QTEST_MAIN(CG_RKDFormTest)
