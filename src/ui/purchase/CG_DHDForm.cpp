@@ -5,14 +5,19 @@
 #include "base/ProgramFolder.h"
 #include "base/Rounding.h"
 #include "context/LoginContext.h"
+#include "context/Rights.h"
 #include "documents/purchase/PurchaseOrderKind.h"
 #include "documents/purchase/PurchaseOrderLines.h"
 #include "services/GspChecks.h"
 #include "services/PartnerBalance.h"
 #include "services/PriceLookups.h"
 #include "sql/Connection.h"
+#include "ui/kit/CX_JSLCForm.h"
+#include "ui/kit/CX_JZPZForm.h"
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridModel.h"
+#include "ui/kit/PickerOpeners.h"
+#include "ui/kit/SaveAsExcel.h"
 #include "ui/purchase/CG_DHD_ReferForms.h"
 
 #include <QApplication>
@@ -124,6 +129,7 @@ TFormCG_DHD *TFormCG_DHD::CreateForCheck(QWidget *owner, const QString &number)
     w->m_devicePanel->hide();
     w->m_lastPrice->hide();
     w->m_allDepts->hide();
+    w->m_btTS->hide();
     w->syncOwnControls();
     return w;
 }
@@ -158,6 +164,11 @@ void TFormCG_DHD::buildOwnParts()
             connect(save, &QToolButton::clicked, this, [this] { saveOrder(); });
         }
     }
+    // The export title carries the supplier's name.
+    if (auto *dc = findChild<QToolButton *>(QStringLiteral("tbDC"))) {
+        dc->disconnect();
+        connect(dc, &QToolButton::clicked, this, [this] { exportOrder(); });
+    }
 
     auto *main = qobject_cast<QVBoxLayout *>(layout());
     auto *extra = new QWidget(this);
@@ -165,6 +176,11 @@ void TFormCG_DHD::buildOwnParts()
     extra->setProperty("Tag", 222);
     auto *er = new QHBoxLayout(extra);
     er->setContentsMargins(0, 0, 0, 0);
+    m_btTS = new QPushButton(QStringLiteral("供货商..."), extra);
+    m_btTS->setObjectName(QStringLiteral("btTS"));
+    m_btTS->setProperty("Tag", 9);
+    connect(m_btTS, &QPushButton::clicked, this, [this] { pickSupplier(); });
+    er->addWidget(m_btTS);
     er->addWidget(new QLabel(QStringLiteral("交货日期："), extra));
     m_deliveryDate = new QDateEdit(extra);
     m_deliveryDate->setObjectName(QStringLiteral("DateTimePicker_JH"));
@@ -320,6 +336,7 @@ void TFormCG_DHD::syncOwnControls()
     m_terminated->setChecked(open && doc.header.text(0, u"ZZ") == u"T");
     m_terminated->setEnabled(open && !isReviewMode());
     m_deliveryDate->setEnabled(open && !audited && !isReviewMode());
+    m_btTS->setEnabled(open && !audited && !isReviewMode());
     if (open && doc.header.dateTime(0, u"JHRQ").isValid())
         m_deliveryDate->setDate(doc.header.dateTime(0, u"JHRQ").date());
     for (const char *name : {"tbZNDH", "tbCK", "tbImport"})
@@ -394,6 +411,61 @@ bool TFormCG_DHD::enterSupplier(const QString &text, bool typed)
     showBalances();
     repriceLines();
     return true;
+}
+
+bool TFormCG_DHD::pickSupplier()
+{
+    const Document &doc = document();
+    if (!doc.isOpen() || doc.isAudited() || isReviewMode())
+        return false;
+    if (QLineEdit *e = headerEdit(QStringLiteral("DWBM")))
+        e->setFocus();
+    QString code;
+    QString name;
+    if (!ChoosePartner(QStringLiteral("GHS"), code, name) || code.trimmed().isEmpty())
+        return false;
+    return enterSupplier(code.trimmed(), true);
+}
+
+bool TFormCG_DHD::ownHotKeyAction(int action)
+{
+    if (action != 401 || isReviewMode() || !document().isOpen() || document().isAudited())
+        return false;
+    pickSupplier();
+    return true;
+}
+
+QString TFormCG_DHD::exportTitle() const
+{
+    const QString caption = declaration().caption.isEmpty() ? kind().title : declaration().caption;
+    return CurrentLogin().CompanyName + caption + QStringLiteral("-") + document().header.text(0, u"DWMC");
+}
+
+bool TFormCG_DHD::exportOrder()
+{
+    Document &doc = document();
+    if (!doc.isOpen() || IsDocRightDenied(kind().rights(), QStringLiteral("Export")))
+        return false;
+    if (!doc.isAudited()) {
+        CheckFailure failure;
+        const bool ok = service().save(doc, SaveMode::Quiet, &failure);
+        reloadLines(failure.row);
+        if (!ok)
+            return false;
+    }
+    return ExportToExcel(grid(), exportTitle(), QStringLiteral("黑体"), 18);
+}
+
+void TFormCG_DHD::showSettlementHistory()
+{
+    TFormCX_JSLC dialog(this, connection(), document().header.snapshot(), QStringLiteral("DHD"));
+    dialog.exec();
+}
+
+void TFormCG_DHD::showVoucher(const QString &voucherNumber)
+{
+    TFormCX_JZPZ dialog(this, connection(), voucherNumber);
+    dialog.exec();
 }
 
 bool TFormCG_DHD::saveOrder()

@@ -6,6 +6,7 @@ class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableView;
 
 namespace meddesk {
@@ -26,6 +27,11 @@ public:
 
     // Supplier entry (typed: the supplier code box; else the default supplier, silently).
     bool enterSupplier(const QString &text, bool typed);
+    // btTS and hot key 401: the supplier picker; the chosen code goes through the typed entry.
+    bool pickSupplier();
+    // tbDC: the company, the caption, "-" and the supplier's name.
+    QString exportTitle() const;
+    bool exportOrder();
     // tbSave: the shared save, or "整单终止" alone on an audited order.
     bool saveOrder();
     // The suggestion menu: 0 model, 1 sales, 2 stock limits. Rows of an accepted dialog become lines.
@@ -45,6 +51,9 @@ protected:
     void afterImport(int firstNew) override;
     void readChoices() override;
     void writeChoices() override;
+    bool ownHotKeyAction(int action) override;
+    void showSettlementHistory() override;
+    void showVoucher(const QString &voucherNumber) override;
 
 private:
     void buildOwnParts();
@@ -63,6 +72,7 @@ private:
 
     QString m_supplierScope;
     QString m_rememberedDHDD, m_rememberedLXR, m_rememberedLXDH;
+    QPushButton *m_btTS = nullptr;
     QDateEdit *m_deliveryDate = nullptr;
     QCheckBox *m_terminated = nullptr;
     QCheckBox *m_lastPrice = nullptr;

@@ -2,6 +2,9 @@
 // working, audited only in the review window, terminated after the audit; the suggestion dialog
 // and the device panel filling lines.
 #include "ui/kit/KitTestSupport.h"
+#include "ui/kit/CX_JSLCForm.h"
+#include "ui/kit/CX_JZPZForm.h"
+#include "ui/kit/PickerOpeners.h"
 
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
@@ -68,6 +71,7 @@ private slots:
     void cleanup();
     void newOrderAuditedInReviewUnderStrictGsp();
     void suggestionDialogAndDevicePanelFillTheLines();
+    void supplierPickerExportTitleAndAuditedButtons();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -241,6 +245,52 @@ void CG_DHDTest::suggestionDialogAndDevicePanelFillTheLines()
     box(w, "Edit_Days")->setText(QStringLiteral("x"));
     w.DBEdit_SPBMChange();
     QCOMPARE(box(w, "Edit_XSSL")->text(), QString());
+    w.close();
+}
+
+void CG_DHDTest::supplierPickerExportTitleAndAuditedButtons()
+{
+    Said said;
+    QString askedKind;
+    Pickers().partner = [&askedKind](const QString &partnerKind, CodeName &out) {
+        askedKind = partnerKind;
+        out.code = QStringLiteral("10001");
+        out.name = QStringLiteral("我的供货商");
+        return true;
+    };
+    TFormCG_DHD w;
+    w.show();
+    w.newDocument();
+    // btTS and hot key 401 both apply the picked supplier as a typed code.
+    auto *picker = w.findChild<QPushButton *>(QStringLiteral("btTS"));
+    QVERIFY(picker && picker->isEnabled());
+    picker->click();
+    QCOMPARE(askedKind, QStringLiteral("GHS"));
+    QCOMPARE(w.document().header.text(0, u"DWMC"), QStringLiteral("我的供货商"));
+    QCOMPARE(w.document().header.text(0, u"LXR"), QStringLiteral("王五"));
+    w.newDocument();
+    QCOMPARE(w.document().header.text(0, u"DWMC"), QString());
+    QVERIFY(w.runHotKeyAction(401));
+    QCOMPARE(w.document().header.text(0, u"DWBM"), QStringLiteral("10001"));
+    QCOMPARE(w.document().header.text(0, u"DWDZ"), QStringLiteral("北京路1号"));
+    QCOMPARE(w.exportTitle(), QStringLiteral("测试公司采购订货单-我的供货商"));
+
+    // Audited: no picker; the settlement history and the voucher open their dialogs.
+    setCell(w, 0, "SPBM", QStringLiteral("TM001"));
+    setCell(w, 0, "SL", QVariant::fromValue(Decimal(2)));
+    QVERIFY(w.saveOrder());
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btOK")), Qt::LeftButton);
+    QVERIFY(w.document().isAudited());
+    QVERIFY(!picker->isEnabled());
+    QVERIFY(!w.runHotKeyAction(401));
+    bool seen = false;
+    WhenModal<TFormCX_JSLC>([](TFormCX_JSLC *d) { d->reject(); }, &seen);
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btJSLC")), Qt::LeftButton);
+    QVERIFY(seen);
+    WhenModal<TFormCX_JZPZ>([](TFormCX_JZPZ *d) { d->reject(); }, &seen);
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btDYPZ")), Qt::LeftButton);
+    QVERIFY(seen);
+    Pickers().partner = {};
     w.close();
 }
 
