@@ -1,5 +1,6 @@
 #include "ui/purchase/CG_THDForm.h"
 
+#include "barcodes/BarcodeRules.h"
 #include "base/IniFile.h"
 #include "base/MessageRoutines.h"
 #include "base/ProgramFolder.h"
@@ -8,6 +9,7 @@
 #include "context/Rights.h"
 #include "documents/purchase/PurchaseReturn.h"
 #include "services/Defaults.h"
+#include "services/ListRoutines.h"
 #include "services/PriceLookups.h"
 #include "sql/Connection.h"
 #include "ui/kit/CX_JSLCForm.h"
@@ -21,11 +23,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 namespace meddesk {
@@ -265,6 +269,15 @@ void TFormCG_THD::buildExtras()
             const QVariant name = connection().scalar(QStringLiteral("select MC from BM_YG where BM = ?"), {e->text().trimmed()});
             setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
         });
+    if (QLineEdit *e = headerEdit(QStringLiteral("JBRBM"))) {
+        // The returner list: the department's stock keepers.
+        auto *people = new QCompleter(this);
+        people->setObjectName(QStringLiteral("JBRBM_List"));
+        m_people = new QStringListModel(people);
+        people->setModel(m_people);
+        people->setCaseSensitivity(Qt::CaseInsensitive);
+        e->setCompleter(people);
+    }
     // The reduction only with the right JETJ.
     if (QLineEdit *e = headerEdit(QStringLiteral("TJE")); e && IsRightDenied(login, QStringLiteral("JETJ"), RightNotice::Silent)) {
         e->setReadOnly(true);
@@ -429,6 +442,7 @@ void TFormCG_THD::afterLoad(LoadResult result)
     const bool noDefault = defaultWarehouse().code.isEmpty() || doc.isAudited();
     ShowWarehouseColumns(grid(), noDefault);
     showBalances();
+    reloadPeople();
     refreshReviewPanel();
 }
 
@@ -516,9 +530,24 @@ void TFormCG_THD::repriceFromSupplier()
     refreshTotals();
 }
 
+void TFormCG_THD::reloadPeople()
+{
+    if (!m_people)
+        return;
+    QStringList codes;
+    if (document().isOpen()) {
+        const RowSet rows = OpenEmployeeList(connection(), CurrentLogin(), document().header.text(0, u"BMBM"),
+                                             QStringLiteral("库管岗"), false);
+        for (int r = 0; r < rows.rowCount(); ++r)
+            codes << rows.text(r, u"BM");
+    }
+    m_people->setStringList(codes);
+}
+
 void TFormCG_THD::departmentChanged()
 {
     Document &doc = document();
+    reloadPeople();
     const QVariant name = connection().scalar(QStringLiteral("select MC from BM_BM where BM = ?"), {doc.header.text(0, u"BMBM")});
     setHeaderValue(QStringLiteral("BMMC"), name.isValid() ? name : QVariant());
     ShowWarehouseColumns(grid(), defaultWarehouse().code.isEmpty() || doc.isAudited());
@@ -651,14 +680,44 @@ void TFormCG_THD::afterGoodsFilled(int row, const RowSet &goods)
     DocumentRows &lines = doc.lines;
     const LoginContext &login = CurrentLogin();
     const QString device = goods.text(0, u"BM");
-    // The first batch in stock, earliest expiry first.
-    const RowSet stock = connection().select(
-        QStringLiteral("select SCPH, SCRQ, YXQZ, MJPH, MJRQ, MJXQ, PSID, JGBM, CKBM, CKMC, CBJJ from KC_KCDTB "
-                       "where BMBM = ? and SPBM = ? and KCSL > 0 order by case when YXQZ is null then 0 else 1 end, "
-                       "YXQZ, SCPH, KCSL desc, PSID"),
-        {stockDept(), device});
+    // A scan names its batch and serial (a rule's parts, or a whole serial or supervision code);
+    // otherwise the first batch in stock, earliest expiry first.
+    QString scannedBatch, scannedSerial;
+    if (QLineEdit *scan = barcodeBox(); scan && !scan->text().trimmed().isEmpty()) {
+        const QString text = scan->text().trimmed();
+        const BarcodeReading reading = ReadBarcodeInput(connection(), text);
+        if (reading.kind == BarcodeInput::RuleCode) {
+            if (reading.parts.hasBatch)
+                scannedBatch = reading.parts.batch.trimmed();
+            if (reading.parts.hasSerial)
+                scannedSerial = reading.parts.serial.trimmed();
+        } else if (const auto hit = FindStockRowByScan(connection(), text); hit && hit->SPBM == device) {
+            scannedBatch = hit->SCPH;
+            scannedSerial = hit->PSID;
+        }
+    }
+    QString sql = QStringLiteral("select SCPH, SCRQ, YXQZ, MJPH, MJRQ, MJXQ, PSID, JGBM, CKBM, CKMC, CBJJ from KC_KCDTB "
+                                 "where BMBM = ? and SPBM = ? and KCSL > 0");
+    QVariantList params{stockDept(), device};
+    if (!scannedBatch.isEmpty()) {
+        sql += QStringLiteral(" and SCPH = ?");
+        params << scannedBatch;
+    }
+    if (!scannedSerial.isEmpty()) {
+        sql += QStringLiteral(" and PSID = ?");
+        params << scannedSerial;
+    }
+    sql += QStringLiteral(" order by case when YXQZ is null then 0 else 1 end, YXQZ, SCPH, KCSL desc, PSID");
+    const RowSet stock = connection().select(sql, params);
     for (const char16_t *c : {u"SCPH", u"SCRQ", u"YXQZ", u"MJPH", u"MJRQ", u"MJXQ", u"PSID", u"JGBM", u"CKBM", u"CKMC"})
         lines.setValue(row, QStringView(c), stock.isEmpty() ? QVariant() : stock.value(0, QStringView(c)));
+    // A scanned batch not in stock still goes on the line as read.
+    if (stock.isEmpty()) {
+        if (!scannedBatch.isEmpty())
+            lines.setValue(row, u"SCPH", scannedBatch);
+        if (!scannedSerial.isEmpty())
+            lines.setValue(row, u"PSID", scannedSerial);
+    }
     const Decimal cost = stock.isEmpty() ? Decimal() : stock.decimal(0, u"CBJJ");
     if (lines.text(row, u"CKBM").isEmpty()) {
         Warehouse w = defaultWarehouse();
@@ -717,6 +776,24 @@ bool TFormCG_THD::lineValueAccepted(int row, const QString &field, QVariant &val
             reloadLines(row);
             refreshTotals();
         }
+        return false;
+    }
+    if (field.compare(u"CKBM", Qt::CaseInsensitive) == 0) {
+        // A typed warehouse of the stock department; an unknown code opens the picker.
+        QString code = value.toString().trimmed();
+        QString name;
+        if (!code.isEmpty()) {
+            const QVariant found = connection().scalar(
+                QStringLiteral("select MC from BM_CK where BMBM = ? and BM = ? and coalesce(QY_FLAG, 'T') = 'T'"),
+                {stockDept(), code});
+            if (found.isValid() && !found.isNull())
+                name = found.toString();
+            else if (!ChooseWarehouse(stockDept(), code, name) || code.isEmpty())
+                return false;
+        }
+        doc.lines.setValue(row, u"CKBM", code.isEmpty() ? QVariant() : QVariant(code));
+        doc.lines.setValue(row, u"CKMC", name.isEmpty() ? QVariant() : QVariant(name));
+        showLine(row);
         return false;
     }
     if (field.compare(u"SCPH", Qt::CaseInsensitive) == 0) {

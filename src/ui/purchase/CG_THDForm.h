@@ -7,6 +7,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QStringListModel;
 
 namespace meddesk {
 
@@ -64,6 +65,7 @@ private:
     void applyWholeDiscount(const Decimal &zdzk);
     void reviewDefaults(int row);
     void refreshReviewPanel();
+    void reloadPeople();
 
     QCheckBox *m_lastPrice = nullptr;
     QComboBox *m_invoiceType = nullptr;
@@ -71,6 +73,7 @@ private:
     QWidget *m_reviewPanel = nullptr;
     QComboBox *m_review[3] = {nullptr, nullptr, nullptr}; // BZQK, ZLZK, FHJL
     QLineEdit *m_fhr2 = nullptr;
+    QStringListModel *m_people = nullptr; // the returner list of JBRBM
     RowSet m_supplier;
     Decimal m_zdzk;
     bool m_busy = false;

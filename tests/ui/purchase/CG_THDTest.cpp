@@ -1,15 +1,19 @@
 // The purchase return window offscreen: a device from stock with its first batch, a quantity
 // spread over two batches, the money part, save and audit through the buttons; the review mode
-// of the approval centre with its panel and its own line checks.
+// of the approval centre with its panel and its own line checks; a scan's batch, a typed line
+// warehouse, the returner list.
 #include "../kit/KitTestSupport.h"
 
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
+#include "ui/kit/PickerOpeners.h"
 #include "ui/purchase/CG_THDForm.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -52,6 +56,9 @@ private slots:
     void cleanup();
     void returnFromStockSpreadSavedAndAudited();
     void reviewModeAuditsOnlyWithTheReviewColumns();
+    void scanTakesTheBatchItNames();
+    void typedWarehouseLookedUpInTheStockDepartment();
+    void returnerListHoldsTheDepartmentsStockKeepers();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -212,6 +219,85 @@ void CG_THDTest::reviewModeAuditsOnlyWithTheReviewColumns()
     QCOMPARE(db().scalar(QStringLiteral("select SH from THD_ZB where ID = ?"), {number}).toString(), QStringLiteral("T"));
     QCOMPARE(db().scalar(QStringLiteral("select ZLZK from THD_MX where ID = ?"), {number}).toString(), QStringLiteral("合格"));
     QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SCPH = 'B1'")), D("1"));
+}
+
+void CG_THDTest::scanTakesTheBatchItNames()
+{
+    Said said;
+    // Code in 1-5, batch in 6-7 of a 14-character scan.
+    db().execute(QStringLiteral("insert into SP_TMGZ(BM, CD, CPDM1, CPDM2, SCPH1, SCPH2, QY_FLAG) values('1', 14, 1, 5, 6, 7, 'T')"));
+    const struct {
+        const char *scan, *batch, *warehouse;
+        QDate expiry;
+    } cases[] = {
+        {"TM001", "B1", "01", QDate(2027, 1, 31)},          // plain code: the first batch
+        {"TM001B20000000", "B2", "02", QDate(2027, 6, 30)}, // the batch the scan names
+    };
+    for (const auto &c : cases) {
+        TFormCG_THD w;
+        w.show();
+        w.newDocument();
+        QVERIFY(w.applySupplier(QStringLiteral("10001"), TFormCG_THD::SupplierSource::Program));
+        w.barcodeBox()->setText(QString::fromLatin1(c.scan));
+        w.barcodeEntered();
+        const Document &doc = w.document();
+        int row = -1;
+        for (int r = 0; r < doc.lines.rowCount(); ++r)
+            if (doc.lines.text(r, u"SPBM") == u"A001")
+                row = r;
+        QVERIFY2(row >= 0, c.scan);
+        QCOMPARE(doc.lines.text(row, u"SCPH"), QString::fromLatin1(c.batch));
+        QCOMPARE(doc.lines.text(row, u"CKBM"), QString::fromLatin1(c.warehouse));
+        QCOMPARE(doc.lines.value(row, u"YXQZ").toDateTime().date(), c.expiry);
+    }
+}
+
+void CG_THDTest::typedWarehouseLookedUpInTheStockDepartment()
+{
+    Said said;
+    CurrentLogin().AllowNegativeStock = true;
+    QString pickerDept;
+    Pickers().warehouse = [&pickerDept](const QString &dept, CodeName &out) {
+        pickerDept = dept;
+        out.code = QStringLiteral("01");
+        out.name = QStringLiteral("主仓");
+        return true;
+    };
+    TFormCG_THD w;
+    w.show();
+    w.newDocument();
+    QVERIFY(w.applySupplier(QStringLiteral("10001"), TFormCG_THD::SupplierSource::Program));
+    setCell(w, 0, "SPBM", QStringLiteral("TM001"));
+    const Document &doc = w.document();
+    QCOMPARE(doc.lines.text(0, u"SPBM"), QStringLiteral("A001"));
+    w.setLineValue(0, QStringLiteral("CKBM"), QStringLiteral("02"));
+    QCOMPARE(doc.lines.text(0, u"CKBM"), QStringLiteral("02"));
+    QCOMPARE(doc.lines.text(0, u"CKMC"), QStringLiteral("副仓"));
+    QVERIFY(pickerDept.isEmpty());
+    // Unknown in the stock department: the picker of its warehouses.
+    w.setLineValue(0, QStringLiteral("CKBM"), QStringLiteral("99"));
+    QCOMPARE(pickerDept, QStringLiteral("01"));
+    QCOMPARE(doc.lines.text(0, u"CKBM"), QStringLiteral("01"));
+    QCOMPARE(doc.lines.text(0, u"CKMC"), QStringLiteral("主仓"));
+    Pickers().warehouse = {};
+}
+
+void CG_THDTest::returnerListHoldsTheDepartmentsStockKeepers()
+{
+    Said said;
+    CurrentLogin().LimitEmployeeByDept = true;
+    CurrentLogin().LimitEmployeeByPost = true;
+    db().execute(QStringLiteral("insert into BM_YG(BM, MC, BMBM, GW, QY_FLAG) values('101', '库管甲', '01', '采购岗,库管岗', 'T'), "
+                                "('102', '采购乙', '01', '采购岗', 'T'), ('103', '库管丙', '02', '库管岗', 'T')"));
+    TFormCG_THD w;
+    w.show();
+    w.newDocument();
+    w.applyDepartment(QStringLiteral("01"));
+    auto *list = w.findChild<QCompleter *>(QStringLiteral("JBRBM_List"));
+    QVERIFY(list);
+    auto *model = qobject_cast<QStringListModel *>(list->model());
+    QVERIFY(model);
+    QCOMPARE(model->stringList(), QStringList{QStringLiteral("101")});
 }
 
 QTEST_MAIN(CG_THDTest)
