@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QStyle>
+#include <QTreeWidgetItemIterator>
 #include <QTreeWidget>
 
 namespace meddesk {
@@ -84,6 +85,16 @@ QTreeWidgetItem *nodeToExpand(QTreeWidget *tree, bool reload)
 QString TreeNodeData(const QTreeWidgetItem *item)
 {
     return item ? item->data(0, Qt::UserRole).toString() : QString();
+}
+
+QTreeWidgetItem *FindTreeNode(const QTreeWidget *tree, const QString &data)
+{
+    if (!tree)
+        return nullptr;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it)
+        if (TreeNodeData(*it) == data)
+            return *it;
+    return nullptr;
 }
 
 void LoadPartnerCategoryTree(Connection &db, QTreeWidget *tree, const QString &rootCaption, int partnerKind, int mode)

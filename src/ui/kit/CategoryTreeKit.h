@@ -17,6 +17,8 @@ class GridModel;
 
 // The code a tree node stands for (a category code, "%" or "*" for the root, a command text).
 QString TreeNodeData(const QTreeWidgetItem *item);
+// The first node of the tree (collapsed ones included) whose data is `data`; null when none.
+QTreeWidgetItem *FindTreeNode(const QTreeWidget *tree, const QString &data);
 
 // Fills a tree with the top-level partner categories of a partner kind. Mode 0: every category,
 // root data "*"; mode 1 and above: categories in use only, root data "%"; mode 1 also adds the

@@ -248,10 +248,7 @@ void CodeTableForm::currentNodeChanged(QTreeWidgetItem *current, QTreeWidgetItem
 
 QTreeWidgetItem *CodeTableForm::findNode(const QString &code) const
 {
-    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
-        if (TreeNodeData(*it) == code)
-            return *it;
-    return nullptr;
+    return FindTreeNode(m_tree, code);
 }
 
 void CodeTableForm::setCurrentNode(QTreeWidgetItem *node)

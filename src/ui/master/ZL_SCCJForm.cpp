@@ -87,11 +87,8 @@ TFormZL_SCCJ::TFormZL_SCCJ(QWidget *parent, Connection *db) : TMasterListForm(db
 
 void TFormZL_SCCJ::selectRegion(const QString &code)
 {
-    for (QTreeWidgetItem *item = m_tree->topLevelItem(0); item; item = m_tree->itemBelow(item))
-        if (TreeNodeData(item) == code) {
-            m_tree->setCurrentItem(item);
-            return;
-        }
+    if (QTreeWidgetItem *node = FindTreeNode(m_tree, code))
+        m_tree->setCurrentItem(node);
 }
 
 void TFormZL_SCCJ::nodeChosen()

@@ -322,13 +322,8 @@ void TFormZL_WLDW::loadTree()
 
 void TFormZL_WLDW::selectCategory(const QString &code)
 {
-    for (QTreeWidgetItem *item = m_tree->topLevelItem(0); item;) {
-        if (TreeNodeData(item) == code) {
-            m_tree->setCurrentItem(item);
-            return;
-        }
-        item = m_tree->itemBelow(item);
-    }
+    if (QTreeWidgetItem *node = FindTreeNode(m_tree, code))
+        m_tree->setCurrentItem(node);
 }
 
 void TFormZL_WLDW::treeNodeChosen()

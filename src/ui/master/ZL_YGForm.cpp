@@ -164,11 +164,8 @@ TFormZL_YG::TFormZL_YG(QWidget *parent, Connection *db) : TMasterListForm(db, pa
 
 void TFormZL_YG::selectDepartment(const QString &code)
 {
-    for (QTreeWidgetItem *item = m_tree->topLevelItem(0); item; item = m_tree->itemBelow(item))
-        if (TreeNodeData(item) == code) {
-            m_tree->setCurrentItem(item);
-            return;
-        }
+    if (QTreeWidgetItem *node = FindTreeNode(m_tree, code))
+        m_tree->setCurrentItem(node);
 }
 
 void TFormZL_YG::nodeChosen()
