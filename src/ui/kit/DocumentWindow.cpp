@@ -30,7 +30,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QStandardItemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -55,6 +58,16 @@ const QStringList kGoodsColumns = {
     QStringLiteral("XHGG"), QStringLiteral("CLMC"), QStringLiteral("SCCJ"), QStringLiteral("ZCZH"),
     QStringLiteral("YXQX"), QStringLiteral("JLDW"), QStringLiteral("MJSL"), QStringLiteral("RT"),
     QStringLiteral("HWBH"), QStringLiteral("CCTJ"), QStringLiteral("YSTJ"),
+};
+
+// Before any date: an empty date-and-time box.
+const QDateTime kNoDateTime(QDate(1900, 1, 1), QTime(0, 0));
+
+// Inserts the code of the chosen row, not its "code  name" text.
+class HeaderChoiceCompleter : public QCompleter {
+public:
+    using QCompleter::QCompleter;
+    QString pathFromIndex(const QModelIndex &index) const override { return index.data(Qt::UserRole).toString(); }
 };
 
 QToolButton *toolButton(QWidget *parent, QLayout *layout, const QString &name, const QString &caption)
@@ -225,6 +238,26 @@ void DocumentWindow::buildWindow()
     });
 
     for (const DocumentHeaderField &f : m_decl.headerFields) {
+        if (f.dateTime) {
+            auto *box = new QDateTimeEdit(headerPanel);
+            box->setObjectName(f.objectName.isEmpty() ? QStringLiteral("DBDateTimeEdit_") + f.column : f.objectName);
+            box->setProperty("Tag", 9);
+            box->setCalendarPopup(true);
+            box->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+            box->setSpecialValueText(QStringLiteral(" "));
+            box->setMinimumDateTime(kNoDateTime);
+            box->setDateTime(kNoDateTime);
+            box->setReadOnly(f.readOnly);
+            place(f.caption, box);
+            const QString column = f.column;
+            connect(box, &QDateTimeEdit::dateTimeChanged, this, [this, column](const QDateTime &t) {
+                if (m_syncing || !m_doc.isOpen() || m_doc.isAudited() || !m_doc.header.hasColumn(column))
+                    return;
+                m_doc.header.setValue(0, column, t <= kNoDateTime ? QVariant() : QVariant(t));
+            });
+            m_headerDateTimes.append({f.column, box});
+            continue;
+        }
         auto *edit = new QLineEdit(headerPanel);
         edit->setObjectName(f.objectName.isEmpty() ? QStringLiteral("DBEdit_") + f.column : f.objectName);
         edit->setProperty("Tag", 9);
@@ -237,6 +270,8 @@ void DocumentWindow::buildWindow()
                 if (!m_syncing && m_doc.isOpen() && !m_doc.isAudited() && edit->text().trimmed() != m_appliedDept)
                     applyDepartment(edit->text().trimmed());
             });
+        if (f.choices)
+            attachChoiceList(f, edit);
         m_headerEdits.append({f, edit});
     }
     main->addWidget(headerPanel);
@@ -252,6 +287,7 @@ void DocumentWindow::buildWindow()
         if (c.editable)
             g.titleColor = QColor(Qt::blue);
         g.editButton = c.editButton;
+        g.visible = !c.hidden;
         if (c.field.compare(u"SPBM", Qt::CaseInsensitive) == 0)
             g.footer = GridFooterCell{GridFooterCell::Text, QStringLiteral("合  计")};
         else
@@ -301,8 +337,8 @@ void DocumentWindow::buildWindow()
     m_memo->setProperty("Tag", 9);
     m_memo->setMaximumHeight(48);
     connect(m_memo, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_syncing && m_doc.isOpen() && !m_doc.isAudited())
-            headerEdited(QStringLiteral("BZ"), m_memo->toPlainText());
+        if (!m_syncing && m_doc.isOpen() && (!m_doc.isAudited() || m_decl.memoAfterAudit) && !m_review)
+            setMemo(m_memo->toPlainText());
     });
     bottom->addWidget(new QLabel(QStringLiteral("备注："), this));
     bottom->addWidget(m_memo, 2);
@@ -366,6 +402,73 @@ LineSettings DocumentWindow::lineSettings() const
     return s;
 }
 
+void DocumentWindow::attachChoiceList(const DocumentHeaderField &f, QLineEdit *edit)
+{
+    // The popup shows "code  name" and matches either part; taking a row puts the code in the box.
+    auto *list = new HeaderChoiceCompleter(edit);
+    list->setObjectName(f.column + QStringLiteral("_List"));
+    list->setModel(new QStandardItemModel(list));
+    list->setCaseSensitivity(Qt::CaseInsensitive);
+    list->setFilterMode(Qt::MatchContains);
+    list->setCompletionMode(QCompleter::PopupCompletion);
+    list->setProperty("meddeskChoiceBox", true);
+    edit->setCompleter(list);
+    const QString column = f.column;
+    const QString nameColumn = f.nameColumn;
+    connect(list, qOverload<const QModelIndex &>(&QCompleter::activated), this,
+            [this, edit, column, nameColumn](const QModelIndex &index) {
+                if (!m_doc.isOpen() || m_doc.isAudited() || m_review)
+                    return;
+                const QString code = index.data(Qt::UserRole).toString();
+                edit->setText(code);
+                headerEdited(column, code);
+                if (!nameColumn.isEmpty())
+                    setHeaderValue(nameColumn, index.data(Qt::UserRole + 1));
+                emit edit->editingFinished();
+            });
+}
+
+void DocumentWindow::refreshHeaderChoices()
+{
+    for (const auto &e : m_headerEdits) {
+        if (!e.first.choices)
+            continue;
+        QCompleter *list = e.second->completer();
+        if (!list || !list->property("meddeskChoiceBox").toBool())
+            continue;
+        auto *model = static_cast<QStandardItemModel *>(list->model());
+        model->clear();
+        RowSet rows;
+        try {
+            if (m_doc.isOpen())
+                rows = e.first.choices(*this);
+        } catch (const std::exception &) {
+            rows = RowSet();
+        }
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QString code = rows.text(r, u"BM");
+            const QString name = rows.hasColumn(u"MC") ? rows.text(r, u"MC") : QString();
+            auto *item = new QStandardItem(name.isEmpty() ? code : code + QStringLiteral("  ") + name);
+            item->setData(code, Qt::UserRole);
+            item->setData(name, Qt::UserRole + 1);
+            model->appendRow(item);
+        }
+    }
+}
+
+QDateTimeEdit *DocumentWindow::headerDateTime(const QString &column) const
+{
+    for (const auto &e : m_headerDateTimes)
+        if (e.first.compare(column, Qt::CaseInsensitive) == 0)
+            return e.second;
+    return nullptr;
+}
+
+QString DocumentWindow::lineStockWarehouse(int row) const
+{
+    return m_decl.kind.stock.warehouseFromLine ? m_doc.lines.text(row, u"CKBM") : m_doc.header.text(0, u"CKBM");
+}
+
 QLineEdit *DocumentWindow::headerEdit(const QString &column) const
 {
     for (const auto &e : m_headerEdits)
@@ -384,6 +487,8 @@ void DocumentWindow::closeDocument()
     m_syncing = true;
     for (const auto &e : m_headerEdits)
         e.second->clear();
+    for (const auto &e : m_headerDateTimes)
+        e.second->setDateTime(kNoDateTime);
     m_memo->clear();
     m_syncing = false;
     m_model->setRowSet(m_emptyLines);
@@ -422,6 +527,7 @@ void DocumentWindow::Edit_IDExit()
         refreshTotals();
     }
     afterLoad(result);
+    refreshHeaderChoices();
     refreshDocState();
     emit documentLoaded();
 }
@@ -438,6 +544,10 @@ void DocumentWindow::showDocument()
     m_syncing = true;
     for (const auto &e : m_headerEdits)
         e.second->setText(cellText(m_doc.header.value(0, e.first.column)));
+    for (const auto &e : m_headerDateTimes) {
+        const QDateTime t = m_doc.header.dateTime(0, e.first);
+        e.second->setDateTime(t.isValid() ? t : kNoDateTime);
+    }
     m_memo->setPlainText(m_doc.header.text(0, u"BZ"));
     const QDateTime rq = m_doc.header.dateTime(0, u"RQ");
     m_date->setDate(rq.isValid() ? rq.date() : CurrentLogin().WorkingDate);
@@ -481,9 +591,21 @@ void DocumentWindow::setHeaderValue(const QString &column, const QVariant &value
     m_syncing = true;
     if (QLineEdit *e = headerEdit(column))
         e->setText(cellText(value));
+    if (QDateTimeEdit *e = headerDateTime(column))
+        e->setDateTime(value.toDateTime().isValid() ? value.toDateTime() : kNoDateTime);
     if (column.compare(u"BZ", Qt::CaseInsensitive) == 0)
         m_memo->setPlainText(value.toString());
     m_syncing = false;
+}
+
+void DocumentWindow::setMemo(const QString &text)
+{
+    if (!m_doc.header.hasColumn(u"BZ"))
+        return;
+    if (m_doc.isAudited())
+        m_doc.header.setValue(0, u"BZ", text.isEmpty() ? QVariant() : QVariant(text));
+    else
+        headerEdited(QStringLiteral("BZ"), text);
 }
 
 void DocumentWindow::headerEdited(const QString &column, const QString &text)
@@ -536,7 +658,9 @@ void DocumentWindow::refreshDocState()
     }
     for (const auto &e : m_headerEdits)
         e.second->setEnabled(editable);
-    m_memo->setEnabled(editable);
+    for (const auto &e : m_headerDateTimes)
+        e.second->setEnabled(editable);
+    m_memo->setEnabled(editable || (open && !m_review && m_decl.memoAfterAudit));
     m_date->setEnabled(editable && !login.LockDocDate);
     m_codebar->setEnabled(editable);
     SetBlueColumnsReadOnly(m_grid, !editable);
@@ -694,6 +818,8 @@ int DocumentWindow::fillGoodsFromText(int row, const QString &text, int mode)
 {
     if (!m_doc.isOpen() || m_doc.isAudited() || m_review)
         return -1;
+    if (!beforeGoodsLookup(row))
+        return -1;
     // Typed text matches literally; several devices go through the choice list.
     RowSet found = FindGoodsByText(*m_db, text);
     if (found.isEmpty()) {
@@ -835,6 +961,7 @@ bool DocumentWindow::auditDocument()
     const bool ok = m_service->post(m_doc, PostAction::Audit);
     reloadGrid();
     refreshDocState();
+    afterPosted(PostAction::Audit, ok);
     return ok;
 }
 
@@ -845,6 +972,7 @@ bool DocumentWindow::cancelAudit()
     const bool ok = m_service->post(m_doc, PostAction::Cancel);
     reloadGrid();
     refreshDocState();
+    afterPosted(PostAction::Cancel, ok);
     return ok;
 }
 
@@ -966,6 +1094,7 @@ void DocumentWindow::applyDepartment(const QString &code)
                 setHeaderValue(QStringLiteral("CKMC"), warehouses.value(0, 1));
         }
     }
+    refreshHeaderChoices();
     departmentChanged();
 }
 
@@ -1038,12 +1167,16 @@ bool DocumentWindow::referTo(int referenceIndex)
     QList<GridColumn> columns;
     const std::pair<const char *, const char *> shown[] = {{"ID", "单据编号"}, {"RQ", "日期"},  {"DWMC", "往来单位"},
                                                            {"BMMC", "部门"},   {"ZDR", "制单人"}, {"ZHJ", "金额"}};
-    for (const auto &[field, caption] : shown) {
-        if (!source->column(QString::fromLatin1(field)))
+    QList<std::pair<QString, QString>> listed = ref.listColumns;
+    if (listed.isEmpty())
+        for (const auto &[field, caption] : shown)
+            listed.append({QString::fromLatin1(field), QString::fromUtf8(caption)});
+    for (const auto &[field, caption] : listed) {
+        if (!source->column(field))
             continue;
         GridColumn g;
-        g.field = QString::fromLatin1(field);
-        g.caption = QString::fromUtf8(caption);
+        g.field = field;
+        g.caption = caption;
         g.readOnly = true;
         columns.append(g);
     }
@@ -1194,9 +1327,7 @@ bool DocumentWindow::chooseLineBatch()
     if (!lineNeedsGoods(row))
         return false;
     TChoiceSCPH choice;
-    const QString warehouse =
-        m_decl.kind.stock.warehouseFromLine ? m_doc.lines.text(row, u"CKBM") : m_doc.header.text(0, u"CKBM");
-    choice.CKBM = warehouse;
+    choice.CKBM = lineStockWarehouse(row);
     if (!ChooseBatch(choice, m_stockDept, m_doc.lines.text(row, u"SPBM"), DateText(m_date->date()), m_decl.kind.kind))
         return true;
     {
@@ -1238,9 +1369,7 @@ bool DocumentWindow::chooseLineSerials()
     QList<std::pair<QString, QString>> serials; // PSID, JGBM
     RowSet chosen;
     if (m_decl.kind.stock.direction == StockDirection::Outgoing) {
-        const QString warehouse =
-            m_decl.kind.stock.warehouseFromLine ? m_doc.lines.text(row, u"CKBM") : m_doc.header.text(0, u"CKBM");
-        TFormInputPSID2 dialog(this, *m_db, false, m_stockDept, warehouse, m_doc.lines.snapshot(), row);
+        TFormInputPSID2 dialog(this, *m_db, false, m_stockDept, lineStockWarehouse(row), m_doc.lines.snapshot(), row);
         if (dialog.exec() != QDialog::Accepted)
             return true;
         chosen = dialog.chosenRows();
@@ -1405,6 +1534,14 @@ bool DocumentWindow::eventFilter(QObject *watched, QEvent *event)
         HotKeyAction() = action;
         if (action > 0) {
             runHotKeyAction(action);
+            return true;
+        }
+    }
+    if (auto *box = qobject_cast<QLineEdit *>(watched); box && (key->key() == Qt::Key_F4 || key->key() == Qt::Key_Down)) {
+        QCompleter *list = box->completer();
+        if (list && list->property("meddeskChoiceBox").toBool() && box->isEnabled() && !box->isReadOnly()) {
+            list->setCompletionPrefix(QString());
+            list->complete();
             return true;
         }
     }

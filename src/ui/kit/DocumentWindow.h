@@ -15,10 +15,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QDateEdit;
+class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -28,6 +30,7 @@ class QToolButton;
 namespace meddesk {
 
 class Connection;
+class DocumentWindow;
 
 // One line column of a document window. Editable columns get blue titles (and become
 // read-only once the document is audited); the others are read-only always.
@@ -38,6 +41,7 @@ struct DocumentColumn {
     bool editable = false;
     bool editButton = false;          // an ellipsis button (the goods code opens the goods picker)
     GridFooterCell::Kind footer = GridFooterCell::None; // Sum for the totals row
+    bool hidden = false;              // kept in the lines but not shown (the column settings can show it)
 };
 
 // A header edit box bound to a column of the header row (Tag 9: enabled while unaudited).
@@ -47,6 +51,11 @@ struct DocumentHeaderField {
     QString objectName;               // empty: "DBEdit_" + column
     int hotKey = 0;                   // the action number that focuses it (111, 121, 161, ...)
     bool readOnly = false;
+    // A drop-down list of choices under the box: rows with BM and MC (the box takes BM, the
+    // header column nameColumn takes MC). Refilled after a load and a department change.
+    std::function<RowSet(DocumentWindow &)> choices = {};
+    QString nameColumn = {};
+    bool dateTime = false;            // a date-and-time box (QDateTimeEdit) instead of a text box
 };
 
 // A header total kept as the sum of a line column ("总数量" for SL into ZSL, ...).
@@ -64,6 +73,9 @@ struct DocumentReference {
     QString table;                    // header table of the source, "DHD_ZB"
     int mode = 0;                     // TFormCX_CKDJ mode (4: only unreferenced documents ticked)
     QString quantityColumn = QStringLiteral("SL"); // the source line column the new line's SL takes
+    // The picker's list columns ({field, caption}); empty: number, date, partner, department,
+    // maker and total where the source has them.
+    QList<std::pair<QString, QString>> listColumns = {};
 };
 
 // What a concrete document window declares: the kind, the caption, its line columns and header
@@ -92,6 +104,8 @@ struct DocumentWindowDeclaration {
     // An outgoing document whose typed quantity of a batch-costed line is spread over the
     // device's batches, earliest expiry first (the loss report, the sales outbound).
     bool takeBatchesOnQuantity = false;
+    // The memo BZ stays editable once audited (saved alone by the window's own save).
+    bool memoAfterAudit = false;
 };
 
 inline const QString kCloseQuestionText = QStringLiteral("数据还没有保存，您确信要退出吗？");
@@ -122,6 +136,9 @@ public:
     DataGrid *grid() const { return m_grid; }
     GridModel *lineModel() const { return m_model; }
     QLineEdit *headerEdit(const QString &column) const;
+    QDateTimeEdit *headerDateTime(const QString &column) const;
+    // Refills the choice lists of the header boxes that declare them.
+    void refreshHeaderChoices();
     QLineEdit *barcodeBox() const { return m_codebar; }
 
     // The loader: runs once after the number box changed (how the document opener shows a
@@ -237,6 +254,15 @@ protected:
     virtual bool barcodeShortCode(const QString & /*text*/) { return false; }
     // Further conditions of printing (the company details); false stops the print.
     virtual bool printAllowed() { return true; }
+    // After an audit (PostAction::Audit) or its cancelling, by button or hot key; ok when it
+    // went through (the window re-reads what the posting changed).
+    virtual void afterPosted(PostAction /*action*/, bool /*ok*/) {}
+    // Before typed text or a scan is looked up among the goods; false stops it (the window has
+    // shown why), so a refusal comes before any choice list.
+    virtual bool beforeGoodsLookup(int /*row*/) { return true; }
+    // The warehouse the batch picker and the serial dialog of an outgoing line draw from; empty:
+    // every warehouse of the stock department.
+    virtual QString lineStockWarehouse(int row) const;
     // For concrete windows: the shared recalculation of one line field, showing a changed line,
     // reloading the grid, and the guards of the recalculation.
     void recalcLineField(int row, const QString &field) { recalcLine(row, field); }
@@ -255,6 +281,8 @@ private:
     void reloadGrid(int row = -1, const QString &field = {});
     void syncModelRow(int row);
     void headerEdited(const QString &column, const QString &text);
+    void setMemo(const QString &text);
+    void attachChoiceList(const DocumentHeaderField &f, QLineEdit *edit);
     bool lineEditFilter(int row, int column, const QVariant &value);
     void recalcLine(int row, const QString &field);
     void focusLineField(int row, const QString &field);
@@ -281,6 +309,7 @@ private:
     QDateEdit *m_date = nullptr;
     QPlainTextEdit *m_memo = nullptr;
     QList<std::pair<DocumentHeaderField, QLineEdit *>> m_headerEdits;
+    QList<std::pair<QString, QDateTimeEdit *>> m_headerDateTimes;
     DataGrid *m_grid = nullptr;
     GridModel *m_model = nullptr;
     QLineEdit *m_codebar = nullptr;

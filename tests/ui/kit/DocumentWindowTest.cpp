@@ -18,6 +18,9 @@
 #include "ui/ledger/DeviceHistoryForms.h"
 
 #include <QApplication>
+#include <QCompleter>
+#include <QDateTimeEdit>
+#include <QPlainTextEdit>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -131,6 +134,47 @@ template <class D> void WhenModal(std::function<void(D *)> act, bool *seen)
     });
 }
 
+// A window using the declared extras and the hooks: a hidden column, a person list, a date-time
+// box, the memo kept editable after the audit; it counts postings and refuses lookups on demand.
+DocumentWindowDeclaration HookedDeclaration()
+{
+    DocumentWindowDeclaration d = StockInDeclaration();
+    d.objectName = QStringLiteral("TFormTest_RKD2");
+    DocumentColumn hidden{QStringLiteral("HWBH"), QStringLiteral("货位"), 60};
+    hidden.hidden = true;
+    d.columns.append(hidden);
+    for (DocumentHeaderField &f : d.headerFields)
+        if (f.column == u"JBRBM") {
+            f.choices = [](DocumentWindow &w) {
+                return w.connection().select(QStringLiteral("select BM, MC from BM_YG where BMBM = ? order by BM"),
+                                            {w.document().header.text(0, u"BMBM")});
+            };
+            f.nameColumn = QStringLiteral("JBRMC");
+        }
+    DocumentHeaderField due{QStringLiteral("FKQZ"), QStringLiteral("付款期至："), {}};
+    due.dateTime = true;
+    d.headerFields.append(due);
+    d.memoAfterAudit = true;
+    return d;
+}
+
+class HookedWindow : public DocumentWindow {
+    Q_OBJECT
+public:
+    HookedWindow() : DocumentWindow(HookedDeclaration()) {}
+    QList<std::pair<PostAction, bool>> posted;
+    bool refuseLookup = false;
+    int lookups = 0;
+
+protected:
+    void afterPosted(PostAction action, bool ok) override { posted.append({action, ok}); }
+    bool beforeGoodsLookup(int) override
+    {
+        ++lookups;
+        return !refuseLookup;
+    }
+};
+
 // A concrete window: the declaration and nothing else.
 class TestStockInWindow : public DocumentWindow {
     Q_OBJECT
@@ -176,6 +220,7 @@ private slots:
     void departmentChangeAndBatchTakingOfAnOutgoingDocument();
     void referenceImportAndAllocationOpenTheSharedDialogs();
     void lineHotKeysOpenBatchSerialSearchAndDistribution();
+    void declaredExtrasAndHooks();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -777,6 +822,82 @@ void DocumentWindowTest::lineHotKeysOpenBatchSerialSearchAndDistribution()
     QCOMPARE(loss.document().lines.dateTime(0, u"YXQZ").date(), QDate(2027, 7, 31));
     QCOMPARE(loss.document().lines.decimal(0, u"DJ"), Decimal::fromString(QStringLiteral("4.5")));
     QCOMPARE(loss.document().lines.decimal(0, u"JE"), Decimal(9));
+}
+
+
+void DocumentWindowTest::declaredExtrasAndHooks()
+{
+    Said said;
+    db().execute(QStringLiteral("insert into BM_YG(BM, MC, BMBM, QY_FLAG) values('011', '张三', '01', 'T'), "
+                                "('012', '李四', '01', 'T'), ('021', '王五', '02', 'T')"));
+    HookedWindow w;
+    w.show();
+    w.newDocument();
+    QVERIFY(w.document().isNew);
+    // The hidden column is in the grid's columns but not shown.
+    const int hw = w.lineModel()->columnOf(QStringLiteral("HWBH"));
+    QVERIFY(hw >= 0);
+    QVERIFY(!w.lineModel()->column(hw).visible);
+
+    // A refused lookup stops before any choice list; then the lookup goes through.
+    w.refuseLookup = true;
+    setCell(w, 0, "SPBM", QStringLiteral("TM001"));
+    QCOMPARE(w.lookups, 1);
+    QVERIFY(w.document().lines.text(0, u"SPBM").isEmpty());
+    w.refuseLookup = false;
+
+    // The person list follows the department: only its employees, the chosen code and name taken.
+    QTest::keyClicks(box(w, "DBEdit_DWBM"), QStringLiteral("10001"));
+    QLineEdit *dept = box(w, "DBEdit_BMBM");
+    QTest::keyClicks(dept, QStringLiteral("01"));
+    emit dept->editingFinished();
+    QLineEdit *person = box(w, "DBEdit_JBRBM");
+    QCompleter *people = person->completer();
+    QVERIFY(people);
+    QCOMPARE(people->objectName(), QStringLiteral("JBRBM_List"));
+    QCOMPARE(people->model()->rowCount(), 2);
+    QCOMPARE(people->model()->index(1, 0).data().toString(), QStringLiteral("012  李四"));
+    emit people->activated(people->model()->index(1, 0));
+    QCOMPARE(person->text(), QStringLiteral("012"));
+    QCOMPARE(w.document().header.text(0, u"JBRBM"), QStringLiteral("012"));
+    QCOMPARE(w.document().header.text(0, u"JBRMC"), QStringLiteral("李四"));
+
+    // The date-time box writes the header column.
+    auto *due = w.findChild<QDateTimeEdit *>(QStringLiteral("DBDateTimeEdit_FKQZ"));
+    QVERIFY(due);
+    due->setDateTime(QDateTime(QDate(2026, 4, 1), QTime(9, 30)));
+    QCOMPARE(w.document().header.dateTime(0, u"FKQZ"), QDateTime(QDate(2026, 4, 1), QTime(9, 30)));
+
+    setCell(w, 0, "SPBM", QStringLiteral("TM001"));
+    setCell(w, 0, "SL", QVariant::fromValue(Decimal::fromString(QStringLiteral("2"))));
+    setCell(w, 0, "CKBM", QStringLiteral("01"));
+    QVERIFY(w.saveDocument());
+    const QString number = w.numberBox()->text();
+
+    // Audit and cancel by hot key reach the hook as the buttons do.
+    QVERIFY(w.runHotKeyAction(501));
+    QVERIFY(w.document().isAudited());
+    QVERIFY(w.runHotKeyAction(502));
+    QVERIFY(w.runHotKeyAction(501));
+    QCOMPARE(w.posted.size(), 3);
+    QVERIFY(w.posted[0] == std::pair(PostAction::Audit, true));
+    QVERIFY(w.posted[1] == std::pair(PostAction::Cancel, true));
+
+    // Audited: the header boxes are locked, the memo is not, and a typed memo reaches the header.
+    QVERIFY(!person->isEnabled());
+    QVERIFY(!due->isEnabled());
+    auto *memo = w.findChild<QPlainTextEdit *>(QStringLiteral("DBMemo_BZ"));
+    QVERIFY(memo->isEnabled());
+    memo->setPlainText(QStringLiteral("到货延迟"));
+    QCOMPARE(w.document().header.text(0, u"BZ"), QStringLiteral("到货延迟"));
+
+    // Loaded again, the date-time box shows the stored value (the save may have computed it).
+    const QDateTime stored = db().scalar(QStringLiteral("select FKQZ from RKD_ZB where ID = ?"), {number}).toDateTime();
+    QVERIFY(stored.isValid());
+    HookedWindow again;
+    again.openNumber(number);
+    auto *shown = again.findChild<QDateTimeEdit *>(QStringLiteral("DBDateTimeEdit_FKQZ"));
+    QCOMPARE(shown->dateTime(), stored);
 }
 
 QTEST_MAIN(DocumentWindowTest)
