@@ -42,6 +42,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -154,7 +155,12 @@ DocumentWindow::DocumentWindow(DocumentWindowDeclaration declaration, QWidget *p
     refreshDocState();
 }
 
-DocumentWindow::~DocumentWindow() = default;
+DocumentWindow::~DocumentWindow()
+{
+    // A box that loses the focus while the window is torn down must not reach the document.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+}
 
 void DocumentWindow::buildWindow()
 {
@@ -310,7 +316,7 @@ void DocumentWindow::buildWindow()
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         const int r = m_model->sourceRow(index.row());
         if (m_doc.isOpen() && r >= 0 && r < m_doc.lines.rowCount())
-            ShowGoodsPicture(m_doc.lines.text(r, u"SPBM"), StockDeptOf(*m_db, m_doc.header.text(0, u"BMBM")));
+            ShowGoodsPicture(m_doc.lines.text(r, u"SPBM"), pictureStockDept());
     });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
         const int r = m_model->sourceRow(current.row());
@@ -462,6 +468,11 @@ QDateTimeEdit *DocumentWindow::headerDateTime(const QString &column) const
         if (e.first.compare(column, Qt::CaseInsensitive) == 0)
             return e.second;
     return nullptr;
+}
+
+QString DocumentWindow::pictureStockDept() const
+{
+    return m_decl.pictureWithStock ? StockDeptOf(*m_db, m_doc.header.text(0, u"BMBM")) : QString();
 }
 
 QString DocumentWindow::lineStockWarehouse(int row) const
@@ -736,7 +747,14 @@ bool DocumentWindow::setLineValue(int row, const QString &field, const QVariant 
         const QString text = value.toString().trimmed();
         if (text.isEmpty())
             return false;
-        return fillGoodsFromText(row, text, 2) >= 0;
+        if (fillGoodsFromText(row, text, 2) >= 0)
+            return true;
+        // A refused or cancelled code: the cursor goes back to the code cell.
+        QTimer::singleShot(0, this, [this, row] {
+            if (m_doc.isOpen() && row < m_doc.lines.rowCount())
+                focusLineField(row, QStringLiteral("SPBM"));
+        });
+        return false;
     }
     // Expiry dates only for goods with a shelf life, packages only for goods with a package size.
     if (field.compare(u"YXQZ", Qt::CaseInsensitive) == 0 && m_doc.lines.hasColumn(u"YXQX")
@@ -822,6 +840,7 @@ int DocumentWindow::fillGoodsFromText(int row, const QString &text, int mode)
         return -1;
     // Typed text matches literally; several devices go through the choice list.
     RowSet found = FindGoodsByText(*m_db, text);
+    filterGoodsMatches(row, found);
     if (found.isEmpty()) {
         noGoodsFound(text);
         return -1;
@@ -844,6 +863,8 @@ bool DocumentWindow::pickGoods()
         }
     }
     QStringList codes;
+    if (m_decl.goodsPickerSupplier)
+        codes << m_doc.header.text(0, u"DWBM");
     if (!ChooseGoods(codes))
         return false;
     int row = currentLine();
@@ -1186,7 +1207,8 @@ bool DocumentWindow::referTo(int referenceIndex)
     bool marks = false;
     {
         TFormCX_CKDJ dialog(this, *m_db, ref.mode, &candidates, ref.kindCaption, ref.table,
-                            m_doc.header.hasColumn(u"DWBM") ? m_doc.header.text(0, u"DWBM") : QString(), m_stockDept);
+                            ref.byPartner && m_doc.header.hasColumn(u"DWBM") ? m_doc.header.text(0, u"DWBM") : QString(),
+                            m_stockDept);
         if (dialog.exec() == QDialog::Accepted) {
             chosen = dialog.chosenId();
             marks = dialog.marksSourceUsed();
@@ -1445,7 +1467,7 @@ bool DocumentWindow::runHotKeyAction(int action)
         const int r = currentLine();
         if (r < 0)
             return false;
-        ShowGoodsPicture(m_doc.lines.text(r, u"SPBM"), StockDeptOf(*m_db, m_doc.header.text(0, u"BMBM")));
+        ShowGoodsPicture(m_doc.lines.text(r, u"SPBM"), pictureStockDept());
         return true;
     }
     case 409:

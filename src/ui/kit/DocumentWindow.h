@@ -76,6 +76,7 @@ struct DocumentReference {
     // The picker's list columns ({field, caption}); empty: number, date, partner, department,
     // maker and total where the source has them.
     QList<std::pair<QString, QString>> listColumns = {};
+    bool byPartner = true;            // the picker may narrow the candidates to the document's partner
 };
 
 // What a concrete document window declares: the kind, the caption, its line columns and header
@@ -106,6 +107,10 @@ struct DocumentWindowDeclaration {
     bool takeBatchesOnQuantity = false;
     // The memo BZ stays editable once audited (saved alone by the window's own save).
     bool memoAfterAudit = false;
+    // The goods picker gets the supplier DWBM (devices of that supplier under LimitGoodsToSupplier).
+    bool goodsPickerSupplier = false;
+    // The picture window (404, double click) shows the stock of the document's stock department.
+    bool pictureWithStock = true;
 };
 
 inline const QString kCloseQuestionText = QStringLiteral("数据还没有保存，您确信要退出吗？");
@@ -196,8 +201,8 @@ public:
     const Warehouse &defaultWarehouse() const { return m_defaultWarehouse; }
     // The batch picker (403), the serial-number dialog (405) and the stock distribution (410) of
     // the current line.
-    bool chooseLineBatch();
-    bool chooseLineSerials();
+    virtual bool chooseLineBatch();
+    virtual bool chooseLineSerials();
     bool showStockDistribution();
     // An outgoing line's typed quantity spread over its batches (TakeStockBatches).
     bool takeBatches(int row, const QString &quantityText);
@@ -260,6 +265,9 @@ protected:
     // Before typed text or a scan is looked up among the goods; false stops it (the window has
     // shown why), so a refusal comes before any choice list.
     virtual bool beforeGoodsLookup(int /*row*/) { return true; }
+    // The devices a typed text found, before the choice list; the window may drop those it
+    // cannot take (the return keeps what the stock department holds).
+    virtual void filterGoodsMatches(int /*row*/, RowSet & /*found*/) {}
     // The warehouse the batch picker and the serial dialog of an outgoing line draw from; empty:
     // every warehouse of the stock department.
     virtual QString lineStockWarehouse(int row) const;
@@ -283,6 +291,7 @@ private:
     void headerEdited(const QString &column, const QString &text);
     void setMemo(const QString &text);
     void attachChoiceList(const DocumentHeaderField &f, QLineEdit *edit);
+    QString pictureStockDept() const;
     bool lineEditFilter(int row, int column, const QVariant &value);
     void recalcLine(int row, const QString &field);
     void focusLineField(int row, const QString &field);

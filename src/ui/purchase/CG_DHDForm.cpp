@@ -8,7 +8,9 @@
 #include "context/Rights.h"
 #include "documents/purchase/PurchaseOrderKind.h"
 #include "documents/purchase/PurchaseOrderLines.h"
+#include "documents/purchase/StockInEntry.h"
 #include "services/GspChecks.h"
+#include "services/ListRoutines.h"
 #include "services/PartnerBalance.h"
 #include "services/PriceLookups.h"
 #include "sql/Connection.h"
@@ -39,6 +41,37 @@ namespace {
 
 const QString kSection = QStringLiteral("DHD");
 
+RowSet OrderDepartmentChoices(DocumentWindow &w)
+{
+    RowSet rows = OpenDepartmentList(w.connection(), CurrentLogin(), false, true, false);
+    // The box takes the plain name.
+    for (int r = 0; r < rows.rowCount(); ++r)
+        rows.setValue(r, u"MC", rows.value(r, u"MZ"));
+    return rows;
+}
+
+QList<std::pair<QString, QString>> Columns(std::initializer_list<std::pair<const char *, const char *>> list)
+{
+    QList<std::pair<QString, QString>> out;
+    for (const auto &[field, caption] : list)
+        out.append({QString::fromLatin1(field), QString::fromUtf8(caption)});
+    return out;
+}
+
+QList<std::pair<QString, QString>> OrderListColumns()
+{
+    return Columns({{"ID", "单据编号"}, {"RQ", "单据日期"}, {"BMMC", "部门"}, {"DWMC", "供货商"}, {"ZSL", "总数量"},
+                    {"ZJE", "总金额"}, {"ZSE", "总税额"}, {"ZHJ", "总合计"}, {"JBRMC", "经办人"}, {"DHDD", "到货地点"},
+                    {"LXR", "联系人"}, {"LXDH", "联系电话"}, {"HTH", "合同号"}, {"ZDR", "制单人"}, {"SHR", "审核人"},
+                    {"BZ", "备注"}});
+}
+
+QList<std::pair<QString, QString>> ReplenishmentListColumns()
+{
+    return Columns({{"ID", "单据编号"}, {"RQ", "单据日期"}, {"BMMC", "部门"}, {"ZSL", "总数量"}, {"ZJE", "总金额"},
+                    {"JBRMC", "经办人"}, {"ZDR", "制单人"}, {"SHR", "审核人"}, {"BZ", "备注"}});
+}
+
 DocumentWindowDeclaration OrderDeclaration()
 {
     DocumentWindowDeclaration d;
@@ -56,15 +89,15 @@ DocumentWindowDeclaration OrderDeclaration()
         {QStringLiteral("ZCZH"), QStringLiteral("注册证号"), 100},
         {QStringLiteral("JLDW"), QStringLiteral("单位"), 40},
         {QStringLiteral("SL"), QStringLiteral("数量"), 60, true, false, sum},
-        {QStringLiteral("YJ"), QStringLiteral("原价"), 60, true},
-        {QStringLiteral("YJ_HS"), QStringLiteral("含税原价"), 60, true},
-        {QStringLiteral("ZK"), QStringLiteral("折扣(%)"), 50, true},
+        {QStringLiteral("YJ"), QStringLiteral("原价"), 60, true, false, GridFooterCell::None, true},
+        {QStringLiteral("YJ_HS"), QStringLiteral("含税原价"), 60, true, false, GridFooterCell::None, true},
+        {QStringLiteral("ZK"), QStringLiteral("折扣(%)"), 50, true, false, GridFooterCell::None, true},
         {QStringLiteral("DJ"), QStringLiteral("单价"), 60, true},
-        {QStringLiteral("DJ_HS"), QStringLiteral("含税单价"), 60, true},
+        {QStringLiteral("DJ_HS"), QStringLiteral("含税单价"), 60, true, false, GridFooterCell::None, true},
         {QStringLiteral("JE"), QStringLiteral("金额"), 70, true, false, sum},
-        {QStringLiteral("RT"), QStringLiteral("税率(%)"), 50, true},
-        {QStringLiteral("SE"), QStringLiteral("税额"), 60, true, false, sum},
-        {QStringLiteral("HJ"), QStringLiteral("价税合计"), 70, true, false, sum},
+        {QStringLiteral("RT"), QStringLiteral("税率(%)"), 50, true, false, GridFooterCell::None, true},
+        {QStringLiteral("SE"), QStringLiteral("税额"), 60, true, false, sum, true},
+        {QStringLiteral("HJ"), QStringLiteral("价税合计"), 70, true, false, sum, true},
         {QStringLiteral("JS"), QStringLiteral("整件数"), 50, true, false, sum},
         {QStringLiteral("SS"), QStringLiteral("散装数"), 50, true, false, sum},
         {QStringLiteral("YDSL"), QStringLiteral("已到货数量"), 70, false, false, sum},
@@ -85,6 +118,22 @@ DocumentWindowDeclaration OrderDeclaration()
         {QStringLiteral("JSFSBM"), QStringLiteral("结算方式："), QStringLiteral("DBLookupComboboxEh_JSFS"), 0},
         {QStringLiteral("YJS"), QStringLiteral("预付："), {}, 315},
     };
+    // The lookup lists of the department (sections included, within the user's scope), the
+    // purchasers of the department and the prepayment's settlement methods.
+    for (DocumentHeaderField &f : d.headerFields) {
+        if (f.column == u"BMBM") {
+            f.choices = &OrderDepartmentChoices;
+            f.nameColumn = QStringLiteral("BMMC");
+        } else if (f.column == u"JBRBM") {
+            f.choices = [](DocumentWindow &w) {
+                return OrderPurchaserChoices(w.connection(), CurrentLogin(), w.document().header.text(0, u"BMBM"));
+            };
+            f.nameColumn = QStringLiteral("JBRMC");
+        } else if (f.column == u"JSFSBM") {
+            f.choices = [](DocumentWindow &w) { return OrderSettlementChoices(w.connection()); };
+            f.nameColumn = QStringLiteral("JSFSMC");
+        }
+    }
     d.totals = {
         {QStringLiteral("SL"), QStringLiteral("ZSL"), QStringLiteral("总数量")},
         {QStringLiteral("JS"), QStringLiteral("ZJS"), QStringLiteral("总件数")},
@@ -99,10 +148,15 @@ DocumentWindowDeclaration OrderDeclaration()
     d.goodsPickerNeeds = {{QStringLiteral("DWBM"), QStringLiteral("供货商")}, {QStringLiteral("BMBM"), QStringLiteral("部门")}};
     d.printAmountColumn = QStringLiteral("ZHJ");
     d.importButton = true;
-    d.references = {
-        {QStringLiteral("采购订货单(&D)"), QStringLiteral("采购订货单"), QStringLiteral("DHD_ZB"), 0},
-        {QStringLiteral("销售补货单(&B)"), QStringLiteral("销售补货单"), QStringLiteral("BHD_ZB"), 0},
-    };
+    d.memoAfterAudit = true;
+    DocumentReference orders{QStringLiteral("采购订货单(&D)"), QStringLiteral("采购订货单"), QStringLiteral("DHD_ZB"), 0};
+    orders.listColumns = OrderListColumns();
+    DocumentReference replenishments{QStringLiteral("销售补货单(&B)"), QStringLiteral("销售补货单"), QStringLiteral("BHD_ZB"), 0};
+    replenishments.listColumns = ReplenishmentListColumns();
+    replenishments.byPartner = false;
+    d.references = {orders, replenishments};
+    d.goodsPickerSupplier = true;
+    d.pictureWithStock = false;
     return d;
 }
 
@@ -158,7 +212,7 @@ void TFormCG_DHD::buildOwnParts()
         smart->setPopupMode(QToolButton::InstantPopup);
         if (row)
             row->insertWidget(std::max(0, row->count() - 2), smart);
-        // The save button stores "整单终止" alone on an audited order.
+        // The save button stores "整单终止" and the remark alone on an audited order.
         if (auto *save = tools->findChild<QToolButton *>(QStringLiteral("tbSave"))) {
             save->disconnect();
             connect(save, &QToolButton::clicked, this, [this] { saveOrder(); });
@@ -296,13 +350,9 @@ void TFormCG_DHD::buildOwnParts()
     if (QLineEdit *e = headerEdit(QStringLiteral("YJS")))
         connect(e, &QLineEdit::textEdited, this, [this] { prepaymentChanged(); });
 
-    // After an audit or its cancellation the order is read again (WJS and the balances).
-    for (const char *name : {"btOK", "btNotOK"})
-        if (auto *b = findChild<QPushButton *>(QString::fromLatin1(name))) {
-            connect(b, &QPushButton::pressed, this, [this] { setProperty("wasAudited", document().isAudited()); });
-            connect(b, &QPushButton::clicked, this, [this] { afterPost(property("wasAudited").toBool()); });
-        }
     connect(this, &DocumentWindow::documentLoaded, this, [this] { syncOwnControls(); });
+    // Another number closes the device panel's records.
+    connect(this, &DocumentWindow::documentClosed, this, [this] { DBEdit_SPBMChange(); });
 }
 
 void TFormCG_DHD::readChoices()
@@ -472,9 +522,9 @@ bool TFormCG_DHD::saveOrder()
 {
     Document &doc = document();
     if (doc.isOpen() && doc.isAudited() && !isReviewMode()) {
-        if (!doc.header.isChanged(0, doc.header.indexOf(u"ZZ")))
+        if (!doc.header.isChanged(0, doc.header.indexOf(u"ZZ")) && !doc.header.isChanged(0, doc.header.indexOf(u"BZ")))
             return false;
-        if (!SaveOrderTermination(connection(), doc.number, doc.header.text(0, u"ZZ") == u"T"))
+        if (!SaveAuditedOrder(connection(), doc.number, doc.header.text(0, u"ZZ") == u"T", doc.header.text(0, u"BZ")))
             return false;
         doc.header.acceptChanges();
         return true;
@@ -487,11 +537,11 @@ bool TFormCG_DHD::saveOrder()
     return true;
 }
 
-void TFormCG_DHD::afterPost(bool wasAudited)
+void TFormCG_DHD::afterPosted(PostAction, bool ok)
 {
-    if (!document().isOpen() || document().isAudited() == wasAudited)
+    if (!ok || !document().isOpen())
         return;
-    // WJS was set inside the audit: show the stored order.
+    // WJS and the supplier's balances changed inside the posting: show the stored order.
     const QString number = document().number;
     openNumber(number);
     refreshDocState();
@@ -506,10 +556,13 @@ void TFormCG_DHD::settlementChosen()
     const QString code = doc.header.text(0, u"JSFSBM").trimmed();
     if (code.isEmpty())
         return;
-    const RowSet m = connection().select(
-        QStringLiteral("select BM, MC, KM1BM, KM2BM, KM3BM, KMBM, KMQC from BM_JSFS where BM = ?"), {code});
-    if (m.isEmpty())
+    const RowSet m = OrderSettlementMethod(connection(), code);
+    if (m.isEmpty()) {
+        // Only a method of the list is taken.
+        setHeaderValue(QStringLiteral("JSFSBM"), QVariant());
+        setHeaderValue(QStringLiteral("JSFSMC"), QVariant());
         return;
+    }
     setHeaderValue(QStringLiteral("JSFSMC"), m.value(0, u"MC"));
     DocumentRows &s = doc.settlement;
     const int row = s.rowCount() > 0 ? 0 : s.appendRow();
@@ -525,6 +578,30 @@ void TFormCG_DHD::prepaymentChanged()
     Document &doc = document();
     if (doc.isOpen() && !doc.isAudited() && doc.settlement.rowCount() > 0)
         doc.settlement.setValue(0, u"JSJE", QVariant::fromValue(doc.header.decimal(0, u"YJS")));
+}
+
+bool TFormCG_DHD::beforeGoodsLookup(int)
+{
+    // A typed device needs the supplier, then the department, as the picker does.
+    for (const auto &[column, caption] : declaration().goodsPickerNeeds) {
+        if (CheckRequired(document().header.text(0, column).trimmed(), caption)) {
+            if (QLineEdit *e = headerEdit(column))
+                e->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void TFormCG_DHD::noGoodsFound(const QString &)
+{
+    // Unknown text: the device may be added at once through the picker's add mode.
+    if (ShowMessageBox(kAddGoodsQuestion, kPromptCaption, mb::Question) != IdYes)
+        return;
+    QStringList codes{QStringLiteral("@@AddNewCode@@"), QStringLiteral("0")};
+    if (!ChooseGoods(codes) || codes.isEmpty() || codes.first().startsWith(u'@'))
+        return;
+    fillGoodsLine(currentLine(), codes.first(), 2);
 }
 
 bool TFormCG_DHD::acceptGoods(int, const RowSet &goods)
@@ -716,8 +793,11 @@ bool TFormCG_DHD::suggestLines(int which)
     Document &doc = document();
     if (!doc.isOpen() || doc.isAudited() || isReviewMode())
         return false;
-    if (CheckRequired(doc.header.text(0, u"BMBM").trimmed(), QStringLiteral("部门")))
+    if (CheckRequired(doc.header.text(0, u"BMBM").trimmed(), QStringLiteral("部门"))) {
+        if (QLineEdit *e = headerEdit(QStringLiteral("BMBM")))
+            e->setFocus();
         return false;
+    }
     const QString supplier = doc.header.text(0, u"DWBM");
     std::unique_ptr<CG_DHD_ReferForm> dialog;
     if (which == 0)

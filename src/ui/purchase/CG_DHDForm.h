@@ -32,7 +32,7 @@ public:
     // tbDC: the company, the caption, "-" and the supplier's name.
     QString exportTitle() const;
     bool exportOrder();
-    // tbSave: the shared save, or "整单终止" alone on an audited order.
+    // tbSave: the shared save, or "整单终止" and the remark alone on an audited order.
     bool saveOrder();
     // The suggestion menu: 0 model, 1 sales, 2 stock limits. Rows of an accepted dialog become lines.
     bool suggestLines(int which);
@@ -54,6 +54,9 @@ protected:
     bool ownHotKeyAction(int action) override;
     void showSettlementHistory() override;
     void showVoucher(const QString &voucherNumber) override;
+    void afterPosted(PostAction action, bool ok) override;
+    bool beforeGoodsLookup(int row) override;
+    void noGoodsFound(const QString &text) override;
 
 private:
     void buildOwnParts();
@@ -62,7 +65,6 @@ private:
     void prepaymentChanged();
     void showBalances();
     void syncOwnControls();
-    void afterPost(bool wasAudited);
     void priceFromGoods(int row, const Decimal &price);
     // The supplier's last audited delivery price of the line's device; false when there is none.
     bool lastSupplierPrice(int row);

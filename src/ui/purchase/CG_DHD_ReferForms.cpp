@@ -4,6 +4,7 @@
 #include "base/IniFile.h"
 #include "context/LoginContext.h"
 #include "context/Rights.h"
+#include "services/ListRoutines.h"
 #include "sql/Connection.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
@@ -93,27 +94,21 @@ CG_DHD_ReferForm::CG_DHD_ReferForm(QWidget *owner, SuggestionKind kind, const QS
     sel->addWidget(new QLabel(QStringLiteral("部门："), m_selection));
     m_dept = new QComboBox(m_selection);
     m_dept->setObjectName(QStringLiteral("DBLookupComboboxEh_BM"));
-    m_dept->addItem(QStringLiteral("全部"), QStringLiteral("%"));
-    const LoginContext &login = CurrentLogin();
-    const RowSet depts = m_db->select(QStringLiteral("select BM, MC from BM_BM where coalesce(LX, '') <> '科室'") +
-                                      DeptScopeSql(login, QStringLiteral("BM"), QStringLiteral("and")) +
-                                      QStringLiteral(" order by BM"));
+    // Departments in use without sections, within the user's scope, "全部" first; categories in
+    // use indented by level, "全部" first.
+    const RowSet depts = OpenDepartmentList(*m_db, CurrentLogin(), true, true, true);
     for (int r = 0; r < depts.rowCount(); ++r)
         m_dept->addItem(depts.text(r, u"MC"), depts.text(r, u"BM"));
-    const int at = m_dept->findData(dept);
+    const int at = m_dept->findData(dept.isEmpty() ? kAllCode : dept);
     m_dept->setCurrentIndex(at >= 0 ? at : 0);
     sel->addWidget(m_dept);
     sel->addWidget(new QLabel(QStringLiteral("器械类别："), m_selection));
     m_category = new QComboBox(m_selection);
     m_category->setObjectName(QStringLiteral("DBLookupComboboxEh_LB"));
-    m_category->addItem(QStringLiteral("全部"), QStringLiteral("%"));
-    const RowSet cats = m_db->select(
-        QStringLiteral("select BM, MC from BM_SPLB where coalesce(QY_FLAG, 'T') = 'T' order by BM"));
-    for (int r = 0; r < cats.rowCount(); ++r) {
-        // Indented by level: one step per two code characters beyond the first level.
-        const int level = std::max(0, (static_cast<int>(cats.text(r, u"BM").size()) - 1) / 2);
-        m_category->addItem(QString(level * 2, u' ') + cats.text(r, u"MC"), cats.text(r, u"BM"));
-    }
+    RowSet cats = SuggestionCategories(*m_db);
+    IndentByLevel(cats, true);
+    for (int r = 0; r < cats.rowCount(); ++r)
+        m_category->addItem(cats.text(r, u"MC"), cats.text(r, u"BM"));
     sel->addWidget(m_category);
     sel->addStretch();
     main->addWidget(m_selection);

@@ -20,12 +20,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCompleter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStringListModel>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -40,6 +38,17 @@ QString trackField()
 {
     const QString f = CurrentLogin().JJTrackField;
     return f.isEmpty() ? QStringLiteral("DJ") : f;
+}
+
+// A list of fixed values for a header box (the code is the value).
+RowSet FixedChoices(const QStringList &values)
+{
+    RowSet rows(QList<RowSetColumn>{{QStringLiteral("BM")}, {QStringLiteral("MC")}});
+    for (const QString &v : values) {
+        const int r = rows.appendRow();
+        rows.setValue(r, u"BM", v);
+    }
+    return rows;
 }
 
 DocumentWindowDeclaration StockInWindowDeclaration()
@@ -112,6 +121,30 @@ DocumentWindowDeclaration StockInWindowDeclaration()
         {QStringLiteral("WJS"), QStringLiteral("未结算："), {}, 0, true},
         {QStringLiteral("ID_DHD"), QStringLiteral("订单号："), {}, 0, true},
     };
+    for (DocumentHeaderField &f : d.headerFields) {
+        if (f.column == u"BMBM") {
+            // The departments in the user's scope; the base names the department.
+            f.choices = [](DocumentWindow &w) { return OpenDepartmentList(w.connection(), CurrentLogin(), false, true, false); };
+        } else if (f.column == u"JBRBM") {
+            // The department's stock keepers.
+            f.choices = [](DocumentWindow &w) {
+                return OpenEmployeeList(w.connection(), CurrentLogin(), w.document().header.text(0, u"BMBM"),
+                                        QStringLiteral("库管岗"), false);
+            };
+            f.nameColumn = QStringLiteral("JBRMC");
+        } else if (f.column == u"JSFSBM") {
+            f.choices = [](DocumentWindow &w) {
+                return w.connection().select(QStringLiteral("select BM, MC from BM_JSFS where coalesce(QY_FLAG, 'T') = 'T' "
+                                                            "and LX in (0, 1, 9) order by BM"));
+            };
+            f.nameColumn = QStringLiteral("JSFSMC");
+        } else if (f.column == u"FKQX") {
+            f.choices = [](DocumentWindow &) { return FixedChoices({QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("100"),
+                                                                   QStringLiteral("270"), QStringLiteral("360")}); };
+        } else if (f.column == u"YT") {
+            f.choices = [](DocumentWindow &) { return FixedChoices({QStringLiteral("销售"), QStringLiteral("加工")}); };
+        }
+    }
     d.totals = {
         {QStringLiteral("SL"), QStringLiteral("ZSL"), QStringLiteral("总数量")},
         {QStringLiteral("JS"), QStringLiteral("ZJS"), QStringLiteral("总件数")},
@@ -195,8 +228,12 @@ void TFormCG_RKD::buildExtras()
         });
     if (QLineEdit *e = headerEdit(QStringLiteral("XJS")))
         connect(e, &QLineEdit::textEdited, this, [this] { paidNowEdited(); });
-    if (QLineEdit *e = headerEdit(QStringLiteral("TJE")))
+    if (QLineEdit *e = headerEdit(QStringLiteral("TJE"))) {
         connect(e, &QLineEdit::textEdited, this, [this] { recomputePayment(); });
+        // Without the right to adjust, the box is out of the tab order as well as read-only.
+        if (e->isReadOnly())
+            e->setFocusPolicy(Qt::NoFocus);
+    }
     if (QLineEdit *e = headerEdit(QStringLiteral("ZDZK"))) {
         connect(e, &QLineEdit::editingFinished, this, [this] { discountEdited(); });
         // Hot key 406 sets the box from its own question: the lines follow as when typed.
@@ -209,31 +246,18 @@ void TFormCG_RKD::buildExtras()
     }
     if (QLineEdit *e = headerEdit(QStringLiteral("JSFSBM")))
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
-            if (!m_busy && document().isOpen() && !document().isAudited())
+            // Only a changed method rebuilds the settlement lines (leaving the box keeps their amounts).
+            if (!m_busy && document().isOpen() && !document().isAudited() && e->text().trimmed() != m_appliedMethod)
                 applySettlementMethod(e->text().trimmed());
         });
-    if (QLineEdit *e = headerEdit(QStringLiteral("JBRBM"))) {
-        auto personChosen = [this, e] {
+    if (QLineEdit *e = headerEdit(QStringLiteral("JBRBM")))
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
             if (m_busy || !document().isOpen() || document().isAudited())
                 return;
             const QVariant name = connection().scalar(QStringLiteral("select MC from BM_YG where BM = ?"),
-                                                                {e->text().trimmed()});
+                                                      {e->text().trimmed()});
             setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
-        };
-        connect(e, &QLineEdit::editingFinished, this, personChosen);
-        // The person list: the department's stock keepers.
-        auto *people = new QCompleter(this);
-        people->setObjectName(QStringLiteral("JBRBM_List"));
-        m_people = new QStringListModel(people);
-        people->setModel(m_people);
-        people->setCaseSensitivity(Qt::CaseInsensitive);
-        e->setCompleter(people);
-        connect(people, qOverload<const QString &>(&QCompleter::activated), this, personChosen);
-    }
-    // Audit and its cancelling change whether the warehouse columns show.
-    for (const char *name : {"btOK", "btNotOK"})
-        if (auto *b = findChild<QPushButton *>(QString::fromLatin1(name)))
-            connect(b, &QPushButton::clicked, this, [this] { showWarehouseColumns(); });
+        });
     connect(grid(), &DataGrid::editButtonClicked, this, [this](int, int column) {
         const QString field = lineModel()->column(column).field;
         const int row = currentLine();
@@ -314,9 +338,9 @@ void TFormCG_RKD::afterLoad(LoadResult result)
         m_appliedSupplier = doc.header.text(0, u"DWBM");
         reloadSupplierRow();
     }
+    m_appliedMethod = doc.header.text(0, u"JSFSBM");
     hideCostBoxes();
     showWarehouseColumns();
-    reloadPeople();
 }
 
 void TFormCG_RKD::reloadSupplierRow()
@@ -483,16 +507,37 @@ void TFormCG_RKD::priceLine(int row)
     showLine(row);
 }
 
-bool TFormCG_RKD::acceptGoods(int, const RowSet &goods)
+bool TFormCG_RKD::goodsMayBeEntered()
 {
-    const LoginContext &login = CurrentLogin();
-    Document &doc = document();
-    if (login.GspCheckEnabled && !m_acceptance) {
+    const Document &doc = document();
+    if (CurrentLogin().GspCheckEnabled && !m_acceptance) {
         ShowMessageBox(kGspAcceptFirstText, kPromptCaptionColon, mb::Warning);
         return false;
     }
-    if (CheckRequired(doc.header.text(0, u"DWBM"), QStringLiteral("供货商"))
-        || CheckRequired(doc.header.text(0, u"BMBM"), QStringLiteral("部门")))
+    return !CheckRequired(doc.header.text(0, u"DWBM"), QStringLiteral("供货商"))
+           && !CheckRequired(doc.header.text(0, u"BMBM"), QStringLiteral("部门"));
+}
+
+bool TFormCG_RKD::beforeGoodsLookup(int)
+{
+    // Refused before any lookup, so neither the choice list nor the add-goods question comes first.
+    return goodsMayBeEntered();
+}
+
+void TFormCG_RKD::afterPosted(PostAction, bool ok)
+{
+    hideCostBoxes();
+    if (!ok)
+        return;
+    // The audit state decides the warehouse columns; the supplier's balances moved.
+    showWarehouseColumns();
+    reloadSupplierRow();
+}
+
+bool TFormCG_RKD::acceptGoods(int, const RowSet &goods)
+{
+    const LoginContext &login = CurrentLogin();
+    if (!goodsMayBeEntered())
         return false;
     if (CheckPurchaseScope(goods.text(0, u"JYFL"), login.CompanyScope, m_scope))
         return false;
@@ -564,23 +609,6 @@ void TFormCG_RKD::departmentChanged()
         }
     reloadLines();
     showWarehouseColumns();
-    reloadPeople();
-}
-
-void TFormCG_RKD::reloadPeople()
-{
-    if (!m_people)
-        return;
-    QStringList codes;
-    try {
-        const RowSet rows = OpenEmployeeList(connection(), CurrentLogin(), document().header.text(0, u"BMBM"),
-                                             QStringLiteral("库管岗"), false);
-        for (int r = 0; r < rows.rowCount(); ++r)
-            codes << rows.text(r, u"BM");
-    } catch (const std::exception &) {
-        codes.clear();
-    }
-    m_people->setStringList(codes);
 }
 
 void TFormCG_RKD::showWarehouseColumns()
@@ -708,6 +736,7 @@ void TFormCG_RKD::applySettlementMethod(const QString &code)
     for (int r = 0; r < methods.rowCount(); ++r)
         if (methods.text(r, u"BM") == code)
             chosen = r;
+    m_appliedMethod = code;
     setHeaderValue(QStringLiteral("JSFSMC"), chosen >= 0 ? methods.value(chosen, u"MC") : QVariant());
     DocumentRows &js = doc.settlement;
     while (js.rowCount() > 0)
@@ -722,7 +751,11 @@ void TFormCG_RKD::applySettlementMethod(const QString &code)
             if (js.hasColumn(QString::fromLatin1(c)) && methods.hasColumn(QString::fromLatin1(c)))
                 js.setValue(r, QString::fromLatin1(c), methods.value(m, QString::fromLatin1(c)));
     };
-    if (methods.integer(chosen, u"LX") == 9) {
+    const bool combined = methods.integer(chosen, u"LX") == 9;
+    // The allocation button is in the tab order only for a combined method.
+    if (auto *assign = findChild<QPushButton *>(QStringLiteral("btAssignJE")))
+        assign->setFocusPolicy(combined ? Qt::StrongFocus : Qt::ClickFocus);
+    if (combined) {
         for (int m = 0; m < methods.rowCount(); ++m)
             if (m != chosen)
                 add(m);

@@ -7,7 +7,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QStringListModel;
 
 namespace meddesk {
 
@@ -47,6 +46,8 @@ protected:
     void referenceChosen(const DocumentReference &reference, const QString &sourceNumber) override;
     bool printAllowed() override;
     bool barcodeShortCode(const QString &text) override;
+    bool beforeGoodsLookup(int row) override;
+    void afterPosted(PostAction action, bool ok) override;
 
 private:
     void buildExtras();
@@ -57,7 +58,7 @@ private:
     void priceLine(int row);
     void assignWarehouse(int row);
     void showWarehouseColumns();
-    void reloadPeople();
+    bool goodsMayBeEntered();
     bool chooseLineWarehouse(int row, const QString &typed, QVariant &value);
     void showBalances();
     void hideCostBoxes();
@@ -68,9 +69,9 @@ private:
     QCheckBox *m_lastPrice = nullptr;
     QComboBox *m_invoiceType = nullptr;
     QLabel *m_balances = nullptr;
-    QStringListModel *m_people = nullptr;  // codes of the department's stock keepers
     RowSet m_supplier;                // BM_WLDW row of the header supplier
     QString m_appliedSupplier;
+    QString m_appliedMethod;          // the settlement method the settlement lines were built for
     QString m_scope;
     bool m_acceptance = false;
     QString m_lineWarehouseCode;      // the warehouse last chosen on a line

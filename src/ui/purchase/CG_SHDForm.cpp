@@ -6,6 +6,7 @@
 #include "documents/purchase/ReceivingKind.h"
 #include "documents/purchase/StockInEntry.h"
 #include "services/GspChecks.h"
+#include "services/ListRoutines.h"
 #include "services/LineArithmetic.h"
 #include "sql/Connection.h"
 #include "ui/kit/FormRoutines.h"
@@ -24,6 +25,27 @@
 namespace meddesk {
 
 // ---- The shared part of receiving and acceptance -----------------------------------------------
+
+DocumentHeaderField ChainDepartmentField()
+{
+    DocumentHeaderField f{QStringLiteral("BMBM"), QStringLiteral("部门："), QStringLiteral("DBLookupComboboxEh_BM"), 111};
+    // Sections included, within the user's departments; the base names the department.
+    f.choices = [](DocumentWindow &w) { return OpenDepartmentList(w.connection(), CurrentLogin(), false, true, false); };
+    return f;
+}
+
+DocumentHeaderField ChainPersonField(const QString &caption, const QString &post)
+{
+    DocumentHeaderField f{QStringLiteral("JBRBM"), caption, QStringLiteral("DBLookupComboboxEh_JBR"), 161};
+    f.choices = [post](DocumentWindow &w) { return ChainPersonList(w, post); };
+    f.nameColumn = QStringLiteral("JBRMC");
+    return f;
+}
+
+RowSet ChainPersonList(DocumentWindow &w, const QString &post)
+{
+    return OpenEmployeeList(w.connection(), CurrentLogin(), w.document().header.text(0, u"BMBM"), post, false);
+}
 
 PurchaseChainWindow::PurchaseChainWindow(DocumentWindowDeclaration declaration, QString personPost, QWidget *parent)
     : DocumentWindow(std::move(declaration), parent), m_personPost(std::move(personPost))
@@ -53,14 +75,7 @@ PurchaseChainWindow::PurchaseChainWindow(DocumentWindowDeclaration declaration, 
                 applySupplier(e->text().trimmed(), SupplierSource::Typed);
         });
     if (QLineEdit *e = headerEdit(QStringLiteral("JBRBM")))
-        connect(e, &QLineEdit::editingFinished, this, [this, e] {
-            if (m_busy || !document().isOpen() || document().isAudited())
-                return;
-            const QString code = e->text().trimmed();
-            const QVariant name = code.isEmpty() ? QVariant()
-                                                 : connection().scalar(QStringLiteral("select MC from BM_YG where BM = ?"), {code});
-            setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
-        });
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { applyPerson(e->text().trimmed()); });
     connect(this, &DocumentWindow::documentLoaded, this, [this] { refreshHeaderLists(); });
     connect(this, &DocumentWindow::documentClosed, this, [this] { refreshHeaderLists(); });
 }
@@ -100,11 +115,45 @@ void PurchaseChainWindow::afterLoad(LoadResult result)
 {
     m_scope.clear();
     m_appliedSupplier = document().header.text(0, u"DWBM");
+    m_appliedPerson = document().header.text(0, u"JBRBM");
     if (result == LoadResult::New && !CurrentLogin().DefaultSupplier.isEmpty())
         applySupplier(CurrentLogin().DefaultSupplier, SupplierSource::Default);
     else if (!m_appliedSupplier.isEmpty())
         m_scope = connection().scalar(QStringLiteral("select JYFW from BM_WLDW where BM = ?"), {m_appliedSupplier}).toString();
     refreshHeaderLists();
+}
+
+bool PurchaseChainWindow::applyPerson(const QString &code)
+{
+    if (m_busy || !document().isOpen() || document().isAudited())
+        return false;
+    if (!code.isEmpty() && code == m_appliedPerson && code == document().header.text(0, u"JBRBM"))
+        return true;
+    // Only the department's employees of the post (the list of the box) receive or inspect.
+    const RowSet people = ChainPersonList(*this, m_personPost);
+    int found = -1;
+    for (int r = 0; r < people.rowCount() && found < 0; ++r)
+        if (people.text(r, u"BM") == code)
+            found = r;
+    m_busy = true;
+    setHeaderValue(QStringLiteral("JBRBM"), found < 0 ? QVariant() : QVariant(code));
+    setHeaderValue(QStringLiteral("JBRMC"), found < 0 ? QVariant() : people.value(found, u"MC"));
+    m_busy = false;
+    m_appliedPerson = found < 0 ? QString() : code;
+    if (found < 0 && !code.isEmpty()) {
+        ShowMessageBox(QStringLiteral("无符合条件的") + personCaption() + QStringLiteral("！"), kPromptCaptionColon,
+                       mb::Warning);
+        if (QLineEdit *e = headerEdit(QStringLiteral("JBRBM")))
+            e->setFocus();
+        return false;
+    }
+    return found >= 0;
+}
+
+void PurchaseChainWindow::departmentChanged()
+{
+    // The base emptied the person: the next one is checked against the new department's list.
+    m_appliedPerson.clear();
 }
 
 bool PurchaseChainWindow::pickSupplier()
@@ -167,6 +216,7 @@ bool PurchaseChainWindow::applySupplier(const QString &code, SupplierSource sour
     setHeaderValue(QStringLiteral("JBRBM"), person);
     const QVariant name = db.scalar(QStringLiteral("select MC from BM_YG where BM = ?"), {person});
     setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
+    m_appliedPerson = person;
     m_busy = false;
     return true;
 }
@@ -214,6 +264,42 @@ bool PurchaseChainWindow::ownHotKeyAction(int action)
     return false;
 }
 
+bool PurchaseChainWindow::chooseLineSerials()
+{
+    Document &doc = document();
+    const int row = currentLine();
+    if (!doc.isOpen() || doc.isAudited() || row < 0 || row >= doc.lines.rowCount())
+        return false;
+    const int before = doc.lines.rowCount();
+    const QVariant psid = doc.lines.value(row, u"PSID");
+    const QVariant quantity = doc.lines.value(row, u"SL");
+    if (!DocumentWindow::chooseLineSerials())
+        return false;
+    QList<int> written;
+    if (doc.lines.rowCount() > before || doc.lines.value(row, u"PSID") != psid || doc.lines.value(row, u"SL") != quantity)
+        written << row;
+    for (int r = before; r < doc.lines.rowCount(); ++r)
+        written << r;
+    if (written.isEmpty())
+        return true;
+    for (int r : written) {
+        doc.lines.setValue(r, u"JS", QVariant::fromValue(Decimal(0)));
+        doc.lines.setValue(r, u"SS", QVariant::fromValue(Decimal(1)));
+    }
+    reloadLines(row);
+    refreshTotals();
+    return true;
+}
+
+void PurchaseChainWindow::completeImport(bool withConditions)
+{
+    try {
+        CompleteImportedLines(connection(), CurrentLogin(), document().lines, withConditions);
+    } catch (const DbError &e) {
+        ShowErrorBox(QStringLiteral("导入失败！"), e.message(), kPromptCaptionColon);
+    }
+}
+
 void PurchaseChainWindow::openRejectionReport()
 {
     auto dialog = TFormGSP_QXJSBGD_Add::CreateForRecord(this);
@@ -231,6 +317,7 @@ DocumentWindowDeclaration ReceivingDeclaration()
     d.objectName = QStringLiteral("TFormCG_SHD");
     d.caption = QStringLiteral("采购收货单");
     const auto sum = GridFooterCell::Sum;
+    const auto none = GridFooterCell::None;
     d.columns = {
         {QStringLiteral("XH"), QStringLiteral("序号"), 40},
         {QStringLiteral("SPBM"), QStringLiteral("器械编码"), 90, true, true},
@@ -244,12 +331,22 @@ DocumentWindowDeclaration ReceivingDeclaration()
         {QStringLiteral("YXQZ"), QStringLiteral("有效期至"), 80, true},
         {QStringLiteral("JLDW"), QStringLiteral("单位"), 40},
         {QStringLiteral("SL"), QStringLiteral("数量"), 60, true, false, sum},
+        {QStringLiteral("YJ"), QStringLiteral("原价"), 60, true, false, none, true},
+        {QStringLiteral("YJ_HS"), QStringLiteral("含税原价"), 60, true, false, none, true},
+        {QStringLiteral("ZK"), QStringLiteral("折扣(%)"), 50, true, false, none, true},
         {QStringLiteral("DJ"), QStringLiteral("单价"), 60, true},
+        {QStringLiteral("DJ_HS"), QStringLiteral("含税单价"), 60, true, false, none, true},
         {QStringLiteral("JE"), QStringLiteral("金额"), 70, true, false, sum},
+        {QStringLiteral("RT"), QStringLiteral("税率(%)"), 50, true, false, none, true},
+        {QStringLiteral("SE"), QStringLiteral("税额"), 60, true, false, sum, true},
+        {QStringLiteral("HJ"), QStringLiteral("价税合计"), 70, true, false, sum, true},
         {QStringLiteral("PFJ"), QStringLiteral("批发价"), 60, true},
         {QStringLiteral("LSJ"), QStringLiteral("零售价"), 60, true},
         {QStringLiteral("MJPH"), QStringLiteral("灭菌批号"), 80, true},
+        {QStringLiteral("MJRQ"), QStringLiteral("灭菌日期"), 80, true, false, none, true},
+        {QStringLiteral("MJXQ"), QStringLiteral("灭菌效期"), 80, true, false, none, true},
         {QStringLiteral("PSID"), QStringLiteral("产品序列号"), 100, true, true},
+        {QStringLiteral("JGBM"), QStringLiteral("电子监管码"), 100, true, false, none, true},
         {QStringLiteral("QYWD"), QStringLiteral("起运温度"), 60, true},
         {QStringLiteral("DHWD"), QStringLiteral("到货温度"), 60, true},
         {QStringLiteral("JS"), QStringLiteral("整件数"), 50, true, false, sum},
@@ -259,13 +356,13 @@ DocumentWindowDeclaration ReceivingDeclaration()
     d.headerFields = {
         {QStringLiteral("DWBM"), QStringLiteral("供货商："), {}, 121},
         {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, 0, true},
-        {QStringLiteral("BMBM"), QStringLiteral("部门："), {}, 111},
-        {QStringLiteral("JBRBM"), QStringLiteral("收货人："), {}, 161},
+        ChainDepartmentField(),
+        ChainPersonField(QStringLiteral("收货人："), QStringLiteral("收货岗")),
         {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, 0, true},
         {QStringLiteral("YSDW"), QStringLiteral("运输单位："), {}, 0},
         {QStringLiteral("FHDD"), QStringLiteral("发货地点："), {}, 0},
-        {QStringLiteral("QYSJ"), QStringLiteral("起运时间："), {}, 0},
-        {QStringLiteral("DHSJ"), QStringLiteral("到货时间："), {}, 0},
+        {QStringLiteral("QYSJ"), QStringLiteral("起运时间："), {}, 0, false, {}, {}, true},
+        {QStringLiteral("DHSJ"), QStringLiteral("到货时间："), {}, 0, false, {}, {}, true},
         {QStringLiteral("SHTX_BZ"), QStringLiteral("随货同行备注："), {}, 0},
         {QStringLiteral("YSGJ_BZ"), QStringLiteral("运输工具备注："), {}, 0},
         {QStringLiteral("DHYP_BZ"), QStringLiteral("到货器械备注："), {}, 0},
@@ -282,8 +379,15 @@ DocumentWindowDeclaration ReceivingDeclaration()
     d.goodsPickerNeeds = {{QStringLiteral("DWBM"), QStringLiteral("供货商")}};
     d.printAmountColumn = QStringLiteral("ZJE");
     d.importButton = true;
+    // The candidates as the order list shows them.
+    QList<std::pair<QString, QString>> listed;
+    for (const auto &[field, caption] :
+         {std::pair{"ID", "单据编号"}, {"RQ", "单据日期"}, {"BMMC", "部门"}, {"DWMC", "供货商"}, {"ZSL", "总数量"},
+          {"ZJE", "总金额"}, {"ZSE", "总税额"}, {"ZHJ", "总合计"}, {"JBRMC", "经办人"}, {"DHDD", "到货地点"},
+          {"LXR", "联系人"}, {"LXDH", "联系电话"}, {"HTH", "合同号"}, {"ZDR", "制单人"}, {"SHR", "审核人"}, {"BZ", "备注"}})
+        listed.append({QString::fromLatin1(field), QString::fromUtf8(caption)});
     d.references = {{QStringLiteral("采购订货单"), QStringLiteral("采购订货单"), QStringLiteral("DHD_ZB"), 4,
-                     QStringLiteral("WDSL")}};
+                     QStringLiteral("WDSL"), listed}};
     return d;
 }
 
@@ -364,6 +468,11 @@ bool TFormCG_SHD::lineValueAccepted(int row, const QString &field, QVariant &val
         value = QVariant::fromValue(d);
     }
     return true;
+}
+
+void TFormCG_SHD::afterImport(int)
+{
+    completeImport(false);
 }
 
 bool TFormCG_SHD::applyTemperature(const QString &column, const QString &text)

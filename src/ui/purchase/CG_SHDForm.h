@@ -9,6 +9,12 @@ class QPushButton;
 
 namespace meddesk {
 
+// The header boxes the receiving and the acceptance share: the department list (sections
+// included, the user's departments) and the person list of the department's employees of a post.
+DocumentHeaderField ChainDepartmentField();
+DocumentHeaderField ChainPersonField(const QString &caption, const QString &post);
+RowSet ChainPersonList(DocumentWindow &w, const QString &post);
+
 // What the receiving and the acceptance share: the supplier entry (typed, picked, the default of
 // a new document), the person following the department by post, the GSP device tests, and the
 // button that registers a device rejection report.
@@ -22,8 +28,15 @@ public:
     bool pickSupplier();              // btTS, hot key 401
     void openRejectionReport();       // btJSBGD
     QString supplierScope() const { return m_scope; }
-    // The post whose employees receive or inspect ("收货岗", "验收岗").
+    // The post whose employees receive or inspect ("收货岗", "验收岗"), and their title.
     const QString &personPost() const { return m_personPost; }
+    QString personCaption() const { return m_personPost.left(2) + QStringLiteral("人"); }
+    // A typed person code: taken with its name when the person list holds it, else refused with
+    // "无符合条件的收货人！" (验收人) and the box emptied.
+    bool applyPerson(const QString &code);
+    // The serial-number dialog of the current line (the PSID button): every line written from it
+    // holds one unit, JS 0 and SS 1.
+    bool chooseLineSerials() override;
 
 protected:
     // The extra header row under the standard header (supplier button and own boxes).
@@ -38,9 +51,13 @@ protected:
     bool acceptGoods(int row, const RowSet &goods) override;
     void afterGoodsFilled(int row, const RowSet &goods) override;
     bool ownHotKeyAction(int action) override;
+    void departmentChanged() override;
+    // A spreadsheet import completes every line from the devices (withConditions: CCTJ, YSTJ).
+    void completeImport(bool withConditions);
 
 private:
     QString m_personPost;
+    QString m_appliedPerson;
     QWidget *m_extra = nullptr;
     QPushButton *m_btTS = nullptr;
     QPushButton *m_btJSBGD = nullptr;
@@ -66,6 +83,7 @@ protected:
     void afterLoad(LoadResult result) override;
     void referenceChosen(const DocumentReference &reference, const QString &sourceNumber) override;
     bool lineValueAccepted(int row, const QString &field, QVariant &value) override;
+    void afterImport(int firstNew) override;
 
 private:
     QLineEdit *m_wd1 = nullptr;

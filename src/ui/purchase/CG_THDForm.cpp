@@ -16,6 +16,7 @@
 #include "ui/kit/CX_JZPZForm.h"
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridRoutines.h"
+#include "ui/kit/InputPSID2Form.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/SignForm.h"
 
@@ -23,13 +24,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCompleter>
 #include <QEventLoop>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStringListModel>
 #include <QVBoxLayout>
 
 namespace meddesk {
@@ -41,6 +41,31 @@ const QStringList kTerms = {QStringLiteral("30"), QStringLiteral("50"), QStringL
                             QStringLiteral("360")};
 const char16_t *const kReviewColumns[3] = {u"BZQK", u"ZLZK", u"FHJL"};
 const QString kPassed = QStringLiteral("合格");
+
+// The choice lists under the header boxes.
+RowSet DepartmentChoices(DocumentWindow &w)
+{
+    return OpenDepartmentList(w.connection(), CurrentLogin(), false, true, false);
+}
+
+RowSet ReturnerChoices(DocumentWindow &w)
+{
+    // The department's stock keepers.
+    return OpenEmployeeList(w.connection(), CurrentLogin(), w.document().header.text(0, u"BMBM"), QStringLiteral("库管岗"), false);
+}
+
+RowSet TermChoices(DocumentWindow &)
+{
+    RowSet rows({{QStringLiteral("BM"), FieldType::Text}});
+    for (const QString &t : kTerms)
+        rows.appendRow({t});
+    return rows;
+}
+
+RowSet SettlementMethods(Connection &db)
+{
+    return db.select(QStringLiteral("select * from BM_JSFS where coalesce(QY_FLAG, 'T') = 'T' and LX in (0, 1, 9) order by BM"));
+}
 
 DocumentWindowDeclaration ReturnDeclaration(bool review)
 {
@@ -93,13 +118,14 @@ DocumentWindowDeclaration ReturnDeclaration(bool review)
     d.headerFields = {
         {QStringLiteral("DWBM"), QStringLiteral("供货商："), {}, 121},
         {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, 0, true},
-        {QStringLiteral("BMBM"), QStringLiteral("部门："), {}, 111},
+        {QStringLiteral("BMBM"), QStringLiteral("部门："), {}, 111, false, DepartmentChoices},
         {QStringLiteral("BMMC"), QStringLiteral("部门名称："), {}, 0, true},
-        {QStringLiteral("JBRBM"), QStringLiteral("退货人："), {}, 161},
+        {QStringLiteral("JBRBM"), QStringLiteral("退货人："), {}, 161, false, ReturnerChoices, QStringLiteral("JBRMC")},
         {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, 0, true},
-        {QStringLiteral("SKQX"), QStringLiteral("收款期限："), {}, 182},
+        {QStringLiteral("SKQX"), QStringLiteral("收款期限："), {}, 182, false, TermChoices},
         {QStringLiteral("PJHM"), QStringLiteral("票据号码："), {}, 192},
-        {QStringLiteral("JSFSBM"), QStringLiteral("结算方式："), {}, 341},
+        {QStringLiteral("JSFSBM"), QStringLiteral("结算方式："), {}, 341, false,
+         [](DocumentWindow &w) { return SettlementMethods(w.connection()); }, QStringLiteral("JSFSMC")},
         {QStringLiteral("JSFSMC"), QStringLiteral("方式名称："), {}, 0, true},
         {QStringLiteral("ZHJ"), QStringLiteral("总 合 计："), {}, 0, true},
         {QStringLiteral("YJS"), QStringLiteral("应收："), {}, 0, true},
@@ -145,10 +171,9 @@ TFormCG_THD::TFormCG_THD(QWidget *parent, bool review) : DocumentWindow(ReturnDe
     if (review)
         buildReviewPanel();
     readChoices();
-    // With negative stock allowed the batch columns are typed too.
+    // With negative stock allowed the batch columns are typed too (blue: locked again once audited).
     if (CurrentLogin().AllowNegativeStock)
-        SetColumnsReadOnly(grid(), QStringLiteral("[SCRQ][YXQZ][MJPH][MJRQ][MJXQ][PSID][JGBM][CKBM]"), false,
-                           QColor(Qt::blue));
+        SetColumnsReadOnly(grid(), QStringLiteral("SCRQ,YXQZ,MJPH,MJRQ,MJXQ,PSID,JGBM,CKBM"), false, QColor(Qt::blue));
 }
 
 TFormCG_THD::~TFormCG_THD() = default;
@@ -259,7 +284,8 @@ void TFormCG_THD::buildExtras()
             connect(e, &QLineEdit::textEdited, this, [this] { moneyEdited(); });
     if (QLineEdit *e = headerEdit(QStringLiteral("JSFSBM")))
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
-            if (!m_busy && document().isOpen() && !document().isAudited())
+            // Only a changed method rebuilds the settlement lines (their amounts and numbers stay).
+            if (!m_busy && document().isOpen() && !document().isAudited() && e->text().trimmed() != m_appliedMethod)
                 applySettlementMethod(e->text().trimmed());
         });
     if (QLineEdit *e = headerEdit(QStringLiteral("JBRBM")))
@@ -269,15 +295,6 @@ void TFormCG_THD::buildExtras()
             const QVariant name = connection().scalar(QStringLiteral("select MC from BM_YG where BM = ?"), {e->text().trimmed()});
             setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
         });
-    if (QLineEdit *e = headerEdit(QStringLiteral("JBRBM"))) {
-        // The returner list: the department's stock keepers.
-        auto *people = new QCompleter(this);
-        people->setObjectName(QStringLiteral("JBRBM_List"));
-        m_people = new QStringListModel(people);
-        people->setModel(m_people);
-        people->setCaseSensitivity(Qt::CaseInsensitive);
-        e->setCompleter(people);
-    }
     // The reduction only with the right JETJ.
     if (QLineEdit *e = headerEdit(QStringLiteral("TJE")); e && IsRightDenied(login, QStringLiteral("JETJ"), RightNotice::Silent)) {
         e->setReadOnly(true);
@@ -289,17 +306,13 @@ void TFormCG_THD::buildExtras()
         for (const char16_t *c : {u"ZHJ", u"YJS", u"XJS"})
             if (QLineEdit *e = headerEdit(QStringView(c).toString()))
                 e->setEchoMode(QLineEdit::NoEcho);
-    // After an audit or a cancel the balances change.
-    for (const char *name : {"btOK", "btNotOK"})
-        if (auto *b = findChild<QPushButton *>(QString::fromLatin1(name)))
-            connect(b, &QPushButton::clicked, this, [this] { showBalances(); });
     connect(grid(), &DataGrid::editButtonClicked, this, [this](int, int column) {
         const QString field = lineModel()->column(column).field;
         if (field == u"SCPH")
             chooseLineBatch();
         else if (field == u"PSID")
             chooseLineSerials();
-        else if (field == u"CKBM" && document().isOpen() && !document().isAudited()) {
+        else if (field == u"CKBM" && document().isOpen() && !document().isAudited() && !isReviewMode()) {
             const int r = currentLine();
             if (r < 0 || CheckRequired(document().lines.text(r, u"SPBM").trimmed(), QStringLiteral("器械编码")))
                 return;
@@ -307,6 +320,7 @@ void TFormCG_THD::buildExtras()
             if (ChooseWarehouse(stockDept(), w.code, w.name) && !w.code.isEmpty()) {
                 document().lines.setValue(r, u"CKBM", w.code);
                 document().lines.setValue(r, u"CKMC", w.name);
+                noteWarehouse(r);
                 showLine(r);
             }
         }
@@ -421,7 +435,10 @@ void TFormCG_THD::afterLoad(LoadResult result)
 {
     Document &doc = document();
     m_busy = true;
+    m_appliedMethod = doc.header.text(0, u"JSFSBM");
+    m_lastWarehouse = Warehouse();
     if (result == LoadResult::New) {
+        m_appliedMethod.clear();
         doc.header.setValue(0, u"ZDZK", QVariant::fromValue(Decimal(100)));
         m_invoiceType->setCurrentIndex(std::max(m_invoiceType->currentIndex(), 0));
         const QString supplier = CurrentLogin().DefaultSupplier;
@@ -442,7 +459,6 @@ void TFormCG_THD::afterLoad(LoadResult result)
     const bool noDefault = defaultWarehouse().code.isEmpty() || doc.isAudited();
     ShowWarehouseColumns(grid(), noDefault);
     showBalances();
-    reloadPeople();
     refreshReviewPanel();
 }
 
@@ -530,34 +546,23 @@ void TFormCG_THD::repriceFromSupplier()
     refreshTotals();
 }
 
-void TFormCG_THD::reloadPeople()
-{
-    if (!m_people)
-        return;
-    QStringList codes;
-    if (document().isOpen()) {
-        const RowSet rows = OpenEmployeeList(connection(), CurrentLogin(), document().header.text(0, u"BMBM"),
-                                             QStringLiteral("库管岗"), false);
-        for (int r = 0; r < rows.rowCount(); ++r)
-            codes << rows.text(r, u"BM");
-    }
-    m_people->setStringList(codes);
-}
-
 void TFormCG_THD::departmentChanged()
 {
     Document &doc = document();
-    reloadPeople();
+    m_lastWarehouse = Warehouse();
     const QVariant name = connection().scalar(QStringLiteral("select MC from BM_BM where BM = ?"), {doc.header.text(0, u"BMBM")});
     setHeaderValue(QStringLiteral("BMMC"), name.isValid() ? name : QVariant());
     ShowWarehouseColumns(grid(), defaultWarehouse().code.isEmpty() || doc.isAudited());
     // Every line takes the warehouse of the new stock department.
     RowSet lines = doc.lines.snapshot();
     AssignLineWarehouses(connection(), lines, stockDept(), defaultWarehouse());
-    for (int r = 0; r < lines.rowCount(); ++r)
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        if (doc.lines.value(r, u"CKBM") == lines.value(r, u"CKBM") && doc.lines.value(r, u"CKMC") == lines.value(r, u"CKMC"))
+            continue;
         for (const char16_t *c : {u"CKBM", u"CKMC"})
-            if (doc.lines.value(r, QStringView(c)) != lines.value(r, QStringView(c)))
-                doc.lines.setValue(r, QStringView(c), lines.value(r, QStringView(c)));
+            doc.lines.setValue(r, QStringView(c), lines.value(r, QStringView(c)));
+        noteWarehouse(r);
+    }
     reloadLines();
 }
 
@@ -568,14 +573,14 @@ void TFormCG_THD::applySettlementMethod(const QString &code)
     Document &doc = document();
     if (!doc.isOpen() || doc.isAudited())
         return;
-    const RowSet methods = connection().select(QStringLiteral("select * from BM_JSFS where coalesce(QY_FLAG, 'T') = 'T' "
-                                                              "and LX in (0, 1, 9) order by BM"));
+    const RowSet methods = SettlementMethods(connection());
     int chosen = -1;
     for (int r = 0; r < methods.rowCount(); ++r)
         if (methods.text(r, u"BM") == code)
             chosen = r;
     if (chosen < 0)
         return;
+    m_appliedMethod = code;
     setHeaderValue(QStringLiteral("JSFSMC"), methods.value(chosen, u"MC"));
     DocumentRows &js = doc.settlement;
     while (js.rowCount() > 0)
@@ -657,21 +662,39 @@ void TFormCG_THD::showBalances()
 
 // ---- Lines ------------------------------------------------------------------------------------
 
-bool TFormCG_THD::acceptGoods(int, const RowSet &goods)
+// Only what the stock department holds can go back, unless negative stock is allowed or the
+// device is not costed.
+bool TFormCG_THD::canReturn(const RowSet &goods, int row)
 {
-    // Only what the stock department holds can go back, unless negative stock is allowed or
-    // the device is not costed.
-    if (CheckRequired(document().header.text(0, u"BMBM").trimmed(), QStringLiteral("部门")))
-        return false;
-    if (CurrentLogin().AllowNegativeStock || goods.text(0, u"CB_FLAG") == u"N")
+    if (CurrentLogin().AllowNegativeStock || goods.text(row, u"CB_FLAG") == u"N")
         return true;
     const Decimal inStock = Decimal::fromVariant(connection().scalar(
         QStringLiteral("select coalesce(sum(KCSL), 0) from KC_KCDTB where BMBM = ? and SPBM = ? and KCSL > 0"),
-        {stockDept(), goods.text(0, u"BM")}));
-    if (inStock > Decimal())
+        {stockDept(), goods.text(row, u"BM")}));
+    return inStock > Decimal();
+}
+
+bool TFormCG_THD::acceptGoods(int, const RowSet &goods)
+{
+    if (!beforeGoodsLookup(-1))
+        return false;
+    if (canReturn(goods, 0))
         return true;
     ShowMessageBox(kNoGoodsText, kPromptCaptionColon, mb::Warning);
     return false;
+}
+
+void TFormCG_THD::filterGoodsMatches(int, RowSet &found)
+{
+    // The choice list offers only devices that can go back.
+    for (int r = found.rowCount() - 1; r >= 0; --r)
+        if (!canReturn(found, r))
+            found.removeRow(r);
+}
+
+bool TFormCG_THD::beforeGoodsLookup(int)
+{
+    return !CheckRequired(document().header.text(0, u"BMBM").trimmed(), QStringLiteral("部门"));
 }
 
 void TFormCG_THD::afterGoodsFilled(int row, const RowSet &goods)
@@ -723,9 +746,12 @@ void TFormCG_THD::afterGoodsFilled(int row, const RowSet &goods)
         Warehouse w = defaultWarehouse();
         if (w.code.isEmpty())
             w = DefaultWarehouse(connection(), stockDept(), goods.text(0, u"CCTJ"));
-        lines.setValue(row, u"CKBM", w.code);
-        lines.setValue(row, u"CKMC", w.name);
+        if (w.code.isEmpty())
+            w = m_lastWarehouse;
+        lines.setValue(row, u"CKBM", w.code.isEmpty() ? QVariant() : QVariant(w.code));
+        lines.setValue(row, u"CKMC", w.name.isEmpty() ? QVariant() : QVariant(w.name));
     }
+    noteWarehouse(row);
     lines.setValue(row, u"SS", QVariant::fromValue(Decimal(1)));
     Decimal rt = goods.decimal(0, u"RT");
     if (rt.isZero() && login.DefaultTaxRate > Decimal())
@@ -769,10 +795,13 @@ bool TFormCG_THD::lineValueAccepted(int row, const QString &field, QVariant &val
         s.qtyDecimals = login.QtyDecimals;
         QString text = value.metaType() == QMetaType::fromType<Decimal>() ? value.value<Decimal>().toString() : value.toString();
         CheckFailure failure;
-        if (ApplyReturnQuantity(connection(), doc.lines, row, text, s, nullptr, &failure)) {
+        QList<int> touched;
+        if (ApplyReturnQuantity(connection(), doc.lines, row, text, s, &touched, &failure)) {
             for (int r = 0; r < doc.lines.rowCount(); ++r)
                 if (doc.lines.text(r, u"FHJL").isEmpty() && !doc.lines.text(r, u"SPBM").isEmpty())
                     reviewDefaults(r);
+            for (int r : touched)
+                noteWarehouse(r);
             reloadLines(row);
             refreshTotals();
         }
@@ -780,6 +809,8 @@ bool TFormCG_THD::lineValueAccepted(int row, const QString &field, QVariant &val
     }
     if (field.compare(u"CKBM", Qt::CaseInsensitive) == 0) {
         // A typed warehouse of the stock department; an unknown code opens the picker.
+        if (CheckRequired(doc.lines.text(row, u"SPBM").trimmed(), QStringLiteral("器械编码")))
+            return false;
         QString code = value.toString().trimmed();
         QString name;
         if (!code.isEmpty()) {
@@ -793,6 +824,7 @@ bool TFormCG_THD::lineValueAccepted(int row, const QString &field, QVariant &val
         }
         doc.lines.setValue(row, u"CKBM", code.isEmpty() ? QVariant() : QVariant(code));
         doc.lines.setValue(row, u"CKMC", name.isEmpty() ? QVariant() : QVariant(name));
+        noteWarehouse(row);
         showLine(row);
         return false;
     }
@@ -800,6 +832,7 @@ bool TFormCG_THD::lineValueAccepted(int row, const QString &field, QVariant &val
         if (CheckRequired(doc.lines.text(row, u"SPBM").trimmed(), QStringLiteral("器械编码")))
             return false;
         if (SetReturnBatch(connection(), doc.lines, row, value.toString().trimmed(), stockDept(), lineSettingsOf(login))) {
+            noteWarehouse(row);
             showLine(row);
             refreshTotals();
         }
@@ -829,6 +862,7 @@ void TFormCG_THD::referenceChosen(const DocumentReference &, const QString &sour
             if (source.hasColumn(QStringView(c)))
                 doc.lines.setValue(row, QStringView(c), source.value(s, QStringView(c)));
         reviewDefaults(row);
+        noteWarehouse(row);
         reloadLines(row);
     }
     reloadLines(0);
@@ -860,6 +894,78 @@ void TFormCG_THD::applyWholeDiscount(const Decimal &zdzk)
         if (!doc.lines.text(r, u"SPBM").isEmpty())
             setLineValue(r, QStringLiteral("ZK"), QVariant::fromValue(zdzk));
     refreshTotals();
+}
+
+void TFormCG_THD::noteWarehouse(int row)
+{
+    const DocumentRows &lines = document().lines;
+    if (row < 0 || row >= lines.rowCount())
+        return;
+    if (!lines.text(row, u"CKBM").isEmpty())
+        m_lastWarehouse.code = lines.text(row, u"CKBM");
+    if (!lines.text(row, u"CKMC").isEmpty())
+        m_lastWarehouse.name = lines.text(row, u"CKMC");
+}
+
+QString TFormCG_THD::lineStockWarehouse(int) const
+{
+    // A return takes from every warehouse of the stock department; the line follows its batch.
+    return {};
+}
+
+bool TFormCG_THD::chooseLineBatch()
+{
+    Document &doc = document();
+    const int r = currentLine();
+    if (!doc.isOpen() || doc.isAudited() || isReviewMode() || r < 0 || r >= doc.lines.rowCount())
+        return false;
+    if (doc.lines.text(r, u"SPBM").trimmed().isEmpty()) {
+        CheckRequired(QString(), QStringLiteral("器械编码"));
+        grid()->setCurrentIndex(lineModel()->index(r, lineModel()->columnOf(QStringLiteral("SPBM"))));
+        return false;
+    }
+    // Only a batch-costed line has batches to choose.
+    if (doc.lines.text(r, u"CB") != u"A")
+        return false;
+    const bool chosen = DocumentWindow::chooseLineBatch();
+    noteWarehouse(r);
+    return chosen;
+}
+
+bool TFormCG_THD::chooseLineSerials()
+{
+    Document &doc = document();
+    const int r = currentLine();
+    if (!doc.isOpen() || doc.isAudited() || isReviewMode() || r < 0 || r >= doc.lines.rowCount())
+        return false;
+    if (doc.lines.text(r, u"SPBM").trimmed().isEmpty()) {
+        CheckRequired(QString(), QStringLiteral("器械编码"));
+        grid()->setCurrentIndex(lineModel()->index(r, lineModel()->columnOf(QStringLiteral("SPBM"))));
+        return false;
+    }
+    RowSet chosen;
+    {
+        TFormInputPSID2 dialog(this, connection(), false, stockDept(), QString(), doc.lines.snapshot(), r);
+        if (dialog.exec() != QDialog::Accepted)
+            return true;
+        chosen = dialog.chosenRows();
+    }
+    if (chosen.isEmpty() || doc.isAudited())
+        return true;
+    QList<int> touched;
+    ApplyReturnSerials(doc.lines, r, chosen, lineSettingsOf(CurrentLogin()), &touched);
+    for (int t : touched) {
+        reviewDefaults(t);
+        noteWarehouse(t);
+    }
+    reloadLines(r);
+    refreshTotals();
+    return true;
+}
+
+void TFormCG_THD::afterPosted(PostAction, bool)
+{
+    showBalances();
 }
 
 // ---- Choices, dialogs -----------------------------------------------------------------------

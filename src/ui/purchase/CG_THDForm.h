@@ -7,7 +7,6 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QStringListModel;
 
 namespace meddesk {
 
@@ -53,8 +52,13 @@ protected:
     void showVoucher(const QString &voucherNumber) override;
     void departmentChanged() override;
     void referenceChosen(const DocumentReference &reference, const QString &sourceNumber) override;
+    bool beforeGoodsLookup(int row) override;
+    void filterGoodsMatches(int row, RowSet &found) override;
+    QString lineStockWarehouse(int row) const override;
+    void afterPosted(PostAction action, bool ok) override;
 
 private:
+    bool canReturn(const RowSet &goods, int row);
     TFormCG_THD(QWidget *parent, bool review);
     void buildExtras();
     void buildReviewPanel();
@@ -65,7 +69,12 @@ private:
     void applyWholeDiscount(const Decimal &zdzk);
     void reviewDefaults(int row);
     void refreshReviewPanel();
-    void reloadPeople();
+    // The batch picker and the serial choice of the current line (button, 403, 405).
+    // The return's own batch picker (403) and serial choice (405).
+    bool chooseLineBatch() override;
+    bool chooseLineSerials() override;
+    // The line's warehouse remembered as the last one entered (a device without one takes it).
+    void noteWarehouse(int row);
 
     QCheckBox *m_lastPrice = nullptr;
     QComboBox *m_invoiceType = nullptr;
@@ -73,7 +82,8 @@ private:
     QWidget *m_reviewPanel = nullptr;
     QComboBox *m_review[3] = {nullptr, nullptr, nullptr}; // BZQK, ZLZK, FHJL
     QLineEdit *m_fhr2 = nullptr;
-    QStringListModel *m_people = nullptr; // the returner list of JBRBM
+    Warehouse m_lastWarehouse;
+    QString m_appliedMethod;              // the settlement method the settlement lines were built for
     RowSet m_supplier;
     Decimal m_zdzk;
     bool m_busy = false;

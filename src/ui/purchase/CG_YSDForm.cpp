@@ -35,6 +35,7 @@ DocumentWindowDeclaration AcceptanceDeclaration()
     d.objectName = QStringLiteral("TFormCG_YSD");
     d.caption = QStringLiteral("采购验收单");
     const auto sum = GridFooterCell::Sum;
+    const auto none = GridFooterCell::None;
     d.columns = {
         {QStringLiteral("XH"), QStringLiteral("序号"), 40},
         {QStringLiteral("SPBM"), QStringLiteral("器械编码"), 90, true, true},
@@ -49,12 +50,22 @@ DocumentWindowDeclaration AcceptanceDeclaration()
         {QStringLiteral("JLDW"), QStringLiteral("单位"), 40},
         {QStringLiteral("DHRQ"), QStringLiteral("到货日期"), 80, true},
         {QStringLiteral("SL"), QStringLiteral("到货数量"), 60, true, false, sum},
+        {QStringLiteral("YJ"), QStringLiteral("原价"), 60, true, false, none, true},
+        {QStringLiteral("YJ_HS"), QStringLiteral("含税原价"), 60, true, false, none, true},
+        {QStringLiteral("ZK"), QStringLiteral("折扣(%)"), 50, true, false, none, true},
         {QStringLiteral("DJ"), QStringLiteral("单价"), 60, true},
+        {QStringLiteral("DJ_HS"), QStringLiteral("含税单价"), 60, true, false, none, true},
         {QStringLiteral("JE"), QStringLiteral("金额"), 70, true, false, sum},
+        {QStringLiteral("RT"), QStringLiteral("税率(%)"), 50, true, false, none, true},
+        {QStringLiteral("SE"), QStringLiteral("税额"), 60, true, false, sum, true},
+        {QStringLiteral("HJ"), QStringLiteral("价税合计"), 70, true, false, sum, true},
         {QStringLiteral("PFJ"), QStringLiteral("批发价"), 60, true},
         {QStringLiteral("LSJ"), QStringLiteral("零售价"), 60, true},
         {QStringLiteral("MJPH"), QStringLiteral("灭菌批号"), 80, true},
+        {QStringLiteral("MJRQ"), QStringLiteral("灭菌日期"), 80, true, false, none, true},
+        {QStringLiteral("MJXQ"), QStringLiteral("灭菌效期"), 80, true, false, none, true},
         {QStringLiteral("PSID"), QStringLiteral("产品序列号"), 100, true, true},
+        {QStringLiteral("JGBM"), QStringLiteral("电子监管码"), 100, true, false, none, true},
         {QStringLiteral("JS"), QStringLiteral("整件数"), 50, true, false, sum},
         {QStringLiteral("SS"), QStringLiteral("散装数"), 50, true, false, sum},
         {QStringLiteral("CCTJ"), QStringLiteral("存储条件"), 70},
@@ -63,8 +74,8 @@ DocumentWindowDeclaration AcceptanceDeclaration()
     d.headerFields = {
         {QStringLiteral("DWBM"), QStringLiteral("供货商："), {}, 121},
         {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, 0, true},
-        {QStringLiteral("BMBM"), QStringLiteral("部门："), {}, 111},
-        {QStringLiteral("JBRBM"), QStringLiteral("验收人："), {}, 161},
+        ChainDepartmentField(),
+        ChainPersonField(QStringLiteral("验收人："), QStringLiteral("验收岗")),
         {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, 0, true},
         {QStringLiteral("ID_DHD"), QStringLiteral("订单号："), {}, 0, true},
     };
@@ -80,9 +91,16 @@ DocumentWindowDeclaration AcceptanceDeclaration()
     d.goodsPickerNeeds = {{QStringLiteral("DWBM"), QStringLiteral("供货商")}};
     d.printAmountColumn = QStringLiteral("ZJE");
     d.importButton = true;
+    // Both candidate lists show the same columns.
+    QList<std::pair<QString, QString>> listed;
+    for (const auto &[field, caption] :
+         {std::pair{"ID", "单据编号"}, {"RQ", "单据日期"}, {"BMMC", "部门"}, {"DWMC", "供货商"}, {"ZSL", "总数量"},
+          {"ZJE", "总金额"}, {"ZSE", "总税额"}, {"ZHJ", "总合计"}, {"JBRMC", "收货人"}, {"ZDR", "制单人"},
+          {"SHR", "审核人"}, {"BZ", "备注"}})
+        listed.append({QString::fromLatin1(field), QString::fromUtf8(caption)});
     d.references = {
-        {QStringLiteral("采购订货单(&D)"), QStringLiteral("采购订货单"), QStringLiteral("DHD_ZB"), 4, QStringLiteral("SL")},
-        {QStringLiteral("采购收货单(&S)"), QStringLiteral("采购收货单"), QStringLiteral("SHD_ZB"), 4, QStringLiteral("SL")},
+        {QStringLiteral("采购订货单(&D)"), QStringLiteral("采购订货单"), QStringLiteral("DHD_ZB"), 4, QStringLiteral("SL"), listed},
+        {QStringLiteral("采购收货单(&S)"), QStringLiteral("采购收货单"), QStringLiteral("SHD_ZB"), 4, QStringLiteral("SL"), listed},
     };
     return d;
 }
@@ -117,10 +135,14 @@ TFormCG_YSD::TFormCG_YSD(QWidget *parent) : PurchaseChainWindow(AcceptanceDeclar
     connect(grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showPanel(); });
     connect(lineModel(), &QAbstractItemModel::modelReset, this, [this] { showPanel(); });
     connect(this, &DocumentWindow::documentLoaded, this, [this] { showPanel(); });
-    connect(this, &DocumentWindow::documentClosed, this, [this] { showPanel(); });
+    connect(this, &DocumentWindow::documentClosed, this, [this] {
+        m_following = false;
+        m_arrived.clear();
+        showPanel();
+    });
     connect(grid(), &DataGrid::editButtonClicked, this, [this](int, int column) {
         if (lineModel()->column(column).field == u"PSID")
-            chooseSerials();
+            chooseLineSerials();
     });
     showPanel();
 }
@@ -262,6 +284,8 @@ void TFormCG_YSD::afterLoad(LoadResult result)
     Document &doc = document();
     if (result == LoadResult::New && doc.lines.rowCount() > 0)
         ApplyAcceptanceLineDefaults(doc.lines, 0);
+    m_arrived = ArrivedQuantities(doc.lines);
+    m_following = true;
     showPanel();
 }
 
@@ -270,34 +294,15 @@ void TFormCG_YSD::afterGoodsFilled(int row, const RowSet &goods)
     PurchaseChainWindow::afterGoodsFilled(row, goods);
     DocumentRows &lines = document().lines;
     ApplyAcceptanceLineDefaults(lines, row);
-    lines.setValue(row, u"HGSL", lines.value(row, u"SL"));
 }
 
 void TFormCG_YSD::afterImport(int firstNew)
 {
-    Document &doc = document();
-    Connection &db = connection();
-    for (int r = std::max(firstNew, 0); r < doc.lines.rowCount(); ++r) {
-        const QString code = doc.lines.text(r, u"SPBM");
-        if (code.isEmpty())
-            continue;
-        const RowSet goods = db.select(QStringLiteral("select * from BM_SP where BM = ?"), {code});
-        if (!goods.isEmpty()) {
-            for (const char *c : {"SPMC", "XHGG", "CLMC", "SCCJ", "ZCZH", "CCTJ", "YSTJ", "YXQX", "JLDW", "MJSL"}) {
-                const QString column = QString::fromLatin1(c);
-                const QString from = column == u"SPMC" ? QStringLiteral("MC") : column;
-                if (doc.lines.text(r, column).isEmpty() && goods.hasColumn(from))
-                    doc.lines.setValue(r, column, goods.value(0, from));
-            }
-            if (doc.lines.text(r, u"CB").isEmpty())
-                doc.lines.setValue(r, u"CB", goods.value(0, u"CB_FLAG"));
-        }
-        ApplyAcceptanceLineDefaults(doc.lines, r);
-        if (doc.lines.value(r, u"HGSL").isNull())
-            doc.lines.setValue(r, u"HGSL", doc.lines.value(r, u"SL"));
-    }
-    reloadLines();
-    refreshTotals();
+    completeImport(true);
+    DocumentRows &lines = document().lines;
+    for (int r = std::max(firstNew, 0); r < lines.rowCount(); ++r)
+        if (!lines.text(r, u"SPBM").isEmpty())
+            ApplyAcceptanceLineDefaults(lines, r);
 }
 
 void TFormCG_YSD::referenceChosen(const DocumentReference &reference, const QString &sourceNumber)
@@ -316,49 +321,23 @@ void TFormCG_YSD::referenceChosen(const DocumentReference &reference, const QStr
     showPanel();
 }
 
-bool TFormCG_YSD::lineValueAccepted(int row, const QString &field, QVariant &value)
+void TFormCG_YSD::totalsRefreshed()
+{
+    // The accepted quantity follows every change of the arrived one.
+    if (!m_following)
+        return;
+    const QList<int> changed = FollowArrivedQuantity(document().lines, m_arrived);
+    for (int r : changed)
+        showLine(r);
+    if (!changed.isEmpty())
+        showPanel();
+}
+
+bool TFormCG_YSD::lineValueAccepted(int row, const QString &field, QVariant &)
 {
     DocumentRows &lines = document().lines;
     if (field == u"SCPH" && lines.text(row, u"CB") != u"A")
         return false;
-    // The accepted quantity follows the arrived one.
-    if (field == u"SL")
-        lines.setValue(row, u"HGSL", value.metaType() == QMetaType::fromType<Decimal>()
-                                         ? value
-                                         : QVariant::fromValue(Decimal::fromString(value.toString().trimmed())));
-    return true;
-}
-
-bool TFormCG_YSD::ownHotKeyAction(int action)
-{
-    if (action == 405 && document().isOpen() && !document().isAudited()) {
-        chooseSerials();
-        return true;
-    }
-    return PurchaseChainWindow::ownHotKeyAction(action);
-}
-
-bool TFormCG_YSD::chooseSerials()
-{
-    Document &doc = document();
-    const int row = currentLine();
-    const int before = doc.lines.rowCount();
-    const QString psid = row >= 0 && row < before ? doc.lines.text(row, u"PSID") : QString();
-    if (!chooseLineSerials())
-        return false;
-    // The line and every copy made for a further serial hold one accepted unit each.
-    QList<int> touched;
-    if (row >= 0 && row < doc.lines.rowCount() && doc.lines.text(row, u"PSID") != psid)
-        touched << row;
-    for (int r = before; r < doc.lines.rowCount(); ++r)
-        touched << r;
-    for (int r : touched) {
-        doc.lines.setValue(r, u"HGSL", QVariant::fromValue(Decimal(1)));
-        doc.lines.setValue(r, u"JS", QVariant::fromValue(Decimal(0)));
-        doc.lines.setValue(r, u"SS", QVariant::fromValue(Decimal(1)));
-    }
-    reloadLines(row);
-    refreshTotals();
     return true;
 }
 

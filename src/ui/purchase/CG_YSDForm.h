@@ -23,7 +23,6 @@ public:
     bool previewPicture();                     // btBrowse1
     bool deletePicture();                      // btDelete1
     bool signSecondInspector();                // btSign
-    bool chooseSerials();                      // the PSID button, hot key 405
     // Writes a panel value of the current line.
     void setPanelValue(const QString &column, const QVariant &value);
     void showPanel();
@@ -35,7 +34,7 @@ protected:
     void afterImport(int firstNew) override;
     void referenceChosen(const DocumentReference &reference, const QString &sourceNumber) override;
     bool lineValueAccepted(int row, const QString &field, QVariant &value) override;
-    bool ownHotKeyAction(int action) override;
+    void totalsRefreshed() override;
 
 private:
     void buildPanel();
@@ -49,6 +48,10 @@ private:
     QPushButton *m_btDelete = nullptr;
     QPushButton *m_btSign = nullptr;
     bool m_showing = false;
+    // SL of each line as last seen, and whether the accepted quantity follows it (a loaded
+    // document); see FollowArrivedQuantity.
+    QList<QVariant> m_arrived;
+    bool m_following = false;
 };
 
 } // namespace meddesk

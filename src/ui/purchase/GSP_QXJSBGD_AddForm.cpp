@@ -337,6 +337,11 @@ void TFormGSP_QXJSBGD_Add::step(const QString &direction)
 {
     if (!m_list)
         return;
+    // Unsaved edits are not dropped silently: saved on Yes (a failed save stays), dropped on No.
+    if (m_modified
+        && ShowMessageBox(QStringLiteral("数据没有保存，现在保存吗？"), QStringLiteral("提示"), mb::QuestionYesDefault) == IdYes
+        && !save())
+        return;
     StepRecord(m_prior, m_next, m_list, direction);
     LoadReport(listId());
 }

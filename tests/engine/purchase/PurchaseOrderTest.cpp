@@ -161,18 +161,72 @@ TEST_P(PurchaseOrderTest, SaveChecks)
     EXPECT_EQ(m_said.texts.value(0), QStringLiteral("请先填写[地址]！"));
 }
 
-TEST_P(PurchaseOrderTest, TerminationAfterAuditTouchesNothingElse)
+TEST_P(PurchaseOrderTest, AuditedSaveStoresTerminationAndRemarkAlone)
 {
     Document doc = SaveOrder(QStringLiteral("DH5"), "20");
-    EXPECT_FALSE(SaveOrderTermination(db(), QStringLiteral("DH5"), true)); // not audited yet
+    EXPECT_FALSE(SaveAuditedOrder(db(), QStringLiteral("DH5"), true, QStringLiteral("备注"))); // not audited yet
+    EXPECT_EQ(db().scalar(QStringLiteral("select ZZ from DHD_ZB where ID = 'DH5'")).toString(), QStringLiteral("F"));
     ASSERT_TRUE(Post(doc, PostAction::Audit));
-    ASSERT_TRUE(SaveOrderTermination(db(), QStringLiteral("DH5"), true));
-    const RowSet h = db().select(QStringLiteral("select ZZ, SH, WJS from DHD_ZB where ID = 'DH5'"));
+    // Columns changed meanwhile elsewhere stay as stored: only ZZ and BZ are written.
+    db().execute(QStringLiteral("update DHD_ZB set DHDD = '二号库', EJS = 5 where ID = 'DH5'"));
+    ASSERT_TRUE(SaveAuditedOrder(db(), QStringLiteral("DH5"), true, QStringLiteral("供货商缺货，终止")));
+    RowSet h = db().select(QStringLiteral("select ZZ, BZ, SH, WJS, EJS, DHDD, ZHJ from DHD_ZB where ID = 'DH5'"));
     EXPECT_EQ(h.text(0, u"ZZ"), QStringLiteral("T"));
+    EXPECT_EQ(h.text(0, u"BZ"), QStringLiteral("供货商缺货，终止"));
     EXPECT_EQ(h.text(0, u"SH"), QStringLiteral("T"));
     EXPECT_EQ(h.decimal(0, u"WJS"), Dec("20"));
+    EXPECT_EQ(h.decimal(0, u"EJS"), Dec("5"));
+    EXPECT_EQ(h.text(0, u"DHDD"), QStringLiteral("二号库"));
+    EXPECT_EQ(h.decimal(0, u"ZHJ"), Dec("30"));
     EXPECT_EQ(Num(QStringLiteral("select YUFYE from BM_WLDW where BM = '10001'")), Dec("20"));
     EXPECT_EQ(Num(QStringLiteral("select WDSL from DHD_MX where ID = 'DH5'")), Dec("10"));
+    EXPECT_EQ(Num(QStringLiteral("select count(*) from DHD_MX where ID = 'DH5'")), Dec("1"));
+
+    // Taken back: ZZ "F" and an emptied remark.
+    ASSERT_TRUE(SaveAuditedOrder(db(), QStringLiteral("DH5"), false, QString()));
+    h = db().select(QStringLiteral("select ZZ, BZ from DHD_ZB where ID = 'DH5'"));
+    EXPECT_EQ(h.text(0, u"ZZ"), QStringLiteral("F"));
+    EXPECT_TRUE(h.value(0, u"BZ").isNull());
+    // A number that is not stored is refused.
+    EXPECT_FALSE(SaveAuditedOrder(db(), QStringLiteral("DH404"), true, QString()));
+}
+
+TEST_P(PurchaseOrderTest, HeaderListsNarrowPurchasersAndSettlementKinds)
+{
+    db().execute(QStringLiteral("insert into BM_JSFS(BM, MC, LX, QY_FLAG, KMBM) values ('91', '现金', 0, 'T', '1001'), "
+                                "('92', '银行', 1, 'T', '1002'), ('93', '多帐户', 9, 'T', ''), ('94', '停用', 1, 'F', '')"));
+    const RowSet methods = OrderSettlementChoices(db());
+    QStringList codes;
+    for (int r = 0; r < methods.rowCount(); ++r)
+        codes << methods.text(r, u"BM");
+    EXPECT_TRUE(codes.contains(QStringLiteral("91")) && codes.contains(QStringLiteral("92")));
+    EXPECT_FALSE(codes.contains(QStringLiteral("93")) || codes.contains(QStringLiteral("94")));
+    QStringList sorted = codes;
+    sorted.sort();
+    EXPECT_EQ(codes, sorted);
+    EXPECT_EQ(OrderSettlementMethod(db(), QStringLiteral("92")).text(0, u"KMBM"), QStringLiteral("1002"));
+    EXPECT_TRUE(OrderSettlementMethod(db(), QStringLiteral("93")).isEmpty());
+    EXPECT_TRUE(OrderSettlementMethod(db(), QStringLiteral("94")).isEmpty());
+
+    db().execute(QStringLiteral("insert into BM_YG(BM, MC, BMBM, GW, QY_FLAG) values "
+                                "('101', '采购甲', '01', '采购岗,收货岗', 'T'), ('102', '库管乙', '01', '库管岗', 'T'), "
+                                "('201', '采购丙', '02', '采购岗', 'T')"));
+    auto people = [this](const LoginContext &login) {
+        const RowSet rows = OrderPurchaserChoices(db(), login, QStringLiteral("01"));
+        QStringList out;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            if (rows.text(r, u"BM").startsWith(u'1') || rows.text(r, u"BM").startsWith(u'2'))
+                out << rows.text(r, u"BM");
+        return out;
+    };
+    LoginContext narrowed = m_login;
+    narrowed.LimitEmployeeByDept = true;
+    narrowed.LimitEmployeeByPost = true;
+    EXPECT_EQ(people(narrowed), QStringList{QStringLiteral("101")});
+    narrowed.LimitEmployeeByDept = false;
+    EXPECT_EQ(people(narrowed), (QStringList{QStringLiteral("101"), QStringLiteral("201")}));
+    narrowed.LimitEmployeeByPost = false;
+    EXPECT_EQ(people(narrowed), (QStringList{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("201")}));
 }
 
 class OrderSuggestionTest : public AccountSetTest {

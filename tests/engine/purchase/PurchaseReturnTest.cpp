@@ -2,6 +2,7 @@
 #include "engine/documents/DocumentsTestSupport.h"
 #include "services/PrintFormat.h"
 #include "services/PrintFormatResolver.h"
+#include "services/SerialNumbers.h"
 #include "sql/Catalogue.h"
 
 #include <QFile>
@@ -250,6 +251,41 @@ TEST_P(PurchaseReturnTest, TypedBatchTakesItsStockRowOnlyOnBatchCostedLines)
     Document m = newReturn(QStringLiteral("TH7"), QStringLiteral("M"));
     EXPECT_FALSE(SetReturnBatch(db(), m.lines, 0, QStringLiteral("B1"), QStringLiteral("01"), line));
     EXPECT_TRUE(m.lines.text(0, u"SCPH").isEmpty());
+}
+
+TEST_P(PurchaseReturnTest, ChosenSerialsTakeTheirRowsWarehouseAndBatch)
+{
+    // Batch B3 holds one serial in each warehouse; the one in 01 has no cost yet.
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ, YXQZ) "
+                                "values('01', '02', '副仓', 'A', 'B3', '', 'P1', 'J1', 1, 4, 4, ?), "
+                                "('01', '01', '主仓', 'A', 'B3', '', 'P2', '', 1, 0, 0, ?)"),
+                 {QDateTime(QDate(2027, 9, 30), QTime(0, 0)), QDateTime(QDate(2027, 9, 30), QTime(0, 0))});
+    Document doc = newReturn(QStringLiteral("TH8"));
+    doc.lines.setValue(0, u"SL", DecV("5"));
+    doc.lines.setValue(0, u"DJ", DecV("2"));
+    const RowSet chosen = SerialChoiceTable(db(), QStringLiteral("01"), QString(), QStringLiteral("A"), QStringLiteral("B3"), false);
+    ASSERT_EQ(chosen.rowCount(), 2);
+    QList<int> touched;
+    ApplyReturnSerials(doc.lines, 0, chosen, m_settings.line, &touched);
+    ASSERT_EQ(doc.lines.rowCount(), 2);
+    EXPECT_EQ(touched, (QList<int>{0, 1}));
+    const struct {
+        const char *psid, *jgbm, *ckbm, *ckmc, *dj;
+    } want[] = {{"P2", "", "01", "主仓", "2"}, {"P1", "J1", "02", "副仓", "4"}};
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(doc.lines.text(r, u"SPBM"), QStringLiteral("A"));
+        EXPECT_EQ(doc.lines.text(r, u"SCPH"), QStringLiteral("B3"));
+        EXPECT_EQ(doc.lines.text(r, u"PSID"), QString::fromLatin1(want[r].psid));
+        EXPECT_EQ(doc.lines.text(r, u"JGBM"), QString::fromLatin1(want[r].jgbm));
+        EXPECT_EQ(doc.lines.text(r, u"CKBM"), QString::fromLatin1(want[r].ckbm));
+        EXPECT_EQ(doc.lines.text(r, u"CKMC"), QString::fromUtf8(want[r].ckmc));
+        EXPECT_EQ(doc.lines.dateTime(r, u"YXQZ").date(), QDate(2027, 9, 30));
+        EXPECT_EQ(doc.lines.decimal(r, u"SL"), Dec("1"));
+        EXPECT_EQ(doc.lines.decimal(r, u"SS"), Dec("1"));
+        EXPECT_EQ(doc.lines.decimal(r, u"DJ"), Dec(want[r].dj));
+        EXPECT_EQ(doc.lines.decimal(r, u"JE"), Dec(want[r].dj));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PurchaseReturnTest, kBothKinds, KindName);

@@ -199,6 +199,80 @@ TEST_P(ReceivingChainTest, AcceptanceFromTheOrderAndItsRefusals)
     EXPECT_EQ(Num(QStringLiteral("select YDSL from DHD_MX where ID = 'DH1' and XH = 1")), Dec("4"));
 }
 
+TEST_P(ReceivingChainTest, ImportedLinesAreCompletedFromTheDevices)
+{
+    m_login.DefaultTaxRate = Dec("13");
+    db().execute(QStringLiteral("update BM_SP set MJSL = 10, RT = 0 where BM = 'B'"));
+    Document acceptance = Open(AcceptanceKind(), QStringLiteral("YS3"));
+    DocumentRows &lines = acceptance.lines;
+    auto add = [&](const char *code, const char *sl, const char *ss, const char *je) {
+        const int r = lines.rowCount() == 1 && lines.text(0, u"SPBM").isEmpty() ? 0 : lines.appendRow();
+        lines.setValue(r, u"SPBM", QString::fromLatin1(code));
+        lines.setValue(r, u"SL", QVariant::fromValue(Dec(sl)));
+        if (*ss)
+            lines.setValue(r, u"SS", QVariant::fromValue(Dec(ss)));
+        if (*je)
+            lines.setValue(r, u"JE", QVariant::fromValue(Dec(je)));
+        return r;
+    };
+    const int a = add("A", "3", "", "");     // names, price from GZJ, packages from SL
+    const int b = add("B", "0", "25", "");   // SL from the loose units
+    const int c = add("A", "2", "2", "7");   // the sheet's price and amount keep, HJ follows them
+    lines.setValue(c, u"DJ", QVariant::fromValue(Dec("3")));
+    const int z = add("Z", "1", "", "");     // no such device: texts stay, price 0
+    lines.setValue(z, u"SPMC", QStringLiteral("表内名称"));
+    CompleteImportedLines(db(), m_login, lines, true);
+
+    EXPECT_EQ(lines.text(a, u"SPMC"), QStringLiteral("器械A"));
+    EXPECT_EQ(lines.text(a, u"CB"), QStringLiteral("A"));
+    EXPECT_EQ(lines.text(a, u"CCTJ"), QStringLiteral("阴凉"));
+    EXPECT_EQ(lines.integer(a, u"YXQX"), 365);
+    EXPECT_EQ(lines.decimal(a, u"DJ"), Dec("5"));
+    EXPECT_EQ(lines.decimal(a, u"ZK"), Dec("100"));
+    EXPECT_EQ(lines.decimal(a, u"RT"), Dec("13"));
+    EXPECT_EQ(lines.decimal(a, u"JE"), Dec("15"));
+    EXPECT_EQ(lines.decimal(a, u"SS"), Dec("3"));
+    EXPECT_EQ(lines.decimal(b, u"SL"), Dec("25"));
+    EXPECT_EQ(lines.decimal(b, u"JE"), Dec("50"));
+    EXPECT_EQ(lines.decimal(c, u"JE"), Dec("7"));
+    EXPECT_EQ(lines.decimal(c, u"DJ"), Dec("3"));
+    EXPECT_EQ(lines.decimal(c, u"HJ"), Dec("7"));
+    EXPECT_EQ(lines.text(z, u"SPMC"), QStringLiteral("表内名称"));
+    EXPECT_TRUE(lines.decimal(z, u"JE").isZero());
+    // The receiving takes no conditions from the devices.
+    Document receiving = Open(ReceivingKind(), QStringLiteral("SH3"));
+    receiving.lines.setValue(0, u"SPBM", QStringLiteral("A"));
+    receiving.lines.setValue(0, u"SL", QVariant::fromValue(Dec("1")));
+    CompleteImportedLines(db(), m_login, receiving.lines, false);
+    EXPECT_EQ(receiving.lines.text(0, u"SPMC"), QStringLiteral("器械A"));
+    EXPECT_TRUE(receiving.lines.text(0, u"CCTJ").isEmpty());
+}
+
+TEST_P(ReceivingChainTest, AcceptedQuantityFollowsEveryChangeOfTheArrivedOne)
+{
+    Document acceptance = Open(AcceptanceKind(), QStringLiteral("YS4"));
+    ASSERT_TRUE(CopySourceIntoAcceptance(db(), m_login, QStringLiteral("DHD"), QStringLiteral("DH1"), acceptance));
+    DocumentRows &lines = acceptance.lines;
+    QList<QVariant> seen = ArrivedQuantities(lines);
+    // An accepted quantity typed apart stays while the arrived one stays.
+    lines.setValue(0, u"HGSL", QVariant::fromValue(Dec("8")));
+    lines.setValue(1, u"DJ", QVariant::fromValue(Dec("3")));
+    EXPECT_TRUE(FollowArrivedQuantity(lines, seen).isEmpty());
+    EXPECT_EQ(lines.decimal(0, u"HGSL"), Dec("8"));
+    // Changed however (packages, serial split): HGSL = SL; a line added since follows too.
+    lines.setValue(1, u"SL", QVariant::fromValue(Dec("1")));
+    const int added = lines.appendCopy(0);
+    lines.setValue(added, u"SL", QVariant::fromValue(Dec("1")));
+    EXPECT_EQ(FollowArrivedQuantity(lines, seen), (QList<int>{1, added}));
+    EXPECT_EQ(lines.decimal(1, u"HGSL"), Dec("1"));
+    EXPECT_EQ(lines.decimal(added, u"HGSL"), Dec("1"));
+    EXPECT_EQ(lines.decimal(0, u"HGSL"), Dec("8"));
+    // A deleted line shifts the others: nothing follows.
+    lines.removeRow(0);
+    EXPECT_TRUE(FollowArrivedQuantity(lines, seen).isEmpty());
+    EXPECT_EQ(seen.size(), lines.rowCount());
+}
+
 TEST(ReceivingPrintFormats, DeliveredFormatsAreCompiledInAndRead)
 {
     for (const char *path : {":/printformats/PrintFormatDJ/采购收货单/采购收货单.mpf",

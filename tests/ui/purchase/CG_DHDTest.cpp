@@ -6,13 +6,20 @@
 #include "ui/kit/CX_JZPZForm.h"
 #include "ui/kit/PickerOpeners.h"
 
+#include "base/MessageRoutines.h"
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
 #include "ui/purchase/CG_DHDForm.h"
 #include "ui/purchase/CG_DHD_ReferForms.h"
 
+#include "ui/kit/CX_CKDJForm.h"
+#include "ui/kit/GridModel.h"
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -72,6 +79,8 @@ private slots:
     void newOrderAuditedInReviewUnderStrictGsp();
     void suggestionDialogAndDevicePanelFillTheLines();
     void supplierPickerExportTitleAndAuditedButtons();
+    void hotKeyPostingRereadsAndAuditedSaveKeepsRemark();
+    void headerListsReferenceColumnsAndTypedEntryNeeds();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -205,12 +214,32 @@ void CG_DHDTest::suggestionDialogAndDevicePanelFillTheLines()
     w.newDocument();
     type(w, "DBEdit_DWBM", QStringLiteral("10001"));
 
-    // "退出[&E]" adds nothing.
+    // "退出[&E]" adds nothing. The boxes: departments in use without sections, categories in use
+    // indented by level, "全部" first in both; the department preset to the order's.
+    db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX, CC, QY_FLAG) values('0101', '器械科', '科室', 1, 'T'), "
+                                "('0102', '旧部门', '', 1, 'F'), ('0103', '二部', '', 1, 'T')"));
+    db().execute(QStringLiteral("insert into BM_SPLB(BM, MC, CC, QY_FLAG) values('1', '耗材', 0, 'T'), ('101', '针', 1, 'T'), "
+                                "('102', '停用类', 1, 'F')"));
     bool seen = false;
-    WhenModal<TFormCG_DHD_ReferKC>([](TFormCG_DHD_ReferKC *d) { d->findChild<QToolButton *>(QStringLiteral("tbExit"))->click(); },
-                                   &seen);
+    QStringList depts, cats;
+    QString preset;
+    WhenModal<TFormCG_DHD_ReferKC>(
+        [&](TFormCG_DHD_ReferKC *d) {
+            auto *dept = d->findChild<QComboBox *>(QStringLiteral("DBLookupComboboxEh_BM"));
+            auto *cat = d->findChild<QComboBox *>(QStringLiteral("DBLookupComboboxEh_LB"));
+            for (int i = 0; i < dept->count(); ++i)
+                depts << dept->itemData(i).toString();
+            for (int i = 0; i < cat->count(); ++i)
+                cats << cat->itemText(i);
+            preset = dept->currentData().toString();
+            d->findChild<QToolButton *>(QStringLiteral("tbExit"))->click();
+        },
+        &seen);
     QVERIFY(!w.suggestLines(2));
     QVERIFY(seen);
+    QCOMPARE(depts, (QStringList{QStringLiteral("%"), QStringLiteral("01"), QStringLiteral("0103")}));
+    QCOMPARE(preset, QStringLiteral("01"));
+    QCOMPARE(cats, (QStringList{QStringLiteral("全部"), QStringLiteral("耗材"), QStringLiteral("    针")}));
     QCOMPARE(w.document().lines.text(0, u"SPBM"), QString());
 
     // "生成[&G]" then "确定[&O]": A001 below its minimum is refilled to its maximum.
@@ -291,6 +320,147 @@ void CG_DHDTest::supplierPickerExportTitleAndAuditedButtons()
     QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btDYPZ")), Qt::LeftButton);
     QVERIFY(seen);
     Pickers().partner = {};
+    w.close();
+}
+
+void CG_DHDTest::hotKeyPostingRereadsAndAuditedSaveKeepsRemark()
+{
+    Said said;
+    TFormCG_DHD w;
+    w.show();
+    w.newDocument();
+    const QString number = w.numberBox()->text();
+    type(w, "DBEdit_DWBM", QStringLiteral("10001"));
+    setCell(w, 0, "SPBM", QStringLiteral("TM001"));
+    setCell(w, 0, "SL", QVariant::fromValue(Decimal(4)));
+    type(w, "DBEdit_YJS", QStringLiteral("10"));
+    type(w, "DBEdit_HTH", QStringLiteral("HT-1"));
+    QVERIFY(w.saveOrder());
+
+    // 501: the order is read again, so the open prepayment and the balance boxes are current.
+    QVERIFY(w.runHotKeyAction(501));
+    QVERIFY(w.document().isAudited());
+    QCOMPARE(w.document().header.decimal(0, u"WJS"), Decimal(10));
+    QVERIFY(!w.document().header.hasPendingChanges());
+    QCOMPARE(box(w, "Edit_YUFYE")->text(), QStringLiteral("10.00"));
+
+    // Audited: the remark stays editable and is stored with "整单终止", nothing else.
+    auto *memo = w.findChild<QPlainTextEdit *>(QStringLiteral("DBMemo_BZ"));
+    QVERIFY(memo->isEnabled());
+    QVERIFY(!box(w, "DBEdit_HTH")->isEnabled());
+    db().execute(QStringLiteral("update DHD_ZB set HTH = 'HT-2' where ID = ?"), {number});
+    memo->setPlainText(QStringLiteral("部分到货"));
+    w.findChild<QToolButton *>(QStringLiteral("tbSave"))->click();
+    QCOMPARE(said.texts.last(), QStringLiteral("保存成功！"));
+    QCOMPARE(stored("select BZ from DHD_ZB where ID = ?", number).toString(), QStringLiteral("部分到货"));
+    QCOMPARE(stored("select ZZ from DHD_ZB where ID = ?", number).toString(), QStringLiteral("F"));
+    QCOMPARE(stored("select HTH from DHD_ZB where ID = ?", number).toString(), QStringLiteral("HT-2"));
+    w.findChild<QCheckBox *>(QStringLiteral("DBCheckBox_Terminated"))->setChecked(true);
+    QVERIFY(w.saveOrder());
+    QCOMPARE(stored("select ZZ from DHD_ZB where ID = ?", number).toString(), QStringLiteral("T"));
+    QCOMPARE(stored("select BZ from DHD_ZB where ID = ?", number).toString(), QStringLiteral("部分到货"));
+    // Nothing changed: nothing to store.
+    QVERIFY(!w.saveOrder());
+
+    // 502: read again as well; the paid-in-advance balance is back at 0.
+    QVERIFY(w.runHotKeyAction(502));
+    QVERIFY(!w.document().isAudited());
+    QCOMPARE(box(w, "Edit_YUFYE")->text(), QStringLiteral("0.00"));
+    QCOMPARE(stored("select SH from DHD_ZB where ID = ?", number).toString(), QStringLiteral("F"));
+    // The review window keeps the remark read-only.
+    std::unique_ptr<TFormCG_DHD> review(TFormCG_DHD::CreateForCheck(nullptr, number));
+    QVERIFY(!review->findChild<QPlainTextEdit *>(QStringLiteral("DBMemo_BZ"))->isEnabled());
+    w.close();
+}
+
+void CG_DHDTest::headerListsReferenceColumnsAndTypedEntryNeeds()
+{
+    Said said;
+    db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX, CC) values('0101', '器械科', '科室', 1)"));
+    db().execute(QStringLiteral("insert into BM_YG(BM, MC, BMBM, GW, QY_FLAG) values "
+                                "('101', '采购甲', '01', '采购岗', 'T'), ('102', '库管乙', '01', '库管岗', 'T')"));
+    db().execute(QStringLiteral("insert into BM_JSFS(BM, MC, LX, QY_FLAG, KMBM) values ('91', '现金', 0, 'T', '1001'), "
+                                "('93', '多帐户', 9, 'T', '')"));
+    CurrentLogin().LimitEmployeeByPost = true;
+    TFormCG_DHD w;
+    w.show();
+    w.newDocument();
+
+    // A typed device needs the supplier first, then the department; an unknown one offers to add it.
+    setCell(w, 0, "SPBM", QStringLiteral("TM001"));
+    QCOMPARE(said.texts.value(0), QStringLiteral("请先填写[供货商]！"));
+    QVERIFY(w.document().lines.text(0, u"SPBM").isEmpty());
+    type(w, "DBEdit_DWBM", QStringLiteral("10001"));
+    {
+        ScriptedPrompts prompts({IdNo});
+        setCell(w, 0, "SPBM", QStringLiteral("NOSUCH"));
+        QCOMPARE(prompts.asked.size(), 1);
+        QCOMPARE(prompts.asked[0].text, QStringLiteral("无符合条件的器械,您打算现在添加吗?"));
+    }
+    QVERIFY(w.document().lines.text(0, u"SPBM").isEmpty());
+
+    auto entries = [](QLineEdit *e) {
+        QStringList out;
+        QAbstractItemModel *m = e->completer()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, 0).data().toString();
+        return out;
+    };
+    // Departments with sections; the purchasers of the department; the prepayment's settlement kinds.
+    QLineEdit *dept = box(w, "DBLookupComboboxEh_BM");
+    QCOMPARE(dept->completer()->objectName(), QStringLiteral("BMBM_List"));
+    QVERIFY(entries(dept).contains(QStringLiteral("0101  器械科")));
+    QLineEdit *person = box(w, "DBLookupComboboxEh_JBR");
+    QCOMPARE(entries(person), QStringList{QStringLiteral("101  采购甲")});
+    QLineEdit *method = box(w, "DBLookupComboboxEh_JSFS");
+    QVERIFY(entries(method).contains(QStringLiteral("91  现金")));
+    QVERIFY(!entries(method).contains(QStringLiteral("93  多帐户")));
+    QCompleter *methods = method->completer();
+    const int cash = static_cast<int>(entries(method).indexOf(QStringLiteral("91  现金")));
+    emit methods->activated(methods->model()->index(cash, 0));
+    QCOMPARE(w.document().header.text(0, u"JSFSBM"), QStringLiteral("91"));
+    QCOMPARE(w.document().header.text(0, u"JSFSMC"), QStringLiteral("现金"));
+    QCOMPARE(w.document().settlement.rowCount(), 1);
+    QCOMPARE(w.document().settlement.text(0, u"KMBM"), QStringLiteral("1001"));
+    // A typed kind off the list is not taken.
+    type(w, "DBLookupComboboxEh_JSFS", QStringLiteral("93"));
+    QVERIFY(w.document().header.text(0, u"JSFSBM").isEmpty());
+    emit person->completer()->activated(person->completer()->model()->index(0, 0));
+    QCOMPARE(w.document().header.text(0, u"JBRMC"), QStringLiteral("采购甲"));
+
+    // The order picker lists the order's own columns.
+    bool seen = false;
+    QStringList captions;
+    WhenModal<TFormCX_CKDJ>(
+        [&captions](TFormCX_CKDJ *d) {
+            for (int c = 0; c < d->model()->columnCount(); ++c)
+                captions << d->model()->column(c).caption;
+            d->reject();
+        },
+        &seen);
+    QVERIFY(!w.referTo(0));
+    QVERIFY(seen);
+    QCOMPARE(captions.mid(0, 4), (QStringList{QStringLiteral("单据编号"), QStringLiteral("单据日期"), QStringLiteral("部门"),
+                                              QStringLiteral("供货商")}));
+    QVERIFY(captions.contains(QStringLiteral("到货地点")) && captions.contains(QStringLiteral("合同号")));
+    WhenModal<TFormCX_CKDJ>(
+        [&captions](TFormCX_CKDJ *d) {
+            captions.clear();
+            for (int c = 0; c < d->model()->columnCount(); ++c)
+                captions << d->model()->column(c).caption;
+            d->reject();
+        },
+        &seen);
+    QVERIFY(!w.referTo(1));
+    QVERIFY(seen);
+    QCOMPARE(captions, (QStringList{QStringLiteral("单据编号"), QStringLiteral("单据日期"), QStringLiteral("部门"),
+                                    QStringLiteral("总数量"), QStringLiteral("总金额"), QStringLiteral("经办人"),
+                                    QStringLiteral("制单人"), QStringLiteral("审核人"), QStringLiteral("备注")}));
+    // The price columns beyond 单价 are kept but not shown.
+    for (const char *f : {"YJ", "YJ_HS", "ZK", "DJ_HS", "RT", "SE", "HJ"})
+        QVERIFY2(!w.lineModel()->column(w.lineModel()->columnOf(QString::fromLatin1(f))).visible, f);
+    QVERIFY(w.lineModel()->column(w.lineModel()->columnOf(QStringLiteral("SL"))).visible);
+    CurrentLogin().LimitEmployeeByPost = false;
     w.close();
 }
 

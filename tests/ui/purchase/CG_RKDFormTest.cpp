@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QCompleter>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
@@ -238,12 +240,19 @@ void CG_RKDFormTest::supplierGspAndPriceRefusals()
     QCOMPARE(w.document().header.text(0, u"DWDH"), QStringLiteral("0571 139"));
     QCOMPARE(w.document().header.text(0, u"BMBM"), QStringLiteral("01"));
 
-    // Under strict GSP working, goods wait for an acceptance document.
+    // Under strict GSP working, goods wait for an acceptance document; a text matching several
+    // devices is refused before their choice list, an unknown one before the add-goods question.
     CurrentLogin().GspCheckEnabled = true;
-    said.clear();
-    setCell(w, 0, "SPBM", QStringLiteral("A001"));
-    QVERIFY(w.document().lines.text(0, u"SPBM").isEmpty());
-    QVERIFY(said.texts.contains(kGspAcceptFirstText));
+    for (const QString &typed : {QStringLiteral("A001"), QStringLiteral("QX"), QStringLiteral("ZZZ")}) {
+        said.clear();
+        bool listed = false;
+        WhenModal<QDialog>([](QDialog *d) { d->reject(); }, &listed);
+        setCell(w, 0, "SPBM", typed);
+        QCoreApplication::processEvents();
+        QVERIFY2(!listed, qPrintable(typed));
+        QVERIFY(w.document().lines.text(0, u"SPBM").isEmpty());
+        QCOMPARE(said.texts, QStringList{kGspAcceptFirstText});
+    }
     CurrentLogin().GspCheckEnabled = false;
 
     // The agreement price prices the line; a typed price above it is refused, equal accepted.
@@ -381,20 +390,57 @@ void CG_RKDFormTest::discountHotKeyAndWarehouseColumns()
     w.show();
     w.newDocument();
 
-    // The person list follows the department: its stock keepers only.
-    auto *people = w.findChild<QCompleter *>(QStringLiteral("JBRBM_List"));
-    QVERIFY(people);
-    auto listed = [people] {
+    // The header lists: the person list follows the department (its stock keepers only), the
+    // terms and uses are offered, the settlement methods and departments listed.
+    auto list = [&w](const char *name) { return w.findChild<QCompleter *>(QString::fromLatin1(name)); };
+    auto listed = [&list](const char *name) {
         QStringList codes;
-        for (int r = 0; r < people->model()->rowCount(); ++r)
-            codes << people->model()->index(r, 0).data().toString();
+        QCompleter *c = list(name);
+        for (int r = 0; c && r < c->model()->rowCount(); ++r)
+            codes << c->model()->index(r, 0).data(Qt::UserRole).toString();
         return codes;
     };
-    QCOMPARE(listed(), QStringList{QStringLiteral("101")});
+    QCOMPARE(listed("JBRBM_List"), QStringList{QStringLiteral("101")});
+    QCOMPARE(box(w, "DBLookupComboboxEh_JBR")->completer(), list("JBRBM_List"));
     w.applyDepartment(QStringLiteral("02"));
-    QCOMPARE(listed(), QStringList{QStringLiteral("201")});
+    QCOMPARE(listed("JBRBM_List"), QStringList{QStringLiteral("201")});
     w.applyDepartment(QStringLiteral("01"));
-    QCOMPARE(listed(), QStringList{QStringLiteral("101")});
+    QCOMPARE(listed("JBRBM_List"), QStringList{QStringLiteral("101")});
+    QCOMPARE(listed("FKQX_List"), (QStringList{QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("100"),
+                                               QStringLiteral("270"), QStringLiteral("360")}));
+    QCOMPARE(listed("YT_List"), (QStringList{QStringLiteral("销售"), QStringLiteral("加工")}));
+    QCOMPARE(listed("JSFSBM_List"), (QStringList{QStringLiteral("01"), QStringLiteral("02")}));
+    QCOMPARE(listed("BMBM_List"), (QStringList{QStringLiteral("01"), QStringLiteral("02")}));
+    QCompleter *keepers = list("JBRBM_List");
+    emit keepers->activated(keepers->model()->index(0, 0));
+    QCOMPARE(w.document().header.text(0, u"JBRBM"), QStringLiteral("101"));
+    QCOMPARE(w.document().header.text(0, u"JBRMC"), QStringLiteral("库管甲"));
+    QCompleter *terms = list("FKQX_List");
+    emit terms->activated(terms->model()->index(2, 0));
+    QCOMPARE(w.document().header.integer(0, u"FKQX"), 100LL);
+
+    // A method chosen from its list builds its settlement line; leaving the box unchanged keeps
+    // what the line holds.
+    QCompleter *methods = list("JSFSBM_List");
+    emit methods->activated(methods->model()->index(1, 0));
+    QCOMPARE(w.document().header.text(0, u"JSFSMC"), QStringLiteral("支票"));
+    QCOMPARE(w.document().settlement.rowCount(), 1);
+    QCOMPARE(w.document().settlement.text(0, u"BM"), QStringLiteral("02"));
+    w.document().settlement.setValue(0, u"PH", QStringLiteral("ZP001"));
+    emit box(w, "DBLookupComboboxEh_JSFS")->editingFinished();
+    QCOMPARE(w.document().settlement.text(0, u"PH"), QStringLiteral("ZP001"));
+    // A combined method: one line per other method, the allocation button in the tab order.
+    db().execute(QStringLiteral("insert into BM_JSFS(BM, MC, LX, QY_FLAG) values('09', '组合', 9, 'T')"));
+    auto *assign = w.findChild<QPushButton *>(QStringLiteral("btAssignJE"));
+    w.setHeaderValue(QStringLiteral("JSFSBM"), QStringLiteral("09"));
+    w.applySettlementMethod(QStringLiteral("09"));
+    QCOMPARE(w.document().settlement.rowCount(), 2);
+    QCOMPARE(w.document().settlement.text(1, u"BM"), QStringLiteral("02"));
+    QCOMPARE(assign->focusPolicy(), Qt::StrongFocus);
+    w.setHeaderValue(QStringLiteral("JSFSBM"), QStringLiteral("01"));
+    w.applySettlementMethod(QStringLiteral("01"));
+    QCOMPARE(w.document().settlement.rowCount(), 1);
+    QCOMPARE(assign->focusPolicy(), Qt::ClickFocus);
 
     GridModel *m = w.lineModel();
     auto warehouseShown = [m] { return m->column(m->columnOf(QStringLiteral("CKBM"))).visible; };
@@ -442,6 +488,19 @@ void CG_RKDFormTest::discountHotKeyAndWarehouseColumns()
     w.findChild<QPushButton *>(QStringLiteral("btNotOK"))->click();
     QVERIFY(!w.document().isAudited());
     QVERIFY(!warehouseShown());
+
+    // By hot key as well, and the supplier's payable shows at once.
+    auto *balances = w.findChild<QLabel *>(QStringLiteral("Label_Balances"));
+    QVERIFY(!balances->text().contains(QStringLiteral("应付余额")));
+    said.clear();
+    QVERIFY2(w.runHotKeyAction(501), qPrintable(said.texts.join(u'|')));
+    QVERIFY(w.document().isAudited());
+    QVERIFY(warehouseShown());
+    QVERIFY2(balances->text().contains(QStringLiteral("应付余额")), qPrintable(balances->text()));
+    QVERIFY(w.runHotKeyAction(502));
+    QVERIFY(!w.document().isAudited());
+    QVERIFY(!warehouseShown());
+    QVERIFY(!balances->text().contains(QStringLiteral("应付余额")));
 }
 
 QTEST_MAIN(CG_RKDFormTest)

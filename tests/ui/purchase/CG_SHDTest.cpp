@@ -1,65 +1,27 @@
 // The receiving window offscreen: the strict-GSP refusal, an order's open quantities, the
-// temperature boxes and the audit that stamps only; the rejection report dialog: sign-off order,
-// withdrawal, the save checks and the close question.
-#include "../kit/KitTestSupport.h"
+// temperature boxes, the transport times, the receiver of the post, the hidden columns and the
+// audit that stamps only; the rejection report dialog: sign-off order, withdrawal, the save checks,
+// the close question and stepping that keeps unsaved edits.
+#include "ChainWindowFixture.h"
 
-#include "base/ProgramFolder.h"
-#include "context/LoginContext.h"
 #include "ui/kit/CX_CKDJForm.h"
+#include "ui/kit/DataGrid.h"
+#include "ui/kit/GridModel.h"
 #include "base/MessageRoutines.h"
 #include "base/Messages.h"
 #include "ui/purchase/CG_SHDForm.h"
 #include "ui/purchase/GSP_QXJSBGD_AddForm.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QImage>
-#include <QLineEdit>
+#include <QCompleter>
+#include <QDateTimeEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
-
-#include <functional>
-#include <memory>
 
 using namespace meddesk;
 using namespace meddesk::test;
-
-namespace {
-
-template <class D> void WhenModal(std::function<void(D *)> act, bool *seen)
-{
-    *seen = false;
-    QTimer::singleShot(0, [act, seen] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *d = qobject_cast<D *>(modal)) {
-            *seen = true;
-            act(d);
-        } else if (modal) {
-            modal->close();
-        }
-    });
-}
-
-LoginContext Admin()
-{
-    LoginContext ctx;
-    ctx.UserLoginName = QStringLiteral("admin");
-    ctx.UserCode = QStringLiteral("000");
-    ctx.UserNumber = QStringLiteral("0000");
-    ctx.UserDisplayName = QStringLiteral("管理员");
-    ctx.UserDept = QStringLiteral("01");
-    ctx.NumberMarker = QStringLiteral("00");
-    ctx.WorkingDate = QDate(2026, 3, 5);
-    ctx.CompanyName = QStringLiteral("测试公司");
-    ctx.GspCheckEnabled = true;
-    return ctx;
-}
-
-} // namespace
 
 class CG_SHDTest : public QObject {
     Q_OBJECT
@@ -67,38 +29,23 @@ private slots:
     void init();
     void cleanup();
     void receivingFromAnOrderWithTemperatures();
+    void personOfTheReceivingPostAndHiddenColumns();
     void rejectionReportSignOffsAndSave();
+    void rejectionReportStepsWithoutDroppingEdits();
 
 private:
-    Connection &db() { return m_set->db(); }
-    // Typed text as the user would leave it (Chinese text cannot go through key clicks).
-    static void type(QLineEdit *edit, const QString &text)
+    Connection &db() { return m_fx.db(); }
+    static void type(QLineEdit *edit, const QString &text) { ChainWindowFixture::type(edit, text); }
+    static void setCell(DocumentWindow &w, int row, const char *field, const QVariant &value)
     {
-        edit->setText(text);
-        emit edit->textEdited(text);
-        emit edit->editingFinished();
+        ChainWindowFixture::setCell(w, row, field, value);
     }
-    void setCell(DocumentWindow &w, int row, const char *field, const QVariant &value)
-    {
-        GridModel *m = w.lineModel();
-        m->setData(m->index(row, m->columnOf(QString::fromLatin1(field))), value);
-    }
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<KitAccountSet> m_set;
+    ChainWindowFixture m_fx;
 };
 
 void CG_SHDTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    OpenProgramFolder(m_dir->path());
-    m_set = std::make_unique<KitAccountSet>();
-    SetAccountConnection(&db());
-    CurrentLogin() = Admin();
-    db().execute(QStringLiteral("insert into BM_WLDW(BM, MC, DWLX, QY_FLAG, YINFYE, WLYE) values('10001', '我的供货商', 1, 'T', 0, 0)"));
-    db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX) values('01', '采购部', '')"));
-    db().execute(QStringLiteral("insert into BM_SP(BM, TM, MC, JJ, QY_FLAG, CB_FLAG, JP, LB) "
-                                "values('A001', 'TM001', '器械甲', 5, 'T', 'M', 'QXJ', '1'), "
-                                "('B002', 'TM002', '器械乙', 2, 'T', 'M', 'QXY', '1')"));
+    m_fx.open();
     db().execute(QStringLiteral("insert into DHD_ZB(ID, RQ, DWBM, DWMC, BMBM, ZDR, SH) "
                                 "values('DH0001', '2026-03-01 00:00:00', '10001', '我的供货商', '01', '管理员', 'T')"));
     db().execute(QStringLiteral("insert into DHD_MX(ID, XH, SPBM, SPMC, CB, SL, YDSL, WDSL, DJ, DJ_HS) values "
@@ -108,10 +55,7 @@ void CG_SHDTest::init()
 
 void CG_SHDTest::cleanup()
 {
-    SetAccountConnection(nullptr);
-    m_set.reset();
-    CloseProgramFolder();
-    m_dir.reset();
+    m_fx.close();
 }
 
 void CG_SHDTest::receivingFromAnOrderWithTemperatures()
@@ -123,7 +67,7 @@ void CG_SHDTest::receivingFromAnOrderWithTemperatures()
     QVERIFY(w->document().isOpen());
     QCOMPARE(w->document().header.text(0, u"SHTX_JL"), QStringLiteral("相符"));
     QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("DBComboBoxEh_DHYP_JL"))->currentText(), QStringLiteral("合格"));
-    QTest::keyClicks(w->findChild<QLineEdit *>(QStringLiteral("DBEdit_BMBM")), QStringLiteral("01"));
+    QTest::keyClicks(w->findChild<QLineEdit *>(QStringLiteral("DBLookupComboboxEh_BM")), QStringLiteral("01"));
     w->setHeaderValue(QStringLiteral("DWBM"), QStringLiteral("10001"));
 
     setCell(*w, 0, "SPBM", QStringLiteral("A001"));
@@ -161,17 +105,57 @@ void CG_SHDTest::receivingFromAnOrderWithTemperatures()
     QVERIFY(!w->saveDocument());
     QVERIFY(said.texts.contains(QStringLiteral("请先填写[运输工具]！")));
     w->findChild<QComboBox *>(QStringLiteral("DBComboBoxEh_YSGJ"))->setCurrentText(QStringLiteral("冷藏车"));
-    for (const auto &[column, text] : {std::pair{"YSDW", "顺路物流"}, std::pair{"FHDD", "上海"},
-                                       std::pair{"QYSJ", "2026-03-04"}, std::pair{"DHSJ", "2026-03-05"},
-                                       std::pair{"JBRBM", "000"}})
+    for (const auto &[column, text] : {std::pair{"YSDW", "顺路物流"}, std::pair{"FHDD", "上海"}})
         type(w->findChild<QLineEdit *>(QStringLiteral("DBEdit_") + QString::fromLatin1(column)), QString::fromUtf8(text));
+    type(w->findChild<QLineEdit *>(QStringLiteral("DBLookupComboboxEh_JBR")), QStringLiteral("000"));
+    // Departure and arrival are date-time boxes bound to their datetime columns.
+    QDateTimeEdit *departure = w->headerDateTime(QStringLiteral("QYSJ"));
+    QVERIFY(departure && departure->objectName() == QStringLiteral("DBDateTimeEdit_QYSJ"));
+    departure->setDateTime(QDateTime(QDate(2026, 3, 4), QTime(8, 30)));
+    said.clear();
+    QVERIFY(!w->saveDocument());
+    QVERIFY(said.texts.contains(QStringLiteral("请先填写[到货时间]！")));
+    w->headerDateTime(QStringLiteral("DHSJ"))->setDateTime(QDateTime(QDate(2026, 3, 5), QTime(14, 0)));
     const QString number = doc.number;
     QVERIFY2(w->auditDocument(), qPrintable(said.texts.join(u'|')));
     QCOMPARE(db().scalar(QStringLiteral("select SH from SHD_ZB where ID = ?"), {number}).toString(), QStringLiteral("T"));
     QCOMPARE(db().scalar(QStringLiteral("select YSGJ from SHD_ZB where ID = ?"), {number}).toString(), QStringLiteral("冷藏车"));
+    w->numberBox()->clear();
+    w->openNumber(number);
+    QCOMPARE(w->document().header.dateTime(0, u"QYSJ"), QDateTime(QDate(2026, 3, 4), QTime(8, 30)));
+    QCOMPARE(w->headerDateTime(QStringLiteral("DHSJ"))->dateTime(), QDateTime(QDate(2026, 3, 5), QTime(14, 0)));
     QCOMPARE(Decimal::fromVariant(db().scalar(QStringLiteral("select YDSL from DHD_MX where ID = 'DH0001' and XH = 1"))),
              Decimal(4));
     QCOMPARE(db().scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt(), 0);
+}
+
+void CG_SHDTest::personOfTheReceivingPostAndHiddenColumns()
+{
+    Said said;
+    CurrentLogin().LimitEmployeeByPost = true;
+    auto w = std::make_unique<TFormCG_SHD>();
+    w->show();
+    w->newDocument();
+    QLineEdit *person = w->findChild<QLineEdit *>(QStringLiteral("DBLookupComboboxEh_JBR"));
+    w->applyDepartment(QStringLiteral("01"));
+    // The list holds the receiving post only; an inspector typed in is refused.
+    QAbstractItemModel *list = person->completer()->model();
+    QStringList codes;
+    for (int r = 0; r < list->rowCount(); ++r)
+        codes << list->index(r, 0).data(Qt::UserRole).toString();
+    QCOMPARE(codes, (QStringList{QStringLiteral("000"), QStringLiteral("101")}));
+    type(person, QStringLiteral("102"));
+    QCOMPARE(said.texts.value(0), QStringLiteral("无符合条件的收货人！"));
+    QVERIFY(w->document().header.text(0, u"JBRBM").isEmpty());
+    type(person, QStringLiteral("101"));
+    QCOMPARE(w->document().header.text(0, u"JBRMC"), QStringLiteral("张收货"));
+
+    // Price, tax and sterilisation detail columns are kept but hidden.
+    GridModel *m = w->lineModel();
+    for (const char *c : {"YJ", "YJ_HS", "ZK", "DJ_HS", "RT", "SE", "HJ", "MJRQ", "MJXQ", "JGBM"})
+        QVERIFY2(m->columnOf(QString::fromLatin1(c)) >= 0 && w->grid()->isColumnHidden(m->columnOf(QString::fromLatin1(c))), c);
+    for (const char *c : {"SL", "PFJ", "PSID", "QYWD", "DHWD"})
+        QVERIFY2(!w->grid()->isColumnHidden(m->columnOf(QString::fromLatin1(c))), c);
 }
 
 void CG_SHDTest::rejectionReportSignOffsAndSave()
@@ -215,6 +199,39 @@ void CG_SHDTest::rejectionReportSignOffsAndSave()
     QVERIFY(dialog.isModified());
     dialog.show();
     QVERIFY(!dialog.close());
+}
+
+void CG_SHDTest::rejectionReportStepsWithoutDroppingEdits()
+{
+    Said said;
+    for (const char *device : {"A001", "B002"})
+        db().execute(QStringLiteral("insert into GSP_QXJSBGD(BMBM, SPBM, SPMC, SL) values('01', ?, '器械', 1)"),
+                     {QString::fromLatin1(device)});
+    DataGrid list;
+    auto *model = new GridModel(&list);
+    GridColumn id;
+    id.field = QStringLiteral("ID");
+    model->setColumns({id});
+    model->setRowSet(db().select(QStringLiteral("select ID from GSP_QXJSBGD order by ID")));
+    list.setGridModel(model);
+    list.setCurrentIndex(model->index(0, 0));
+    TFormGSP_QXJSBGD_Add dialog(nullptr, db(), &list);
+    QVERIFY(dialog.windowTitle().endsWith(QStringLiteral("－编辑")));
+    const long long first = dialog.report().integer(0, u"ID");
+
+    // A failed save keeps the report and its edits in place.
+    type(dialog.findChild<QLineEdit *>(QStringLiteral("DBEdit_SL")), QStringLiteral("0"));
+    dialog.step(QStringLiteral("N"));
+    QCOMPARE(said.texts.last(), QStringLiteral("[数量]不能为零！"));
+    QCOMPARE(dialog.report().integer(0, u"ID"), first);
+    // Answered Yes (the default) the edits are saved before the next report loads.
+    type(dialog.findChild<QLineEdit *>(QStringLiteral("DBEdit_SL")), QStringLiteral("2"));
+    type(dialog.findChild<QLineEdit *>(QStringLiteral("DBEdit_JSYY")), QStringLiteral("包装破损"));
+    dialog.step(QStringLiteral("N"));
+    QVERIFY(dialog.report().integer(0, u"ID") != first);
+    QCOMPARE(db().scalar(QStringLiteral("select JSYY from GSP_QXJSBGD where ID = ?"), {first}).toString(),
+             QStringLiteral("包装破损"));
+    QVERIFY(!dialog.isModified());
 }
 
 QTEST_MAIN(CG_SHDTest)

@@ -1,21 +1,25 @@
 // The purchase return window offscreen: a device from stock with its first batch, a quantity
 // spread over two batches, the money part, save and audit through the buttons; the review mode
-// of the approval centre with its panel and its own line checks; a scan's batch, a typed line
-// warehouse, the returner list.
+// of the approval centre with its panel and its own line checks, shown modally by CreateForCheck;
+// a scan's batch, a warehouse typed into the grid, the header lists, the batch and serial choices
+// over every warehouse.
 #include "../kit/KitTestSupport.h"
 
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
+#include "services/HotKeys.h"
+#include "ui/kit/InputPSID2Form.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/purchase/CG_THDForm.h"
 
 #include <QApplication>
 #include <QCompleter>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
-#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -56,9 +60,12 @@ private slots:
     void cleanup();
     void returnFromStockSpreadSavedAndAudited();
     void reviewModeAuditsOnlyWithTheReviewColumns();
+    void createForCheckShowsTheReviewModallyAndFreesIt();
     void scanTakesTheBatchItNames();
     void typedWarehouseLookedUpInTheStockDepartment();
-    void returnerListHoldsTheDepartmentsStockKeepers();
+    void headerListsAndTheReturnersStockKeepers();
+    void batchAndSerialChoicesSpanEveryWarehouse();
+    void typedTextOffersOnlyDevicesInStock();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -221,6 +228,37 @@ void CG_THDTest::reviewModeAuditsOnlyWithTheReviewColumns()
     QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SCPH = 'B1'")), D("1"));
 }
 
+void CG_THDTest::createForCheckShowsTheReviewModallyAndFreesIt()
+{
+    Said said;
+    QString number;
+    {
+        TFormCG_THD w;
+        w.show();
+        number = fillNew(w, "2");
+        QVERIFY(w.saveDocument());
+    }
+    QPointer<TFormCG_THD> shown;
+    bool modal = false;
+    QString title;
+    std::function<void()> answer = [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *r = qobject_cast<TFormCG_THD *>(top); r && r->isVisible() && r->isReviewMode()) {
+                shown = r;
+                modal = r->isModal();
+                title = r->windowTitle();
+                r->close();
+                return;
+            }
+        QTimer::singleShot(10, answer);
+    };
+    QTimer::singleShot(0, answer);
+    TFormCG_THD::CreateForCheck(nullptr, number);
+    QVERIFY(modal);
+    QCOMPARE(title, QStringLiteral("采购退货单复核 ( 单号: ") + number + QStringLiteral(" )"));
+    QVERIFY(shown.isNull()); // freed once closed
+}
+
 void CG_THDTest::scanTakesTheBatchItNames()
 {
     Said said;
@@ -255,7 +293,19 @@ void CG_THDTest::scanTakesTheBatchItNames()
 void CG_THDTest::typedWarehouseLookedUpInTheStockDepartment()
 {
     Said said;
+    // The warehouse cell takes typing only where negative stock is allowed (the button otherwise).
+    auto ckbmEditable = [](TFormCG_THD &w) {
+        GridModel *m = w.lineModel();
+        return bool(m->flags(m->index(0, m->columnOf(QStringLiteral("CKBM")))) & Qt::ItemIsEditable);
+    };
+    {
+        TFormCG_THD locked;
+        locked.newDocument();
+        QVERIFY(!ckbmEditable(locked));
+    }
     CurrentLogin().AllowNegativeStock = true;
+    db().execute(QStringLiteral("insert into BM_SP(BM, TM, MC, JJ, GZJ, QY_FLAG, CB_FLAG, JP, LB, YXQX, CCTJ) "
+                                "values('N001', 'TM00N', '器械不计成本', 1, 0, 'T', 'N', 'QXN', '1', 0, '冷藏')"));
     QString pickerDept;
     Pickers().warehouse = [&pickerDept](const QString &dept, CodeName &out) {
         pickerDept = dept;
@@ -270,34 +320,191 @@ void CG_THDTest::typedWarehouseLookedUpInTheStockDepartment()
     setCell(w, 0, "SPBM", QStringLiteral("TM001"));
     const Document &doc = w.document();
     QCOMPARE(doc.lines.text(0, u"SPBM"), QStringLiteral("A001"));
-    w.setLineValue(0, QStringLiteral("CKBM"), QStringLiteral("02"));
+    QVERIFY(ckbmEditable(w));
+    // The audit's and the button's state refresh keeps the cell open.
+    w.refreshDocState();
+    QVERIFY(ckbmEditable(w));
+    setCell(w, 0, "CKBM", QStringLiteral("02"));
     QCOMPARE(doc.lines.text(0, u"CKBM"), QStringLiteral("02"));
     QCOMPARE(doc.lines.text(0, u"CKMC"), QStringLiteral("副仓"));
+    QCOMPARE(w.lineModel()->rowSet().text(0, u"CKMC"), QStringLiteral("副仓"));
     QVERIFY(pickerDept.isEmpty());
+    // A line without a device takes no warehouse.
+    const int empty = w.appendLine();
+    setCell(w, empty, "CKBM", QStringLiteral("02"));
+    QVERIFY(said.texts.last().contains(QStringLiteral("器械编码")));
+    QVERIFY(doc.lines.text(empty, u"CKBM").isEmpty());
+    // A device with no warehouse of its own (no stock, no warehouse for its storage condition)
+    // takes the last warehouse entered.
+    setCell(w, empty, "SPBM", QStringLiteral("TM00N"));
+    QCOMPARE(doc.lines.text(empty, u"SPBM"), QStringLiteral("N001"));
+    QCOMPARE(doc.lines.text(empty, u"CKBM"), QStringLiteral("02"));
+    QCOMPARE(doc.lines.text(empty, u"CKMC"), QStringLiteral("副仓"));
     // Unknown in the stock department: the picker of its warehouses.
-    w.setLineValue(0, QStringLiteral("CKBM"), QStringLiteral("99"));
+    setCell(w, 0, "CKBM", QStringLiteral("99"));
     QCOMPARE(pickerDept, QStringLiteral("01"));
     QCOMPARE(doc.lines.text(0, u"CKBM"), QStringLiteral("01"));
     QCOMPARE(doc.lines.text(0, u"CKMC"), QStringLiteral("主仓"));
     Pickers().warehouse = {};
 }
 
-void CG_THDTest::returnerListHoldsTheDepartmentsStockKeepers()
+void CG_THDTest::headerListsAndTheReturnersStockKeepers()
 {
     Said said;
     CurrentLogin().LimitEmployeeByDept = true;
     CurrentLogin().LimitEmployeeByPost = true;
     db().execute(QStringLiteral("insert into BM_YG(BM, MC, BMBM, GW, QY_FLAG) values('101', '库管甲', '01', '采购岗,库管岗', 'T'), "
                                 "('102', '采购乙', '01', '采购岗', 'T'), ('103', '库管丙', '02', '库管岗', 'T')"));
+    db().execute(QStringLiteral("insert into BM_JSFS(BM, MC, LX, QY_FLAG) values('02', '支票', 1, 'T'), ('03', '冲账', 3, 'T')"));
     TFormCG_THD w;
     w.show();
     w.newDocument();
     w.applyDepartment(QStringLiteral("01"));
-    auto *list = w.findChild<QCompleter *>(QStringLiteral("JBRBM_List"));
-    QVERIFY(list);
-    auto *model = qobject_cast<QStringListModel *>(list->model());
-    QVERIFY(model);
-    QCOMPARE(model->stringList(), QStringList{QStringLiteral("101")});
+    auto list = [&w](const char *name) { return w.findChild<QCompleter *>(QString::fromLatin1(name)); };
+    auto listed = [&list](const char *name) {
+        QStringList codes;
+        QCompleter *c = list(name);
+        for (int r = 0; c && r < c->model()->rowCount(); ++r)
+            codes << c->model()->index(r, 0).data(Qt::UserRole).toString();
+        return codes;
+    };
+    QCOMPARE(box(w, "DBEdit_JBRBM")->completer(), list("JBRBM_List"));
+    QCOMPARE(listed("JBRBM_List"), QStringList{QStringLiteral("101")});
+    QVERIFY(listed("BMBM_List").contains(QStringLiteral("01")));
+    QCOMPARE(listed("SKQX_List"), (QStringList{QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("100"),
+                                               QStringLiteral("270"), QStringLiteral("360")}));
+    // Methods of kind 0, 1 and 9 only.
+    const QStringList methodCodes = listed("JSFSBM_List");
+    QVERIFY(methodCodes.contains(QStringLiteral("02")));
+    QVERIFY(!methodCodes.contains(QStringLiteral("03")));
+
+    QCompleter *keepers = list("JBRBM_List");
+    emit keepers->activated(keepers->model()->index(0, 0));
+    QCOMPARE(w.document().header.text(0, u"JBRBM"), QStringLiteral("101"));
+    QCOMPARE(w.document().header.text(0, u"JBRMC"), QStringLiteral("库管甲"));
+    QCompleter *terms = list("SKQX_List");
+    emit terms->activated(terms->model()->index(3, 0));
+    QCOMPARE(w.document().header.integer(0, u"SKQX"), 270LL);
+    // A chosen method builds its settlement line; passing the box unchanged keeps what it holds.
+    QCompleter *methods = list("JSFSBM_List");
+    emit methods->activated(methods->model()->index(methodCodes.indexOf(QStringLiteral("02")), 0));
+    QCOMPARE(w.document().header.text(0, u"JSFSMC"), QStringLiteral("支票"));
+    QCOMPARE(w.document().settlement.rowCount(), 1);
+    QCOMPARE(w.document().settlement.text(0, u"BM"), QStringLiteral("02"));
+    w.document().settlement.setValue(0, u"PH", QStringLiteral("ZP001"));
+    emit box(w, "DBEdit_JSFSBM")->editingFinished();
+    QCOMPARE(w.document().settlement.text(0, u"PH"), QStringLiteral("ZP001"));
+    // Another department: its own stock keepers, the returner emptied.
+    db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX) values('02', '二部', '')"));
+    w.applyDepartment(QStringLiteral("02"));
+    QCOMPARE(listed("JBRBM_List"), QStringList{QStringLiteral("103")});
+    QVERIFY(w.document().header.text(0, u"JBRBM").isEmpty());
+}
+
+void CG_THDTest::batchAndSerialChoicesSpanEveryWarehouse()
+{
+    Said said;
+    // Batch B2 also holds serial P9 in warehouse 01.
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ, YXQZ) "
+                                "values('01', '01', '主仓', 'A001', 'B2', '', 'P9', 'J9', 1, 4, 4, ?)"),
+                 {QDateTime(QDate(2027, 6, 30), QTime(0, 0))});
+    QString pickerWarehouse = QStringLiteral("unset");
+    int picked = 0;
+    Pickers().batch = [&](const QString &, const QString &, const QString &, const QString &, TChoiceSCPH &inOut) {
+        ++picked;
+        pickerWarehouse = inOut.CKBM;
+        inOut.CKBM = QStringLiteral("02");
+        inOut.CKMC = QStringLiteral("副仓");
+        inOut.SCPH = QStringLiteral("B2");
+        inOut.YXQZ = QStringLiteral("2027-06-30");
+        inOut.CBJJ = D("3");
+        return true;
+    };
+    TFormCG_THD w;
+    w.show();
+    w.newDocument();
+    QVERIFY(w.applySupplier(QStringLiteral("10001"), TFormCG_THD::SupplierSource::Program));
+    setCell(w, 0, "SPBM", QStringLiteral("TM001"));
+    const Document &doc = w.document();
+    QCOMPARE(doc.lines.text(0, u"CKBM"), QStringLiteral("01"));
+    GridModel *m = w.lineModel();
+    w.grid()->setCurrentIndex(m->index(0, m->columnOf(QStringLiteral("SCPH"))));
+    emit w.grid()->editButtonClicked(0, m->columnOf(QStringLiteral("SCPH")));
+    QCOMPARE(picked, 1);
+    QVERIFY(pickerWarehouse.isEmpty());   // not limited to the line's warehouse 01
+    QCOMPARE(doc.lines.text(0, u"SCPH"), QStringLiteral("B2"));
+    QCOMPARE(doc.lines.text(0, u"CKBM"), QStringLiteral("02"));
+    QCOMPARE(doc.lines.decimal(0, u"DJ"), D("3"));
+
+    // The serial dialog lists the batch in every warehouse; the ticked serial brings its warehouse.
+    int listedRows = -1;
+    std::function<void()> answer = [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<TFormInputPSID2 *>(top); d && d->isVisible()) {
+                GridModel *dm = d->model();
+                listedRows = dm->rowCount();
+                for (int r = 0; r < dm->rowCount(); ++r)
+                    if (dm->rowSet().text(r, u"PSID") == u"P9")
+                        dm->setData(dm->index(r, dm->columnOf(QStringLiteral("XZ"))), Qt::Checked, Qt::CheckStateRole);
+                d->confirm();
+                return;
+            }
+        QTimer::singleShot(10, answer);
+    };
+    QTimer::singleShot(0, answer);
+    emit w.grid()->editButtonClicked(0, m->columnOf(QStringLiteral("PSID")));
+    QCOMPARE(listedRows, 2);
+    QCOMPARE(doc.lines.rowCount(), 1);
+    QCOMPARE(doc.lines.text(0, u"PSID"), QStringLiteral("P9"));
+    QCOMPARE(doc.lines.text(0, u"JGBM"), QStringLiteral("J9"));
+    QCOMPARE(doc.lines.text(0, u"CKBM"), QStringLiteral("01"));
+    QCOMPARE(doc.lines.decimal(0, u"SL"), D("1"));
+    QCOMPARE(doc.lines.decimal(0, u"DJ"), D("4"));
+
+    // A device not costed by batch has no batches to choose, by button or hot key.
+    const int other = w.appendLine();
+    w.document().lines.setValue(other, u"SPBM", QStringLiteral("Z001"));
+    w.document().lines.setValue(other, u"CB", QStringLiteral("M"));
+    w.grid()->setCurrentIndex(m->index(other, m->columnOf(QStringLiteral("SCPH"))));
+    emit w.grid()->editButtonClicked(other, m->columnOf(QStringLiteral("SCPH")));
+    auto pressBatchKey = [&w] {
+        for (const HotKey &k : w.hotKeys())
+            if (k.action == 403)
+                if (const auto key = QtKeyOfStored({k.keyValue, k.modValue})) {
+                    QTest::keyClick(w.grid(), key->key(), key->keyboardModifiers());
+                    return true;
+                }
+        return false;
+    };
+    QVERIFY(pressBatchKey());
+    QCOMPARE(picked, 1);
+    // On the batch-costed line the hot key opens the picker.
+    w.grid()->setCurrentIndex(m->index(0, m->columnOf(QStringLiteral("SCPH"))));
+    QVERIFY(pressBatchKey());
+    QCOMPARE(picked, 2);
+    QVERIFY(pickerWarehouse.isEmpty());
+    Pickers().batch = {};
+}
+
+void CG_THDTest::typedTextOffersOnlyDevicesInStock()
+{
+    Said said;
+    TFormCG_THD w;
+    w.show();
+    fillNew(w, "1");
+    w.appendLine();
+    // "QX" names both devices; only A001 is in stock, so no choice list opens and it is taken.
+    bool listShown = false;
+    QTimer::singleShot(0, [&listShown] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            listShown = true;
+            modal->close();
+        }
+    });
+    setCell(w, 1, "SPBM", QStringLiteral("QX"));
+    QVERIFY(!listShown);
+    QCOMPARE(w.document().lines.text(1, u"SPBM"), QStringLiteral("A001"));
+    QVERIFY(said.texts.isEmpty());
 }
 
 QTEST_MAIN(CG_THDTest)

@@ -1,64 +1,25 @@
 // The acceptance window offscreen: the strict-GSP refusal before a reference, lines from an
 // audited receiving with the accepted quantity following the arrived one, the inspection panel,
-// the picture of a line, save and audit without stock, and the rejection report button.
-#include "../kit/KitTestSupport.h"
+// the picture of a line, save and audit without stock, and the rejection report button; the
+// inspector of the post, and the accepted quantity following packages and serial splits.
+#include "ChainWindowFixture.h"
 
-#include "base/ProgramFolder.h"
-#include "context/LoginContext.h"
 #include "ui/kit/CX_CKDJForm.h"
+#include "ui/kit/DataGrid.h"
+#include "ui/kit/InputPSID1Form.h"
 #include "ui/pictures/Capture.h"
 #include "ui/purchase/CG_YSDForm.h"
 #include "ui/purchase/GSP_QXJSBGD_AddForm.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QImage>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
-
-#include <functional>
-#include <memory>
 
 using namespace meddesk;
 using namespace meddesk::test;
-
-namespace {
-
-template <class D> void WhenModal(std::function<void(D *)> act, bool *seen)
-{
-    *seen = false;
-    QTimer::singleShot(0, [act, seen] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *d = qobject_cast<D *>(modal)) {
-            *seen = true;
-            act(d);
-        } else if (modal) {
-            modal->close();
-        }
-    });
-}
-
-LoginContext Admin()
-{
-    LoginContext ctx;
-    ctx.UserLoginName = QStringLiteral("admin");
-    ctx.UserCode = QStringLiteral("000");
-    ctx.UserNumber = QStringLiteral("0000");
-    ctx.UserDisplayName = QStringLiteral("管理员");
-    ctx.UserDept = QStringLiteral("01");
-    ctx.NumberMarker = QStringLiteral("00");
-    ctx.WorkingDate = QDate(2026, 3, 5);
-    ctx.CompanyName = QStringLiteral("测试公司");
-    ctx.GspCheckEnabled = true;
-    return ctx;
-}
-
-} // namespace
 
 class CG_YSDTest : public QObject {
     Q_OBJECT
@@ -66,30 +27,22 @@ private slots:
     void init();
     void cleanup();
     void acceptanceFromAReceivingThroughTheWindow();
+    void acceptedQuantityFollowsPackagesAndSerials();
 
 private:
-    Connection &db() { return m_set->db(); }
-    void setCell(DocumentWindow &w, int row, const char *field, const QVariant &value)
+    Connection &db() { return m_fx.db(); }
+    static void setCell(DocumentWindow &w, int row, const char *field, const QVariant &value)
     {
-        GridModel *m = w.lineModel();
-        m->setData(m->index(row, m->columnOf(QString::fromLatin1(field))), value);
+        ChainWindowFixture::setCell(w, row, field, value);
     }
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<KitAccountSet> m_set;
+    // A new acceptance with the receiving SH0001 referenced (arrived 6 of A001).
+    std::unique_ptr<TFormCG_YSD> referencedAcceptance();
+    ChainWindowFixture m_fx;
 };
 
 void CG_YSDTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    OpenProgramFolder(m_dir->path());
-    m_set = std::make_unique<KitAccountSet>();
-    SetAccountConnection(&db());
-    CurrentLogin() = Admin();
-    db().execute(QStringLiteral("insert into BM_WLDW(BM, MC, DWLX, QY_FLAG, YINFYE, WLYE) values('10001', '我的供货商', 1, 'T', 0, 0)"));
-    db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX) values('01', '采购部', '')"));
-    db().execute(QStringLiteral("insert into BM_SP(BM, TM, MC, JJ, QY_FLAG, CB_FLAG, JP, LB, CCTJ) "
-                                "values('A001', 'TM001', '器械甲', 5, 'T', 'M', 'QXJ', '1', '阴凉'), "
-                                "('B002', 'TM002', '器械乙', 2, 'T', 'M', 'QXY', '1', '常温')"));
+    m_fx.open();
     db().execute(QStringLiteral("insert into GSP_FirstMedicine(SPBM, SHR) values('B002', '质管员')"));
     db().execute(QStringLiteral("insert into SHD_ZB(ID, RQ, DWBM, DWMC, BMBM, ZDR, SH, ID_DHD) "
                                 "values('SH0001', '2026-03-04 00:00:00', '10001', '我的供货商', '01', '管理员', 'T', 'DH0001')"));
@@ -99,24 +52,25 @@ void CG_YSDTest::init()
 
 void CG_YSDTest::cleanup()
 {
-    SetAccountConnection(nullptr);
-    m_set.reset();
-    CloseProgramFolder();
-    m_dir.reset();
+    m_fx.close();
+}
+
+std::unique_ptr<TFormCG_YSD> CG_YSDTest::referencedAcceptance()
+{
+    auto w = std::make_unique<TFormCG_YSD>();
+    w->show();
+    w->newDocument();
+    w->findChild<QLineEdit *>(QStringLiteral("DBLookupComboboxEh_BM"))->setText(QString());
+    QTest::keyClicks(w->findChild<QLineEdit *>(QStringLiteral("DBLookupComboboxEh_BM")), QStringLiteral("01"));
+    ChainWindowFixture::type(w->findChild<QLineEdit *>(QStringLiteral("DBLookupComboboxEh_JBR")), QStringLiteral("000"));
+    w->setHeaderValue(QStringLiteral("DWBM"), QStringLiteral("10001"));
+    return w;
 }
 
 void CG_YSDTest::acceptanceFromAReceivingThroughTheWindow()
 {
     Said said;
-    auto w = std::make_unique<TFormCG_YSD>();
-    w->show();
-    w->newDocument();
-    QVERIFY(w->document().isOpen());
-    w->findChild<QLineEdit *>(QStringLiteral("DBEdit_BMBM"))->setText(QString());
-    QTest::keyClicks(w->findChild<QLineEdit *>(QStringLiteral("DBEdit_BMBM")), QStringLiteral("01"));
-    QTest::keyClicks(w->findChild<QLineEdit *>(QStringLiteral("DBEdit_JBRBM")), QStringLiteral("000"));
-    w->setHeaderValue(QStringLiteral("DWBM"), QStringLiteral("10001"));
-
+    auto w = referencedAcceptance();
     // Strict GSP working: a typed device is refused before a source was referenced.
     setCell(*w, 0, "SPBM", QStringLiteral("A001"));
     QVERIFY(said.texts.contains(QStringLiteral(
@@ -164,7 +118,7 @@ void CG_YSDTest::acceptanceFromAReceivingThroughTheWindow()
 
     // A picture from a file, then deleted; no camera leaves the capture button off.
     w->grid()->setCurrentIndex(w->lineModel()->index(0, 1));
-    const QString file = m_dir->filePath(QStringLiteral("p.JPG"));
+    const QString file = m_fx.path(QStringLiteral("p.JPG"));
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::red);
     QVERIFY(image.save(file, "JPG"));
@@ -197,6 +151,82 @@ void CG_YSDTest::acceptanceFromAReceivingThroughTheWindow()
         &seen);
     w->findChild<QPushButton *>(QStringLiteral("btJSBGD"))->click();
     QVERIFY(seen);
+}
+
+void CG_YSDTest::acceptedQuantityFollowsPackagesAndSerials()
+{
+    Said said;
+    CurrentLogin().LimitEmployeeByPost = true;
+    db().execute(QStringLiteral("update BM_SP set MJSL = 10 where BM = 'A001'"));
+    db().execute(QStringLiteral("update SHD_MX set MJSL = 10"));
+    auto w = referencedAcceptance();
+    // The inspector comes from the acceptance post.
+    QLineEdit *person = w->findChild<QLineEdit *>(QStringLiteral("DBLookupComboboxEh_JBR"));
+    ChainWindowFixture::type(person, QStringLiteral("101"));
+    QCOMPARE(said.texts.value(0), QStringLiteral("无符合条件的验收人！"));
+    QVERIFY(w->document().header.text(0, u"JBRBM").isEmpty());
+    ChainWindowFixture::type(person, QStringLiteral("102"));
+    QCOMPARE(w->document().header.text(0, u"JBRMC"), QStringLiteral("李验收"));
+
+    bool seen = false;
+    QStringList captions;
+    WhenModal<TFormCX_CKDJ>(
+        [&captions](TFormCX_CKDJ *d) {
+            if (const DataGrid *list = d->findChild<DataGrid *>(); list && list->gridModel())
+                for (int c = 0; c < list->gridModel()->columnCount(); ++c)
+                    captions << list->gridModel()->column(c).caption;
+            d->findChild<QLineEdit *>(QStringLiteral("edID"))->setText(QStringLiteral("SH0001"));
+            d->listByNumber();
+            d->choose();
+        },
+        &seen);
+    w->findChild<QToolButton *>(QStringLiteral("tbCK"))->menu()->findChild<QAction *>(QStringLiteral("PopupMenu1_SHD_ZB"))->trigger();
+    QVERIFY(seen);
+    // The candidates show the receiving's totals and its receiver.
+    QVERIFY2(captions.contains(QStringLiteral("总税额")) && captions.contains(QStringLiteral("收货人")),
+             qPrintable(captions.join(u',')));
+    const Document &doc = w->document();
+    QCOMPARE(doc.lines.decimal(0, u"HGSL"), Decimal(6));
+    w->grid()->setCurrentIndex(w->lineModel()->index(0, 1));
+
+    // A typed accepted quantity stays until the arrived one changes, here through whole packs.
+    w->setPanelValue(QStringLiteral("HGSL"), QVariant::fromValue(Decimal(4)));
+    setCell(*w, 0, "DJ", QStringLiteral("6"));
+    QCOMPARE(doc.lines.decimal(0, u"HGSL"), Decimal(4));
+    setCell(*w, 0, "JS", QStringLiteral("2"));
+    QCOMPARE(doc.lines.decimal(0, u"SL"), Decimal(20));
+    QCOMPARE(doc.lines.decimal(0, u"HGSL"), Decimal(20));
+    QCOMPARE(Decimal::fromString(w->findChild<QLineEdit *>(QStringLiteral("DBEdit_HGSL"))->text()), Decimal(20));
+
+    // Serial numbers split the line: each line one unit, accepted 1, one loose unit (hot key 405).
+    WhenModal<TFormInputPSID1>(
+        [](TFormInputPSID1 *d) {
+            GridModel *m = d->model();
+            m->setData(m->index(0, m->columnOf(QStringLiteral("PSID"))), QStringLiteral("SN1"));
+            d->addRow();
+            m->setData(m->index(1, m->columnOf(QStringLiteral("PSID"))), QStringLiteral("SN2"));
+            d->confirm();
+        },
+        &seen);
+    QVERIFY(w->runHotKeyAction(405));
+    QVERIFY(seen);
+    QCOMPARE(doc.lines.rowCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+        QCOMPARE(doc.lines.decimal(r, u"SL"), Decimal(1));
+        QCOMPARE(doc.lines.decimal(r, u"HGSL"), Decimal(1));
+        QCOMPARE(doc.lines.decimal(r, u"JS"), Decimal(0));
+        QCOMPARE(doc.lines.decimal(r, u"SS"), Decimal(1));
+    }
+    QCOMPARE(doc.header.decimal(0, u"ZSL"), Decimal(2));
+
+    // A stored acceptance loads with its own accepted quantities.
+    QVERIFY2(w->saveDocument(), qPrintable(said.texts.join(u'|')));
+    const QString number = doc.number;
+    db().execute(QStringLiteral("update YSD_MX set HGSL = 0 where ID = ?"), {number});
+    w->numberBox()->clear();
+    w->openNumber(number);
+    QCOMPARE(w->document().lines.decimal(0, u"HGSL"), Decimal(0));
+    QVERIFY(!w->document().lines.hasPendingChanges());
 }
 
 QTEST_MAIN(CG_YSDTest)

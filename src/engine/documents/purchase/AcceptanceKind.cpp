@@ -78,6 +78,37 @@ void ApplyAcceptanceLineDefaults(DocumentRows &lines, int row)
     }
 }
 
+QList<QVariant> ArrivedQuantities(const DocumentRows &lines)
+{
+    QList<QVariant> sl;
+    sl.reserve(lines.rowCount());
+    for (int r = 0; r < lines.rowCount(); ++r)
+        sl.append(lines.value(r, u"SL"));
+    return sl;
+}
+
+QList<int> FollowArrivedQuantity(DocumentRows &lines, QList<QVariant> &lastArrived)
+{
+    QList<int> changed;
+    if (lines.rowCount() >= lastArrived.size() && lines.hasColumn(u"HGSL")) {
+        for (int r = 0; r < lines.rowCount(); ++r) {
+            const QVariant sl = lines.value(r, u"SL");
+            const bool added = r >= lastArrived.size();
+            if (!added && Decimal::fromVariant(sl) == Decimal::fromVariant(lastArrived[r])
+                && sl.isNull() == lastArrived[r].isNull())
+                continue;
+            if (added && sl.isNull())
+                continue;
+            if (lines.value(r, u"HGSL") != sl || lines.value(r, u"HGSL").isNull() != sl.isNull()) {
+                lines.setValue(r, u"HGSL", sl);
+                changed.append(r);
+            }
+        }
+    }
+    lastArrived = ArrivedQuantities(lines);
+    return changed;
+}
+
 bool CopySourceIntoAcceptance(Connection &db, const LoginContext &login, const QString &sourceKind,
                               const QString &number, Document &doc)
 {

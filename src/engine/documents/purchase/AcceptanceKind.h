@@ -26,6 +26,14 @@ DocumentKind AcceptanceKind();
 // The inspection defaults of a new line (CY_WG "合格", CY_SMS "有", ...); filled values stay.
 void ApplyAcceptanceLineDefaults(DocumentRows &lines, int row);
 
+// The accepted quantity HGSL follows the arrived one SL whenever SL changes (typed, from packages,
+// copied, imported, split by serials). `lastArrived` holds SL per line as last seen: a line whose
+// SL differs from it, and a line added since, takes HGSL = SL; fewer lines than before (a line
+// was deleted) change nothing. `lastArrived` is then brought up to date. Returns the lines changed.
+QList<int> FollowArrivedQuantity(DocumentRows &lines, QList<QVariant> &lastArrived);
+// SL of every line, the starting point of FollowArrivedQuantity.
+QList<QVariant> ArrivedQuantities(const DocumentRows &lines);
+
 // The lines of an audited order ("DHD") or receiving ("SHD") into an acceptance. The header takes
 // the source's supplier and the order number (the order itself, or the one the receiving came
 // from) in ID_DHD; lines get DHRQ = the source's date, CCTJ/YSTJ from the device and HGSL = SL.

@@ -4,6 +4,7 @@
 #include "base/Messages.h"
 #include "documents/DocumentRows.h"
 #include "documents/DocumentService.h"
+#include "services/ListRoutines.h"
 #include "services/PartnerBalance.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
@@ -111,12 +112,31 @@ DocumentKind PurchaseOrderKind()
     return k;
 }
 
-bool SaveOrderTermination(Connection &db, const QString &orderNumber, bool terminated)
+RowSet OrderPurchaserChoices(Connection &db, const LoginContext &login, const QString &dept)
+{
+    return OpenEmployeeList(db, login, dept, kPurchaserPost, false);
+}
+
+RowSet OrderSettlementChoices(Connection &db)
+{
+    return db.select(QStringLiteral("select BM, MC from BM_JSFS where coalesce(QY_FLAG, 'T') = 'T' and LX in (0, 1) "
+                                    "order by BM"));
+}
+
+RowSet OrderSettlementMethod(Connection &db, const QString &code)
+{
+    return db.select(QStringLiteral("select BM, MC, KM1BM, KM2BM, KM3BM, KMBM, KMQC from BM_JSFS where BM = ? "
+                                    "and coalesce(QY_FLAG, 'T') = 'T' and LX in (0, 1)"),
+                     {code});
+}
+
+bool SaveAuditedOrder(Connection &db, const QString &orderNumber, bool terminated, const QString &memo)
 {
     try {
         Transaction tx(db);
-        const int changed = db.execute(QStringLiteral("update DHD_ZB set ZZ = ? where ID = ? and SH = 'T'"),
-                                       {terminated ? QStringLiteral("T") : QStringLiteral("F"), orderNumber});
+        const int changed = db.execute(QStringLiteral("update DHD_ZB set ZZ = ?, BZ = ? where ID = ? and SH = 'T'"),
+                                       {terminated ? QStringLiteral("T") : QStringLiteral("F"),
+                                        memo.isEmpty() ? QVariant() : QVariant(memo), orderNumber});
         if (changed != 1)
             throw ServiceError(kChangedMeanwhileText);
         tx.commit();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/RowSet.h"
 #include "context/LoginContext.h"
 #include "documents/DocumentKind.h"
 
@@ -23,8 +24,18 @@ DocumentKind PurchaseOrderKind();
 // The first stock-in that references the order, empty when none does.
 QString StockInReferencingOrder(Connection &db, const QString &orderNumber);
 
-// "整单终止" on an audited order: stores ZZ alone, leaving the audit, the quantities and the
-// balances as they were. False (after the message) when the order is not stored as audited.
-bool SaveOrderTermination(Connection &db, const QString &orderNumber, bool terminated);
+// The save of an audited order: stores "整单终止" (ZZ) and the remark BZ alone, leaving the
+// audit, the other header columns, the lines and the balances as they were. An empty remark is
+// stored empty (NULL). False (after the message) when the order is not stored as audited.
+bool SaveAuditedOrder(Connection &db, const QString &orderNumber, bool terminated, const QString &memo);
+
+// The header lists of the order window (BM, MC): the purchasers of the department (post
+// "采购岗", as the employee options narrow it), and the settlement methods of a prepayment
+// (in use, LX 0 or 1, by BM).
+inline const QString kPurchaserPost = QStringLiteral("采购岗");
+RowSet OrderPurchaserChoices(Connection &db, const LoginContext &login, const QString &dept);
+RowSet OrderSettlementChoices(Connection &db);
+// The settlement method's row (BM, MC and the accounts) when it is one of those choices; empty otherwise.
+RowSet OrderSettlementMethod(Connection &db, const QString &code);
 
 } // namespace meddesk

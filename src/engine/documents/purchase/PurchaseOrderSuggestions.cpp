@@ -257,4 +257,9 @@ RowSet SuggestByStockLimits(Connection &db, const LoginContext &login, const Sug
     return out;
 }
 
+RowSet SuggestionCategories(Connection &db)
+{
+    return db.select(QStringLiteral("select BM, MC, CC from BM_SPLB where coalesce(QY_FLAG, 'T') = 'T' order by BM"));
+}
+
 } // namespace meddesk

@@ -36,6 +36,9 @@ RowSet SuggestBySales(Connection &db, const LoginContext &login, const Suggestio
 // to MAX_KC.
 RowSet SuggestByStockLimits(Connection &db, const LoginContext &login, const SuggestionFilter &filter);
 
+// The device categories of the dialogs' category box: BM, MC, CC of the categories in use, by BM.
+RowSet SuggestionCategories(Connection &db);
+
 // R = the whole part of (value × 10^d + 0.5) / 10^d.
 Decimal RoundHalfUp(const Decimal &value, int decimals);
 

@@ -260,4 +260,32 @@ bool SetReturnBatch(Connection &db, DocumentRows &lines, int row, const QString 
     return true;
 }
 
+void ApplyReturnSerials(DocumentRows &lines, int row, const RowSet &chosen, const LineSettings &settings,
+                        QList<int> *touched)
+{
+    if (row < 0 || row >= lines.rowCount())
+        return;
+    const QList<QVariant> original = lines.rows().row(row);
+    for (int s = 0; s < chosen.rowCount(); ++s) {
+        const int r = s == 0 ? row : appendCopyOf(lines, original);
+        for (const QString &c : BatchColumns())
+            if (chosen.hasColumn(c))
+                setIfPresent(lines, r, c, chosen.value(s, c));
+        setIfPresent(lines, r, QStringLiteral("SL"), QVariant::fromValue(Decimal(1)));
+        setIfPresent(lines, r, QStringLiteral("JS"), QVariant::fromValue(Decimal()));
+        setIfPresent(lines, r, QStringLiteral("SS"), QVariant::fromValue(Decimal(1)));
+        const Decimal cost = chosen.hasColumn(u"CBJJ") ? chosen.decimal(s, u"CBJJ") : Decimal();
+        if (!cost.isZero())
+            setIfPresent(lines, r, QStringLiteral("DJ"), QVariant::fromValue(cost));
+        RowSet one(lines.columns());
+        one.appendRow(lines.rows().row(r));
+        RecalcPrices(QStringLiteral("JJ"), one, 0, 0, one.decimal(0, u"RT"), one.decimal(0, u"ZK"), settings);
+        for (int c = 0; c < one.columnCount(); ++c)
+            if (lines.value(r, c) != one.value(0, c))
+                lines.setValue(r, c, one.value(0, c));
+        if (touched)
+            touched->append(r);
+    }
+}
+
 } // namespace meddesk

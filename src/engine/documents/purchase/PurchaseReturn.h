@@ -53,4 +53,11 @@ bool ApplyReturnQuantity(Connection &db, DocumentRows &lines, int row, const QSt
 bool SetReturnBatch(Connection &db, DocumentRows &lines, int row, const QString &batch, const QString &stockDept,
                     const LineSettings &settings);
 
+// The serial numbers chosen for a return line (stock rows of the stock department, any warehouse):
+// the first on the line, each further one on an appended copy of the line as it stood. Each takes
+// its row's batch, dates, serial, supervision code and warehouse, SL 1, JS 0, SS 1, DJ = the row's
+// CBJJ when not 0, and is priced through the tracking field. `touched` gets the lines filled.
+void ApplyReturnSerials(DocumentRows &lines, int row, const RowSet &chosen, const LineSettings &settings,
+                        QList<int> *touched = nullptr);
+
 } // namespace meddesk

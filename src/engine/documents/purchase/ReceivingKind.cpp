@@ -5,6 +5,8 @@
 #include "services/LineArithmetic.h"
 #include "sql/Connection.h"
 
+#include <vector>
+
 namespace meddesk {
 
 namespace {
@@ -146,6 +148,61 @@ bool CopyOrderIntoReceiving(Connection &db, const LoginContext &login, const QSt
                     });
     SumChainTotals(doc.header, doc.lines);
     return true;
+}
+
+void CompleteImportedLines(Connection &db, const LoginContext &login, DocumentRows &lines, bool withConditions)
+{
+    const LineSettings settings = SettingsOf(login);
+    const QString track = settings.jjTrackField;
+    RowSet work = lines.snapshot();
+    std::vector<std::pair<QString, QString>> fill = {
+        {QStringLiteral("SPMC"), QStringLiteral("MC")},     {QStringLiteral("XHGG"), QStringLiteral("XHGG")},
+        {QStringLiteral("CLMC"), QStringLiteral("CLMC")},   {QStringLiteral("SCCJ"), QStringLiteral("SCCJ")},
+        {QStringLiteral("ZCZH"), QStringLiteral("ZCZH")},   {QStringLiteral("YXQX"), QStringLiteral("YXQX")},
+        {QStringLiteral("JLDW"), QStringLiteral("JLDW")},   {QStringLiteral("MJSL"), QStringLiteral("MJSL")},
+        {QStringLiteral("CB"), QStringLiteral("CB_FLAG")}};
+    if (withConditions) {
+        fill.emplace_back(QStringLiteral("CCTJ"), QStringLiteral("CCTJ"));
+        fill.emplace_back(QStringLiteral("YSTJ"), QStringLiteral("YSTJ"));
+    }
+    for (int r = 0; r < work.rowCount(); ++r) {
+        const QString code = work.text(r, u"SPBM").trimmed();
+        if (code.isEmpty())
+            continue;
+        const RowSet goods = db.select(QStringLiteral("select * from BM_SP where BM = ?"), {code});
+        if (!goods.isEmpty())
+            for (const auto &[to, from] : fill)
+                if (work.hasColumn(to) && goods.hasColumn(from) && work.text(r, to).isEmpty())
+                    work.setValue(r, to, goods.value(0, from));
+        const Decimal packs = work.decimal(r, u"JS") + work.decimal(r, u"SS");
+        RecalcGuard packages;
+        if (work.decimal(r, u"SL") > Decimal() && packs.isZero())
+            UpdatePackages(QStringLiteral("SL"), work, r, packages, settings);
+        else if (work.decimal(r, u"SL").isZero() && packs > Decimal())
+            UpdatePackages(QStringLiteral("SS"), work, r, packages, settings);
+        auto priceAgain = [&](const Decimal &price) {
+            if (work.hasColumn(track))
+                work.setValue(r, track, QVariant::fromValue(price));
+            if (work.decimal(r, u"RT").isZero() && login.DefaultTaxRate > Decimal())
+                work.setValue(r, u"RT", QVariant::fromValue(login.DefaultTaxRate));
+            RecalcPrices(QStringLiteral("JJ"), work, r, 1, Decimal(), Decimal(100), settings);
+        };
+        if (work.decimal(r, track).isZero()) {
+            Decimal price = goods.isEmpty() ? Decimal() : goods.decimal(0, u"GZJ");
+            if (price.isZero() && !goods.isEmpty())
+                price = goods.decimal(0, u"JJ");
+            priceAgain(price);
+        }
+        if (!work.decimal(r, u"JE").isZero() && work.decimal(r, u"HJ").isZero())
+            work.setValue(r, u"HJ", QVariant::fromValue(CheckRange(QStringLiteral("价税合计"),
+                                                                   work.decimal(r, u"JE") + work.decimal(r, u"SE"))));
+        else if (work.decimal(r, u"JE").isZero())
+            priceAgain(work.decimal(r, track));
+    }
+    for (int r = 0; r < work.rowCount(); ++r)
+        for (int c = 0; c < work.columnCount(); ++c)
+            if (work.value(r, c) != lines.value(r, c))
+                lines.setValue(r, c, work.value(r, c));
 }
 
 bool ReceivingTakesGoods(const LoginContext &login, const Document &doc)

@@ -47,6 +47,13 @@ bool CopyOrderIntoReceiving(Connection &db, const LoginContext &login, const QSt
 // Whether a device may enter the receiving now (strict GSP working needs the order reference).
 bool ReceivingTakesGoods(const LoginContext &login, const Document &doc);
 
+// A spreadsheet import into a receiving or an acceptance: every line with a device is completed.
+// Empty names and figures come from BM_SP (with `withConditions` also CCTJ and YSTJ); SL above 0
+// without packages gives the packages, SL 0 with packages follows from them; a tracking price of 0
+// takes GZJ (JJ when GZJ is 0) with discount 100 and DefaultTaxRate for a line without a tax rate;
+// HJ = JE + SE when only HJ is missing, the prices again when JE is 0.
+void CompleteImportedLines(Connection &db, const LoginContext &login, DocumentRows &lines, bool withConditions);
+
 // The totals of a purchase chain document: sums of SL, JS, SS, JE, SE, HJ into ZSL..ZHJ.
 void SumChainTotals(DocumentRows &header, const DocumentRows &lines);
 
