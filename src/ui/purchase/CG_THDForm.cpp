@@ -913,17 +913,27 @@ QString TFormCG_THD::lineStockWarehouse(int) const
     return {};
 }
 
-bool TFormCG_THD::chooseLineBatch()
+// The current line of an editable return when it holds a device (else "器械编码" is asked for).
+int TFormCG_THD::choiceLine()
 {
-    Document &doc = document();
+    const Document &doc = document();
     const int r = currentLine();
     if (!doc.isOpen() || doc.isAudited() || isReviewMode() || r < 0 || r >= doc.lines.rowCount())
-        return false;
+        return -1;
     if (doc.lines.text(r, u"SPBM").trimmed().isEmpty()) {
         CheckRequired(QString(), QStringLiteral("器械编码"));
         grid()->setCurrentIndex(lineModel()->index(r, lineModel()->columnOf(QStringLiteral("SPBM"))));
-        return false;
+        return -1;
     }
+    return r;
+}
+
+bool TFormCG_THD::chooseLineBatch()
+{
+    Document &doc = document();
+    const int r = choiceLine();
+    if (r < 0)
+        return false;
     // Only a batch-costed line has batches to choose.
     if (doc.lines.text(r, u"CB") != u"A")
         return false;
@@ -935,14 +945,9 @@ bool TFormCG_THD::chooseLineBatch()
 bool TFormCG_THD::chooseLineSerials()
 {
     Document &doc = document();
-    const int r = currentLine();
-    if (!doc.isOpen() || doc.isAudited() || isReviewMode() || r < 0 || r >= doc.lines.rowCount())
+    const int r = choiceLine();
+    if (r < 0)
         return false;
-    if (doc.lines.text(r, u"SPBM").trimmed().isEmpty()) {
-        CheckRequired(QString(), QStringLiteral("器械编码"));
-        grid()->setCurrentIndex(lineModel()->index(r, lineModel()->columnOf(QStringLiteral("SPBM"))));
-        return false;
-    }
     RowSet chosen;
     {
         TFormInputPSID2 dialog(this, connection(), false, stockDept(), QString(), doc.lines.snapshot(), r);

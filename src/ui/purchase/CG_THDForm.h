@@ -59,6 +59,7 @@ protected:
 
 private:
     bool canReturn(const RowSet &goods, int row);
+    int choiceLine();
     TFormCG_THD(QWidget *parent, bool review);
     void buildExtras();
     void buildReviewPanel();

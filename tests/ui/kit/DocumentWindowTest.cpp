@@ -118,22 +118,6 @@ protected:
     void departmentChanged() override { ++departmentChanges; }
 };
 
-// Runs `act` on the modal dialog of type D once it is shown (exec's event loop); any other modal
-// window is closed so that a test never hangs. `seen` tells whether D came.
-template <class D> void WhenModal(std::function<void(D *)> act, bool *seen)
-{
-    *seen = false;
-    QTimer::singleShot(0, [act, seen] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *d = qobject_cast<D *>(modal)) {
-            *seen = true;
-            act(d);
-        } else if (modal) {
-            modal->close();
-        }
-    });
-}
-
 // A window using the declared extras and the hooks: a hidden column, a person list, a date-time
 // box, the memo kept editable after the audit; it counts postings and refuses lookups on demand.
 DocumentWindowDeclaration HookedDeclaration()

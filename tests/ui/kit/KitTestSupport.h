@@ -6,9 +6,13 @@
 #include "base/Messages.h"
 #include "sql/Connection.h"
 
+#include <QApplication>
 #include <QStringList>
+#include <QTimer>
+#include <QWidget>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -57,5 +61,21 @@ public:
 private:
     MessageHandler m_previous;
 };
+
+// Runs `act` on the modal dialog of type D once exec shows it; any other modal window is closed
+// so that a test never hangs. `seen` tells whether D came.
+template <class D> void WhenModal(std::function<void(D *)> act, bool *seen)
+{
+    *seen = false;
+    QTimer::singleShot(0, [act, seen] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *d = qobject_cast<D *>(modal)) {
+            *seen = true;
+            act(d);
+        } else if (modal) {
+            modal->close();
+        }
+    });
+}
 
 } // namespace meddesk::test

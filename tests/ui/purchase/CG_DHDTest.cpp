@@ -54,21 +54,6 @@ LoginContext Admin()
     return ctx;
 }
 
-// Runs `act` on the modal dialog of type D once exec shows it; any other modal window is closed.
-template <class D> void WhenModal(std::function<void(D *)> act, bool *seen)
-{
-    *seen = false;
-    QTimer::singleShot(0, [act, seen] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *d = qobject_cast<D *>(modal)) {
-            *seen = true;
-            act(d);
-        } else if (modal) {
-            modal->close();
-        }
-    });
-}
-
 } // namespace
 
 class CG_DHDTest : public QObject {

@@ -19,21 +19,6 @@
 
 namespace meddesk::test {
 
-// Runs `act` on the next modal dialog when it is a D (any other modal dialog is closed).
-template <class D> void WhenModal(std::function<void(D *)> act, bool *seen)
-{
-    *seen = false;
-    QTimer::singleShot(0, [act, seen] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *d = qobject_cast<D *>(modal)) {
-            *seen = true;
-            act(d);
-        } else if (modal) {
-            modal->close();
-        }
-    });
-}
-
 class ChainWindowFixture {
 public:
     void open()
