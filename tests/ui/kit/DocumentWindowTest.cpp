@@ -171,14 +171,7 @@ const QList<std::pair<int, int>> kKeys = {{501, 0x78}, {502, 0x79}, {701, 0x76},
 
 LoginContext Admin()
 {
-    LoginContext ctx;
-    ctx.UserLoginName = QStringLiteral("admin");
-    ctx.UserCode = QStringLiteral("000");
-    ctx.UserNumber = QStringLiteral("0000");
-    ctx.UserDisplayName = QStringLiteral("管理员");
-    ctx.UserDept = QStringLiteral("01");
-    ctx.NumberMarker = QStringLiteral("00");
-    ctx.WorkingDate = QDate(2026, 3, 5);
+    LoginContext ctx = TestAdminLogin();
     ctx.DefaultJSFS = QStringLiteral("01");
     ctx.CompanyName = QStringLiteral("测试公司");
     ctx.HideCost = false;

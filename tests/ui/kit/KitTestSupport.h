@@ -4,6 +4,7 @@
 
 #include "accounts/AccountSets.h"
 #include "base/Messages.h"
+#include "context/LoginContext.h"
 #include "sql/Connection.h"
 
 #include <QApplication>
@@ -76,6 +77,20 @@ template <class D> void WhenModal(std::function<void(D *)> act, bool *seen)
             modal->close();
         }
     });
+}
+
+// The administrator of the window tests: code 000, department 01, working date 2026-03-05.
+inline LoginContext TestAdminLogin()
+{
+    LoginContext ctx;
+    ctx.UserLoginName = QStringLiteral("admin");
+    ctx.UserCode = QStringLiteral("000");
+    ctx.UserNumber = QStringLiteral("0000");
+    ctx.UserDisplayName = QStringLiteral("管理员");
+    ctx.UserDept = QStringLiteral("01");
+    ctx.NumberMarker = QStringLiteral("00");
+    ctx.WorkingDate = QDate(2026, 3, 5);
+    return ctx;
 }
 
 } // namespace meddesk::test

@@ -37,14 +37,7 @@ namespace {
 
 LoginContext Admin()
 {
-    LoginContext ctx;
-    ctx.UserLoginName = QStringLiteral("admin");
-    ctx.UserCode = QStringLiteral("000");
-    ctx.UserNumber = QStringLiteral("0000");
-    ctx.UserDisplayName = QStringLiteral("管理员");
-    ctx.UserDept = QStringLiteral("01");
-    ctx.NumberMarker = QStringLiteral("00");
-    ctx.WorkingDate = QDate(2026, 3, 5);
+    LoginContext ctx = TestAdminLogin();
     ctx.DefaultJSFS = QStringLiteral("01");
     ctx.CompanyName = QStringLiteral("测试公司");
     ctx.HideCost = false;

@@ -36,14 +36,7 @@ namespace {
 
 LoginContext Admin()
 {
-    LoginContext ctx;
-    ctx.UserLoginName = QStringLiteral("admin");
-    ctx.UserCode = QStringLiteral("000");
-    ctx.UserNumber = QStringLiteral("0000");
-    ctx.UserDisplayName = QStringLiteral("管理员");
-    ctx.UserDept = QStringLiteral("01");
-    ctx.NumberMarker = QStringLiteral("00");
-    ctx.WorkingDate = QDate(2026, 3, 5);
+    LoginContext ctx = TestAdminLogin();
     ctx.DefaultJSFS = QStringLiteral("01");
     ctx.DefaultSupplier = QStringLiteral("10001");
     ctx.DefaultTaxRate = Decimal(0);

@@ -31,14 +31,7 @@ namespace {
 
 LoginContext Admin(bool gsp)
 {
-    LoginContext ctx;
-    ctx.UserLoginName = QStringLiteral("admin");
-    ctx.UserCode = QStringLiteral("000");
-    ctx.UserNumber = QStringLiteral("0000");
-    ctx.UserDisplayName = QStringLiteral("管理员");
-    ctx.UserDept = QStringLiteral("01");
-    ctx.NumberMarker = QStringLiteral("00");
-    ctx.WorkingDate = QDate(2026, 3, 5);
+    LoginContext ctx = TestAdminLogin();
     ctx.DefaultJSFS = QStringLiteral("01");
     ctx.PriceDecimals = 2;
     ctx.QtyDecimals = 2;

@@ -27,14 +27,7 @@ public:
         OpenProgramFolder(m_dir->path());
         m_set = std::make_unique<KitAccountSet>();
         SetAccountConnection(&db());
-        LoginContext ctx;
-        ctx.UserLoginName = QStringLiteral("admin");
-        ctx.UserCode = QStringLiteral("000");
-        ctx.UserNumber = QStringLiteral("0000");
-        ctx.UserDisplayName = QStringLiteral("管理员");
-        ctx.UserDept = QStringLiteral("01");
-        ctx.NumberMarker = QStringLiteral("00");
-        ctx.WorkingDate = QDate(2026, 3, 5);
+        LoginContext ctx = TestAdminLogin();
         ctx.CompanyName = QStringLiteral("测试公司");
         ctx.GspCheckEnabled = true;
         CurrentLogin() = ctx;
