@@ -21,6 +21,7 @@
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/SaveAsExcel.h"
 #include "ui/purchase/CG_DHD_ReferForms.h"
+#include "ui/purchase/PurchaseWindowParts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -134,14 +135,7 @@ DocumentWindowDeclaration OrderDeclaration()
             f.nameColumn = QStringLiteral("JSFSMC");
         }
     }
-    d.totals = {
-        {QStringLiteral("SL"), QStringLiteral("ZSL"), QStringLiteral("总数量")},
-        {QStringLiteral("JS"), QStringLiteral("ZJS"), QStringLiteral("总件数")},
-        {QStringLiteral("SS"), QStringLiteral("ZSS"), QStringLiteral("总散数")},
-        {QStringLiteral("JE"), QStringLiteral("ZJE"), QStringLiteral("总金额")},
-        {QStringLiteral("SE"), QStringLiteral("ZSE"), QStringLiteral("总税额")},
-        {QStringLiteral("HJ"), QStringLiteral("ZHJ"), QStringLiteral("总合计")},
-    };
+    d.totals = PurchaseLineTotals();
     d.settlementHistory = true;
     d.voucherView = true;
     d.approvalCentre = true;

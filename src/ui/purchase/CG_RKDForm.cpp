@@ -17,6 +17,7 @@
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridRoutines.h"
 #include "ui/kit/PickerOpeners.h"
+#include "ui/purchase/PurchaseWindowParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -145,14 +146,7 @@ DocumentWindowDeclaration StockInWindowDeclaration()
             f.choices = [](DocumentWindow &) { return FixedChoices({QStringLiteral("销售"), QStringLiteral("加工")}); };
         }
     }
-    d.totals = {
-        {QStringLiteral("SL"), QStringLiteral("ZSL"), QStringLiteral("总数量")},
-        {QStringLiteral("JS"), QStringLiteral("ZJS"), QStringLiteral("总件数")},
-        {QStringLiteral("SS"), QStringLiteral("ZSS"), QStringLiteral("总散数")},
-        {QStringLiteral("JE"), QStringLiteral("ZJE"), QStringLiteral("总金额")},
-        {QStringLiteral("SE"), QStringLiteral("ZSE"), QStringLiteral("总税额")},
-        {QStringLiteral("HJ"), QStringLiteral("ZHJ"), QStringLiteral("总合计")},
-    };
+    d.totals = PurchaseLineTotals();
     d.barcodeBox = true;
     d.settlementHistory = true;
     d.voucherView = true;

@@ -12,6 +12,7 @@
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/purchase/GSP_QXJSBGD_AddForm.h"
+#include "ui/purchase/PurchaseWindowParts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -368,14 +369,7 @@ DocumentWindowDeclaration ReceivingDeclaration()
         {QStringLiteral("DHYP_BZ"), QStringLiteral("到货器械备注："), {}, 0},
         {QStringLiteral("ID_DHD"), QStringLiteral("订单号："), {}, 0, true},
     };
-    d.totals = {
-        {QStringLiteral("SL"), QStringLiteral("ZSL"), QStringLiteral("总数量")},
-        {QStringLiteral("JS"), QStringLiteral("ZJS"), QStringLiteral("总件数")},
-        {QStringLiteral("SS"), QStringLiteral("ZSS"), QStringLiteral("总散数")},
-        {QStringLiteral("JE"), QStringLiteral("ZJE"), QStringLiteral("总金额")},
-        {QStringLiteral("SE"), QStringLiteral("ZSE"), QStringLiteral("总税额")},
-        {QStringLiteral("HJ"), QStringLiteral("ZHJ"), QStringLiteral("总合计")},
-    };
+    d.totals = PurchaseLineTotals();
     d.goodsPickerNeeds = {{QStringLiteral("DWBM"), QStringLiteral("供货商")}};
     d.printAmountColumn = QStringLiteral("ZJE");
     d.importButton = true;

@@ -8,6 +8,7 @@
 #include "ui/kit/ShowPicForm.h"
 #include "ui/kit/SignForm.h"
 #include "ui/pictures/Capture.h"
+#include "ui/purchase/PurchaseWindowParts.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -79,14 +80,7 @@ DocumentWindowDeclaration AcceptanceDeclaration()
         {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, 0, true},
         {QStringLiteral("ID_DHD"), QStringLiteral("订单号："), {}, 0, true},
     };
-    d.totals = {
-        {QStringLiteral("SL"), QStringLiteral("ZSL"), QStringLiteral("总数量")},
-        {QStringLiteral("JS"), QStringLiteral("ZJS"), QStringLiteral("总件数")},
-        {QStringLiteral("SS"), QStringLiteral("ZSS"), QStringLiteral("总散数")},
-        {QStringLiteral("JE"), QStringLiteral("ZJE"), QStringLiteral("总金额")},
-        {QStringLiteral("SE"), QStringLiteral("ZSE"), QStringLiteral("总税额")},
-        {QStringLiteral("HJ"), QStringLiteral("ZHJ"), QStringLiteral("总合计")},
-    };
+    d.totals = PurchaseLineTotals();
     d.barcodeBox = true;
     d.goodsPickerNeeds = {{QStringLiteral("DWBM"), QStringLiteral("供货商")}};
     d.printAmountColumn = QStringLiteral("ZJE");
