@@ -400,42 +400,12 @@ bool TFormCG_RKD::applySupplier(const QString &code, SupplierSource source)
         setHeaderValue(QStringLiteral("DWBM"), previous.isEmpty() ? QVariant() : QVariant(previous));
         m_busy = false;
     };
-    RowSet partner;
-    try {
-        if (source == SupplierSource::Default)
-            partner = DefaultStockInSupplier(db, code);
-        else
-            partner = FindStockInSuppliers(db, code, source == SupplierSource::Typed);
-    } catch (const std::exception &) {
-        partner = RowSet();
-    }
-    if (partner.isEmpty()) {
-        if (source == SupplierSource::Typed) {
-            ShowMessageBox(kNoSupplierText, kPromptCaptionColon, mb::Warning);
-            restore();
-            if (QLineEdit *e = headerEdit(QStringLiteral("DWBM")))
-                e->setFocus();
-        }
+    const QDate date = doc.header.dateTime(0, u"RQ").isValid() ? doc.header.dateTime(0, u"RQ").date() : login.WorkingDate;
+    const RowSet partner = TakeStockInSupplier(db, code, source == SupplierSource::Default, source == SupplierSource::Typed,
+                                               date, login.GspCheckEnabled, restore, headerEdit(QStringLiteral("DWBM")));
+    if (partner.isEmpty())
         return false;
-    }
-    int row = 0;
-    if (partner.rowCount() > 1 && PickPartnerFromList(db, partner, row)) {
-        restore();
-        return false;
-    }
-    if (partner.rowCount() > 1) {
-        RowSet one(partner.columns());
-        one.appendRow(partner.row(row));
-        partner = one;
-    }
     const QString bm = partner.text(0, u"BM");
-    if (CheckSupplierQualification(db, bm, static_cast<int>(partner.integer(0, u"DWLX")),
-                                   doc.header.dateTime(0, u"RQ").isValid() ? doc.header.dateTime(0, u"RQ").date()
-                                                                           : login.WorkingDate,
-                                   login.GspCheckEnabled)) {
-        restore();
-        return false;
-    }
     m_busy = true;
     m_supplier = partner;
     m_scope = partner.text(0, u"JYFW");

@@ -180,33 +180,12 @@ bool PurchaseChainWindow::applySupplier(const QString &code, SupplierSource sour
         setHeaderValue(QStringLiteral("DWBM"), m_appliedSupplier.isEmpty() ? QVariant() : QVariant(m_appliedSupplier));
         m_busy = false;
     };
-    RowSet partner;
-    try {
-        partner = source == SupplierSource::Default ? DefaultStockInSupplier(db, code)
-                                                    : FindStockInSuppliers(db, code, source == SupplierSource::Typed);
-    } catch (const std::exception &) {
-        partner = RowSet();
-    }
-    if (partner.isEmpty()) {
-        if (source == SupplierSource::Typed) {
-            ShowMessageBox(kNoSupplierText, kPromptCaptionColon, mb::Warning);
-            restore();
-            if (QLineEdit *e = headerEdit(QStringLiteral("DWBM")))
-                e->setFocus();
-        }
-        return false;
-    }
-    int row = 0;
-    if (partner.rowCount() > 1 && PickPartnerFromList(db, partner, row)) {
-        restore();
-        return false;
-    }
     const QDate date = doc.header.dateTime(0, u"RQ").isValid() ? doc.header.dateTime(0, u"RQ").date() : login.WorkingDate;
-    if (CheckSupplierQualification(db, partner.text(row, u"BM"), static_cast<int>(partner.integer(row, u"DWLX")), date,
-                                   login.GspCheckEnabled)) {
-        restore();
+    const RowSet partner = TakeStockInSupplier(db, code, source == SupplierSource::Default, source == SupplierSource::Typed,
+                                               date, login.GspCheckEnabled, restore, headerEdit(QStringLiteral("DWBM")));
+    if (partner.isEmpty())
         return false;
-    }
+    const int row = 0;
     m_busy = true;
     m_scope = partner.text(row, u"JYFW");
     m_appliedSupplier = partner.text(row, u"BM");

@@ -1,5 +1,12 @@
 #include "ui/purchase/PurchaseWindowParts.h"
 
+#include "base/MessageRoutines.h"
+#include "documents/purchase/StockInEntry.h"
+#include "services/GspChecks.h"
+#include "ui/kit/FormRoutines.h"
+
+#include <exception>
+
 namespace meddesk {
 
 QList<DocumentTotal> PurchaseLineTotals()
@@ -12,6 +19,36 @@ QList<DocumentTotal> PurchaseLineTotals()
         {QStringLiteral("SE"), QStringLiteral("ZSE"), QStringLiteral("总税额")},
         {QStringLiteral("HJ"), QStringLiteral("ZHJ"), QStringLiteral("总合计")},
     };
+}
+
+RowSet TakeStockInSupplier(Connection &db, const QString &code, bool byDefault, bool typed, const QDate &date,
+                           bool gspCheck, const std::function<void()> &restore, QWidget *box)
+{
+    RowSet partner;
+    try {
+        partner = byDefault ? DefaultStockInSupplier(db, code) : FindStockInSuppliers(db, code, typed);
+    } catch (const std::exception &) {
+        partner = RowSet();
+    }
+    if (partner.isEmpty()) {
+        if (typed) {
+            ShowMessageBox(kNoSupplierText, kPromptCaptionColon, mb::Warning);
+            restore();
+            if (box)
+                box->setFocus();
+        }
+        return {};
+    }
+    int row = 0;
+    if ((partner.rowCount() > 1 && PickPartnerFromList(db, partner, row))
+        || CheckSupplierQualification(db, partner.text(row, u"BM"), static_cast<int>(partner.integer(row, u"DWLX")),
+                                      date, gspCheck)) {
+        restore();
+        return {};
+    }
+    RowSet one(partner.columns());
+    one.appendRow(partner.row(row));
+    return one;
 }
 
 } // namespace meddesk

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "base/RowSet.h"
 #include "ui/kit/DocumentWindow.h"
+
+#include <QDate>
+#include <QWidget>
+
+#include <functional>
 
 #include <QList>
 
@@ -9,5 +15,11 @@ namespace meddesk {
 // The header totals the purchasing documents keep from their lines: quantity, packs, loose
 // units, amount, tax and the total with tax.
 QList<DocumentTotal> PurchaseLineTotals();
+
+// The stock-in supplier a typed, picked or default code names, qualified for the document date:
+// one row, or none taken. Where a found supplier is not taken, or a typed code names nobody (told
+// so; the focus goes back to `box`), `restore` puts the previous supplier back into the box.
+RowSet TakeStockInSupplier(Connection &db, const QString &code, bool byDefault, bool typed, const QDate &date,
+                           bool gspCheck, const std::function<void()> &restore, QWidget *box);
 
 } // namespace meddesk
