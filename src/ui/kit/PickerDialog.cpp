@@ -2,6 +2,8 @@
 
 #include "base/MessageRoutines.h"
 #include "pickers/PickerEdits.h"
+#include "pickers/PickerQueries.h"
+#include "services/CategoryTree.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridRoutines.h"
 #include "ui/kit/PagedListKit.h"
@@ -559,6 +561,44 @@ void PickerDialog::deleteRow()
 bool PickerDialog::initNewRow(int)
 {
     return true;
+}
+
+bool PickerDialog::takeCodeAndName(QString &code, QString &name)
+{
+    const int row = currentRow();
+    if (row < 0 || codeAt(row).isEmpty())
+        return false;
+    code = codeAt(row);
+    name = valueAt(row, QStringLiteral("MC"));
+    setChosen({code});
+    return true;
+}
+
+bool PickerDialog::newRowCategoryAllowed(const QString &category, const QString &categoryTable)
+{
+    QTreeWidgetItem *node = tree()->currentItem();
+    const QString nodeText = node ? node->text(0) : QString();
+    if (category == kTreeRootAll || category.isEmpty()) {
+        ShowMessageBox(QStringLiteral("请先在左侧窗口中选择具体的[%1]！").arg(nodeText), kPromptCaptionColon,
+                       mb::Warning);
+        return false;
+    }
+    if (HasSubCategories(db(), categoryTable, category)) {
+        ShowMessageBox(QStringLiteral("请先在左侧窗口中选择[%1]的最下一级类别！").arg(nodeText), kPromptCaptionColon,
+                       mb::Warning);
+        return false;
+    }
+    return true;
+}
+
+QString PickerDialog::greatestListedCode(int exceptRow, const std::function<bool(int)> &keep) const
+{
+    QString last;
+    const RowSet &rows = model()->rowSet();
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (r != exceptRow && (!keep || keep(r)) && rows.text(r, u"BM") > last)
+            last = rows.text(r, u"BM");
+    return last;
 }
 
 bool PickerDialog::mayDelete(int)

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
@@ -125,6 +127,13 @@ protected:
     // The help text of "帮助[&H]".
     virtual QString helpText() const;
 
+    // Takes the current row's code and name (MC) as the choice; false on no row or an empty code.
+    bool takeCodeAndName(QString &code, QString &name);
+    // A new row goes only under a category without sub-categories: false (told why) for the
+    // root, no category or one with sub-categories in `categoryTable`.
+    bool newRowCategoryAllowed(const QString &category, const QString &categoryTable);
+    // The greatest code listed, leaving out row `exceptRow` and the rows `keep` refuses.
+    QString greatestListedCode(int exceptRow, const std::function<bool(int)> &keep = {}) const;
     // Shows a freshly loaded list (keeps the tick column in step).
     void showRows(RowSet rows);
     // Writes a value into a row without marking anything pending by itself (the row is already

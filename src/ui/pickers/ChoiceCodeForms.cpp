@@ -74,22 +74,12 @@ QList<int> TFormChoiceCode::filterRows(const RowSet &rows, const QString &item, 
 
 bool TFormChoiceCode::takeCurrent()
 {
-    const int row = currentRow();
-    if (row < 0 || codeAt(row).isEmpty())
-        return false;
-    m_code = codeAt(row);
-    m_name = valueAt(row, QStringLiteral("MC"));
-    setChosen({m_code});
-    return true;
+    return takeCodeAndName(m_code, m_name);
 }
 
 bool TFormChoiceCode::initNewRow(int sourceRow)
 {
-    QString last;
-    const RowSet &rows = model()->rowSet();
-    for (int r = 0; r < rows.rowCount(); ++r)
-        if (r != sourceRow && rows.text(r, u"BM") > last)
-            last = rows.text(r, u"BM");
+    const QString last = greatestListedCode(sourceRow);
     setRowValue(sourceRow, QStringLiteral("BM"), NextCode(db(), last, {}, QStringLiteral("01"), {}, m_table));
     setRowValue(sourceRow, QStringLiteral("QY_FLAG"), QStringLiteral("T"));
     return true;
@@ -139,13 +129,7 @@ QList<int> TFormChoiceYG::filterRows(const RowSet &rows, const QString &item, co
 
 bool TFormChoiceYG::takeCurrent()
 {
-    const int row = currentRow();
-    if (row < 0 || codeAt(row).isEmpty())
-        return false;
-    m_code = codeAt(row);
-    m_name = valueAt(row, QStringLiteral("MC"));
-    setChosen({m_code});
-    return true;
+    return takeCodeAndName(m_code, m_name);
 }
 
 // ---- Warehouses ----------------------------------------------------------------------------
@@ -168,13 +152,7 @@ RowSet TFormChoiceCK::loadRows(int, int, int &, int &)
 
 bool TFormChoiceCK::takeCurrent()
 {
-    const int row = currentRow();
-    if (row < 0 || codeAt(row).isEmpty())
-        return false;
-    m_code = codeAt(row);
-    m_name = valueAt(row, QStringLiteral("MC"));
-    setChosen({m_code});
-    return true;
+    return takeCodeAndName(m_code, m_name);
 }
 
 // ---- Departments ---------------------------------------------------------------------------

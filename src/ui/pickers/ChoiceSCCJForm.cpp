@@ -89,23 +89,10 @@ bool TFormChoiceSCCJ::takeCurrent()
 
 bool TFormChoiceSCCJ::initNewRow(int sourceRow)
 {
-    QTreeWidgetItem *node = tree()->currentItem();
-    const QString nodeText = node ? node->text(0) : QString();
-    if (m_region == kTreeRootAll || m_region.isEmpty()) {
-        ShowMessageBox(QStringLiteral("请先在左侧窗口中选择具体的[%1]！").arg(nodeText), kPromptCaptionColon,
-                       mb::Warning);
+    if (!newRowCategoryAllowed(m_region, QStringLiteral("BM_DQ")))
         return false;
-    }
-    if (HasSubCategories(db(), QStringLiteral("BM_DQ"), m_region)) {
-        ShowMessageBox(QStringLiteral("请先在左侧窗口中选择[%1]的最下一级类别！").arg(nodeText), kPromptCaptionColon,
-                       mb::Warning);
-        return false;
-    }
-    QString last;
     const RowSet &rows = model()->rowSet();
-    for (int r = 0; r < rows.rowCount(); ++r)
-        if (r != sourceRow && rows.text(r, u"DQ") == m_region && rows.text(r, u"BM") > last)
-            last = rows.text(r, u"BM");
+    const QString last = greatestListedCode(sourceRow, [&](int r) { return rows.text(r, u"DQ") == m_region; });
     setRowValue(sourceRow, QStringLiteral("BM"),
                 NextCode(db(), last, m_region, QStringLiteral("001"), QStringLiteral("dq"), QStringLiteral("BM_SCCJ")));
     setRowValue(sourceRow, QStringLiteral("DQ"), m_region);

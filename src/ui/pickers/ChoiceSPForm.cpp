@@ -190,24 +190,10 @@ void TFormChoiceSP::rememberDefaults(int sourceRow)
 
 bool TFormChoiceSP::initNewRow(int sourceRow)
 {
-    QTreeWidgetItem *node = tree()->currentItem();
-    const QString nodeText = node ? node->text(0) : QString();
-    if (m_category == kTreeRootAll || m_category.isEmpty()) {
-        ShowMessageBox(QStringLiteral("请先在左侧窗口中选择具体的[%1]！").arg(nodeText), kPromptCaptionColon,
-                       mb::Warning);
+    if (!newRowCategoryAllowed(m_category, QStringLiteral("BM_SPLB")))
         return false;
-    }
-    if (HasSubCategories(db(), QStringLiteral("BM_SPLB"), m_category)) {
-        ShowMessageBox(QStringLiteral("请先在左侧窗口中选择[%1]的最下一级类别！").arg(nodeText), kPromptCaptionColon,
-                       mb::Warning);
-        return false;
-    }
     // The last listed code (before the new row) leads the proposal.
-    QString last;
-    const RowSet &rows = model()->rowSet();
-    for (int r = 0; r < rows.rowCount(); ++r)
-        if (r != sourceRow && rows.text(r, u"BM") > last)
-            last = rows.text(r, u"BM");
+    const QString last = greatestListedCode(sourceRow);
     const QString cb = m_lastCB.isEmpty() ? QStringLiteral("A") : m_lastCB;
     setRowValue(sourceRow, QStringLiteral("BM"),
                 NextCode(db(), last, m_category, QStringLiteral("0001"), QStringLiteral("lb"), QStringLiteral("BM_SP")));
