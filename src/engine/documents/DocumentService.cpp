@@ -11,6 +11,8 @@
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
+#include <QSqlQuery>
+
 #include <map>
 
 namespace meddesk {
@@ -98,18 +100,9 @@ RowSet DocumentService::emptyTable(const QString &table) const
     return RowSet(columns);
 }
 
-RowSet DocumentService::loadTable(const QString &table, const QString &number, bool ordered,
-                                  const QStringList &onlyColumns)
+RowSet DocumentService::loadTable(const QString &table, const QString &number, bool ordered)
 {
     RowSet out = emptyTable(table);
-    if (!onlyColumns.isEmpty()) {
-        // A subset of the catalogue's columns, in catalogue order; names not in the table are left out.
-        QList<RowSetColumn> kept;
-        for (const RowSetColumn &c : out.columns())
-            if (onlyColumns.contains(c.name, Qt::CaseInsensitive))
-                kept.append(c);
-        out = RowSet(kept);
-    }
     QStringList names;
     for (const RowSetColumn &c : out.columns())
         names << m_db.dialect().quoteName(c.name);
@@ -117,10 +110,6 @@ RowSet DocumentService::loadTable(const QString &table, const QString &number, b
                             .arg(names.join(QStringLiteral(", ")), table,
                                  ordered ? QStringLiteral(" order by XH") : QString());
     const RowSet raw = m_db.select(sql, {number});
-    // A subset read for posting keeps the values as the driver gives them (numbers as Decimal,
-    // dates as stored), so they go back into the stock rows without a round of conversions.
-    if (!onlyColumns.isEmpty())
-        return raw;
     for (int r = 0; r < raw.rowCount(); ++r) {
         QList<QVariant> values;
         values.reserve(out.columnCount());
@@ -454,37 +443,127 @@ QStringList DocumentService::postedLineColumns() const
 {
     if (m_kind.effects && m_kind.effectLineColumns.isEmpty())
         return {};
-    QStringList columns{QStringLiteral("ID"),   QStringLiteral("XH"),   QStringLiteral("SPBM"), QStringLiteral("SPMC"),
-                        QStringLiteral("CB"),   QStringLiteral("SL"),   QStringLiteral("SCPH"), QStringLiteral("SCRQ"),
-                        QStringLiteral("YXQZ"), QStringLiteral("MJPH"), QStringLiteral("MJRQ"), QStringLiteral("MJXQ"),
-                        QStringLiteral("PSID"), QStringLiteral("JGBM"), QStringLiteral("CKBM"), QStringLiteral("CKMC"),
-                        QStringLiteral("BZ")};
+    // What the stock leg reads; the effects also get the line's number and name.
+    QStringList columns{QStringLiteral("SPBM"), QStringLiteral("CB"),   QStringLiteral("SL"),   QStringLiteral("SCPH"),
+                        QStringLiteral("SCRQ"), QStringLiteral("YXQZ"), QStringLiteral("MJPH"), QStringLiteral("MJRQ"),
+                        QStringLiteral("MJXQ"), QStringLiteral("PSID"), QStringLiteral("JGBM"), QStringLiteral("CKBM"),
+                        QStringLiteral("CKMC"), QStringLiteral("BZ")};
+    if (m_kind.effects)
+        columns << QStringLiteral("ID") << QStringLiteral("XH") << QStringLiteral("SPMC");
     columns << (m_kind.stock.valueColumn.isEmpty() ? QStringLiteral("JE") : m_kind.stock.valueColumn);
     columns << m_kind.effectLineColumns;
     return columns;
 }
 
+QStringList DocumentService::postedHeaderColumns() const
+{
+    // The effects may read any header column.
+    if (m_kind.effects)
+        return {};
+    // The cancel guards, then what the legs read.
+    QStringList columns{QStringLiteral("PZH")};
+    if (m_kind.settlementGuard)
+        columns << QStringLiteral("EJS") << QStringLiteral("XJS");
+    if (m_kind.stock.direction != StockDirection::None) {
+        columns << m_kind.stock.deptColumn;
+        if (!m_kind.stock.warehouseFromLine)
+            columns << QStringLiteral("CKBM") << QStringLiteral("CKMC");
+        if (m_kind.stock.writeSupplier)
+            columns << QStringLiteral("DWBM") << QStringLiteral("DWMC") << QStringLiteral("RQ");
+    }
+    if (m_kind.balance)
+        columns << m_kind.balance->partnerColumn << m_kind.balance->amountColumn;
+    return columns;
+}
+
+void DocumentService::buildPostingReads()
+{
+    const Dialect &d = m_db.dialect();
+    // The catalogue's columns (those of `only` when given, in catalogue order) as a select list.
+    auto columnsOf = [&](const QString &table, const QStringList &only, PostingRead &read) {
+        const RowSet all = emptyTable(table);
+        for (const RowSetColumn &c : all.columns())
+            if (only.isEmpty() || only.contains(c.name, Qt::CaseInsensitive))
+                read.columns.append(c);
+        // A subset read for posting keeps the values as the driver gives them (numbers as
+        // Decimal, dates as stored), so they go back into the stock rows without conversions.
+        read.typed = only.isEmpty();
+        QStringList names;
+        for (const RowSetColumn &c : std::as_const(read.columns))
+            names << d.quoteName(c.name);
+        return names.join(QStringLiteral(", "));
+    };
+    PostingRead header;
+    const QString headerTable = m_kind.headerTable();
+    header.sql = QStringLiteral("update %1 set SH = ?, SHR = ? where ID = ? and coalesce(SH, 'F') = ? returning ")
+                     .arg(headerTable);
+    header.sql += columnsOf(headerTable, postedHeaderColumns(), header);
+    if (m_kind.stock.direction != StockDirection::None) {
+        // The stocking department's row comes back with the header (see StockDeptOf).
+        const QString dept = headerTable + u'.' + d.quoteName(m_kind.stock.deptColumn);
+        for (const char *column : {"BM", "FL", "LX"})
+            header.sql += QStringLiteral(", (select %1 from BM_BM where BM = %2)").arg(QLatin1String(column), dept);
+        header.trailing = 3;
+    }
+    PostingRead lines;
+    const QString linesTable = m_kind.linesTable();
+    lines.sql = QStringLiteral("select %1 from %2 where ID = ? order by XH")
+                    .arg(columnsOf(linesTable, postedLineColumns(), lines), linesTable);
+    m_postHeader = std::move(header);
+    m_postLines = std::move(lines);
+}
+
+RowSet DocumentService::readPosted(const PostingRead &read, const QVariantList &params, QVariantList *trailing)
+{
+    // The columns are known, so the rows go straight into the result; a raw read still gives
+    // numbers as Decimal and integers as integers, as a select does.
+    RowSet out(read.columns);
+    const int count = out.columnCount();
+    QSqlQuery &q = m_db.query(read.sql, params);
+    while (q.next()) {
+        QList<QVariant> values;
+        values.reserve(count);
+        for (int c = 0; c < count; ++c) {
+            QVariant v = q.value(c);
+            const FieldType type = read.columns[c].type;
+            if (read.typed)
+                v = typedValue(v, type);
+            else if (v.isNull())
+                ;
+            else if (type == FieldType::Number)
+                v = QVariant::fromValue(Decimal::fromVariant(v));
+            else if (type == FieldType::Integer)
+                v = v.toLongLong();
+            values.append(std::move(v));
+        }
+        out.appendRow(values);
+        if (trailing)
+            for (int c = 0; c < read.trailing; ++c)
+                trailing->append(q.value(count + c));
+    }
+    q.finish();
+    return out;
+}
+
 void DocumentService::postInTransaction(Document &doc, PostAction action, const QVariantMap &answers,
                                         QStringList &notices)
 {
-    const QString table = m_kind.headerTable();
     const QString expected = action == PostAction::Audit ? QStringLiteral("F") : QStringLiteral("T");
     QString shown = doc.header.originalValue(0, u"SH").toString();
     if (shown.isEmpty())
         shown = QStringLiteral("F");
     if (shown != expected)
         throw ServiceError(kChangedMeanwhileText);
-    // The audit flag moves from the value the window showed; a second audit of the same
-    // document (here or on another computer) finds no such row and posts nothing.
-    const int changed = m_db.execute(
-        QStringLiteral("update %1 set SH = ?, SHR = ? where ID = ? and coalesce(SH, 'F') = ?").arg(table),
-        {action == PostAction::Audit ? QStringLiteral("T") : QStringLiteral("F"), m_login.UserDisplayName,
-         doc.number, expected});
-    if (changed != 1)
-        throw ServiceError(kChangedMeanwhileText);
-
-    const RowSet header = loadTable(table, doc.number, false);
-    if (header.isEmpty())
+    if (m_postHeader.sql.isEmpty())
+        buildPostingReads();
+    // The audit flag moves from the value the window showed and the header comes back as stored;
+    // a second audit of the same document (here or on another computer) finds no such row and
+    // posts nothing.
+    QVariantList department;
+    const RowSet header = readPosted(m_postHeader, {action == PostAction::Audit ? QStringLiteral("T") : QStringLiteral("F"),
+                                                    m_login.UserDisplayName, doc.number, expected},
+                                     &department);
+    if (header.rowCount() != 1)
         throw ServiceError(kChangedMeanwhileText);
     if (action == PostAction::Cancel) {
         if (header.hasColumn(u"PZH") && !header.text(0, u"PZH").trimmed().isEmpty())
@@ -493,12 +572,19 @@ void DocumentService::postInTransaction(Document &doc, PostAction action, const 
             throw ServiceError(kSettledText);
     }
     // Only the columns the legs and effects read: a long document is read once, not copied whole.
-    const RowSet lines = loadTable(m_kind.linesTable(), doc.number, true, postedLineColumns());
+    const RowSet lines = readPosted(m_postLines, {doc.number});
 
     if (m_kind.stock.direction != StockDirection::None) {
         StockPostingSettings s;
         s.direction = m_kind.stock.direction;
-        s.stockDept = StockDeptOf(m_db, header.text(0, m_kind.stock.deptColumn));
+        // As StockDeptOf: the header's code when empty or not a department.
+        s.stockDept = header.text(0, m_kind.stock.deptColumn);
+        if (!s.stockDept.isEmpty() && department.size() == 3 && !department[0].isNull()) {
+            RowSet row({{QStringLiteral("BM"), FieldType::Text}, {QStringLiteral("FL"), FieldType::Text},
+                        {QStringLiteral("LX"), FieldType::Text}});
+            row.appendRow(department);
+            s.stockDept = StockDeptOf(row, 0);
+        }
         s.warehouseFromLine = m_kind.stock.warehouseFromLine;
         if (!s.warehouseFromLine) {
             s.headerWarehouse = header.text(0, u"CKBM");

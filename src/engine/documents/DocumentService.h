@@ -111,9 +111,19 @@ public:
 
 private:
     RowSet emptyTable(const QString &table) const;
-    RowSet loadTable(const QString &table, const QString &number, bool ordered,
-                     const QStringList &onlyColumns = {});
+    RowSet loadTable(const QString &table, const QString &number, bool ordered);
     QStringList postedLineColumns() const;
+    QStringList postedHeaderColumns() const;
+    // A read of the audit, its text built once per service: the statement, the catalogue
+    // columns it reads in their order, and whether the values take the catalogue types.
+    struct PostingRead {
+        QString sql;
+        QList<RowSetColumn> columns;
+        bool typed = false;
+        int trailing = 0; // values after the columns, handed back apart from the rows
+    };
+    void buildPostingReads();
+    RowSet readPosted(const PostingRead &read, const QVariantList &params, QVariantList *trailing = nullptr);
     void writeRows(const QString &table, DocumentRows &rows, bool keyedByLine);
     void writeHeader(Document &doc);
     void postInTransaction(Document &doc, PostAction action, const QVariantMap &answers, QStringList &notices);
@@ -121,6 +131,8 @@ private:
     Connection &m_db;
     const DocumentKind &m_kind;
     const LoginContext &m_login;
+    PostingRead m_postHeader; // the conditional SH update, returning the header as stored
+    PostingRead m_postLines;
 };
 
 } // namespace meddesk

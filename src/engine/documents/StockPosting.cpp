@@ -5,7 +5,6 @@
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
-#include <QSqlError>
 #include <QHash>
 #include <QMap>
 #include <QSqlQuery>
@@ -24,32 +23,6 @@ QString nonNull(const QString &text)
 {
     return text.isNull() ? QStringLiteral("") : text;
 }
-
-// One statement prepared for the whole posting.
-class Statement {
-public:
-    Statement(Connection &db, const QString &sql) : m_db(db), m_q(db.database()), m_sql(sql)
-    {
-        m_q.setForwardOnly(true);
-        m_q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!m_q.prepare(sql))
-            throw DbError(m_q.lastError().text().trimmed(), sql);
-    }
-    QSqlQuery &exec(const QVariantList &params)
-    {
-        const Dialect &d = m_db.dialect();
-        for (int i = 0; i < params.size(); ++i)
-            m_q.bindValue(i, d.bindValue(params[i]));
-        if (!m_q.exec())
-            throw DbError(m_q.lastError().text().trimmed(), m_sql);
-        return m_q;
-    }
-
-private:
-    Connection &m_db;
-    QSqlQuery m_q;
-    QString m_sql;
-};
 
 const QString kKeyWhere =
     QStringLiteral("BMBM = ? and CKBM = ? and SPBM = ? and SCPH = ? and MJPH = ? and PSID = ? and JGBM = ?");
@@ -79,14 +52,61 @@ struct RowState {
     int lastLine = -1;
 };
 
-QString keyId(const StockKey &k)
+QString keyId(QStringView bmbm, QStringView ckbm, QStringView spbm, QStringView scph, QStringView mjph,
+              QStringView psid, QStringView jgbm)
 {
     // Unit separators cannot occur in codes typed or scanned into a line.
     const QChar sep(0x1f);
-    return k.bmbm + sep + k.ckbm + sep + k.spbm + sep + k.scph + sep + k.mjph + sep + k.psid + sep + k.jgbm;
+    QString id;
+    id.reserve(bmbm.size() + ckbm.size() + spbm.size() + scph.size() + mjph.size() + psid.size() + jgbm.size() + 6);
+    id.append(bmbm).append(sep).append(ckbm).append(sep).append(spbm).append(sep).append(scph).append(sep)
+        .append(mjph).append(sep).append(psid).append(sep).append(jgbm);
+    return id;
+}
+
+QString keyId(const StockKey &k)
+{
+    return keyId(k.bmbm, k.ckbm, k.spbm, k.scph, k.mjph, k.psid, k.jgbm);
 }
 
 constexpr int kDevicesPerRead = 200;
+
+// The devices one read names: a power of two up to kDevicesPerRead, so that a few statement
+// texts serve every document.
+int ReadWidth(int devices)
+{
+    int width = 1;
+    while (width < devices && width < kDevicesPerRead)
+        width *= 2;
+    return std::min(width, kDevicesPerRead);
+}
+
+const QString &StockReadSql(bool server, int width)
+{
+    // Texts of every width, by kind and by the position of the width in the series.
+    static const QList<QString> texts = [] {
+        QList<QString> t;
+        for (bool srv : {false, true})
+            for (int w = 1;; w = std::min(w * 2, kDevicesPerRead)) {
+                QStringList marks;
+                for (int i = 0; i < w; ++i)
+                    marks << QStringLiteral("?");
+                t << QStringLiteral("select SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ%2 from KC_KCDTB "
+                                    "where BMBM = ? and CKBM = ? and SPBM in (%1) "
+                                    "order by BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM%3")
+                         .arg(marks.join(QStringLiteral(", ")), srv ? QString() : QStringLiteral(", rowid"),
+                              srv ? QStringLiteral(" for update") : QString());
+                if (w == kDevicesPerRead)
+                    break;
+            }
+        return t;
+    }();
+    const int perKind = static_cast<int>(texts.size()) / 2;
+    int position = 0;
+    for (int w = 1; w < width; w *= 2)
+        ++position;
+    return texts[(server ? perKind : 0) + std::min(position, perKind - 1)];
+}
 
 } // namespace
 
@@ -101,7 +121,14 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     const QString valueColumn = settings.valueColumn.isEmpty() ? QStringLiteral("JE") : settings.valueColumn;
 
     // Column positions once; a column the lines lack reads as empty.
-    auto col = [&lines](QStringView name) { return lines.indexOf(name); };
+    // The names are usually spelled as the catalogue spells them: an exact match is tried first.
+    auto col = [&lines](QStringView name) {
+        const QList<RowSetColumn> &columns = lines.columns();
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns[c].name == name)
+                return c;
+        return lines.indexOf(name);
+    };
     const int cCB = col(u"CB"), cCKBM = col(u"CKBM"), cCKMC = col(u"CKMC"), cSPBM = col(u"SPBM"),
               cSCPH = col(u"SCPH"), cMJPH = col(u"MJPH"), cPSID = col(u"PSID"), cJGBM = col(u"JGBM"),
               cSL = col(u"SL"), cValue = col(valueColumn), cSCRQ = col(u"SCRQ"), cYXQZ = col(u"YXQZ"),
@@ -140,9 +167,10 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
 
     Transaction tx(db);
     // Every row of the touched devices is read once, in key order (warehouse, device, batch...),
-    // locked on the server kind so that two audits lock their rows in the same order; the file kind's write transaction is
-    // immediate, so no other computer writes meanwhile.
-    // By warehouse, then device: each read is a range of the key's leading columns.
+    // locked on the server kind so that two audits lock their rows in the same order; the file
+    // kind's write transaction is immediate, so no other computer writes meanwhile.
+    // By warehouse, then device: each read is a range of the key's leading columns. The
+    // statements are kept prepared by the connection, so a read takes one of a few widths.
     QMap<QString, QStringList> devicesOf;
     for (const RowState &st : rows)
         devicesOf[st.key.ckbm] << st.key.spbm;
@@ -151,35 +179,26 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         QStringList devices = w.value();
         devices.sort();
         devices.removeDuplicates();
-        // One statement per warehouse; the last chunk is padded with its last device.
-        const int width = std::min<int>(kDevicesPerRead, devices.size());
-        QStringList marks;
-        for (int i = 0; i < width; ++i)
-            marks << QStringLiteral("?");
-        Statement read(db, QStringLiteral("select BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ%3 "
-                                          "from KC_KCDTB where BMBM = ? and CKBM = ? and SPBM in (%1) "
-                                          "order by BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM%2")
-                               .arg(marks.join(QStringLiteral(", ")),
-                                    server ? QStringLiteral(" for update") : QString(),
-                                    server ? QString() : QStringLiteral(", rowid")));
+        // The last chunk is padded with its last device.
+        const int width = ReadWidth(static_cast<int>(devices.size()));
+        const QString &sql = StockReadSql(server, width);
         for (int first = 0; first < devices.size(); first += width) {
             QVariantList params{dept, w.key()};
+            params.reserve(width + 2);
             for (int i = 0; i < width; ++i)
                 params << devices.at(std::min<int>(first + i, devices.size() - 1));
-            QSqlQuery &q = read.exec(params);
+            QSqlQuery &q = db.query(sql, params);
             while (q.next()) {
-                StockKey k{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                           q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
-                           q.value(6).toString()};
-                auto it = rowOf.constFind(keyId(k));
+                auto it = rowOf.constFind(keyId(dept, w.key(), q.value(0).toString(), q.value(1).toString(),
+                                                q.value(2).toString(), q.value(3).toString(), q.value(4).toString()));
                 if (it == rowOf.constEnd())
                     continue;
                 RowState &st = rows[*it];
-                st.kcsl = Decimal::fromVariant(q.value(7));
-                st.kcje = Decimal::fromVariant(q.value(8));
-                st.cbjj = Decimal::fromVariant(q.value(9));
+                st.kcsl = Decimal::fromVariant(q.value(5));
+                st.kcje = Decimal::fromVariant(q.value(6));
+                st.cbjj = Decimal::fromVariant(q.value(7));
                 if (!server)
-                    st.rowid = q.value(10).toLongLong();
+                    st.rowid = q.value(8).toLongLong();
                 st.found = true;
             }
             q.finish();
@@ -187,20 +206,17 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     }
 
     // A missing row starts from 0; a row another computer inserted meanwhile is read locked.
-    std::optional<Statement> create;
-    std::optional<Statement> find;
     for (RowState &st : rows) {
         if (st.found)
             continue;
-        if (!create)
-            create.emplace(db, QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, CKMC, "
-                                              "KCSL, KCJE, CBJJ) values(?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0) "
-                                              "on conflict do nothing"));
+        static const QString create =
+            QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, CKMC, "
+                           "KCSL, KCJE, CBJJ) values(?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0) on conflict do nothing");
         const QVariantList keyParams{st.key.bmbm, st.key.ckbm, st.key.spbm, st.key.scph,
                                      st.key.mjph, st.key.psid, st.key.jgbm};
         QVariantList params = keyParams;
         params << st.warehouseName;
-        QSqlQuery &ins = create->exec(params);
+        QSqlQuery &ins = db.query(create, params);
         const int inserted = ins.numRowsAffected();
         if (inserted == 1) {
             if (!server)
@@ -209,10 +225,9 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
             continue;
         }
         ins.finish();
-        if (!find)
-            find.emplace(db, QStringLiteral("select KCSL, KCJE, CBJJ from KC_KCDTB where ") + kKeyWhere
-                                 + (server ? QStringLiteral(" for update") : QString()));
-        QSqlQuery &q = find->exec(keyParams);
+        static const QString findFile = QStringLiteral("select KCSL, KCJE, CBJJ from KC_KCDTB where ") + kKeyWhere;
+        static const QString findServer = findFile + QStringLiteral(" for update");
+        QSqlQuery &q = db.query(server ? findServer : findFile, keyParams);
         if (!q.next())
             throw DbError(QStringLiteral("stock row could not be created"));
         st.kcsl = Decimal::fromVariant(q.value(0));
@@ -257,20 +272,27 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     QString assignments = QStringLiteral("KCSL = ?, KCJE = ?, CBJJ = ?, SCRQ = ?, YXQZ = ?, MJRQ = ?, MJXQ = ?");
     if (settings.writeSupplier)
         assignments += QStringLiteral(", DWBM = ?, DWMC = ?, RKRQ = ?, BZ = ?");
-    Statement update(db, QStringLiteral("update KC_KCDTB set ") + assignments + QStringLiteral(" where ")
-                             + (server ? kKeyWhere : QStringLiteral("rowid = ?")));
+    const QString update = QStringLiteral("update KC_KCDTB set ") + assignments + QStringLiteral(" where ")
+                           + (server ? kKeyWhere : QStringLiteral("rowid = ?"));
+    // The supplier's values are the same on every row: converted for binding once.
+    const Dialect &dialect = db.dialect();
+    const QVariant supplierCode = dialect.bindValue(settings.supplierCode);
+    const QVariant supplierName = dialect.bindValue(settings.supplierName);
+    const QVariant stockInDate = dialect.bindValue(settings.stockInDate);
+    QVariantList params;
     for (const RowState &st : rows) {
         const int r = st.lastLine;
-        QVariantList params{QVariant::fromValue(st.kcsl), QVariant::fromValue(st.kcje), QVariant::fromValue(st.cbjj),
-                            value(r, cSCRQ), value(r, cYXQZ), value(r, cMJRQ), value(r, cMJXQ)};
+        params.clear();
+        params << QVariant::fromValue(st.kcsl) << QVariant::fromValue(st.kcje) << QVariant::fromValue(st.cbjj)
+               << value(r, cSCRQ) << value(r, cYXQZ) << value(r, cMJRQ) << value(r, cMJXQ);
         if (settings.writeSupplier)
-            params << settings.supplierCode << settings.supplierName << settings.stockInDate << value(r, cBZ);
+            params << supplierCode << supplierName << stockInDate << value(r, cBZ);
         if (server)
             params << st.key.bmbm << st.key.ckbm << st.key.spbm << st.key.scph << st.key.mjph << st.key.psid
                    << st.key.jgbm;
         else
             params << st.rowid;
-        QSqlQuery &q = update.exec(params);
+        QSqlQuery &q = db.query(update, params);
         if (q.numRowsAffected() != 1)
             throw DbError(QStringLiteral("stock row vanished during the posting"));
         q.finish();

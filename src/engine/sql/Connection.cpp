@@ -147,6 +147,16 @@ QSqlQuery &Connection::execStatement(const QString &sql, const QVariantList &par
         scratch = prepareAndExec(sql, params);
         return scratch;
     }
+    return execCached(sql, params);
+}
+
+QSqlQuery &Connection::query(const QString &sql, const QVariantList &params)
+{
+    return execCached(sql, params);
+}
+
+QSqlQuery &Connection::execCached(const QString &sql, const QVariantList &params)
+{
     QSqlDatabase db = database();
     if (!db.isValid())
         throw DbError(QStringLiteral("Database not open"), sql);

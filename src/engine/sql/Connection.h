@@ -71,6 +71,11 @@ public:
     // Runs a statement and hands back the active query (for streaming large results).
     QSqlQuery run(const QString &sql, const QVariantList &params = {});
 
+    // Runs a statement through the statement kept prepared for its text (with or without values)
+    // and hands back that query, positioned before its first row. The caller reads it and
+    // finishes it before any other statement runs on the connection.
+    QSqlQuery &query(const QString &sql, const QVariantList &params = {});
+
     // A statement prepared once and run many times (bulk inserts).
     class Prepared {
     public:
@@ -105,6 +110,7 @@ private:
     // same text (preparing is a good part of a short statement's cost); one without values runs
     // in `scratch`. The caller reads the result before any other statement runs and finishes it.
     QSqlQuery &execStatement(const QString &sql, const QVariantList &params, QSqlQuery &scratch);
+    QSqlQuery &execCached(const QString &sql, const QVariantList &params);
     void clearStatementCache();
     void configure();
     [[noreturn]] void fail(const QString &errorText, const QString &sql);

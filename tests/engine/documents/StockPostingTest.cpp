@@ -186,6 +186,41 @@ TEST_P(StockPostingTest, AverageOutOfRangeStoresZeroWithNotice)
     EXPECT_EQ(notices, QStringList{QStringLiteral("[成本均价]的值[999999990000]超出允许范围！")});
 }
 
+// Devices beyond one read's width, in two warehouses, some rows missing: every row gets its own
+// line's figures, and the same posting run twice through the kept statements adds up.
+TEST_P(StockPostingTest, ManyDevicesAcrossReadsAndWarehouses)
+{
+    constexpr int kDevices = 205;
+    auto code = [](int i) { return QStringLiteral("M%1").arg(i, 3, 10, QChar(u'0')); };
+    RowSet lines = MakeLines({});
+    for (int i = 0; i < kDevices; ++i) {
+        const QString warehouse = i % 50 == 0 ? QStringLiteral("02") : QStringLiteral("01");
+        if (i % 7 != 0)
+            PutStock(db(), code(i), QStringLiteral("P"), "1", "2", "2", warehouse);
+        const int r = lines.appendRow();
+        lines.setValue(r, u"SPBM", code(i));
+        lines.setValue(r, u"SCPH", QStringLiteral("P"));
+        lines.setValue(r, u"SL", QVariant::fromValue(Decimal(i + 1)));
+        lines.setValue(r, u"JE", QVariant::fromValue(Decimal(2 * (i + 1))));
+        lines.setValue(r, u"CB", QStringLiteral("A"));
+        lines.setValue(r, u"CKBM", warehouse);
+    }
+    StockPostingSettings s;
+    s.direction = StockDirection::Incoming;
+    s.stockDept = QStringLiteral("01");
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_EQ(PostStockLines(db(), s, PostAction::Audit, lines), kDevices);
+        for (int i = 0; i < kDevices; ++i) {
+            const auto row = ReadStock(db(), code(i), QStringLiteral("P"), i % 50 == 0 ? QStringLiteral("02") : QStringLiteral("01"));
+            ASSERT_TRUE(row.has_value()) << i;
+            const Decimal before = i % 7 != 0 ? Decimal(1) : Decimal();
+            EXPECT_EQ(row->kcsl, before + Decimal(round * (i + 1))) << i;
+            EXPECT_EQ(row->kcje, before * Decimal(2) + Decimal(2 * round * (i + 1))) << i;
+        }
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt(), kDevices);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, StockPostingTest, kBothKinds, KindName);
 
 } // namespace
