@@ -10,6 +10,10 @@ RowSet::RowSet(QList<RowSetColumn> columns) : m_columns(std::move(columns)) {}
 
 int RowSet::indexOf(QStringView name) const
 {
+    // Callers nearly always spell the name as stored; the case-blind pass is the fallback.
+    for (int i = 0; i < columnCount(); ++i)
+        if (m_columns[i].name == name)
+            return i;
     for (int i = 0; i < columnCount(); ++i)
         if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;

@@ -606,7 +606,7 @@ void DocumentService::postInTransaction(Document &doc, PostAction action, const 
         const BalanceEffect &b = *m_kind.balance;
         const Decimal amount = header.decimal(0, b.amountColumn);
         if (!amount.isZero())
-            UpdatePartnerBalance(m_db, header.text(0, b.partnerColumn), b.column,
+            ChangePartnerBalance(m_db, header.text(0, b.partnerColumn), b.column,
                                  b.addOnAudit == (action == PostAction::Audit), amount);
     }
 

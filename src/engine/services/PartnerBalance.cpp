@@ -74,9 +74,21 @@ std::optional<PartnerBalances> ReadPartnerBalances(Connection &db, const QString
 std::optional<PartnerBalances> UpdatePartnerBalance(Connection &db, const QString &partnerCode, BalanceColumn column,
                                                     bool add, const Decimal &amount)
 {
+    if ((add ? amount : -amount).rounded(kAmountDecimals).isZero())
+        return std::nullopt;
+    Transaction tx(db);
+    ChangePartnerBalance(db, partnerCode, column, add, amount);
+    std::optional<PartnerBalances> after = ReadPartnerBalances(db, partnerCode);
+    tx.commit();
+    return after;
+}
+
+bool ChangePartnerBalance(Connection &db, const QString &partnerCode, BalanceColumn column, bool add,
+                          const Decimal &amount)
+{
     const Decimal change = (add ? amount : -amount).rounded(kAmountDecimals);
     if (change.isZero())
-        return std::nullopt;
+        return false;
 
     // Every expression on the right reads the row as it was before the statement, so the net
     // balance is written out with the changed column's new value in place.
@@ -87,13 +99,10 @@ std::optional<PartnerBalances> UpdatePartnerBalance(Connection &db, const QStrin
     const QString sql = QStringLiteral("update BM_WLDW set %1 = round(%2, %3), WLYE = round(%4, %3) where BM = ?")
                             .arg(name, newValue, QString::number(kAmountDecimals), net);
 
-    Transaction tx(db);
     const QVariant value = change.toSqlValue();
     if (db.execute(sql, {value, value, partnerCode}) == 0)
         throw ServiceError(formatMessage(kPartnerMissingMessage, {partnerCode}));
-    std::optional<PartnerBalances> after = ReadPartnerBalances(db, partnerCode);
-    tx.commit();
-    return after;
+    return true;
 }
 
 } // namespace meddesk

@@ -49,5 +49,9 @@ inline const QString kPartnerMissingMessage = QStringLiteral("往来单位[%s]�
 // commits without its balance change. Returns the partner's balances after the change.
 std::optional<PartnerBalances> UpdatePartnerBalance(Connection &db, const QString &partnerCode, BalanceColumn column,
                                                     bool add, const Decimal &amount);
+// The same change without reading the balances back (the postings of an audit); true when
+// something changed.
+bool ChangePartnerBalance(Connection &db, const QString &partnerCode, BalanceColumn column, bool add,
+                          const Decimal &amount);
 
 } // namespace meddesk

@@ -106,7 +106,7 @@ DocumentKind PurchaseOrderKind()
         scope.db.execute(QStringLiteral("update DHD_ZB set WJS = ? where ID = ?"),
                          {prepaid ? yjs.toSqlValue() : QVariant(), number});
         if (prepaid)
-            UpdatePartnerBalance(scope.db, header.text(0, u"DWBM"), BalanceColumn::YUFYE,
+            ChangePartnerBalance(scope.db, header.text(0, u"DWBM"), BalanceColumn::YUFYE,
                                  scope.action == PostAction::Audit, yjs);
     };
     return k;
