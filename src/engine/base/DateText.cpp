@@ -64,6 +64,9 @@ QDateTime DateTimeFromVariant(const QVariant &value)
         return {};
     if (value.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = value.toDateTime();
+        // Already local time: no need to build it again (that asks the time zone each time).
+        if (dt.timeSpec() == Qt::LocalTime)
+            return dt;
         return QDateTime(dt.date(), dt.time());
     }
     if (value.typeId() == QMetaType::QDate)
