@@ -5,6 +5,7 @@
 #include "base/ProgramFolder.h"
 #include "ui/accounts/AccountWindows.h"
 #include "ui/shell/DMForm.h"
+#include "ui/shell/LoginForm.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,6 +21,13 @@
 #include <QVBoxLayout>
 
 namespace meddesk {
+
+namespace {
+QString progressText(int elapsed, int timeout)
+{
+    return u'(' + QString::number(qRound(elapsed * 100.0 / timeout)) + QStringLiteral("%)");
+}
+} // namespace
 
 TFormChangeZT::TFormChangeZT(TFormDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
@@ -68,6 +76,7 @@ TFormChangeZT::TFormChangeZT(TFormDM &dm, QWidget *parent) : QDialog(parent), m_
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
+    m_progress = new ConnectProgress(Timer1, lbMsg, &progressText, this);
 
     connect(btLogin, &QPushButton::clicked, this, &TFormChangeZT::btLoginClick);
     connect(btAccount, &QPushButton::clicked, this, &TFormChangeZT::btAccountClick);
@@ -100,12 +109,7 @@ void TFormChangeZT::ShowZT()
 {
     m_connected = false;
     lbMsg->clear();
-    m_list = ReadAccountSetList(m_dm.ZTConnection());
-    const QSignalBlocker block(ComboBox_ZT);
-    ComboBox_ZT->clear();
-    for (const AccountSet &a : m_list.sets)
-        ComboBox_ZT->addItem(a.mc);
-    ComboBox_ZT->setCurrentIndex(m_list.selected);
+    m_list = ShowAccountSets(ComboBox_ZT, m_dm.ZTConnection());
 }
 
 void TFormChangeZT::accountSetChanged()
@@ -116,24 +120,7 @@ void TFormChangeZT::accountSetChanged()
 
 void TFormChangeZT::ConnectDB()
 {
-    const QString name = ComboBox_ZT->currentText();
-    if (name.isEmpty())
-        return;
-    const int index = FindAccountSet(m_list.sets, name);
-    if (index < 0)
-        return;
-    const AccountSet &set = m_list.sets[index];
-    m_connectTimeout = set.effectiveTimeout();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_elapsed = 0;
-    Timer1->start();
-    showProgress();
-    const ConnectResult result = ConnectAccountSet(m_dm.MainConnection(), set, m_dm.Secrets(), CurrentLogin());
-    completeProgress();
-    QApplication::restoreOverrideCursor();
-    m_connected = result.connected();
-    if (!m_connected && !result.message.isEmpty())
-        ShowMessageBox(result.message, kPromptCaptionColon, mb::Warning);
+    m_progress->connectTo(m_dm, m_list, ComboBox_ZT->currentText(), m_connected);
 }
 
 void TFormChangeZT::btLoginClick()
@@ -187,22 +174,7 @@ void TFormChangeZT::btExitClick()
 
 void TFormChangeZT::Timer1Timer()
 {
-    if (m_elapsed < m_connectTimeout)
-        ++m_elapsed;
-    showProgress();
-}
-
-void TFormChangeZT::completeProgress()
-{
-    Timer1->stop();
-    m_elapsed = m_connectTimeout;
-    showProgress();
-}
-
-void TFormChangeZT::showProgress()
-{
-    const int timeout = m_connectTimeout > 0 ? m_connectTimeout : 1;
-    lbMsg->setText(u'(' + QString::number(qRound(m_elapsed * 100.0 / timeout)) + QStringLiteral("%)"));
+    m_progress->tick();
 }
 
 void TFormChangeZT::done(int r)

@@ -13,6 +13,7 @@ class QTimer;
 
 namespace meddesk {
 
+class ConnectProgress;
 class TFormDM;
 
 // The account-set switch (also the reconnect after a lost network): lists the registry,
@@ -44,8 +45,6 @@ protected:
 
 private:
     void accountSetChanged();
-    void completeProgress();
-    void showProgress();
 
     TFormDM &m_dm;
     SwitchRules m_rules;
@@ -53,8 +52,6 @@ private:
     SwitchOutcome m_outcome = SwitchOutcome::NothingTried;
     bool m_programEnded = false;
     bool m_connected = false;
-    int m_connectTimeout = 15;
-    int m_elapsed = 0;
 
     QComboBox *ComboBox_ZT;
     QLineEdit *Edit_LoginName;
@@ -64,6 +61,7 @@ private:
     QPushButton *btAccount;
     QPushButton *btExit;
     QTimer *Timer1;
+    ConnectProgress *m_progress;
 };
 
 } // namespace meddesk

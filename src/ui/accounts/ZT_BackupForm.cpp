@@ -6,8 +6,8 @@
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
 #include "sql/Connection.h"
+#include "ui/accounts/WaitingWork.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -180,8 +180,7 @@ bool TFormZT_Backup::BitBtn1Click()
         return false;
     }
     const LoginContext &ctx = CurrentLogin();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    const std::optional<QString> error = RunWaiting<BackupError, DbError>([&] {
         BackupDatabase(m_db, folder + file, ctx.ComputerName, ctx.UserCode);
         if (RB2->isChecked() && CB1->isChecked()) {
             const QString local = withSlash(DefaultBackupFolder()) + file;
@@ -189,16 +188,11 @@ bool TFormZT_Backup::BitBtn1Click()
             if (!QFile::copy(folder + file, local))
                 throw BackupError(QStringLiteral("无法复制备份文件到[%1]！").arg(QDir::toNativeSeparators(local)));
         }
-    } catch (const BackupError &e) {
-        QApplication::restoreOverrideCursor();
-        ShowErrorBox(kBackupFailedText, e.message());
-        return false;
-    } catch (const DbError &e) {
-        QApplication::restoreOverrideCursor();
-        ShowErrorBox(kBackupFailedText, e.message());
+    });
+    if (error) {
+        ShowErrorBox(kBackupFailedText, *error);
         return false;
     }
-    QApplication::restoreOverrideCursor();
     ShowMessageBox(kBackupDoneText, kPromptCaptionColon, mb::Information);
     return true;
 }

@@ -7,12 +7,10 @@
 #include "context/Rights.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
+#include "ui/accounts/TableTickList.h"
+#include "ui/accounts/WaitingWork.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,9 +21,6 @@
 namespace meddesk {
 
 namespace {
-constexpr int kNameColumn = 0;
-constexpr int kTickColumn = 2;
-constexpr int kTypeColumn = 3;
 const QString kMasterDataWarning = QStringLiteral("建议非特殊情况不要选择[基础数据]项,否则会大大增加您建帐的工作量！");
 } // namespace
 
@@ -35,45 +30,15 @@ TFormZT_Clear::TFormZT_Clear(Connection &db, QWidget *parent) : QDialog(parent),
     setWindowTitle(QStringLiteral("帐套数据清理"));
     auto *layout = new QVBoxLayout(this);
 
-    auto *tools = new QHBoxLayout;
-    tbStart = new QToolButton(this);
-    tbStart->setObjectName(QStringLiteral("tbStart"));
-    tbStart->setText(QStringLiteral("开始[&K]"));
-    tbExit = new QToolButton(this);
-    tbExit->setObjectName(QStringLiteral("tbExit"));
-    tbExit->setText(QStringLiteral("退出[&E]"));
-    tools->addWidget(tbStart);
-    tools->addWidget(tbExit);
-    tools->addStretch();
-    layout->addLayout(tools);
+    layout->addLayout(CreateStartExitTools(this, tbStart, tbExit));
 
     Label1 = new QLabel(QStringLiteral("    该操作用于清理帐套中现有数据，以便用户重建自己的帐套。为确保数据安全，在清理前您应对现有帐套进行备份，以防万一！！！"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     layout->addWidget(Label1);
 
-    auto *groups = new QHBoxLayout;
-    const struct {
-        const char *name;
-        const char *caption;
-        const char *type;
-    } boxes[] = {{"CheckBox1", "基础数据", "1"}, {"CheckBox2", "业务数据", "2"}, {"CheckBox3", "库存数据", "3"},
-                 {"CheckBox4", "帐务数据", "4"}, {"CheckBox5", "资产数据", "6"}, {"CheckBox6", "工资数据", "7"},
-                 {"CheckBox8", "期初数据", "8"}};
-    for (const auto &b : boxes) {
-        auto *box = new QCheckBox(QString::fromUtf8(b.caption), this);
-        box->setObjectName(QString::fromLatin1(b.name));
-        box->setProperty("isType", QString::fromLatin1(b.type));
-        connect(box, &QCheckBox::clicked, this, [this, box] { CheckBoxClick(box); });
-        groups->addWidget(box);
-        m_groups << box;
-    }
-    layout->addLayout(groups);
-
-    SQL_TB_ZB = new QTableWidget(0, 4, this);
-    SQL_TB_ZB->setObjectName(QStringLiteral("SQL_TB_ZB"));
-    SQL_TB_ZB->setHorizontalHeaderLabels({QStringLiteral("表名"), QStringLiteral("表说明"), QStringLiteral("选中"), QStringLiteral("类别")});
-    SQL_TB_ZB->horizontalHeader()->setStretchLastSection(true);
+    m_groups = AddTableGroupBoxes(this, layout, false, [this](QCheckBox *box) { CheckBoxClick(box); });
+    SQL_TB_ZB = CreateTableTickList(this);
     layout->addWidget(SQL_TB_ZB, 1);
 
     BitBtn1 = new QPushButton(QStringLiteral("删除未启用且未在业务单据中使用的器械资料"), this);
@@ -92,17 +57,10 @@ TFormZT_Clear::TFormZT_Clear(Connection &db, QWidget *parent) : QDialog(parent),
     // The list: every clearable catalogue row by IsType and ID, every tick cleared.
     try {
         const RowSet rows = ClearingTableList(m_db);
-        SQL_TB_ZB->setRowCount(rows.rowCount());
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            const QStringList texts = {rows.text(r, u"TableName"), rows.text(r, u"DisplayName"), QString(), rows.text(r, u"IsType")};
-            for (int c = 0; c < texts.size(); ++c) {
-                auto *item = new QTableWidgetItem(texts[c]);
-                item->setFlags(c == kTickColumn ? Qt::ItemIsUserCheckable | Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-                if (c == kTickColumn)
-                    item->setCheckState(Qt::Unchecked);
-                SQL_TB_ZB->setItem(r, c, item);
-            }
-        }
+        QList<TickListRow> list;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            list.append({rows.text(r, u"TableName"), rows.text(r, u"DisplayName"), rows.text(r, u"IsType")});
+        FillTableTickList(SQL_TB_ZB, list);
     } catch (const DbError &e) {
         ShowErrorBox(QStringLiteral("读取数据表清单失败！"), e.message());
     }
@@ -112,22 +70,12 @@ TFormZT_Clear::~TFormZT_Clear() = default;
 
 void TFormZT_Clear::CheckBoxClick(QCheckBox *box)
 {
-    const QString type = box->property("isType").toString();
-    if (box->isChecked() && type == u"1")
+    if (box->isChecked() && box->property("isType").toString() == u"1")
         ShowMessageBox(kMasterDataWarning);
-    for (int r = 0; r < SQL_TB_ZB->rowCount(); ++r)
-        if (SQL_TB_ZB->item(r, kTypeColumn)->text() == type)
-            SQL_TB_ZB->item(r, kTickColumn)->setCheckState(box->isChecked() ? Qt::Checked : Qt::Unchecked);
+    TickTableGroup(SQL_TB_ZB, box);
 }
 
-QStringList TFormZT_Clear::tickedTables() const
-{
-    QStringList out;
-    for (int r = 0; r < SQL_TB_ZB->rowCount(); ++r)
-        if (SQL_TB_ZB->item(r, kTickColumn)->checkState() == Qt::Checked)
-            out << SQL_TB_ZB->item(r, kNameColumn)->text();
-    return out;
-}
+QStringList TFormZT_Clear::tickedTables() const { return TickedTableNames(SQL_TB_ZB); }
 
 bool TFormZT_Clear::tbStartClick()
 {
@@ -145,18 +93,11 @@ bool TFormZT_Clear::tbStartClick()
     if (ShowMessageBox(QStringLiteral("您确信要清理吗?"), kPromptCaptionColon, mb::Question) != IdYes)
         return false;
     const QStringList tables = tickedTables();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     ProgressBar1->setRange(0, static_cast<int>(qMax<qsizetype>(1, tables.size())));
-    QString error;
-    try {
+    const QString error = RunWaiting<ExchangeError, DbError>([&] {
         ClearAccountTables(m_db, tables, [this](int n) { ProgressBar1->setValue(n); });
-    } catch (const ExchangeError &e) {
-        error = e.message();
-    } catch (const DbError &e) {
-        error = e.message();
-    }
+    }).value_or(QString());
     ProgressBar1->setValue(0);
-    QApplication::restoreOverrideCursor();
     if (!error.isEmpty()) {
         ShowMessageBox(kClearFailedText + error);
         return false;
@@ -171,9 +112,7 @@ void TFormZT_Clear::BitBtn1Click()
         return;
     if (ShowMessageBox(QStringLiteral("您确信要删除吗?"), kPromptCaptionColon, mb::Question) != IdYes)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString error;
-    try {
+    const QString error = RunWaiting<DbError>([this] {
         Catalogue catalogue;
         try {
             catalogue = Catalogue::load(m_db, QStringLiteral("GG_TB_ZB"), QStringLiteral("GG_TB_MX"));
@@ -181,10 +120,7 @@ void TFormZT_Clear::BitBtn1Click()
             catalogue = Catalogue::builtIn();
         }
         DeleteUnusedOldDevices(m_db, catalogue);
-    } catch (const DbError &e) {
-        error = e.message();
-    }
-    QApplication::restoreOverrideCursor();
+    }).value_or(QString());
     if (error.isEmpty())
         ShowMessageBox(QStringLiteral("删除成功！"), kPromptCaptionColon, mb::Information);
     else

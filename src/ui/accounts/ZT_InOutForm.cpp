@@ -5,15 +5,15 @@
 #include "base/ProgramFolder.h"
 #include "context/Rights.h"
 #include "sql/Connection.h"
+#include "ui/accounts/TableTickList.h"
+#include "ui/accounts/WaitingWork.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -22,13 +22,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace meddesk {
 
 namespace {
-constexpr int kNameColumn = 0;
-constexpr int kTickColumn = 2;
-constexpr int kTypeColumn = 3;
-
 QString defaultFolder() { return ProgramPath(QStringLiteral("Backup")); }
 } // namespace
 
@@ -38,40 +36,9 @@ TFormZT_InOut::TFormZT_InOut(Connection &db, QWidget *parent) : QDialog(parent),
     setWindowTitle(QStringLiteral("数据导入导出"));
     auto *layout = new QVBoxLayout(this);
 
-    auto *tools = new QHBoxLayout;
-    tbStart = new QToolButton(this);
-    tbStart->setObjectName(QStringLiteral("tbStart"));
-    tbStart->setText(QStringLiteral("开始[&K]"));
-    tbExit = new QToolButton(this);
-    tbExit->setObjectName(QStringLiteral("tbExit"));
-    tbExit->setText(QStringLiteral("退出[&E]"));
-    tools->addWidget(tbStart);
-    tools->addWidget(tbExit);
-    tools->addStretch();
-    layout->addLayout(tools);
-
-    auto *groups = new QHBoxLayout;
-    const struct {
-        const char *name;
-        const char *caption;
-        const char *type;
-    } boxes[] = {{"CheckBox1", "基础数据", "1"}, {"CheckBox2", "业务数据", "2"}, {"CheckBox3", "库存数据", "3"},
-                 {"CheckBox4", "帐务数据", "4"}, {"CheckBox5", "资产数据", "6"}, {"CheckBox6", "工资数据", "7"},
-                 {"CheckBox8", "期初数据", "8"}, {"CheckBox9", "系统数据", "9"}};
-    for (const auto &b : boxes) {
-        auto *box = new QCheckBox(QString::fromUtf8(b.caption), this);
-        box->setObjectName(QString::fromLatin1(b.name));
-        box->setProperty("isType", QString::fromLatin1(b.type));
-        connect(box, &QCheckBox::clicked, this, [this, box] { CheckBoxClick(box); });
-        groups->addWidget(box);
-        m_groups << box;
-    }
-    layout->addLayout(groups);
-
-    SQL_TB_ZB = new QTableWidget(0, 4, this);
-    SQL_TB_ZB->setObjectName(QStringLiteral("SQL_TB_ZB"));
-    SQL_TB_ZB->setHorizontalHeaderLabels({QStringLiteral("表名"), QStringLiteral("表说明"), QStringLiteral("选中"), QStringLiteral("类别")});
-    SQL_TB_ZB->horizontalHeader()->setStretchLastSection(true);
+    layout->addLayout(CreateStartExitTools(this, tbStart, tbExit));
+    m_groups = AddTableGroupBoxes(this, layout, true, [this](QCheckBox *box) { CheckBoxClick(box); });
+    SQL_TB_ZB = CreateTableTickList(this);
     layout->addWidget(SQL_TB_ZB, 1);
 
     auto *options = new QHBoxLayout;
@@ -130,30 +97,17 @@ TFormZT_InOut::TFormZT_InOut(Connection &db, QWidget *parent) : QDialog(parent),
     std::stable_sort(order.begin(), order.end(), [](const TableDef *a, const TableDef *b) {
         return a->isType != b->isType ? a->isType < b->isType : a->id < b->id;
     });
-    SQL_TB_ZB->setRowCount(static_cast<int>(order.size()));
-    for (int r = 0; r < order.size(); ++r) {
-        const QStringList texts = {order[r]->name, order[r]->displayName, QString(), order[r]->isType};
-        for (int c = 0; c < texts.size(); ++c) {
-            auto *item = new QTableWidgetItem(texts[c]);
-            item->setFlags(c == kTickColumn ? Qt::ItemIsUserCheckable | Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            if (c == kTickColumn)
-                item->setCheckState(Qt::Unchecked);
-            SQL_TB_ZB->setItem(r, c, item);
-        }
-    }
+    QList<TickListRow> rows;
+    for (const TableDef *t : order)
+        rows.append({t->name, t->displayName, t->isType});
+    FillTableTickList(SQL_TB_ZB, rows);
     QString path = DefaultIni().readString(QStringLiteral("Public"), QStringLiteral("InOutPath"));
     LabeledEdit1->setText(path.isEmpty() ? QDir::toNativeSeparators(defaultFolder()) : path);
 }
 
 TFormZT_InOut::~TFormZT_InOut() = default;
 
-void TFormZT_InOut::CheckBoxClick(QCheckBox *box)
-{
-    const QString type = box->property("isType").toString();
-    for (int r = 0; r < SQL_TB_ZB->rowCount(); ++r)
-        if (SQL_TB_ZB->item(r, kTypeColumn)->text() == type)
-            SQL_TB_ZB->item(r, kTickColumn)->setCheckState(box->isChecked() ? Qt::Checked : Qt::Unchecked);
-}
+void TFormZT_InOut::CheckBoxClick(QCheckBox *box) { TickTableGroup(SQL_TB_ZB, box); }
 
 ExchangeFormat TFormZT_InOut::format() const
 {
@@ -166,14 +120,7 @@ ImportMode TFormZT_InOut::operation() const { return m_operations[1]->isChecked(
 bool TFormZT_InOut::exporting() const { return m_operations[2]->isChecked(); }
 QString TFormZT_InOut::folder() const { return QDir::fromNativeSeparators(LabeledEdit1->text().trimmed()); }
 
-QStringList TFormZT_InOut::tickedTables() const
-{
-    QStringList out;
-    for (int r = 0; r < SQL_TB_ZB->rowCount(); ++r)
-        if (SQL_TB_ZB->item(r, kTickColumn)->checkState() == Qt::Checked)
-            out << SQL_TB_ZB->item(r, kNameColumn)->text();
-    return out;
-}
+QStringList TFormZT_InOut::tickedTables() const { return TickedTableNames(SQL_TB_ZB); }
 
 void TFormZT_InOut::Image1Click()
 {
@@ -199,62 +146,38 @@ void TFormZT_InOut::tbStartClick()
 
 void TFormZT_InOut::ExportData()
 {
-    if (IsRightDenied(QStringLiteral("SJOUT")))
-        return;
-    if (ShowMessageBox(QStringLiteral("您确信要导出吗?"), kPromptCaption, mb::Question) != IdYes)
-        return;
-    const QStringList tables = tickedTables();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ProgressBar1->setRange(0, static_cast<int>(qMax<qsizetype>(1, tables.size())));
-    QString error;
-    try {
-        int n = 0;
-        for (const QString &t : tables) {
-            if (const TableDef *def = m_catalogue.table(t))
-                ExportTable(m_db, *def, folder(), format());
-            ProgressBar1->setValue(++n);
-        }
-    } catch (const ExchangeError &e) {
-        error = e.message();
-    } catch (const DbError &e) {
-        error = e.message();
-    }
-    ProgressBar1->setValue(0);
-    QApplication::restoreOverrideCursor();
-    if (error.isEmpty())
-        ShowMessageBox(kExportDoneText, kPromptCaptionColon, mb::Information);
-    else
-        ShowErrorBox(kExportFailedText, error);
+    runTables(QStringLiteral("SJOUT"), QStringLiteral("您确信要导出吗?"), kExportDoneText, kExportFailedText,
+              [this](const TableDef &def) { ExportTable(m_db, def, folder(), format()); });
 }
 
 void TFormZT_InOut::ImportData()
 {
-    if (IsRightDenied(QStringLiteral("SJIN")))
+    runTables(QStringLiteral("SJIN"), QStringLiteral("您确信要导入吗?"), kImportDoneText, kImportFailedText,
+              [this](const TableDef &def) { ImportTable(m_db, def, folder(), format(), operation()); });
+}
+
+void TFormZT_InOut::runTables(const QString &right, const QString &question, const QString &doneText, const QString &failedText,
+        const std::function<void(const TableDef &)> &work)
+{
+    if (IsRightDenied(right))
         return;
-    if (ShowMessageBox(QStringLiteral("您确信要导入吗?"), kPromptCaption, mb::Question) != IdYes)
+    if (ShowMessageBox(question, kPromptCaption, mb::Question) != IdYes)
         return;
     const QStringList tables = tickedTables();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     ProgressBar1->setRange(0, static_cast<int>(qMax<qsizetype>(1, tables.size())));
-    QString error;
-    try {
+    const QString error = RunWaiting<ExchangeError, DbError>([&] {
         int n = 0;
         for (const QString &t : tables) {
             if (const TableDef *def = m_catalogue.table(t))
-                ImportTable(m_db, *def, folder(), format(), operation());
+                work(*def);
             ProgressBar1->setValue(++n);
         }
-    } catch (const ExchangeError &e) {
-        error = e.message();
-    } catch (const DbError &e) {
-        error = e.message();
-    }
+    }).value_or(QString());
     ProgressBar1->setValue(0);
-    QApplication::restoreOverrideCursor();
     if (error.isEmpty())
-        ShowMessageBox(kImportDoneText, kPromptCaptionColon, mb::Information);
+        ShowMessageBox(doneText, kPromptCaptionColon, mb::Information);
     else
-        ShowErrorBox(kImportFailedText, error);
+        ShowErrorBox(failedText, error);
 }
 
 void TFormZT_InOut::done(int r)

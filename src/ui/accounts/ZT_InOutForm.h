@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QList>
 
+#include <functional>
+
 class QCheckBox;
 class QLineEdit;
 class QProgressBar;
@@ -42,6 +44,9 @@ protected:
 
 private:
     QStringList tickedTables() const;
+    // Asks, then runs work on every ticked table under the wait cursor and reports.
+    void runTables(const QString &right, const QString &question, const QString &doneText, const QString &failedText,
+                   const std::function<void(const TableDef &)> &work);
 
     Connection &m_db;
     Catalogue m_catalogue;

@@ -73,20 +73,31 @@ void TFormZT_JZ::BitBtn1Click()
 
 bool TFormZT_JZ::BitBtn2Click()
 {
+    return runStep(QStringLiteral("为确保数据安全，在结转前应先备份[%1]年帐套，您确信已经备份了吗？"),
+                   [this](int y) { CarryForward(m_db, CurrentLogin(), y); }, kCarryFailedText, kCarryDoneText);
+}
+
+bool TFormZT_JZ::BitBtn3Click()
+{
+    return runStep(QStringLiteral("为确保数据安全，在清理%1年数据前，请您确认已经结转成功，继续吗？"),
+                   [this](int y) { CleanUpYear(m_db, y); }, kCleanFailedText, kCleanDoneText);
+}
+
+bool TFormZT_JZ::runStep(const QString &question, const std::function<void(int)> &step, const QString &failedText,
+                         const QString &doneText)
+{
     const int y = year();
     if (y == 0) {
         ShowMessageBox(kYearMissingText);
         return false;
     }
-    const QString question = QStringLiteral("为确保数据安全，在结转前应先备份[") + QString::number(y) +
-                             QStringLiteral("]年帐套，您确信已经备份了吗？");
-    if (ShowMessageBox(question, kPromptCaption, mb::Question) != IdYes)
+    if (ShowMessageBox(question.arg(y), kPromptCaption, mb::Question) != IdYes)
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString refused;
     QString error;
     try {
-        CarryForward(m_db, CurrentLogin(), y);
+        step(y);
     } catch (const YearEndError &e) {
         refused = e.message();
     } catch (const ServiceError &e) {
@@ -100,44 +111,10 @@ bool TFormZT_JZ::BitBtn2Click()
         return false;
     }
     if (!error.isEmpty()) {
-        ShowErrorBox(kCarryFailedText, error);
+        ShowErrorBox(failedText, error);
         return false;
     }
-    ShowMessageBox(kCarryDoneText, kPromptCaptionColon, mb::Information);
-    return true;
-}
-
-bool TFormZT_JZ::BitBtn3Click()
-{
-    const int y = year();
-    if (y == 0) {
-        ShowMessageBox(kYearMissingText);
-        return false;
-    }
-    const QString question = QStringLiteral("为确保数据安全，在清理") + QString::number(y) +
-                             QStringLiteral("年数据前，请您确认已经结转成功，继续吗？");
-    if (ShowMessageBox(question, kPromptCaption, mb::Question) != IdYes)
-        return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString refused;
-    QString error;
-    try {
-        CleanUpYear(m_db, y);
-    } catch (const YearEndError &e) {
-        refused = e.message();
-    } catch (const DbError &e) {
-        error = e.message();
-    }
-    QApplication::restoreOverrideCursor();
-    if (!refused.isEmpty()) {
-        ShowMessageBox(refused);
-        return false;
-    }
-    if (!error.isEmpty()) {
-        ShowErrorBox(kCleanFailedText, error);
-        return false;
-    }
-    ShowMessageBox(kCleanDoneText, kPromptCaptionColon, mb::Information);
+    ShowMessageBox(doneText, kPromptCaptionColon, mb::Information);
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLineEdit;
 class QPushButton;
 
@@ -26,6 +28,11 @@ public:
     int year() const;
 
 private:
+    // Asks question (%1: the year), runs step for the year under the wait cursor and reports: a
+    // refusal as it is, an error under failedText.
+    bool runStep(const QString &question, const std::function<void(int)> &step, const QString &failedText,
+                 const QString &doneText);
+
     Connection &m_db;
     QLineEdit *DBNumberEditEh1;
     QPushButton *BitBtn1;

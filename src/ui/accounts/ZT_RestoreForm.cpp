@@ -8,8 +8,8 @@
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
 #include "sql/Connection.h"
+#include "ui/accounts/WaitingWork.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -206,26 +206,16 @@ bool TFormZT_Restore::BitBtn1Click()
                              QStringLiteral("]的数据将被删除！\n\n您确信要恢复吗?");
     if (ShowMessageBox(question, kPromptCaption, mb::Question) != IdYes)
         return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     DBGridEh1->setRowCount(0);
-    bool ok = false;
-    try {
-        RestoreDatabase(m_db, file);
-        ok = true;
-    } catch (const BackupError &e) {
-        QApplication::restoreOverrideCursor();
-        ShowErrorBox(kRestoreFailedText, e.message());
-    } catch (const DbError &e) {
-        QApplication::restoreOverrideCursor();
-        ShowErrorBox(kRestoreFailedText, e.message());
-    }
-    if (ok) {
-        QApplication::restoreOverrideCursor();
+    const std::optional<QString> error = RunWaiting<BackupError, DbError>([&] { RestoreDatabase(m_db, file); });
+    if (error) {
+        ShowErrorBox(kRestoreFailedText, *error);
+    } else {
         m_restored = true;
         ShowMessageBox(kRestoreDoneText, kPromptCaptionColon, mb::Information);
     }
     Choice();
-    return ok;
+    return !error;
 }
 
 } // namespace meddesk

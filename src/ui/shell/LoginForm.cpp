@@ -37,7 +37,69 @@ void warnBox(const QString &text, const QString &caption)
 {
     ShowMessageBox(text, caption, mb::Warning);
 }
+
+QString progressText(int elapsed, int timeout)
+{
+    return QString::number(elapsed * 100 / timeout) + u'%';
+}
 } // namespace
+
+AccountSetList ShowAccountSets(QComboBox *combo, Connection &registry)
+{
+    AccountSetList list = ReadAccountSetList(registry);
+    const QSignalBlocker block(combo);
+    combo->clear();
+    for (const AccountSet &a : list.sets)
+        combo->addItem(a.mc);
+    combo->setCurrentIndex(list.selected);
+    return list;
+}
+
+ConnectProgress::ConnectProgress(QTimer *timer, QLabel *label, Text text, QObject *parent)
+    : QObject(parent), m_timer(timer), m_label(label), m_text(text)
+{
+}
+
+void ConnectProgress::tick()
+{
+    if (m_elapsed < m_timeout)
+        ++m_elapsed;
+    show();
+}
+
+bool ConnectProgress::connectTo(TFormDM &dm, const AccountSetList &list, const QString &name, bool &connected)
+{
+    if (name.isEmpty())
+        return false;
+    const int index = FindAccountSet(list.sets, name);
+    if (index < 0)
+        return false;
+    const AccountSet &set = list.sets[index];
+    m_timeout = set.effectiveTimeout();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_elapsed = 0;
+    m_timer->start();
+    show();
+    const ConnectResult result = ConnectAccountSet(dm.MainConnection(), set, dm.Secrets(), CurrentLogin());
+    complete();
+    QApplication::restoreOverrideCursor();
+    connected = result.connected();
+    if (!connected && !result.message.isEmpty())
+        warnBox(result.message, kPromptCaptionColon);
+    return true;
+}
+
+void ConnectProgress::complete()
+{
+    m_timer->stop();
+    m_elapsed = m_timeout;
+    show();
+}
+
+void ConnectProgress::show()
+{
+    m_label->setText(m_text(m_elapsed, m_timeout > 0 ? m_timeout : 1));
+}
 
 std::function<void(QWidget *)> &TFormLogin::AccountSetupOpener()
 {
@@ -162,6 +224,7 @@ TFormLogin::TFormLogin(TFormDM &dm, QWidget *parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
+    m_progress = new ConnectProgress(Timer1, lbMsg, &progressText, this);
 
     connect(btLogin, &QPushButton::clicked, this, &TFormLogin::btLoginClick);
     connect(btAccount, &QPushButton::clicked, this, &TFormLogin::btAccountClick);
@@ -245,12 +308,7 @@ void TFormLogin::ShowZT()
 {
     m_connected = false;
     lbMsg->clear();
-    m_list = ReadAccountSetList(m_dm.ZTConnection());
-    const QSignalBlocker block(ComboBox_ZT);
-    ComboBox_ZT->clear();
-    for (const AccountSet &a : m_list.sets)
-        ComboBox_ZT->addItem(a.mc);
-    ComboBox_ZT->setCurrentIndex(m_list.selected);
+    m_list = ShowAccountSets(ComboBox_ZT, m_dm.ZTConnection());
     refreshHint();
 }
 
@@ -274,24 +332,8 @@ void TFormLogin::loginNameChosen(int index)
 
 void TFormLogin::ConnectDB()
 {
-    const QString name = ComboBox_ZT->currentText();
-    if (name.isEmpty())
+    if (!m_progress->connectTo(m_dm, m_list, ComboBox_ZT->currentText(), m_connected))
         return;
-    const int index = FindAccountSet(m_list.sets, name);
-    if (index < 0)
-        return;
-    const AccountSet &set = m_list.sets[index];
-    m_connectTimeout = set.effectiveTimeout();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_elapsed = 0;
-    Timer1->start();
-    showProgress();
-    const ConnectResult result = ConnectAccountSet(m_dm.MainConnection(), set, m_dm.Secrets(), CurrentLogin());
-    completeProgress();
-    QApplication::restoreOverrideCursor();
-    m_connected = result.connected();
-    if (!m_connected && !result.message.isEmpty())
-        warnBox(result.message, kPromptCaptionColon);
     refreshHint();
 }
 
@@ -390,22 +432,7 @@ void TFormLogin::spClearListClick()
 
 void TFormLogin::Timer1Timer()
 {
-    if (m_elapsed < m_connectTimeout)
-        ++m_elapsed;
-    showProgress();
-}
-
-void TFormLogin::completeProgress()
-{
-    Timer1->stop();
-    m_elapsed = m_connectTimeout;
-    showProgress();
-}
-
-void TFormLogin::showProgress()
-{
-    const int timeout = m_connectTimeout > 0 ? m_connectTimeout : 1;
-    lbMsg->setText(QString::number(m_elapsed * 100 / timeout) + u'%');
+    m_progress->tick();
 }
 
 bool TFormLogin::adminPasswordIsInitial()

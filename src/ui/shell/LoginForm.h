@@ -17,7 +17,35 @@ class QTimer;
 
 namespace meddesk {
 
+class Connection;
 class TFormDM;
+
+// Reads the account-set registry into combo (signals blocked), the last chosen set current.
+AccountSetList ShowAccountSets(QComboBox *combo, Connection &registry);
+
+// The connect step of the login windows: tries MainConnection against the account set named in
+// the list while the one-second timer counts towards the set's timeout and the label shows the
+// share done.
+class ConnectProgress : public QObject {
+public:
+    using Text = QString (*)(int elapsed, int timeout);
+    ConnectProgress(QTimer *timer, QLabel *label, Text text, QObject *parent);
+
+    void tick();
+    // False when nothing was tried (no name, or not in the list). Else connected tells whether it
+    // connected; a failure's message is then shown as a warning.
+    bool connectTo(TFormDM &dm, const AccountSetList &list, const QString &name, bool &connected);
+
+private:
+    void complete();
+    void show();
+
+    QTimer *m_timer;
+    QLabel *m_label;
+    Text m_text;
+    int m_timeout = 15;
+    int m_elapsed = 0;
+};
 
 // The login dialog: lists the account sets, connects to the chosen one, checks the user and
 // fills the login context. Accepted: a user is logged in and the options are loaded; rejected:
@@ -53,8 +81,6 @@ private:
     void openLoginList();
     void loginNameChosen(int index);
     void accountSetChanged();
-    void completeProgress();
-    void showProgress();
     void refreshHint();
     bool adminPasswordIsInitial();
     void setHelpVisible(bool visible);
@@ -79,6 +105,7 @@ private:
     QLabel *Label_HintAdmin;
     QLabel *Label_HintName;
     QTimer *Timer1;
+    ConnectProgress *m_progress;
     QStandardItemModel *m_loginModel;
 
     bool m_registryRead = false;  // the account-set registry could be read
@@ -86,8 +113,6 @@ private:
     QList<RememberedLogin> m_logins;
     bool m_helpVisible = false;
     bool m_connected = false;
-    int m_connectTimeout = 15;
-    int m_elapsed = 0;
 };
 
 } // namespace meddesk
