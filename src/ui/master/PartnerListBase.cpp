@@ -2,13 +2,15 @@
 
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
+#include "services/ListRoutines.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
+#include "ui/kit/CategoryTreeKit.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
-#include "ui/kit/PrintTable.h"
 #include "ui/kit/SaveAsExcel.h"
+#include "ui/master/GridFormRoutines.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -233,6 +235,71 @@ bool TMasterListForm::nodeAllowsInsert(const QString &rootData)
     return true;
 }
 
+void TMasterListForm::selectTreeNode(const QString &code)
+{
+    if (QTreeWidgetItem *node = FindTreeNode(m_tree, code))
+        m_tree->setCurrentItem(node);
+}
+
+void TMasterListForm::changeTreeQuietly(const std::function<void()> &change, bool report)
+{
+    m_loadingTree = true;
+    try {
+        change();
+    } catch (const DbError &e) {
+        if (report)
+            ShowMessageBox(e.message());
+    }
+    m_loadingTree = false;
+}
+
+bool TMasterListForm::mayLeaveNode(const QString &shown)
+{
+    if (saveBeforeDropping())
+        return true;
+    m_loadingTree = true;
+    selectTreeNode(shown);
+    m_loadingTree = false;
+    return false;
+}
+
+bool TMasterListForm::openRows(const std::function<RowSet()> &open)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        m_model->setRowSet(open());
+    } catch (const DbError &e) {
+        QApplication::restoreOverrideCursor();
+        ShowMessageBox(e.message());
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    m_model->clearPending();
+    return true;
+}
+
+QString TMasterListForm::codeAbove(int sourceRow) const
+{
+    const int at = static_cast<int>(m_model->rowOrder().indexOf(sourceRow));
+    return at > 0 ? m_model->rowSet().text(m_model->sourceRow(at - 1), u"BM") : QString();
+}
+
+bool TMasterListForm::acceptCodeEdit(int sourceRow, const QVariant &value, const QString &table)
+{
+    const RowSet &rows = m_model->rowSet();
+    const QString code = value.toString().trimmed();
+    if (code.isEmpty())
+        return false;
+    if (code == rows.text(sourceRow, u"BM"))
+        return true;
+    for (int other = 0; other < rows.rowCount(); ++other)
+        if (other != sourceRow && rows.text(other, u"BM") == code) {
+            ShowMessageBox(QStringLiteral("该编码已存在!"));
+            return false;
+        }
+    return code == rows.text(sourceRow, OriginalColumn(QStringLiteral("BM"))) || !CodeExists(m_db, table, code);
+}
+
 void TMasterListForm::insertRow()
 {
     postEdit();
@@ -265,10 +332,7 @@ void TMasterListForm::tbDCClick()
 
 void TMasterListForm::tbPrintClick()
 {
-    PrintTableSpec spec;
-    spec.title = printTitle();
-    spec.landscape = true;
-    PrintTable(this, spec, *m_grid);
+    PrintGridTable(this, *m_grid, printTitle());
 }
 
 void TMasterListForm::tbBLClick()

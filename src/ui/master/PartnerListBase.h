@@ -20,6 +20,7 @@ namespace meddesk {
 
 class Connection;
 class DataGrid;
+class RowSet;
 class GridModel;
 struct GridColumn;
 
@@ -80,6 +81,23 @@ protected:
     // The tree's node checks of an insert.
     bool nodeAllowsInsert(const QString &rootData);
 
+    // Selects the tree node of a code, when it is shown.
+    void selectTreeNode(const QString &code);
+    // Loads or expands the tree without the list following the node changes; a database error
+    // is shown when `report` is set and passed over otherwise.
+    void changeTreeQuietly(const std::function<void()> &change, bool report);
+    // A node was chosen: false when the pending changes could not be dropped, the tree then
+    // going back quietly to the node of `shown`.
+    bool mayLeaveNode(const QString &shown);
+    // Opens the list's rows under the wait cursor and drops the pending changes; false (the
+    // error shown) when they could not be read.
+    bool openRows(const std::function<RowSet()> &open);
+    // The code of the grid row above a RowSet row (empty for the first).
+    QString codeAbove(int sourceRow) const;
+    // The edit check of a code cell: not empty, unique in the list and, when changed from the
+    // stored code, not taken in `table`.
+    bool acceptCodeEdit(int sourceRow, const QVariant &value, const QString &table);
+
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -92,6 +110,7 @@ protected:
     DataGrid *m_grid = nullptr;
     GridModel *m_model = nullptr;
     bool m_closing = false;
+    bool m_loadingTree = false;
 };
 
 // Gives a grid column a drop-down of fixed texts.

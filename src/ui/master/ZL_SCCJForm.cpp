@@ -12,7 +12,6 @@
 #include "ui/kit/GridRoutines.h"
 #include "ui/kit/ImportDataForm.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,43 +72,29 @@ TFormZL_SCCJ::TFormZL_SCCJ(QWidget *parent, Connection *db) : TMasterListForm(db
     connect(Edit_FilterContent, &QLineEdit::textChanged, this, [this] { applyFilter(); });
     connect(ComboBox_FilterItems, &QComboBox::currentIndexChanged, this, [this] { Edit_FilterContent->clear(); });
 
-    m_loadingTree = true;
-    try {
-        LoadCodeTree(m_db, m_tree, QStringLiteral("%"), QStringLiteral("地区资料"), {}, QStringLiteral("BM_DQ"), false, true,
-                     QStringLiteral("*"));
-    } catch (const DbError &e) {
-        ShowMessageBox(e.message());
-    }
-    m_loadingTree = false;
+    changeTreeQuietly(
+        [this] {
+            LoadCodeTree(m_db, m_tree, QStringLiteral("%"), QStringLiteral("地区资料"), {}, QStringLiteral("BM_DQ"), false,
+                         true, QStringLiteral("*"));
+        },
+        true);
     refreshList(false);
     ApplyGridLayout(m_grid, gridKey());
 }
 
 void TFormZL_SCCJ::selectRegion(const QString &code)
 {
-    if (QTreeWidgetItem *node = FindTreeNode(m_tree, code))
-        m_tree->setCurrentItem(node);
+    selectTreeNode(code);
 }
 
 void TFormZL_SCCJ::nodeChosen()
 {
-    if (m_loadingTree)
+    if (m_loadingTree || !mayLeaveNode(m_region))
         return;
-    if (!saveBeforeDropping()) {
-        m_loadingTree = true;
-        selectRegion(m_region);
-        m_loadingTree = false;
-        return;
-    }
     m_region = TreeNodeData(m_tree->currentItem());
-    if (m_region != u"%") {
-        m_loadingTree = true;
-        try {
-            ExpandCodeTreeNode(m_db, false, m_tree, m_region, {}, QStringLiteral("BM_DQ"), true);
-        } catch (const DbError &) {
-        }
-        m_loadingTree = false;
-    }
+    if (m_region != u"%")
+        changeTreeQuietly([this] { ExpandCodeTreeNode(m_db, false, m_tree, m_region, {}, QStringLiteral("BM_DQ"), true); },
+                          false);
     m_model->clearPending();
     refreshList(false);
 }
@@ -118,16 +103,8 @@ void TFormZL_SCCJ::refreshList(bool ask)
 {
     if (ask && !saveBeforeDropping())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        m_model->setRowSet(OpenManufacturers(m_db, m_region));
-    } catch (const DbError &e) {
-        QApplication::restoreOverrideCursor();
-        ShowMessageBox(e.message());
+    if (!openRows([this] { return OpenManufacturers(m_db, m_region); }))
         return;
-    }
-    QApplication::restoreOverrideCursor();
-    m_model->clearPending();
     applyFilter();
 }
 
@@ -147,35 +124,22 @@ bool TFormZL_SCCJ::mayAddRow()
 
 void TFormZL_SCCJ::addRowAt(int sourceRow)
 {
-    RowSet &rows = m_model->rowSet();
-    const int at = m_model->rowOrder().indexOf(sourceRow);
-    const QString last = at > 0 ? rows.text(m_model->sourceRow(at - 1), u"BM") : QString();
     QString code;
     try {
-        code = ProposeManufacturerCode(m_db, last, m_region);
+        code = ProposeManufacturerCode(m_db, codeAbove(sourceRow), m_region);
     } catch (const DbError &) {
     }
-    FillNewManufacturer(rows, sourceRow, code, m_region);
+    FillNewManufacturer(m_model->rowSet(), sourceRow, code, m_region);
 }
 
 bool TFormZL_SCCJ::acceptEdit(int row, int column, const QVariant &value)
 {
     const QString field = m_model->column(column).field.toUpper();
-    RowSet &rows = m_model->rowSet();
     const int r = m_model->sourceRow(row);
-    if (field == u"BM") {
-        const QString code = value.toString().trimmed();
-        if (code.isEmpty() || code == rows.text(r, u"BM"))
-            return !code.isEmpty();
-        for (int other = 0; other < rows.rowCount(); ++other)
-            if (other != r && rows.text(other, u"BM") == code) {
-                ShowMessageBox(QStringLiteral("该编码已存在!"));
-                return false;
-            }
-        return code == rows.text(r, OriginalColumn(QStringLiteral("BM"))) || !CodeExists(m_db, kManufacturerTable, code);
-    }
+    if (field == u"BM")
+        return acceptCodeEdit(r, value, kManufacturerTable);
     if (field == u"MC")
-        rows.setValue(r, u"JP", PinyinInitials(m_db, value.toString()));
+        m_model->rowSet().setValue(r, u"JP", PinyinInitials(m_db, value.toString()));
     return true;
 }
 
@@ -213,10 +177,8 @@ void TFormZL_SCCJ::tbImportClick()
         const int r = m_model->sourceRow(i);
         if (rows.text(r, u"DQ").isEmpty())
             rows.setValue(r, u"DQ", m_region);
-        if (rows.text(r, u"BM").isEmpty()) {
-            const QString last = i > 0 ? rows.text(m_model->sourceRow(i - 1), u"BM") : QString();
-            rows.setValue(r, u"BM", ProposeManufacturerCode(m_db, last, m_region));
-        }
+        if (rows.text(r, u"BM").isEmpty())
+            rows.setValue(r, u"BM", ProposeManufacturerCode(m_db, codeAbove(r), m_region));
         if (rows.text(r, u"QY_FLAG").isEmpty())
             rows.setValue(r, u"QY_FLAG", QStringLiteral("T"));
     }

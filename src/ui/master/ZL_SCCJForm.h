@@ -37,7 +37,6 @@ private:
     QComboBox *ComboBox_FilterItems = nullptr;
     QLineEdit *Edit_FilterContent = nullptr;
     QString m_region = QStringLiteral("%");
-    bool m_loadingTree = false;
 };
 
 } // namespace meddesk

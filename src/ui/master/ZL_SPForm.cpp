@@ -16,9 +16,9 @@
 #include "ui/kit/MdiChild.h"
 #include "ui/kit/PagedListKit.h"
 #include "ui/kit/PickerOpeners.h"
-#include "ui/kit/PrintTable.h"
 #include "ui/kit/SaveAsExcel.h"
 #include "ui/kits/KitDialogs.h"
+#include "ui/master/GridFormRoutines.h"
 #include "ui/master/ZL_SPLBForm.h"
 
 #include <QApplication>
@@ -106,16 +106,6 @@ const char *const kPropertyFields[] = {"FD_PFJ", "FD_LSJ", "FD1",  "FD2",  "FD3"
                                        "ZCSB",   "CPBZ",   "JYFL", "GLFL", "PWXQ", "GHSBM", "GHSMC"};
 
 const QStringList kCommissionFields = {QStringLiteral("TCL_LR"), QStringLiteral("TCL_JE"), QStringLiteral("TCL_SL")};
-
-bool ask(const QString &text, bool yesDefault)
-{
-    return ShowMessageBox(text, QStringLiteral("提示"), yesDefault ? mb::QuestionYesDefault : mb::Question) == IdYes;
-}
-
-void warn(const QString &text)
-{
-    ShowMessageBox(text, kPromptCaptionColon, mb::Warning);
-}
 
 bool isCategoryNode(const QString &data)
 {
@@ -543,15 +533,10 @@ void TFormZL_SP::loadTree()
         LoadCodeTree(*m_db, m_tree, kTreeRootAll, QStringLiteral("器械类别"), {}, QStringLiteral("BM_SPLB"), true, true,
                      kTreeRootTop);
     } catch (const DbError &e) {
-        warn(e.message());
+        WarnPrompt(e.message());
         return;
     }
-    if (m_tree->topLevelItemCount() > 0) {
-        if (m_tree->currentItem() == m_tree->topLevelItem(0))
-            onTreeSelection();
-        else
-            m_tree->setCurrentItem(m_tree->topLevelItem(0));
-    }
+    SelectFirstTreeNode(m_tree, [this] { onTreeSelection(); });
 }
 
 void TFormZL_SP::onTreeSelection()
@@ -572,12 +557,12 @@ void TFormZL_SP::onTreeClicked(QTreeWidgetItem *item)
 {
     const QString data = TreeNodeData(item);
     if (data == kAddNewCodeNode) {
-        if (ask(QStringLiteral("您确信要新增类别吗?"), false))
+        if (AskYesNo(QStringLiteral("您确信要新增类别吗?"), false))
             ShowMdiWindow<TFormZL_SPLB>();
         return;
     }
     if (data == kRefreshTreeViewNode) {
-        if (ask(QStringLiteral("您确信要刷新列表吗?"), false))
+        if (AskYesNo(QStringLiteral("您确信要刷新列表吗?"), false))
             loadTree();
         return;
     }
@@ -585,39 +570,20 @@ void TFormZL_SP::onTreeClicked(QTreeWidgetItem *item)
         try {
             ExpandCodeTreeNode(*m_db, false, m_tree, data, {}, QStringLiteral("BM_SPLB"), true);
         } catch (const DbError &e) {
-            warn(e.message());
+            WarnPrompt(e.message());
         }
     }
 }
 
 bool TFormZL_SP::selectCategory(const QString &code)
 {
-    // Walk down from the root, loading each level on the way.
-    QTreeWidgetItem *node = m_tree->topLevelItemCount() > 0 ? m_tree->topLevelItem(0) : nullptr;
-    if (!node)
-        return false;
-    if (code == kTreeRootAll) {
-        m_tree->setCurrentItem(node);
-        return true;
-    }
-    while (node) {
-        QTreeWidgetItem *next = nullptr;
-        for (int i = 0; i < node->childCount(); ++i) {
-            const QString d = TreeNodeData(node->child(i));
-            if (d == code || (isCategoryNode(d) && code.startsWith(d))) {
-                next = node->child(i);
-                break;
-            }
-        }
-        if (!next)
-            return false;
-        m_tree->setCurrentItem(next);
-        if (TreeNodeData(next) == code)
-            return true;
-        onTreeClicked(next);
-        node = next;
-    }
-    return false;
+    // Each level on the way is selected and loaded.
+    return WalkTreeToCode(
+        m_tree, code, kTreeRootAll, [&code](const QString &d) { return d == code || (isCategoryNode(d) && code.startsWith(d)); },
+        [this](QTreeWidgetItem *next) {
+            m_tree->setCurrentItem(next);
+            onTreeClicked(next);
+        });
 }
 
 bool TFormZL_SP::askSavePending()
@@ -625,7 +591,7 @@ bool TFormZL_SP::askSavePending()
     postEdit();
     if (!m_model->isModified())
         return true;
-    if (ask(QStringLiteral("数据没有保存，现在保存吗？"), true))
+    if (AskYesNo(QStringLiteral("数据没有保存，现在保存吗？"), true))
         return tbSaveClick();
     m_model->clearPending();
     return true;
@@ -655,7 +621,7 @@ void TFormZL_SP::loadPage()
         ApplyGridLayout(m_grid, kGridKey);
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        warn(e.message());
+        WarnPrompt(e.message());
         return;
     }
     QApplication::restoreOverrideCursor();
@@ -713,10 +679,7 @@ int TFormZL_SP::gridRowOf(int sourceRow) const
 
 void TFormZL_SP::setCurrentRow(int gridRow)
 {
-    if (gridRow < 0 || gridRow >= m_model->rowCount())
-        return;
-    const int column = std::max(0, m_grid->currentIndex().column());
-    m_grid->setCurrentIndex(m_model->index(gridRow, column));
+    SetCurrentGridRow(m_grid, m_model, gridRow);
 }
 
 void TFormZL_SP::onCurrentRowChanged()
@@ -768,11 +731,7 @@ void TFormZL_SP::showProperties()
 
 void TFormZL_SP::postEdit()
 {
-    QWidget *editor = QApplication::focusWidget();
-    if (!editor || editor == m_grid || !m_grid->viewport()->isAncestorOf(editor))
-        return;
-    emit m_grid->itemDelegate()->commitData(editor);
-    emit m_grid->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    CommitGridEdit(m_grid);
 }
 
 bool TFormZL_SP::assign(int sourceRow, const QString &field, const QVariant &value)
@@ -810,7 +769,7 @@ bool TFormZL_SP::entryRule(int gridRow, int column, const QVariant &value)
             if (text.isEmpty() || text == rows.text(r, kDeviceStoredKey))
                 return true;
             if (DeviceCodeExists(*m_db, text)) {
-                warn(QStringLiteral("该编码已存在!"));
+                WarnPrompt(QStringLiteral("该编码已存在!"));
                 return false;
             }
             return true;
@@ -820,7 +779,7 @@ bool TFormZL_SP::entryRule(int gridRow, int column, const QVariant &value)
                 return true;
             const bool handled = CheckBarcode(
                 *m_db, rows, r, QStringLiteral("BM_SP"), text,
-                [](const QString &question) { return ask(question, false); },
+                [](const QString &question) { return AskYesNo(question, false); },
                 BarcodeLibraryPath(DefaultIni().readString(QStringLiteral("Public"), QStringLiteral("CodeBarStorage"))));
             if (handled && rows.text(r, u"TM") == text) {
                 // Filled in from the barcode library: the row counts as changed.
@@ -846,7 +805,7 @@ bool TFormZL_SP::entryRule(int gridRow, int column, const QVariant &value)
         if (kCommissionFields.contains(field))
             return m_mayEditCommission;
     } catch (const DbError &e) {
-        warn(e.message());
+        WarnPrompt(e.message());
         return false;
     }
     return true;
@@ -906,7 +865,7 @@ bool TFormZL_SP::resolveSupplier(int sourceRow, const QString &text)
 {
     const RowSet found = FindSuppliers(*m_db, text);
     if (found.isEmpty()) {
-        warn(QStringLiteral("无符合条件的供货商！"));
+        WarnPrompt(QStringLiteral("无符合条件的供货商！"));
         assign(sourceRow, QStringLiteral("GHSBM"), QVariant());
         assign(sourceRow, QStringLiteral("GHSMC"), QVariant());
         return false;
@@ -941,7 +900,7 @@ void TFormZL_SP::onEditButton(int row, int column)
         else if (field == u"JLDW")
             resolveUnit(r, {}, true);
     } catch (const DbError &e) {
-        warn(e.message());
+        WarnPrompt(e.message());
     }
 }
 
@@ -961,7 +920,7 @@ bool TFormZL_SP::addDevice()
         refusal = e.message();
     }
     if (!refusal.isEmpty()) {
-        warn(refusal);
+        WarnPrompt(refusal);
         return false;
     }
     // The last row is where the defaults come from.
@@ -977,7 +936,7 @@ bool TFormZL_SP::addDevice()
     try {
         code = ProposeDeviceCode(*m_db, m_lastCode, data);
     } catch (const DbError &e) {
-        warn(e.message());
+        WarnPrompt(e.message());
         return false;
     }
     const int at = m_model->rowCount();
@@ -992,18 +951,11 @@ bool TFormZL_SP::addDevice()
 
 bool TFormZL_SP::deleteDevice()
 {
-    const QModelIndex index = m_grid->currentIndex();
-    if (!m_db || !index.isValid())
+    if (!m_db)
         return false;
-    const int r = m_model->sourceRow(index.row());
-    try {
-        if (DeviceInUse(*m_db, m_model->rowSet().text(r, kDeviceStoredKey)))
-            return false;
-    } catch (const DbError &e) {
-        warn(e.message());
-        return false;
-    }
-    return m_model->removeRows(index.row(), 1);
+    return DeleteCurrentGridRow(m_grid, m_model, [this](int r) {
+        return !DeviceInUse(*m_db, m_model->rowSet().text(r, kDeviceStoredKey));
+    });
 }
 
 bool TFormZL_SP::tbSaveClick()
@@ -1022,15 +974,8 @@ bool TFormZL_SP::tbSaveClick()
     }
     if (result.denied)
         return false;
-    if (result.row >= 0) {
-        setCurrentRow(gridRowOf(result.row));
-        warn(result.message);
+    if (!ShowListSaveResult(result, [this](int row) { setCurrentRow(gridRowOf(row)); }))
         return false;
-    }
-    if (!result.saved) {
-        ShowErrorBox(QStringLiteral("保存失败！"), result.message);
-        return false;
-    }
     m_model->clearPending();
     setCurrentRow(current);
     ShowMessageBox(QStringLiteral("保存成功！"), kPromptCaptionColon, mb::Information);
@@ -1057,7 +1002,7 @@ void TFormZL_SP::pasteRow()
     try {
         PasteDeviceRow(*m_db, m_model->rowSet(), r, m_copy);
     } catch (const DbError &e) {
-        warn(e.message());
+        WarnPrompt(e.message());
     }
     // The row counts as changed (a stored row) or stays inserted.
     assign(r, kDeviceStoredKey, m_model->rowSet().value(r, kDeviceStoredKey));
@@ -1072,7 +1017,7 @@ void TFormZL_SP::tbJPClick()
     postEdit();
     RegenerateAbbreviations(this, *m_db, m_model, QStringLiteral("BM_SP"), QStringLiteral("BM"), QStringLiteral("MC"),
                             QStringLiteral("JP"),
-                            [](QWidget *, const QString &text, const QString &) { return ask(text, false); });
+                            [](QWidget *, const QString &text, const QString &) { return AskYesNo(text, false); });
 }
 
 void TFormZL_SP::tbImportClick()
@@ -1093,7 +1038,7 @@ void TFormZL_SP::tbImportClick()
     try {
         CompleteImportedDevices(*m_db, rows, before, m_category);
     } catch (const DbError &e) {
-        warn(e.message());
+        WarnPrompt(e.message());
     }
     emit m_model->dataChanged(m_model->index(0, 0), m_model->index(m_model->rowCount() - 1, m_model->columnCount() - 1));
 }
@@ -1107,19 +1052,14 @@ void TFormZL_SP::tbExportClick()
 void TFormZL_SP::tbPrintClick()
 {
     postEdit();
-    PrintTableSpec spec;
-    spec.title = windowTitle();
-    spec.landscape = true;
-    PrintTable(this, spec, *m_grid);
+    PrintGridTable(this, *m_grid, windowTitle());
 }
 
 void TFormZL_SP::closeEvent(QCloseEvent *event)
 {
     postEdit();
-    if (m_model->isModified() && !ask(QStringLiteral("数据还没有保存，您确信要退出吗？"), false)) {
-        event->ignore();
+    if (!MayCloseWithPending(m_model, event))
         return;
-    }
     DefaultIni().writeInteger(kSection, QStringLiteral("PageSize"), m_pageSize);
     DefaultIni().writeBool(kSection, QStringLiteral("MoreProperty"), m_moreProperty->isChecked());
     event->accept();

@@ -10,10 +10,9 @@
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
-#include "ui/kit/PrintTable.h"
 #include "ui/kit/SaveAsExcel.h"
+#include "ui/master/GridFormRoutines.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -27,16 +26,6 @@
 namespace meddesk {
 
 namespace {
-
-bool ask(const QString &text, bool yesDefault)
-{
-    return ShowMessageBox(text, QStringLiteral("提示"), yesDefault ? mb::QuestionYesDefault : mb::Question) == IdYes;
-}
-
-void warn(const QString &text)
-{
-    ShowMessageBox(text, kPromptCaptionColon, mb::Warning);
-}
 
 const char kHelpText[] =
     "1.在左侧选择[器械类别]根节点时，可增加第一级类别；选择某一类别时，可增加它的下一级类别。\n"
@@ -65,10 +54,7 @@ TFormZL_SPLB::TFormZL_SPLB(Connection *db, QWidget *parent) : QWidget(parent), m
     });
     connect(AddBarButton(bar, QStringLiteral("tbPrint"), QStringLiteral("打印[&P]")), &QToolButton::clicked, this, [this] {
         postEdit();
-        PrintTableSpec spec;
-        spec.title = windowTitle();
-        spec.landscape = true;
-        PrintTable(this, spec, *m_grid);
+        PrintGridTable(this, *m_grid, windowTitle());
     });
     connect(AddBarButton(bar, QStringLiteral("tbUpdate"), QStringLiteral("更新[&U]")), &QToolButton::clicked, this,
             &TFormZL_SPLB::tbUpdateClick);
@@ -127,11 +113,11 @@ TFormZL_SPLB::TFormZL_SPLB(Connection *db, QWidget *parent) : QWidget(parent), m
         const QString code = value.toString().trimmed();
         try {
             if (!code.isEmpty() && CategoryCodeExists(*m_db, code)) {
-                warn(QStringLiteral("该编码已存在!"));
+                WarnPrompt(QStringLiteral("该编码已存在!"));
                 return false;
             }
         } catch (const DbError &e) {
-            warn(e.message());
+            WarnPrompt(e.message());
             return false;
         }
         return true;
@@ -166,15 +152,10 @@ void TFormZL_SPLB::loadTree()
         LoadCodeTree(*m_db, m_tree, kTreeRootTop, QStringLiteral("器械类别"), {}, QStringLiteral("BM_SPLB"), false, false,
                      kTreeRootTop);
     } catch (const DbError &e) {
-        warn(e.message());
+        WarnPrompt(e.message());
         return;
     }
-    if (m_tree->topLevelItemCount() > 0) {
-        if (m_tree->currentItem() == m_tree->topLevelItem(0))
-            onTreeSelection();
-        else
-            m_tree->setCurrentItem(m_tree->topLevelItem(0));
-    }
+    SelectFirstTreeNode(m_tree, [this] { onTreeSelection(); });
 }
 
 void TFormZL_SPLB::expandNode(QTreeWidgetItem *item, bool reload)
@@ -199,7 +180,7 @@ void TFormZL_SPLB::expandNode(QTreeWidgetItem *item, bool reload)
             ExpandCodeTreeNode(*m_db, reload, m_tree, code, {}, QStringLiteral("BM_SPLB"), false);
         }
     } catch (const DbError &e) {
-        warn(e.message());
+        WarnPrompt(e.message());
     }
     m_tree->setCurrentItem(current);
     m_tree->setProperty("Tag", 0);
@@ -218,7 +199,7 @@ void TFormZL_SPLB::onTreeSelection()
     if (m_tree->property("Tag").toInt() == 1)
         return;
     postEdit();
-    if (m_model->isModified() && ask(QStringLiteral("数据没有保存，现在保存吗？"), true))
+    if (m_model->isModified() && AskYesNo(QStringLiteral("数据没有保存，现在保存吗？"), true))
         tbSaveClick();
     m_parent = TreeNodeData(m_tree->currentItem());
     if (m_parent.isEmpty())
@@ -228,33 +209,12 @@ void TFormZL_SPLB::onTreeSelection()
 
 bool TFormZL_SPLB::selectCategory(const QString &code)
 {
-    QTreeWidgetItem *node = m_tree->topLevelItemCount() > 0 ? m_tree->topLevelItem(0) : nullptr;
-    if (!node)
-        return false;
-    if (code == kTreeRootTop) {
-        m_tree->setCurrentItem(node);
-        return true;
-    }
-    while (node) {
-        QTreeWidgetItem *next = nullptr;
-        for (int i = 0; i < node->childCount(); ++i) {
-            const QString d = TreeNodeData(node->child(i));
-            if (code.startsWith(d)) {
-                next = node->child(i);
-                break;
-            }
-        }
-        if (!next)
-            return false;
-        if (TreeNodeData(next) == code) {
-            m_tree->setCurrentItem(next);
-            return true;
-        }
-        if (next->childCount() == 0)
-            expandNode(next, false);
-        node = next;
-    }
-    return false;
+    return WalkTreeToCode(
+        m_tree, code, kTreeRootTop, [&code](const QString &d) { return code.startsWith(d); },
+        [this](QTreeWidgetItem *next) {
+            if (next->childCount() == 0)
+                expandNode(next, false);
+        });
 }
 
 void TFormZL_SPLB::loadRows()
@@ -266,7 +226,7 @@ void TFormZL_SPLB::loadRows()
         m_model->clearPending();
         ApplyDecimalFormats(m_model);
     } catch (const DbError &e) {
-        warn(e.message());
+        WarnPrompt(e.message());
     }
     if (m_model->rowCount() > 0)
         setCurrentRow(0);
@@ -274,18 +234,12 @@ void TFormZL_SPLB::loadRows()
 
 void TFormZL_SPLB::setCurrentRow(int gridRow)
 {
-    if (gridRow < 0 || gridRow >= m_model->rowCount())
-        return;
-    m_grid->setCurrentIndex(m_model->index(gridRow, std::max(0, m_grid->currentIndex().column())));
+    SetCurrentGridRow(m_grid, m_model, gridRow);
 }
 
 void TFormZL_SPLB::postEdit()
 {
-    QWidget *editor = QApplication::focusWidget();
-    if (!editor || editor == m_grid || !m_grid->viewport()->isAncestorOf(editor))
-        return;
-    emit m_grid->itemDelegate()->commitData(editor);
-    emit m_grid->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    CommitGridEdit(m_grid);
 }
 
 bool TFormZL_SPLB::addCategory()
@@ -299,7 +253,7 @@ bool TFormZL_SPLB::addCategory()
     try {
         code = ProposeCategoryCode(*m_db, m_lastCode, m_parent);
     } catch (const DbError &e) {
-        warn(e.message());
+        WarnPrompt(e.message());
         return false;
     }
     const int at = m_model->rowCount();
@@ -318,21 +272,15 @@ bool TFormZL_SPLB::addCategory()
 
 bool TFormZL_SPLB::deleteCategory()
 {
-    const QModelIndex index = m_grid->currentIndex();
-    if (!m_db || !index.isValid())
+    if (!m_db)
         return false;
-    const int r = m_model->sourceRow(index.row());
-    try {
+    return DeleteCurrentGridRow(m_grid, m_model, [this](int r) {
         const QString refusal = CategoryDeleteRefusal(*m_db, m_model->rowSet().text(r, kDeviceStoredKey));
-        if (!refusal.isEmpty()) {
-            warn(refusal);
-            return false;
-        }
-    } catch (const DbError &e) {
-        warn(e.message());
+        if (refusal.isEmpty())
+            return true;
+        WarnPrompt(refusal);
         return false;
-    }
-    return m_model->removeRows(index.row(), 1);
+    });
 }
 
 bool TFormZL_SPLB::tbSaveClick()
@@ -348,15 +296,8 @@ bool TFormZL_SPLB::tbSaveClick()
         ShowErrorBox(QStringLiteral("保存失败！"), e.message());
         return false;
     }
-    if (result.row >= 0) {
-        setCurrentRow(static_cast<int>(m_model->rowOrder().indexOf(result.row)));
-        warn(result.message);
+    if (!ShowListSaveResult(result, [this](int row) { setCurrentRow(static_cast<int>(m_model->rowOrder().indexOf(row))); }))
         return false;
-    }
-    if (!result.saved) {
-        ShowErrorBox(QStringLiteral("保存失败！"), result.message);
-        return false;
-    }
     m_model->clearPending();
     expandNode(m_tree->currentItem(), true);
     ShowMessageBox(QStringLiteral("保存成功！"), kPromptCaptionColon, mb::Information);
@@ -368,7 +309,7 @@ void TFormZL_SPLB::tbUpdateClick()
     if (!m_db)
         return;
     postEdit();
-    if (!ask(QStringLiteral("您确信要更新器械资料中的[价格生成幅度]和[提成率]吗?"), false))
+    if (!AskYesNo(QStringLiteral("您确信要更新器械资料中的[价格生成幅度]和[提成率]吗?"), false))
         return;
     try {
         UpdateDevicesFromCategories(*m_db, m_model->rowSet(), m_model->rowOrder());
@@ -382,11 +323,8 @@ void TFormZL_SPLB::tbUpdateClick()
 void TFormZL_SPLB::closeEvent(QCloseEvent *event)
 {
     postEdit();
-    if (m_model->isModified() && !ask(QStringLiteral("数据还没有保存，您确信要退出吗？"), false)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    if (MayCloseWithPending(m_model, event))
+        event->accept();
 }
 
 void TFormZL_SPLB::keyPressEvent(QKeyEvent *event)

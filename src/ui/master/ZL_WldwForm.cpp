@@ -311,19 +311,14 @@ void TFormZL_WLDW::setKind(int kind)
 
 void TFormZL_WLDW::loadTree()
 {
-    m_loadingTree = true;
-    try {
-        LoadPartnerCategoryTree(m_db, m_tree, PartnerKindName(m_kind) + QStringLiteral("类别"), m_kind, 1);
-    } catch (const DbError &e) {
-        ShowMessageBox(e.message());
-    }
-    m_loadingTree = false;
+    changeTreeQuietly(
+        [this] { LoadPartnerCategoryTree(m_db, m_tree, PartnerKindName(m_kind) + QStringLiteral("类别"), m_kind, 1); },
+        true);
 }
 
 void TFormZL_WLDW::selectCategory(const QString &code)
 {
-    if (QTreeWidgetItem *node = FindTreeNode(m_tree, code))
-        m_tree->setCurrentItem(node);
+    selectTreeNode(code);
 }
 
 void TFormZL_WLDW::treeNodeChosen()
@@ -347,22 +342,12 @@ void TFormZL_WLDW::treeNodeChosen()
         refreshList(false);
         return;
     }
-    if (!saveBeforeDropping()) {
-        // The list keeps its rows: the tree goes back to their node.
-        m_loadingTree = true;
-        selectCategory(m_category);
-        m_loadingTree = false;
+    // The list keeps its rows: the tree goes back to their node.
+    if (!mayLeaveNode(m_category))
         return;
-    }
     m_category = data;
-    if (data != kTreeRootAll && data != u"??" && data != u"@@") {
-        try {
-            m_loadingTree = true;
-            ExpandPartnerCategoryNode(m_db, false, m_tree, m_kind, true, data);
-        } catch (const DbError &) {
-        }
-        m_loadingTree = false;
-    }
+    if (data != kTreeRootAll && data != u"??" && data != u"@@")
+        changeTreeQuietly([this, data] { ExpandPartnerCategoryNode(m_db, false, m_tree, m_kind, true, data); }, false);
     m_page = 1;
     m_model->clearPending();
     refreshList(false);
@@ -427,11 +412,9 @@ bool TFormZL_WLDW::mayAddRow()
 void TFormZL_WLDW::addRowAt(int sourceRow)
 {
     RowSet &rows = m_model->rowSet();
-    const int at = m_model->rowOrder().indexOf(sourceRow);
-    const QString last = at > 0 ? rows.text(m_model->sourceRow(at - 1), u"BM") : QString();
     QString code;
     try {
-        code = ProposePartnerCode(m_db, last, m_category);
+        code = ProposePartnerCode(m_db, codeAbove(sourceRow), m_category);
     } catch (const DbError &) {
     }
     QDate working = CurrentLogin().WorkingDate;
@@ -445,21 +428,8 @@ bool TFormZL_WLDW::acceptEdit(int row, int column, const QVariant &value)
     const QString field = m_model->column(column).field.toUpper();
     RowSet &rows = m_model->rowSet();
     const int r = m_model->sourceRow(row);
-    if (field == u"BM") {
-        const QString code = value.toString().trimmed();
-        if (code.isEmpty())
-            return false;
-        if (code == rows.text(r, u"BM"))
-            return true;
-        for (int other = 0; other < rows.rowCount(); ++other)
-            if (other != r && rows.text(other, u"BM") == code) {
-                ShowMessageBox(QStringLiteral("该编码已存在!"));
-                return false;
-            }
-        if (code != rows.text(r, OriginalColumn(QStringLiteral("BM"))) && CodeExists(m_db, kPartnerTable, code))
-            return false;
-        return true;
-    }
+    if (field == u"BM")
+        return acceptCodeEdit(r, value, kPartnerTable);
     if (field == u"MC") {
         rows.setValue(r, u"JP", PinyinInitials(m_db, value.toString()));
         return true;

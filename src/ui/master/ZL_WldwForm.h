@@ -90,7 +90,6 @@ private:
     int m_pageSize = 0;
     bool m_importing = false;
     bool m_showingDetails = false;
-    bool m_loadingTree = false;
 };
 
 } // namespace meddesk

@@ -12,7 +12,6 @@
 #include "ui/kit/GridRoutines.h"
 #include "ui/shell/MainForm.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -150,44 +149,33 @@ TFormZL_YG::TFormZL_YG(QWidget *parent, Connection *db) : TMasterListForm(db, pa
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showPosts(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { showPosts(); });
 
-    m_loadingTree = true;
-    try {
-        LoadCodeTree(m_db, m_tree, QStringLiteral("%"), QStringLiteral("部门"), EmployeeDeptCondition(CurrentLogin()),
-                     QStringLiteral("BM_BM"), false, true, QStringLiteral("*"));
-    } catch (const DbError &e) {
-        ShowMessageBox(e.message());
-    }
-    m_loadingTree = false;
+    changeTreeQuietly(
+        [this] {
+            LoadCodeTree(m_db, m_tree, QStringLiteral("%"), QStringLiteral("部门"), EmployeeDeptCondition(CurrentLogin()),
+                         QStringLiteral("BM_BM"), false, true, QStringLiteral("*"));
+        },
+        true);
     refreshList(false);
     ApplyGridLayout(m_grid, gridKey());
 }
 
 void TFormZL_YG::selectDepartment(const QString &code)
 {
-    if (QTreeWidgetItem *node = FindTreeNode(m_tree, code))
-        m_tree->setCurrentItem(node);
+    selectTreeNode(code);
 }
 
 void TFormZL_YG::nodeChosen()
 {
-    if (m_loadingTree)
+    if (m_loadingTree || !mayLeaveNode(m_dept))
         return;
-    if (!saveBeforeDropping()) {
-        m_loadingTree = true;
-        selectDepartment(m_dept);
-        m_loadingTree = false;
-        return;
-    }
     m_dept = TreeNodeData(m_tree->currentItem());
-    if (m_dept != u"%") {
-        m_loadingTree = true;
-        try {
-            ExpandCodeTreeNode(m_db, false, m_tree, m_dept, EmployeeDeptCondition(CurrentLogin()), QStringLiteral("BM_BM"),
-                               true);
-        } catch (const DbError &) {
-        }
-        m_loadingTree = false;
-    }
+    if (m_dept != u"%")
+        changeTreeQuietly(
+            [this] {
+                ExpandCodeTreeNode(m_db, false, m_tree, m_dept, EmployeeDeptCondition(CurrentLogin()),
+                                   QStringLiteral("BM_BM"), true);
+            },
+            false);
     m_model->clearPending();
     refreshList(false);
 }
@@ -196,16 +184,8 @@ void TFormZL_YG::refreshList(bool ask)
 {
     if (ask && !saveBeforeDropping())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        m_model->setRowSet(withFormatTicks(OpenEmployees(m_db, CurrentLogin(), m_dept)));
-    } catch (const DbError &e) {
-        QApplication::restoreOverrideCursor();
-        ShowMessageBox(e.message());
+    if (!openRows([this] { return withFormatTicks(OpenEmployees(m_db, CurrentLogin(), m_dept)); }))
         return;
-    }
-    QApplication::restoreOverrideCursor();
-    m_model->clearPending();
     applyFilter();
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));
@@ -254,11 +234,9 @@ bool TFormZL_YG::mayAddRow()
 void TFormZL_YG::addRowAt(int sourceRow)
 {
     RowSet &rows = m_model->rowSet();
-    const int at = m_model->rowOrder().indexOf(sourceRow);
-    const QString last = at > 0 ? rows.text(m_model->sourceRow(at - 1), u"BM") : QString();
     QString code;
     try {
-        code = ProposeEmployeeCode(m_db, last);
+        code = ProposeEmployeeCode(m_db, codeAbove(sourceRow));
     } catch (const DbError &) {
     }
     FillNewEmployee(rows, sourceRow, code, m_dept);
@@ -270,17 +248,8 @@ bool TFormZL_YG::acceptEdit(int row, int column, const QVariant &value)
     const QString field = m_model->column(column).field.toUpper();
     RowSet &rows = m_model->rowSet();
     const int r = m_model->sourceRow(row);
-    if (field == u"BM") {
-        const QString code = value.toString().trimmed();
-        if (code.isEmpty() || code == rows.text(r, u"BM"))
-            return !code.isEmpty();
-        for (int other = 0; other < rows.rowCount(); ++other)
-            if (other != r && rows.text(other, u"BM") == code) {
-                ShowMessageBox(QStringLiteral("该编码已存在!"));
-                return false;
-            }
-        return code == rows.text(r, OriginalColumn(QStringLiteral("BM"))) || !CodeExists(m_db, kEmployeeTable, code);
-    }
+    if (field == u"BM")
+        return acceptCodeEdit(r, value, kEmployeeTable);
     try {
         if (field == u"MC") {
             rows.setValue(r, u"DLMC", ProposeLoginName(m_db, rows, r, value.toString()));

@@ -45,7 +45,6 @@ private:
     QLabel *lbTitle = nullptr;
     QListWidget *CheckListBox1 = nullptr;
     QString m_dept = QStringLiteral("%");
-    bool m_loadingTree = false;
     bool m_showingPosts = false;
 };
 
