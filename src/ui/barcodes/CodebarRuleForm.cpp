@@ -11,6 +11,7 @@
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
+#include "ui/kit/GridWindowKit.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/PrintTable.h"
 #include "ui/kit/SaveAsExcel.h"
@@ -58,21 +59,7 @@ TFormCodebarRule::TFormCodebarRule(Connection *db, QWidget *parent)
     connect(AddBarButton(bar, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
             &QWidget::close);
 
-    auto *nav = new QToolBar(this);
-    nav->setObjectName(QStringLiteral("DBNavigator1"));
-    struct Step { const char *name; const char *caption; std::function<void()> run; } steps[] = {
-        {"nbFirst", "首条", [this] { moveTo(0); }},
-        {"nbPrior", "上一条", [this] { moveTo(DBGridEh1->currentIndex().row() - 1); }},
-        {"nbNext", "下一条", [this] { moveTo(DBGridEh1->currentIndex().row() + 1); }},
-        {"nbLast", "末条", [this] { moveTo(m_model->rowCount() - 1); }},
-        {"nbInsert", "增加", [this] { appendRow(); }},
-        {"nbDelete", "删除", [this] { deleteCurrentRow(); }},
-    };
-    for (const Step &s : steps) {
-        QAction *a = nav->addAction(QString::fromUtf8(s.caption));
-        a->setObjectName(QString::fromLatin1(s.name));
-        connect(a, &QAction::triggered, this, s.run);
-    }
+    QToolBar *nav = AddGridNavigator(this, DBGridEh1, [this] { appendRow(); }, [this] { deleteCurrentRow(); });
 
     m_model = new GridModel(this);
     GridColumn flag = Column(QStringLiteral("QY_FLAG"), QStringLiteral("启用"), 40);
@@ -120,14 +107,6 @@ void TFormCodebarRule::reload()
     ApplyDecimalFormats(m_model);
 }
 
-void TFormCodebarRule::moveTo(int row)
-{
-    if (m_model->rowCount() == 0)
-        return;
-    row = qBound(0, row, m_model->rowCount() - 1);
-    DBGridEh1->setCurrentIndex(m_model->index(row, qMax(0, DBGridEh1->currentIndex().column())));
-}
-
 bool TFormCodebarRule::hasPendingChanges() const
 {
     return m_model->isModified() || !m_deletedKeys.isEmpty();
@@ -135,20 +114,8 @@ bool TFormCodebarRule::hasPendingChanges() const
 
 void TFormCodebarRule::appendRow()
 {
-    if (!m_db)
-        return;
-    PostGridEdit(DBGridEh1);
-    const int last = m_model->rowCount() - 1;
-    const QString lastCode = last >= 0 ? m_model->value(last, m_model->columnOf(QStringLiteral("BM"))).toString() : QString();
-    const QString code = NextCode(*m_db, lastCode, QStringLiteral("*"), QStringLiteral("001"), QString(), QStringLiteral("SP_TMGZ"));
-    const int row = m_model->rowCount();
-    if (!m_model->insertRows(row, 1))
-        return;
-    const int src = m_model->sourceRow(row);
-    m_model->rowSet().setValue(src, u"BM", code);
-    m_model->rowSet().setValue(src, u"QY_FLAG", QStringLiteral("T"));
-    emit m_model->dataChanged(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
-    DBGridEh1->setCurrentIndex(m_model->index(row, 0));
+    if (m_db)
+        AppendCodedRow(*m_db, DBGridEh1, QStringLiteral("001"), QStringLiteral("SP_TMGZ"));
 }
 
 void TFormCodebarRule::deleteCurrentRow()
@@ -182,7 +149,7 @@ bool TFormCodebarRule::tbSaveClick()
         return false;
     }
     reload();
-    moveTo(current);
+    MoveGridRow(DBGridEh1, current);
     ShowMessageBox(QStringLiteral("保存成功！"), kPromptCaptionColon, mb::Information);
     return true;
 }
@@ -212,13 +179,8 @@ void TFormCodebarRule::closeEvent(QCloseEvent *event)
 
 void TFormCodebarRule::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (EnterAsTab(this, event))
-        return;
-    QWidget::keyPressEvent(event);
+    if (!HandleWindowKeys(this, event))
+        QWidget::keyPressEvent(event);
 }
 
 bool TFormCodebarRule::eventFilter(QObject *watched, QEvent *event)

@@ -33,7 +33,6 @@ protected:
 
 private:
     void reload();
-    void moveTo(int row);
 
     Connection *m_db;
     GridModel *m_model;

@@ -19,6 +19,7 @@
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
+#include "ui/kit/GridWindowKit.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/PrintFormatChooser.h"
 #include "ui/kit/PrintRenderer.h"
@@ -71,12 +72,6 @@ QList<GridColumn> ListColumns(LabelList list)
       << MakeColumn(QStringLiteral("JLDW"), QStringLiteral("单位"), 40, true) << quantity
       << Price("PFJ", QStringLiteral("批发价")) << Price("LSJ", QStringLiteral("零售价"));
     return c;
-}
-
-void Notify(GridModel *model, int row)
-{
-    emit model->dataChanged(model->index(row, 0), model->index(row, model->columnCount() - 1));
-    emit model->footerChanged();
 }
 
 } // namespace
@@ -241,8 +236,21 @@ void LabelListForm::appendLine()
     if (!m_model->insertRows(row, 1))
         return;
     m_model->rowSet().setValue(m_model->sourceRow(row), u"XH", row + 1);
-    Notify(m_model, row);
+    NotifyGridRow(m_model, row);
     DBGridEh1->setCurrentIndex(m_model->index(row, 1));
+}
+
+void LabelListForm::appendLines(const RowSet &found)
+{
+    for (int r = 0; r < found.rowCount(); ++r) {
+        appendLine();
+        const int row = m_model->rowCount() - 1;
+        const int src = m_model->sourceRow(row);
+        for (const RowSetColumn &c : found.columns())
+            if (c.name != u"XH" && c.name != u"ID")
+                m_model->rowSet().setValue(src, c.name, found.value(r, c.name));
+        NotifyGridRow(m_model, row);
+    }
 }
 
 void LabelListForm::deleteCurrentLine()
@@ -258,14 +266,9 @@ bool LabelListForm::enterDevice(int row, const QString &text, bool fromPicker)
         return false;
     RowSet goods;
     int chosen = 0;
-    if (fromPicker) {
-        goods = m_db->select(QStringLiteral("select * from BM_SP where BM = ? order by LB, BM"), {text});
-        if (goods.isEmpty()) {
-            ShowMessageBox(QStringLiteral("无符合条件的器械！"), kPromptCaptionColon, mb::Warning);
-            return false;
-        }
-    } else if (LookupGoodsByText(*m_db, text, goods, chosen) != TextLookup::Found) {
-        DBGridEh1->setCurrentIndex(m_model->index(row, m_model->columnOf(QStringLiteral("SPBM"))));
+    if (!FindRowDevice(*m_db, text, fromPicker, goods, chosen)) {
+        if (!fromPicker)
+            DBGridEh1->setCurrentIndex(m_model->index(row, m_model->columnOf(QStringLiteral("SPBM"))));
         return false;
     }
     long long quantity = 1;
@@ -279,7 +282,7 @@ bool LabelListForm::enterDevice(int row, const QString &text, bool fromPicker)
     // Through the model so the row counts as changed.
     m_model->setData(m_model->index(row, m_model->columnOf(QStringLiteral("SL"))), quantity);
     m_filling = false;
-    Notify(m_model, row);
+    NotifyGridRow(m_model, row);
     return true;
 }
 
@@ -372,15 +375,7 @@ void LabelListForm::btGenerateClick()
         ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
         return;
     }
-    for (int r = 0; r < found.rowCount(); ++r) {
-        appendLine();
-        const int row = m_model->rowCount() - 1;
-        const int src = m_model->sourceRow(row);
-        for (const RowSetColumn &c : found.columns())
-            if (c.name != u"XH" && c.name != u"ID")
-                m_model->rowSet().setValue(src, c.name, found.value(r, c.name));
-        Notify(m_model, row);
-    }
+    appendLines(found);
     QApplication::restoreOverrideCursor();
 }
 
@@ -418,13 +413,8 @@ void LabelListForm::keyPressEvent(QKeyEvent *event)
     const int action = FindHotKeyAction(QKeyCombination(event->modifiers(), Qt::Key(event->key())), m_hotKeys);
     if (action > 0 && hotKeyAction(action))
         return;
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (EnterAsTab(this, event))
-        return;
-    QWidget::keyPressEvent(event);
+    if (!HandleWindowKeys(this, event))
+        QWidget::keyPressEvent(event);
 }
 
 bool LabelListForm::eventFilter(QObject *watched, QEvent *event)
@@ -504,15 +494,7 @@ void TFormPrintTM::addFromStockIn(const QString &number)
     if (!m_db)
         return;
     const RowSet found = LabelsFromStockIn(*m_db, number);
-    for (int r = 0; r < found.rowCount(); ++r) {
-        appendLine();
-        const int row = m_model->rowCount() - 1;
-        const int src = m_model->sourceRow(row);
-        for (const RowSetColumn &c : found.columns())
-            if (c.name != u"XH" && c.name != u"ID")
-                m_model->rowSet().setValue(src, c.name, found.value(r, c.name));
-        Notify(m_model, row);
-    }
+    appendLines(found);
 }
 
 void TFormPrintTM::closeEvent(QCloseEvent *event)

@@ -28,6 +28,8 @@ public:
     bool tbPrintClick();
     void btGenerateClick();
     void appendLine();
+    // A line per row of `found`, its columns but XH and ID copied.
+    void appendLines(const RowSet &found);
     void deleteCurrentLine();
     // A typed device text (or a picked code) in a line: looked up and filled.
     bool enterDevice(int row, const QString &text, bool fromPicker);

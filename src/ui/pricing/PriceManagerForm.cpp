@@ -15,6 +15,7 @@
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
+#include "ui/kit/GridWindowKit.h"
 #include "ui/kit/PagedListKit.h"
 #include "ui/kit/PickerOpeners.h"
 
@@ -104,29 +105,13 @@ TFormPriceManager::TFormPriceManager(Connection *db, QWidget *parent)
     settings->addWidget(adjust, 3);
     settings->addWidget(m_conditions.group, 1);
 
-    auto *filterBar = new QHBoxLayout;
-    filterBar->addWidget(new QLabel(QStringLiteral("过滤(F1)："), this));
-    ComboBox_FilterItems = new QComboBox(this);
-    ComboBox_FilterItems->setObjectName(QStringLiteral("ComboBox_FilterItems"));
-    FillGoodsFilterItems(ComboBox_FilterItems);
-    filterBar->addWidget(ComboBox_FilterItems);
-    Edit_FilterContent = new QLineEdit(this);
-    Edit_FilterContent->setObjectName(QStringLiteral("Edit_FilterContent"));
-    filterBar->addWidget(Edit_FilterContent, 1);
-    connect(Edit_FilterContent, &QLineEdit::textChanged, this, [this] { applyFilter(); });
-    connect(ComboBox_FilterItems, &QComboBox::currentIndexChanged, Edit_FilterContent, &QLineEdit::clear);
-    for (QComboBox *c : m_conditions.prices)
-        connect(c, &QComboBox::currentIndexChanged, Edit_FilterContent, &QLineEdit::clear);
+    const pricing::GoodsFilterBar filter = pricing::BuildGoodsFilterBar(this, m_conditions, [this] { applyFilter(); });
+    ComboBox_FilterItems = filter.items;
+    Edit_FilterContent = filter.content;
 
     m_model = new GridModel(this);
     m_model->setInsertAllowed(false);
-    QList<GridColumn> columns{Column(QStringLiteral("BM"), QStringLiteral("器械编码"), 90),
-                              Column(QStringLiteral("MC"), QStringLiteral("器械名称"), 150),
-                              Column(QStringLiteral("XHGG"), QStringLiteral("规格型号"), 100),
-                              Column(QStringLiteral("CLMC"), QStringLiteral("材料名称"), 100, false),
-                              Column(QStringLiteral("SCCJ"), QStringLiteral("生产企业"), 140),
-                              Column(QStringLiteral("ZCZH"), QStringLiteral("注册证号"), 120),
-                              Column(QStringLiteral("JLDW"), QStringLiteral("单位"), 40)};
+    QList<GridColumn> columns = pricing::DeviceColumns(true);
     for (int i = 0; i < ManagedPrices().size(); ++i) {
         GridColumn c = Column(ManagedPrices().at(i).column, ManagedPrices().at(i).caption, 70, false);
         c.displayFormat = QStringLiteral("0.00");
@@ -137,12 +122,7 @@ TFormPriceManager::TFormPriceManager(Connection *db, QWidget *parent)
     GridColumn gzj = Column(QStringLiteral("GZJ"), QStringLiteral("跟踪价"), 70);
     gzj.visible = false;
     gzj.displayFormat = QStringLiteral("0.00");
-    columns << gzj;
-    for (const auto &[field, caption] : {std::pair{"ZP_FLAG", "赠品"}, std::pair{"DZ_FLAG", "打折"}}) {
-        GridColumn c = Column(QString::fromLatin1(field), QString::fromUtf8(caption), 40, false);
-        c.checkBox = true;
-        columns << c;
-    }
+    columns << gzj << pricing::GiftFlagColumns(true);
     m_model->setColumns(columns);
     // Typed prices pass the numeric checks of a price field.
     m_model->setEditFilter([this](int, int column, const QVariant &value) {
@@ -170,25 +150,10 @@ TFormPriceManager::TFormPriceManager(Connection *db, QWidget *parent)
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(bar);
     layout->addLayout(settings);
-    layout->addLayout(filterBar);
+    layout->addLayout(filter.layout);
     layout->addWidget(split, 1);
 
-    if (m_db) {
-        try {
-            pricing::LoadDeviceCategoryTree(*m_db, tv_lb);
-        } catch (const DbError &e) {
-            ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
-        }
-    }
-    // The tree selects its root while it loads: the list waits for the user's choice.
-    connect(tv_lb, &QTreeWidget::currentItemChanged, this, [this] {
-        if (tv_lb->property("Tag").toInt() != 1)
-            tbHZClick();
-    });
-    connect(tv_lb, &QTreeWidget::itemClicked, this, [this] {
-        if (m_db)
-            pricing::ExpandDeviceCategoryNode(*m_db, tv_lb);
-    });
+    pricing::ShowDeviceCategoryTree(m_db, tv_lb, this, [this] { tbHZClick(); });
 }
 
 void TFormPriceManager::tbHZClick()
@@ -198,18 +163,13 @@ void TFormPriceManager::tbHZClick()
     const QString category = pricing::SelectedCategory(tv_lb);
     if (category.isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    const bool opened = pricing::OpenWithWaitCursor([&] {
         m_model->setRowSet(OpenPriceList(*m_db, CurrentLogin(), category, m_conditions.conditions()));
         m_model->clearPending();
         ApplyGridLayout(DBGridEh1, kFormName, QStringLiteral("GZJ"));
-    } catch (const DbError &e) {
-        QApplication::restoreOverrideCursor();
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
-        return;
-    }
-    QApplication::restoreOverrideCursor();
-    applyFilter();
+    });
+    if (opened)
+        applyFilter();
 }
 
 void TFormPriceManager::applyFilter()
@@ -256,15 +216,8 @@ bool TFormPriceManager::tbSaveClick()
     if (!m_db)
         return false;
     PostGridEdit(DBGridEh1);
-    try {
-        SavePriceList(*m_db, m_model->rowSet(), m_model->modifiedRows());
-    } catch (const DbError &e) {
-        ShowErrorBox(QStringLiteral("保存失败！"), e.message());
+    if (!RunSave([this] { SavePriceList(*m_db, m_model->rowSet(), m_model->modifiedRows()); }))
         return false;
-    } catch (const ServiceError &e) {
-        ShowErrorBox(QStringLiteral("保存失败！"), e.message());
-        return false;
-    }
     m_model->clearPending();
     ShowMessageBox(QStringLiteral("保存成功！"), kPromptCaptionColon, mb::Information);
     return true;
@@ -286,17 +239,8 @@ void TFormPriceManager::closeEvent(QCloseEvent *event)
 
 void TFormPriceManager::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (event->key() == Qt::Key_F1) {
-        Edit_FilterContent->setFocus();
-        return;
-    }
-    if (EnterAsTab(this, event))
-        return;
-    QWidget::keyPressEvent(event);
+    if (!HandleWindowKeys(this, event, Edit_FilterContent))
+        QWidget::keyPressEvent(event);
 }
 
 } // namespace meddesk

@@ -1,11 +1,16 @@
 #include "ui/pricing/PricingKit.h"
 
+#include "base/MessageRoutines.h"
 #include "services/CategoryTree.h"
+#include "sql/Connection.h"
 #include "ui/kit/CategoryTreeKit.h"
+#include "ui/kit/PagedListKit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -24,10 +29,26 @@ GridColumn Column(const QString &field, const QString &caption, int width, bool 
     return c;
 }
 
-void NotifyRow(GridModel *model, int row)
+QList<GridColumn> DeviceColumns(bool materialEditable)
 {
-    emit model->dataChanged(model->index(row, 0), model->index(row, model->columnCount() - 1));
-    emit model->footerChanged();
+    return {Column(QStringLiteral("BM"), QStringLiteral("器械编码"), 90),
+            Column(QStringLiteral("MC"), QStringLiteral("器械名称"), 150),
+            Column(QStringLiteral("XHGG"), QStringLiteral("规格型号"), 100),
+            Column(QStringLiteral("CLMC"), QStringLiteral("材料名称"), 100, !materialEditable),
+            Column(QStringLiteral("SCCJ"), QStringLiteral("生产企业"), 140),
+            Column(QStringLiteral("ZCZH"), QStringLiteral("注册证号"), 120),
+            Column(QStringLiteral("JLDW"), QStringLiteral("单位"), 40)};
+}
+
+QList<GridColumn> GiftFlagColumns(bool editable)
+{
+    QList<GridColumn> columns;
+    for (const auto &[field, caption] : {std::pair{"ZP_FLAG", "赠品"}, std::pair{"DZ_FLAG", "打折"}}) {
+        GridColumn c = Column(QString::fromLatin1(field), QString::fromUtf8(caption), 40, !editable);
+        c.checkBox = true;
+        columns << c;
+    }
+    return columns;
 }
 
 void FillPriceCombo(QComboBox *combo, int selected)
@@ -67,11 +88,27 @@ PriceConditionBox BuildPriceConditionBox(QWidget *parent)
     return box;
 }
 
-void LoadDeviceCategoryTree(Connection &db, QTreeWidget *tree)
+GoodsFilterBar BuildGoodsFilterBar(QWidget *parent, const PriceConditionBox &conditions,
+                                   const std::function<void()> &apply)
 {
-    LoadCodeTree(db, tree, kTreeRootAll, QStringLiteral("器械类别"), {}, QStringLiteral("BM_SPLB"), true, true,
-                 kTreeRootTop);
+    GoodsFilterBar bar;
+    bar.layout = new QHBoxLayout;
+    bar.layout->addWidget(new QLabel(QStringLiteral("过滤(F1)："), parent));
+    bar.items = new QComboBox(parent);
+    bar.items->setObjectName(QStringLiteral("ComboBox_FilterItems"));
+    FillGoodsFilterItems(bar.items);
+    bar.layout->addWidget(bar.items);
+    bar.content = new QLineEdit(parent);
+    bar.content->setObjectName(QStringLiteral("Edit_FilterContent"));
+    bar.layout->addWidget(bar.content, 1);
+    QObject::connect(bar.content, &QLineEdit::textChanged, parent, apply);
+    QObject::connect(bar.items, &QComboBox::currentIndexChanged, bar.content, &QLineEdit::clear);
+    for (QComboBox *c : conditions.prices)
+        QObject::connect(c, &QComboBox::currentIndexChanged, bar.content, &QLineEdit::clear);
+    return bar;
 }
+
+namespace {
 
 void ExpandDeviceCategoryNode(Connection &db, QTreeWidget *tree)
 {
@@ -83,12 +120,49 @@ void ExpandDeviceCategoryNode(Connection &db, QTreeWidget *tree)
     ExpandCodeTreeNode(db, false, tree, data, {}, QStringLiteral("BM_SPLB"), true);
 }
 
+} // namespace
+
+void ShowDeviceCategoryTree(Connection *db, QTreeWidget *tree, QObject *context, const std::function<void()> &choose)
+{
+    if (db) {
+        try {
+            LoadCodeTree(*db, tree, kTreeRootAll, QStringLiteral("器械类别"), {}, QStringLiteral("BM_SPLB"), true, true,
+                         kTreeRootTop);
+        } catch (const DbError &e) {
+            ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        }
+    }
+    // The tree selects its root while it loads: the list waits for the user's choice.
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, context, [tree, choose] {
+        if (tree->property("Tag").toInt() != 1)
+            choose();
+    });
+    QObject::connect(tree, &QTreeWidget::itemClicked, context, [db, tree] {
+        if (db)
+            ExpandDeviceCategoryNode(*db, tree);
+    });
+}
+
 QString SelectedCategory(QTreeWidget *tree)
 {
     const QString data = TreeNodeData(tree->currentItem());
     if (data == kAddNewCodeNode || data == kRefreshTreeViewNode)
         return {};
     return data;
+}
+
+bool OpenWithWaitCursor(const std::function<void()> &open)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        open();
+    } catch (const DbError &e) {
+        QApplication::restoreOverrideCursor();
+        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    return true;
 }
 
 } // namespace meddesk::pricing

@@ -3,7 +3,6 @@
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
 #include "services/CategoryTree.h"
-#include "services/ServiceError.h"
 #include "sql/Connection.h"
 #include "ui/kit/BarButtons.h"
 #include "ui/kit/CategoryTreeKit.h"
@@ -11,12 +10,12 @@
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
+#include "ui/kit/GridWindowKit.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/PrintTable.h"
 #include "ui/kit/SaveAsExcel.h"
 #include "ui/pricing/PricingKit.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QSplitter>
@@ -45,25 +44,7 @@ SP_PriceForm::SP_PriceForm(AgreementSide side, Connection *db, QWidget *parent)
     connect(AddBarButton(bar, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
             &QWidget::close);
 
-    auto *nav = new QToolBar(this);
-    nav->setObjectName(QStringLiteral("DBNavigator1"));
-    struct Step {
-        const char *name;
-        const char *caption;
-        std::function<void()> run;
-    } steps[] = {
-        {"nbFirst", "首条", [this] { moveTo(0); }},
-        {"nbPrior", "上一条", [this] { moveTo(DBGridEh1->currentIndex().row() - 1); }},
-        {"nbNext", "下一条", [this] { moveTo(DBGridEh1->currentIndex().row() + 1); }},
-        {"nbLast", "末条", [this] { moveTo(m_model->rowCount() - 1); }},
-        {"nbInsert", "增加", [this] { appendRow(); }},
-        {"nbDelete", "删除", [this] { deleteCurrentRow(); }},
-    };
-    for (const Step &s : steps) {
-        QAction *a = nav->addAction(QString::fromUtf8(s.caption));
-        a->setObjectName(QString::fromLatin1(s.name));
-        connect(a, &QAction::triggered, this, s.run);
-    }
+    QToolBar *nav = AddGridNavigator(this, DBGridEh1, [this] { appendRow(); }, [this] { deleteCurrentRow(); });
 
     m_model = new GridModel(this);
     m_model->setRowSet(EmptyAgreementPrices());
@@ -126,14 +107,6 @@ SP_PriceForm::SP_PriceForm(AgreementSide side, Connection *db, QWidget *parent)
         if (tv_lb->property("Tag").toInt() != 1)
             selectPartner(TreeNodeData(tv_lb->currentItem()));
     });
-}
-
-void SP_PriceForm::moveTo(int row)
-{
-    if (m_model->rowCount() == 0)
-        return;
-    row = qBound(0, row, m_model->rowCount() - 1);
-    DBGridEh1->setCurrentIndex(m_model->index(row, qMax(0, DBGridEh1->currentIndex().column())));
 }
 
 bool SP_PriceForm::hasPendingChanges() const
@@ -208,15 +181,10 @@ bool SP_PriceForm::enterDevice(int row, const QString &text, bool fromPicker)
     const int codeColumn = m_model->columnOf(QStringLiteral("SPBM"));
     RowSet goods;
     int chosen = 0;
-    if (fromPicker) {
-        goods = m_db->select(QStringLiteral("select * from BM_SP where BM = ? order by LB, BM"), {text});
-        if (goods.isEmpty()) {
-            ShowMessageBox(QStringLiteral("无符合条件的器械！"), kPromptCaptionColon, mb::Warning);
-            return false;
-        }
-    } else if (LookupGoodsByText(*m_db, text, goods, chosen) != TextLookup::Found) {
-        // Back to the code cell; nothing is stored.
-        DBGridEh1->setCurrentIndex(m_model->index(row, codeColumn));
+    if (!FindRowDevice(*m_db, text, fromPicker, goods, chosen)) {
+        // A typed text goes back to the code cell; nothing is stored.
+        if (!fromPicker)
+            DBGridEh1->setCurrentIndex(m_model->index(row, codeColumn));
         return false;
     }
     m_filling = true;
@@ -226,7 +194,7 @@ bool SP_PriceForm::enterDevice(int row, const QString &text, bool fromPicker)
     m_model->setData(m_model->index(row, m_model->columnOf(QStringLiteral("Price"))),
                      m_model->rowSet().value(m_model->sourceRow(row), u"Price"));
     m_filling = false;
-    pricing::NotifyRow(m_model, row);
+    NotifyGridRow(m_model, row);
     return true;
 }
 
@@ -262,15 +230,8 @@ bool SP_PriceForm::tbSaveClick()
         DBGridEh1->setCurrentIndex(m_model->index(m_model->rowOrder().indexOf(missing), 0));
         return false;
     }
-    try {
-        SaveAgreementPrices(*m_db, m_model->rowSet(), m_model->modifiedRows(), m_deleted);
-    } catch (const DbError &e) {
-        ShowErrorBox(QStringLiteral("保存失败！"), e.message());
+    if (!RunSave([this] { SaveAgreementPrices(*m_db, m_model->rowSet(), m_model->modifiedRows(), m_deleted); }))
         return false;
-    } catch (const ServiceError &e) {
-        ShowErrorBox(QStringLiteral("保存失败！"), e.message());
-        return false;
-    }
     openList();
     if (current.isValid() && current.row() < m_model->rowCount())
         DBGridEh1->setCurrentIndex(m_model->index(current.row(), current.column()));
@@ -303,13 +264,8 @@ void SP_PriceForm::closeEvent(QCloseEvent *event)
 
 void SP_PriceForm::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (EnterAsTab(this, event))
-        return;
-    QWidget::keyPressEvent(event);
+    if (!HandleWindowKeys(this, event))
+        QWidget::keyPressEvent(event);
 }
 
 TFormSP_PriceIn::TFormSP_PriceIn(Connection *db, QWidget *parent) : SP_PriceForm(AgreementSide::Supplier, db, parent)

@@ -46,7 +46,6 @@ protected:
 
 private:
     void openList();
-    void moveTo(int row);
 
     AgreementSide m_side;
     Connection *m_db;

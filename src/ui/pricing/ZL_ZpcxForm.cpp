@@ -7,7 +7,6 @@
 #include "services/LineArithmetic.h"
 #include "services/ListRoutines.h"
 #include "services/Pinyin.h"
-#include "services/ServiceError.h"
 #include "sql/Connection.h"
 #include "ui/kit/BarButtons.h"
 #include "ui/kit/CategoryTreeKit.h"
@@ -15,12 +14,12 @@
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
+#include "ui/kit/GridWindowKit.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/PrintTable.h"
 #include "ui/kit/SaveAsExcel.h"
 #include "ui/pricing/PricingKit.h"
 
-#include <QAction>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -76,25 +75,7 @@ TFormZL_ZPCX::TFormZL_ZPCX(Connection *db, QWidget *parent) : QDialog(parent), m
     connect(AddBarButton(bar, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
             &TFormZL_ZPCX::reject);
 
-    auto *nav = new QToolBar(this);
-    nav->setObjectName(QStringLiteral("DBNavigator1"));
-    struct Step {
-        const char *name;
-        const char *caption;
-        std::function<void()> run;
-    } steps[] = {
-        {"nbFirst", "首条", [this] { moveTo(0); }},
-        {"nbPrior", "上一条", [this] { moveTo(currentRow() - 1); }},
-        {"nbNext", "下一条", [this] { moveTo(currentRow() + 1); }},
-        {"nbLast", "末条", [this] { moveTo(m_model->rowCount() - 1); }},
-        {"nbInsert", "增加", [this] { appendRow(); }},
-        {"nbDelete", "删除", [this] { deleteCurrentRow(); }},
-    };
-    for (const Step &s : steps) {
-        QAction *a = nav->addAction(QString::fromUtf8(s.caption));
-        a->setObjectName(QString::fromLatin1(s.name));
-        connect(a, &QAction::triggered, this, s.run);
-    }
+    QToolBar *nav = AddGridNavigator(this, DBGridEh1, [this] { appendRow(); }, [this] { deleteCurrentRow(); });
 
     // The grid shows code, name, initials and the flag; the other columns of the scheme are
     // edited in the boxes beside it.
@@ -238,16 +219,8 @@ void TFormZL_ZPCX::reload()
     }
     m_model->clearPending();
     ApplyDecimalFormats(m_model);
-    moveTo(0);
+    MoveGridRow(DBGridEh1, 0);
     showFields();
-}
-
-void TFormZL_ZPCX::moveTo(int row)
-{
-    if (m_model->rowCount() == 0)
-        return;
-    row = qBound(0, row, m_model->rowCount() - 1);
-    DBGridEh1->setCurrentIndex(m_model->index(row, qMax(0, DBGridEh1->currentIndex().column())));
 }
 
 void TFormZL_ZPCX::showFields()
@@ -275,19 +248,8 @@ bool TFormZL_ZPCX::appendRow()
 {
     if (!m_db)
         return false;
-    PostGridEdit(DBGridEh1);
-    const int last = m_model->rowCount() - 1;
-    const QString lastCode = last >= 0 ? m_model->value(last, m_model->columnOf(QStringLiteral("BM"))).toString() : QString();
-    const QString code = NextCode(*m_db, lastCode, QStringLiteral("*"), QStringLiteral("01"), QString(),
-                                  QStringLiteral("BM_ZPCX"));
-    const int row = m_model->rowCount();
-    if (!m_model->insertRows(row, 1))
+    if (AppendCodedRow(*m_db, DBGridEh1, QStringLiteral("01"), QStringLiteral("BM_ZPCX")) < 0)
         return false;
-    const int src = m_model->sourceRow(row);
-    m_model->rowSet().setValue(src, u"BM", code);
-    m_model->rowSet().setValue(src, u"QY_FLAG", QStringLiteral("T"));
-    pricing::NotifyRow(m_model, row);
-    DBGridEh1->setCurrentIndex(m_model->index(row, 0));
     showFields();
     return true;
 }
@@ -327,19 +289,12 @@ bool TFormZL_ZPCX::enterGiftDevice(const QString &text, bool fromPicker)
         return false;
     RowSet goods;
     int chosen = 0;
-    if (fromPicker) {
-        goods = m_db->select(QStringLiteral("select * from BM_SP where BM = ? order by LB, BM"), {text});
-        if (goods.isEmpty()) {
-            ShowMessageBox(QStringLiteral("无符合条件的器械！"), kPromptCaptionColon, mb::Warning);
-            return false;
-        }
-    } else {
-        GoodsTextMatch match;
-        match.barcode = false;
-        if (LookupGoodsByText(*m_db, text, goods, chosen, match) != TextLookup::Found) {
+    GoodsTextMatch match;
+    match.barcode = false;
+    if (!FindRowDevice(*m_db, text, fromPicker, goods, chosen, match)) {
+        if (!fromPicker)
             m_fields.value(QStringLiteral("ZPBM"))->setFocus();
-            return false;
-        }
+        return false;
     }
     RowSet filled = m_model->rowSet();
     FillGiftDevice(filled, m_model->sourceRow(row), goods, chosen);
@@ -383,21 +338,14 @@ bool TFormZL_ZPCX::tbSaveClick()
     for (int i = 0; i < m_model->rowCount(); ++i) {
         if (m_model->rowSet().text(m_model->sourceRow(i), u"BM").trimmed().isEmpty()) {
             ShowMessageBox(QStringLiteral("当前行[编码]还没有填呢！"), kPromptCaptionColon, mb::Warning);
-            moveTo(i);
+            MoveGridRow(DBGridEh1, i);
             return false;
         }
     }
-    try {
-        SaveGiftSchemes(*m_db, m_model->rowSet(), m_model->modifiedRows(), m_deleted);
-    } catch (const DbError &e) {
-        ShowErrorBox(QStringLiteral("保存失败！"), e.message());
+    if (!RunSave([this] { SaveGiftSchemes(*m_db, m_model->rowSet(), m_model->modifiedRows(), m_deleted); }))
         return false;
-    } catch (const ServiceError &e) {
-        ShowErrorBox(QStringLiteral("保存失败！"), e.message());
-        return false;
-    }
     reload();
-    moveTo(current);
+    MoveGridRow(DBGridEh1, current);
     ShowMessageBox(QStringLiteral("保存成功！"), kPromptCaptionColon, mb::Information);
     return true;
 }

@@ -46,7 +46,6 @@ protected:
 
 private:
     void reload();
-    void moveTo(int row);
     void showFields();
     void store(int row, const QString &field, const QVariant &value);
 

@@ -8,6 +8,7 @@
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
+#include "ui/kit/GridWindowKit.h"
 #include "ui/kit/PagedListKit.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/pricing/ZL_ZpcxForm.h"
@@ -62,15 +63,10 @@ TFormZpcxManager::TFormZpcxManager(Connection *db, QWidget *parent)
     TabControl1->addTab(QStringLiteral("&2.待添加器械"));
 
     m_conditions = pricing::BuildPriceConditionBox(this);
-    auto *filterBar = new QHBoxLayout;
-    filterBar->addWidget(new QLabel(QStringLiteral("过滤(F1)："), this));
-    ComboBox_FilterItems = new QComboBox(this);
-    ComboBox_FilterItems->setObjectName(QStringLiteral("ComboBox_FilterItems"));
-    FillGoodsFilterItems(ComboBox_FilterItems);
-    filterBar->addWidget(ComboBox_FilterItems);
-    Edit_FilterContent = new QLineEdit(this);
-    Edit_FilterContent->setObjectName(QStringLiteral("Edit_FilterContent"));
-    filterBar->addWidget(Edit_FilterContent, 1);
+    const pricing::GoodsFilterBar filter = pricing::BuildGoodsFilterBar(this, m_conditions, [this] { applyFilter(); });
+    ComboBox_FilterItems = filter.items;
+    Edit_FilterContent = filter.content;
+    QHBoxLayout *filterBar = filter.layout;
     auto *btHZ = new QPushButton(QStringLiteral("汇总[&H]"), this);
     btHZ->setObjectName(QStringLiteral("btHZ"));
     connect(btHZ, &QPushButton::clicked, this, &TFormZpcxManager::btHZClick);
@@ -79,31 +75,16 @@ TFormZpcxManager::TFormZpcxManager(Connection *db, QWidget *parent)
     btAddOrMoveAll->setObjectName(QStringLiteral("btAddOrMoveAll"));
     connect(btAddOrMoveAll, &QPushButton::clicked, this, &TFormZpcxManager::btAddOrMoveAllClick);
     filterBar->addWidget(btAddOrMoveAll);
-    connect(Edit_FilterContent, &QLineEdit::textChanged, this,
-            [this] { FilterGoodsList(m_model, ComboBox_FilterItems->currentText(), Edit_FilterContent->text()); });
-    connect(ComboBox_FilterItems, &QComboBox::currentIndexChanged, Edit_FilterContent, &QLineEdit::clear);
-    for (QComboBox *c : m_conditions.prices)
-        connect(c, &QComboBox::currentIndexChanged, Edit_FilterContent, &QLineEdit::clear);
 
     m_model = new GridModel(this);
     m_model->setInsertAllowed(false);
-    QList<GridColumn> columns{Column(QStringLiteral("BM"), QStringLiteral("器械编码"), 90),
-                              Column(QStringLiteral("MC"), QStringLiteral("器械名称"), 150),
-                              Column(QStringLiteral("XHGG"), QStringLiteral("规格型号"), 100),
-                              Column(QStringLiteral("CLMC"), QStringLiteral("材料名称"), 100),
-                              Column(QStringLiteral("SCCJ"), QStringLiteral("生产企业"), 140),
-                              Column(QStringLiteral("ZCZH"), QStringLiteral("注册证号"), 120),
-                              Column(QStringLiteral("JLDW"), QStringLiteral("单位"), 40)};
+    QList<GridColumn> columns = pricing::DeviceColumns(false);
     for (int i = 0; i < 3; ++i) {
         GridColumn c = Column(ManagedPrices().at(i).column, ManagedPrices().at(i).caption, 70);
         c.displayFormat = QStringLiteral("0.00");
         columns << c;
     }
-    for (const auto &[field, caption] : {std::pair{"ZP_FLAG", "赠品"}, std::pair{"DZ_FLAG", "打折"}}) {
-        GridColumn c = Column(QString::fromLatin1(field), QString::fromUtf8(caption), 40);
-        c.checkBox = true;
-        columns << c;
-    }
+    columns << pricing::GiftFlagColumns(false);
     m_model->setColumns(columns);
 
     tv_lb = new QTreeWidget(this);
@@ -137,13 +118,7 @@ TFormZpcxManager::TFormZpcxManager(Connection *db, QWidget *parent)
     layout->addLayout(top);
     layout->addWidget(split, 1);
 
-    if (m_db) {
-        try {
-            pricing::LoadDeviceCategoryTree(*m_db, tv_lb);
-        } catch (const DbError &e) {
-            ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
-        }
-    }
+    pricing::ShowDeviceCategoryTree(m_db, tv_lb, this, [this] { btHZClick(); });
     reloadSchemes();
     showTabTexts();
     connect(TabControl1, &QTabBar::currentChanged, this, [this] {
@@ -153,14 +128,6 @@ TFormZpcxManager::TFormZpcxManager(Connection *db, QWidget *parent)
     connect(ComboBox_ZPCX, &QComboBox::currentIndexChanged, this, [this] {
         closeList();
         btHZClick();
-    });
-    connect(tv_lb, &QTreeWidget::currentItemChanged, this, [this] {
-        if (tv_lb->property("Tag").toInt() != 1)
-            btHZClick();
-    });
-    connect(tv_lb, &QTreeWidget::itemClicked, this, [this] {
-        if (m_db)
-            pricing::ExpandDeviceCategoryNode(*m_db, tv_lb);
     });
 }
 
@@ -222,18 +189,18 @@ void TFormZpcxManager::btHZClick()
     const QString category = pricing::SelectedCategory(tv_lb);
     if (!m_db || scheme().isEmpty() || category.isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    const bool opened = pricing::OpenWithWaitCursor([&] {
         m_model->setRowSet(OpenSchemeDevices(*m_db, scheme(), tab() == 0, category, m_conditions.conditions()));
         m_model->clearPending();
         ApplyGridLayout(DBGridEh1, kFormName);
         m_open = true;
-    } catch (const DbError &e) {
-        QApplication::restoreOverrideCursor();
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
-        return;
-    }
-    QApplication::restoreOverrideCursor();
+    });
+    if (opened)
+        applyFilter();
+}
+
+void TFormZpcxManager::applyFilter()
+{
     FilterGoodsList(m_model, ComboBox_FilterItems->currentText(), Edit_FilterContent->text());
 }
 
@@ -289,17 +256,8 @@ void TFormZpcxManager::btModifyClick()
 
 void TFormZpcxManager::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (event->key() == Qt::Key_F1) {
-        Edit_FilterContent->setFocus();
-        return;
-    }
-    if (EnterAsTab(this, event))
-        return;
-    QWidget::keyPressEvent(event);
+    if (!HandleWindowKeys(this, event, Edit_FilterContent))
+        QWidget::keyPressEvent(event);
 }
 
 } // namespace meddesk

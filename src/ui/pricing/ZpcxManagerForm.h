@@ -45,6 +45,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void applyFilter();
     void closeList();
     void showTabTexts();
     bool moveDevice(int row);
