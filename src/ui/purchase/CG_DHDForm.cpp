@@ -600,16 +600,7 @@ void TFormCG_DHD::noGoodsFound(const QString &)
 
 bool TFormCG_DHD::acceptGoods(int, const RowSet &goods)
 {
-    const LoginContext &login = CurrentLogin();
-    const QString jyfl = goods.text(0, u"JYFL").trimmed();
-    if (!jyfl.isEmpty() && !login.CompanyScope.isEmpty() && !login.CompanyScope.contains(jyfl))
-        return !WarnIf(true, QStringLiteral("该器械不属于本企业的经营范围！"));
-    if (!jyfl.isEmpty() && !m_supplierScope.isEmpty() && !m_supplierScope.contains(jyfl))
-        return !WarnIf(true, QStringLiteral("该器械不属于当前供货商的经营范围！"));
-    const QDate pwxq = QDate::fromString(goods.text(0, u"PWXQ").left(10), QStringLiteral("yyyy-MM-dd"));
-    if (pwxq.isValid() && pwxq < login.WorkingDate)
-        return !WarnIf(true, QStringLiteral("该器械批准文件的效期已过！"));
-    return !CheckGoodsQualification(connection(), goods.text(0, u"BM"), login.GspCheckEnabled);
+    return !PurchaseGoodsRefused(connection(), goods, m_supplierScope);
 }
 
 void TFormCG_DHD::priceFromGoods(int row, const Decimal &price)

@@ -500,16 +500,7 @@ void TFormCG_RKD::afterPosted(PostAction, bool ok)
 
 bool TFormCG_RKD::acceptGoods(int, const RowSet &goods)
 {
-    const LoginContext &login = CurrentLogin();
-    if (!goodsMayBeEntered())
-        return false;
-    if (CheckPurchaseScope(goods.text(0, u"JYFL"), login.CompanyScope, m_scope))
-        return false;
-    if (goods.hasColumn(u"PWXQ") && CheckApprovalDocumentExpiry(goods.text(0, u"PWXQ"), login.WorkingDate)) {
-        ShowMessageBox(kApprovalDocumentExpiredMessage, kPromptCaptionColon, mb::Warning);
-        return false;
-    }
-    return !CheckGoodsQualification(connection(), goods.text(0, u"BM"), login.GspCheckEnabled);
+    return goodsMayBeEntered() && !PurchaseGoodsRefused(connection(), goods, m_scope);
 }
 
 void TFormCG_RKD::afterGoodsFilled(int row, const RowSet &goods)

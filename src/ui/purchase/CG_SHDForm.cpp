@@ -205,16 +205,9 @@ bool PurchaseChainWindow::acceptGoods(int, const RowSet &goods)
 {
     if (!referenceAllows())
         return false;
-    const LoginContext &login = CurrentLogin();
     if (CheckRequired(document().header.text(0, u"DWBM"), QStringLiteral("供货商")))
         return false;
-    if (CheckPurchaseScope(goods.text(0, u"JYFL"), login.CompanyScope, m_scope))
-        return false;
-    if (goods.hasColumn(u"PWXQ") && CheckApprovalDocumentExpiry(goods.text(0, u"PWXQ"), login.WorkingDate)) {
-        ShowMessageBox(kApprovalDocumentExpiredMessage, kPromptCaptionColon, mb::Warning);
-        return false;
-    }
-    return !CheckGoodsQualification(connection(), goods.text(0, u"BM"), login.GspCheckEnabled);
+    return !PurchaseGoodsRefused(connection(), goods, m_scope);
 }
 
 void PurchaseChainWindow::afterGoodsFilled(int row, const RowSet &goods)

@@ -3,6 +3,7 @@
 #include "base/MessageRoutines.h"
 #include "documents/purchase/StockInEntry.h"
 #include "services/GspChecks.h"
+#include "context/LoginContext.h"
 #include "ui/kit/FormRoutines.h"
 
 #include <exception>
@@ -49,6 +50,16 @@ RowSet TakeStockInSupplier(Connection &db, const QString &code, bool byDefault, 
     RowSet one(partner.columns());
     one.appendRow(partner.row(row));
     return one;
+}
+
+bool PurchaseGoodsRefused(Connection &db, const RowSet &goods, const QString &supplierScope)
+{
+    const LoginContext &login = CurrentLogin();
+    if (CheckPurchaseScope(goods.text(0, u"JYFL").trimmed(), login.CompanyScope, supplierScope))
+        return true;
+    if (goods.hasColumn(u"PWXQ") && CheckApprovalDocumentExpiry(goods.text(0, u"PWXQ"), login.WorkingDate))
+        return true;
+    return CheckGoodsQualification(db, goods.text(0, u"BM"), login.GspCheckEnabled);
 }
 
 } // namespace meddesk

@@ -22,4 +22,9 @@ QList<DocumentTotal> PurchaseLineTotals();
 RowSet TakeStockInSupplier(Connection &db, const QString &code, bool byDefault, bool typed, const QDate &date,
                            bool gspCheck, const std::function<void()> &restore, QWidget *box);
 
+// The GSP tests of a device entered into a purchasing document (a BM_SP row): the company's and
+// the supplier's business scope, the expiry of its approval document and its first-time
+// approval; true, the user told why, when it is refused.
+bool PurchaseGoodsRefused(Connection &db, const RowSet &goods, const QString &supplierScope);
+
 } // namespace meddesk

@@ -233,6 +233,14 @@ void CG_RKDFormTest::supplierGspAndPriceRefusals()
     }
     CurrentLogin().GspCheckEnabled = false;
 
+    // A device whose approval document has expired is refused, and told so once.
+    db().execute(QStringLiteral("update BM_SP set PWXQ = '2020-01-01' where BM = 'A001'"));
+    said.clear();
+    setCell(w, 0, "SPBM", QStringLiteral("A001"));
+    QVERIFY(w.document().lines.text(0, u"SPBM").isEmpty());
+    QCOMPARE(said.texts, QStringList{kApprovalDocumentExpiredMessage});
+    db().execute(QStringLiteral("update BM_SP set PWXQ = null where BM = 'A001'"));
+
     // The agreement price prices the line; a typed price above it is refused, equal accepted.
     setCell(w, 0, "SPBM", QStringLiteral("A001"));
     QCOMPARE(w.document().lines.decimal(0, u"DJ"), Decimal(6));
