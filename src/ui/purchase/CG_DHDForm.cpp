@@ -257,10 +257,8 @@ void TFormCG_DHD::buildOwnParts()
         m_balances[i]->setReadOnly(true);
         er->addWidget(m_balances[i]);
     }
-    m_lastPrice = new QCheckBox(QStringLiteral("使用当前供货商最近一次供货价格"), extra);
-    m_lastPrice->setObjectName(QStringLiteral("CheckBox_Price"));
+    m_lastPrice = AddLastPriceBox(extra, er);
     connect(m_lastPrice, &QCheckBox::clicked, this, [this] { repriceLines(); });
-    er->addWidget(m_lastPrice);
     er->addStretch();
     main->insertWidget(2, extra);
 

@@ -192,19 +192,12 @@ void TFormCG_RKD::buildExtras()
     m_btTS->setProperty("Tag", 9);
     row->addWidget(m_btTS);
     connect(m_btTS, &QPushButton::clicked, this, [this] { pickSupplier(); });
-    row->addWidget(new QLabel(QStringLiteral("发票类型："), panel));
-    m_invoiceType = new QComboBox(panel);
-    m_invoiceType->setObjectName(QStringLiteral("ComboBox_PJLX"));
-    m_invoiceType->setProperty("Tag", 9);
-    m_invoiceType->addItems(kInvoiceTypes);
-    row->addWidget(m_invoiceType);
+    m_invoiceType = AddInvoiceTypeBox(panel, row, QStringLiteral("发票类型："), kInvoiceTypes);
     connect(m_invoiceType, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_busy && document().isOpen() && !document().isAudited())
             setHeaderValue(QStringLiteral("PJLX"), QString::number(std::max(index, 0)));
     });
-    m_lastPrice = new QCheckBox(QStringLiteral("使用当前供货商最近一次供货价格"), panel);
-    m_lastPrice->setObjectName(QStringLiteral("CheckBox_Price"));
-    row->addWidget(m_lastPrice);
+    m_lastPrice = AddLastPriceBox(panel, row);
     connect(m_lastPrice, &QCheckBox::clicked, this, [this] {
         if (document().isOpen() && !document().isAudited() && !document().header.text(0, u"DWBM").isEmpty())
             applySupplier(document().header.text(0, u"DWBM"), SupplierSource::Reapply);

@@ -19,6 +19,7 @@
 #include "ui/kit/InputPSID2Form.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/SignForm.h"
+#include "ui/purchase/PurchaseWindowParts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -252,19 +253,12 @@ void TFormCG_THD::buildExtras()
         m_balance[i]->setToolTip(QString::fromUtf8(hints[i]));
         row->addWidget(m_balance[i]);
     }
-    row->addWidget(new QLabel(QStringLiteral("票据类型："), panel));
-    m_invoiceType = new QComboBox(panel);
-    m_invoiceType->setObjectName(QStringLiteral("ComboBox_PJLX"));
-    m_invoiceType->setProperty("Tag", 9);
-    m_invoiceType->addItems(kReceiptKinds);
-    row->addWidget(m_invoiceType);
+    m_invoiceType = AddInvoiceTypeBox(panel, row, QStringLiteral("票据类型："), kReceiptKinds);
     connect(m_invoiceType, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_busy && document().isOpen() && !document().isAudited())
             setHeaderValue(QStringLiteral("PJLX"), QString::number(std::max(index, 0)));
     });
-    m_lastPrice = new QCheckBox(QStringLiteral("使用当前供货商最近一次供货价格"), panel);
-    m_lastPrice->setObjectName(QStringLiteral("CheckBox_Price"));
-    row->addWidget(m_lastPrice);
+    m_lastPrice = AddLastPriceBox(panel, row);
     connect(m_lastPrice, &QCheckBox::clicked, this, [this] {
         if (document().isOpen() && !document().isAudited() && !isReviewMode())
             applySupplier(document().header.text(0, u"DWBM"), SupplierSource::Program);
