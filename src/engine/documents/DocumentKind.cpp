@@ -1,5 +1,7 @@
 #include "documents/DocumentKind.h"
 
+#include "documents/DocumentRows.h"
+
 #include "documents/StockInKind.h"
 #include "sql/Catalogue.h"
 
@@ -129,6 +131,37 @@ QStringList CheckDocumentKinds(const Catalogue &catalogue)
     for (const DocumentKind *k : DocumentKinds())
         problems << CheckDocumentKind(*k, catalogue);
     return problems;
+}
+
+LineCheck QuantityGivenCheck()
+{
+    LineCheck c;
+    c.caption = QStringLiteral("数量");
+    c.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
+        return lines.text(row, u"CB") != u"N" && lines.decimal(row, u"SL").isZero();
+    };
+    return c;
+}
+
+LineCheck BatchGivenCheck()
+{
+    LineCheck c;
+    c.caption = QStringLiteral("生产批号");
+    c.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
+        return lines.text(row, u"CB") == u"A" && lines.text(row, u"SCPH").isEmpty();
+    };
+    return c;
+}
+
+LineCheck ExpiryGivenCheck(bool auditOnly)
+{
+    LineCheck c;
+    c.caption = QStringLiteral("有效期至");
+    c.auditOnly = auditOnly;
+    c.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
+        return lines.integer(row, u"YXQX") > 0 && !lines.dateTime(row, u"YXQZ").isValid();
+    };
+    return c;
 }
 
 } // namespace meddesk

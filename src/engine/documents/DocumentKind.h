@@ -123,6 +123,12 @@ QStringList CheckDocumentKind(const DocumentKind &kind, const Catalogue &catalog
 void RegisterDocumentKind(const DocumentKind &kind);
 const DocumentKind *FindDocumentKind(const QString &kind);
 QList<const DocumentKind *> DocumentKinds();
+
+// Line checks the purchasing kinds share: a quantity on every costed line ("数量"), a batch on a
+// batch-costed line ("生产批号"), an expiry date where the device has a shelf life ("有效期至").
+LineCheck QuantityGivenCheck();
+LineCheck BatchGivenCheck();
+LineCheck ExpiryGivenCheck(bool auditOnly = false);
 // Every registered declaration checked against the catalogue (run at start-up).
 QStringList CheckDocumentKinds(const Catalogue &catalogue);
 

@@ -56,22 +56,9 @@ DocumentKind StockInKind()
     warehouse.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
         return costed(lines, row) && lines.text(row, u"CKBM").isEmpty();
     };
-    LineCheck quantity;
-    quantity.caption = QStringLiteral("数量");
-    quantity.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
-        return costed(lines, row) && lines.decimal(row, u"SL").isZero();
-    };
-    LineCheck batch;
-    batch.caption = QStringLiteral("生产批号");
-    batch.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
-        return lines.text(row, u"CB") == u"A" && lines.text(row, u"SCPH").isEmpty();
-    };
-    LineCheck expiryGiven;
-    expiryGiven.caption = QStringLiteral("有效期至");
-    expiryGiven.auditOnly = true;
-    expiryGiven.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
-        return lines.integer(row, u"YXQX") > 0 && !lines.dateTime(row, u"YXQZ").isValid();
-    };
+    const LineCheck quantity = QuantityGivenCheck();
+    const LineCheck batch = BatchGivenCheck();
+    const LineCheck expiryGiven = ExpiryGivenCheck(true);
     LineCheck expired;
     expired.caption = QStringLiteral("有效期至");
     expired.auditOnly = true;

@@ -36,21 +36,9 @@ DocumentKind AcceptanceKind()
         {QStringLiteral("BMBM"), QStringLiteral("部门"), {}},
         {QStringLiteral("JBRBM"), QStringLiteral("验收人"), {}},
     };
-    LineCheck quantity;
-    quantity.caption = QStringLiteral("数量");
-    quantity.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
-        return lines.text(row, u"CB") != u"N" && lines.decimal(row, u"SL").isZero();
-    };
-    LineCheck batch;
-    batch.caption = QStringLiteral("生产批号");
-    batch.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
-        return lines.text(row, u"CB") == u"A" && lines.text(row, u"SCPH").isEmpty();
-    };
-    LineCheck expiry;
-    expiry.caption = QStringLiteral("有效期至");
-    expiry.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
-        return lines.integer(row, u"YXQX") > 0 && !lines.dateTime(row, u"YXQZ").isValid();
-    };
+    const LineCheck quantity = QuantityGivenCheck();
+    const LineCheck batch = BatchGivenCheck();
+    const LineCheck expiry = ExpiryGivenCheck();
     LineCheck accepted;
     accepted.caption = QStringLiteral("验收合格数量");
     accepted.ownMessage = QStringLiteral("当前行的验收合格数量大于到货数量！！");

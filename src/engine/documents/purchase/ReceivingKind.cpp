@@ -58,21 +58,9 @@ DocumentKind ReceivingKind()
         {QStringLiteral("BMBM"), QStringLiteral("部门"), {}},
         {QStringLiteral("JBRBM"), QStringLiteral("收货人"), {}},
     };
-    LineCheck quantity;
-    quantity.caption = QStringLiteral("数量");
-    quantity.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
-        return lines.text(row, u"CB") != u"N" && lines.decimal(row, u"SL").isZero();
-    };
-    LineCheck batch;
-    batch.caption = QStringLiteral("生产批号");
-    batch.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
-        return lines.text(row, u"CB") == u"A" && lines.text(row, u"SCPH").isEmpty();
-    };
-    LineCheck expiry;
-    expiry.caption = QStringLiteral("有效期至");
-    expiry.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
-        return lines.integer(row, u"YXQX") > 0 && !lines.dateTime(row, u"YXQZ").isValid();
-    };
+    const LineCheck quantity = QuantityGivenCheck();
+    const LineCheck batch = BatchGivenCheck();
+    const LineCheck expiry = ExpiryGivenCheck();
     k.lineChecks = {quantity, batch, expiry};
     // No stock leg, no balance, no effects: the audit stamps SH and SHR only.
     return k;
