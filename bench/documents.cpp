@@ -1,8 +1,9 @@
 // Auditing stock documents: a 1,000-line stock-in and 1,000 one-line stock-ins, on an empty
 // account set and on one holding 1,000,000 document lines and 100,000 stock rows, against a
 // baseline that writes the same stock rows with plain prepared statements in one transaction
-// (one upsert per row), and a second that reads and writes each row as a posting must (for the
-// one-line documents with a commit per document, as each audit is a transaction of its own).
+// (one upsert per row), a second that reads and writes each row as a posting must (for the
+// one-line documents with a commit per document, as each audit is a transaction of its own), and
+// for the one-line documents a third that runs the statements an audit needs at the least.
 // The file kind always runs; the server kind runs when MEDDESK_TEST_PG ("host:port") names a
 // PostgreSQL server whose superuser postgres may create databases.
 //
@@ -181,6 +182,14 @@ void AuditDocuments(benchmark::State &state, DBKind kind, bool large, const QStr
     Bench &b = Of(kind, large);
     const LoginContext login = BenchLogin();
     DocumentService service(b.db(), Kind(), login);
+    // One untimed round first: the documents then stand as the window saved them (the summary
+    // filled in) and the statements are prepared, as on a computer that has audited before.
+    for (const QString &number : numbers) {
+        Document d;
+        service.load(number, d);
+        service.post(d, PostAction::Audit);
+        service.post(d, PostAction::Cancel);
+    }
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<Document> docs(numbers.size());
@@ -230,26 +239,39 @@ void Baseline(benchmark::State &state, DBKind kind, int first, int count)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+// The read and the write of one stock row, as plain prepared statements.
+struct StockStatements {
+    explicit StockStatements(Connection &db)
+        : read(db.prepare(QStringLiteral("select KCSL, KCJE, CBJJ from KC_KCDTB where BMBM = '01' and CKBM = '01' "
+                                         "and SPBM = ? and SCPH = 'B1' and MJPH = '' and PSID = '' and JGBM = ''")
+                          + (db.kind() == DBKind::Server ? QStringLiteral(" for update") : QString()))),
+          write(db.prepare(QStringLiteral("update KC_KCDTB set KCSL = ?, KCJE = ?, CBJJ = ? where BMBM = '01' "
+                                          "and CKBM = '01' and SPBM = ? and SCPH = 'B1' and MJPH = '' "
+                                          "and PSID = '' and JGBM = ''")))
+    {
+    }
+    void post(const QString &goods)
+    {
+        read.exec({goods});
+        write.exec({QStringLiteral("12"), QStringLiteral("46.67"), QStringLiteral("3.89"), goods});
+    }
+    Connection::Prepared read;
+    Connection::Prepared write;
+};
+
 // What a posting must do at the least, with plain prepared statements: read each line's stock row
 // and write it back; `perDocument` commits after every line as auditing one-line documents does.
 void ReadWriteBaseline(benchmark::State &state, DBKind kind, int first, int count, bool perDocument)
 {
     Bench &b = Of(kind, false);
     Connection &db = b.db();
-    const QString lock = kind == DBKind::Server ? QStringLiteral(" for update") : QString();
     for (auto _ : state) {
         {
-            auto read = db.prepare(QStringLiteral("select KCSL, KCJE, CBJJ from KC_KCDTB where BMBM = '01' and CKBM = '01' "
-                                                  "and SPBM = ? and SCPH = 'B1' and MJPH = '' and PSID = '' and JGBM = ''")
-                                   + lock);
-            auto write = db.prepare(QStringLiteral("update KC_KCDTB set KCSL = ?, KCJE = ?, CBJJ = ? where BMBM = '01' "
-                                                   "and CKBM = '01' and SPBM = ? and SCPH = 'B1' and MJPH = '' "
-                                                   "and PSID = '' and JGBM = ''"));
+            StockStatements stock(db);
             std::optional<Transaction> tx;
             tx.emplace(db);
             for (int i = first; i < first + count; ++i) {
-                read.exec({Goods(i)});
-                write.exec({QStringLiteral("12"), QStringLiteral("46.67"), QStringLiteral("3.89"), Goods(i)});
+                stock.post(Goods(i));
                 if (perDocument) {
                     tx->commit();
                     tx.emplace(db);
@@ -259,6 +281,40 @@ void ReadWriteBaseline(benchmark::State &state, DBKind kind, int first, int coun
         }
         state.PauseTiming();
         db.execute(QStringLiteral("update KC_KCDTB set KCSL = 10, KCJE = 40, CBJJ = 4 where SCPH = 'B1'"));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+// The least an audit of a one-line stock-in must run, each document in a transaction of its own,
+// with the same plain prepared statements: move the audit flag, read the line, read and write the
+// stock row, change the supplier's balance. Three rows on three pages change where the read+write
+// baseline changes one.
+void AuditStatementsBaseline(benchmark::State &state, DBKind kind, int first, int count)
+{
+    Bench &b = Of(kind, false);
+    Connection &db = b.db();
+    for (auto _ : state) {
+        {
+            auto flag = db.prepare(QStringLiteral("update RKD_ZB set SH = 'T', SHR = ? where ID = ? and SH = 'F'"));
+            auto line = db.prepare(QStringLiteral("select SPBM, SCPH, SL, JE from RKD_MX where ID = ?"));
+            StockStatements stock(db);
+            auto partner = db.prepare(QStringLiteral("update BM_WLDW set YINFYE = YINFYE + ?, WLYE = WLYE - ? where BM = '10001'"));
+            for (int d = 0; d < count; ++d) {
+                const int i = first + d;
+                const QString number = QStringLiteral("ONE%1").arg(d, 4, 10, QChar(u'0'));
+                Transaction tx(db);
+                flag.exec({QStringLiteral("管理员"), number});
+                line.exec({number});
+                stock.post(Goods(i));
+                partner.exec({QStringLiteral("6.67"), QStringLiteral("6.67")});
+                tx.commit();
+            }
+        }
+        state.PauseTiming();
+        db.execute(QStringLiteral("update KC_KCDTB set KCSL = 10, KCJE = 40, CBJJ = 4 where SCPH = 'B1'"));
+        db.execute(QStringLiteral("update RKD_ZB set SH = 'F', SHR = null where ID like 'ONE%'"));
+        db.execute(QStringLiteral("update BM_WLDW set YINFYE = 0, WLYE = 0 where BM = '10001'"));
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * count);
@@ -285,6 +341,9 @@ void Register(DBKind kind)
         ->Unit(benchmark::kMillisecond)->MinTime(2);
     benchmark::RegisterBenchmark(("BaselineReadWrite1000OneLineTransactions/" + k).c_str(),
                                  [=](benchmark::State &s) { ReadWriteBaseline(s, kind, kLines, kDocs, true); })
+        ->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark(("BaselineAuditStatements1000OneLineDocs/" + k).c_str(),
+                                 [=](benchmark::State &s) { AuditStatementsBaseline(s, kind, kLines, kDocs); })
         ->Unit(benchmark::kMillisecond)->MinTime(2);
     benchmark::RegisterBenchmark(("Audit1000LineStockIn/Stored1M/" + k).c_str(),
                                  [=](benchmark::State &s) { AuditDocuments(s, kind, true, big, kLines); })

@@ -239,9 +239,13 @@ bool DocumentService::checkLines(Document &doc, bool forAudit, CheckFailure *fai
         if (lines.text(r, u"ID") != doc.number)
             lines.setValue(r, u"ID", doc.number);
     }
-    RowSet summary = doc.header.snapshot();
-    if (FillDocSummary(m_db, m_kind.kind, summary, 0, lines.text(0, u"SPMC")))
-        doc.header.setValue(0, u"ZY", summary.value(0, u"ZY"));
+    // The kind's name stands for the service's life; GG_PZ is read once.
+    if (!m_summaryRead) {
+        m_summaryHead = DocSummaryHead(m_db, m_kind.kind);
+        m_summaryRead = true;
+    }
+    if (m_summaryHead)
+        doc.header.setValue(0, u"ZY", DocSummary(*m_summaryHead, lines.text(0, u"SPMC")));
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+
 namespace meddesk {
 
 class Connection;
@@ -133,6 +135,8 @@ private:
     const LoginContext &m_login;
     PostingRead m_postHeader; // the conditional SH update, returning the header as stored
     PostingRead m_postLines;
+    bool m_summaryRead = false;
+    std::optional<QString> m_summaryHead; // the summary's head from GG_PZ
 };
 
 } // namespace meddesk

@@ -208,19 +208,28 @@ QString AdjacentDocNo(Connection &db, const DocNoContext &ctx, const QString &ki
     return prefix + serialText(1, rule.width);
 }
 
-bool FillDocSummary(Connection &db, const QString &kind, RowSet &header, int row, const QString &text)
+std::optional<QString> DocSummaryHead(Connection &db, const QString &kind)
 {
     const QVariant name = db.scalar(QStringLiteral("select FullName from GG_PZ where substr(ShortName, 1, ?) = ? "
                                                    "order by ID")
                                         + db.dialect().limit(1),
                                     {static_cast<int>(kind.size()), kind});
     if (!name.isValid() || name.isNull())
+        return std::nullopt;
+    return name.toString().remove(u'单');
+}
+
+QString DocSummary(const QString &head, const QString &text)
+{
+    return text.isEmpty() ? head : head + u'[' + text + u']';
+}
+
+bool FillDocSummary(Connection &db, const QString &kind, RowSet &header, int row, const QString &text)
+{
+    const std::optional<QString> head = DocSummaryHead(db, kind);
+    if (!head)
         return false;
-    QString summary = name.toString();
-    summary.remove(u'单');
-    if (!text.isEmpty())
-        summary += u'[' + text + u']';
-    header.setValue(row, u"ZY", summary);
+    header.setValue(row, u"ZY", DocSummary(*head, text));
     return true;
 }
 

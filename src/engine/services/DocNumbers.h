@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace meddesk {
 
 class Connection;
@@ -81,5 +83,10 @@ QString DocHeaderTable(Connection &db, const QString &kind);
 // followed by "[text]" when the text is not empty. Returns false (and changes nothing) when
 // GG_PZ has no such kind.
 bool FillDocSummary(Connection &db, const QString &kind, RowSet &header, int row, const QString &text);
+
+// The two halves of FillDocSummary, for callers that keep the name: the kind's document name
+// without "单" (none when GG_PZ has no such kind), and the summary built from it.
+std::optional<QString> DocSummaryHead(Connection &db, const QString &kind);
+QString DocSummary(const QString &head, const QString &text);
 
 } // namespace meddesk

@@ -91,13 +91,20 @@ bool ChangePartnerBalance(Connection &db, const QString &partnerCode, BalanceCol
         return false;
 
     // Every expression on the right reads the row as it was before the statement, so the net
-    // balance is written out with the changed column's new value in place.
-    const QString name = BalanceColumnName(column);
-    const QString newValue = QStringLiteral("(%1 + cast(? as numeric))").arg(columnValue(name));
-    QString net = WLYESql();
-    net.replace(columnValue(name), newValue);
-    const QString sql = QStringLiteral("update BM_WLDW set %1 = round(%2, %3), WLYE = round(%4, %3) where BM = ?")
-                            .arg(name, newValue, QString::number(kAmountDecimals), net);
+    // balance is written out with the changed column's new value in place. One text per column.
+    static const QList<QString> statements = [] {
+        QList<QString> texts;
+        for (BalanceColumn c : {BalanceColumn::YINSYE, BalanceColumn::YUSYE, BalanceColumn::YINFYE, BalanceColumn::YUFYE}) {
+            const QString name = BalanceColumnName(c);
+            const QString newValue = QStringLiteral("(%1 + cast(? as numeric))").arg(columnValue(name));
+            QString net = WLYESql();
+            net.replace(columnValue(name), newValue);
+            texts << QStringLiteral("update BM_WLDW set %1 = round(%2, %3), WLYE = round(%4, %3) where BM = ?")
+                         .arg(name, newValue, QString::number(kAmountDecimals), net);
+        }
+        return texts;
+    }();
+    const QString &sql = statements[static_cast<int>(column)];
 
     const QVariant value = change.toSqlValue();
     if (db.execute(sql, {value, value, partnerCode}) == 0)
