@@ -9,6 +9,7 @@
 //
 //   build/bench/bench_documents [--benchmark_filter=...]
 #include "accounts/AccountSets.h"
+#include "base/DateText.h"
 #include "base/Messages.h"
 #include "context/LoginContext.h"
 #include "documents/DocumentService.h"
@@ -77,8 +78,9 @@ public:
         Transaction tx(db);
         auto header = db.prepare(QStringLiteral("insert into RKD_ZB(ID, RQ, DWBM, DWMC, BMBM, JBRBM, JSFSBM, YT, ZDR, SH, WJS, XJS, EJS) "
                                                 "values(?, '2026-03-05 00:00:00', '10001', '供货商', '01', '000', '01', '销售', '管理员', 'F', ?, 0, 0)"));
-        auto line = db.prepare(QStringLiteral("insert into RKD_MX(ID, XH, SPBM, SPMC, SCPH, CKBM, CKMC, SL, JE, CB) "
-                                              "values(?, ?, ?, '器械', 'B1', '01', '主仓', 2, 6.67, 'M')"));
+        auto line = db.prepare(QStringLiteral("insert into RKD_MX(ID, XH, SPBM, SPMC, SCPH, SCRQ, YXQZ, CKBM, CKMC, SL, JE, CB) "
+                                              "values(?, ?, ?, '器械', 'B1', '2026-01-10 00:00:00', '2029-01-09 00:00:00', "
+                                              "'01', '主仓', 2, 6.67, 'M')"));
         auto stock = db.prepare(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, KCSL, KCJE, CBJJ) "
                                                "values('01', '01', '主仓', ?, 'B1', 10, 40, 4)"));
         header.exec({QStringLiteral("BIG"), QStringLiteral("6670")});
@@ -286,6 +288,20 @@ void ReadWriteBaseline(benchmark::State &state, DBKind kind, int first, int coun
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+// Opening the 1,000-line stock-in as the window does (header, lines and settlement, typed).
+void LoadDocument(benchmark::State &state, DBKind kind)
+{
+    Bench &b = Of(kind, false);
+    const LoginContext login = BenchLogin();
+    DocumentService service(b.db(), Kind(), login);
+    for (auto _ : state) {
+        Document d;
+        service.load(QStringLiteral("BIG"), d);
+        benchmark::DoNotOptimize(d.lines.rowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
 // The least an audit of a one-line stock-in must run, each document in a transaction of its own,
 // with the same plain prepared statements: move the audit flag, read the line, read and write the
 // stock row, change the supplier's balance. Three rows on three pages change where the read+write
@@ -327,6 +343,8 @@ void Register(DBKind kind)
     benchmark::RegisterBenchmark(("Audit1000LineStockIn/Empty/" + k).c_str(),
                                  [=](benchmark::State &s) { AuditDocuments(s, kind, false, big, kLines); })
         ->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark(("Load1000LineStockIn/" + k).c_str(), [=](benchmark::State &s) { LoadDocument(s, kind); })
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("Baseline1000Rows/" + k).c_str(),
                                  [=](benchmark::State &s) { Baseline(s, kind, 0, kLines); })
         ->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -357,6 +375,7 @@ void Register(DBKind kind)
 
 int main(int argc, char **argv)
 {
+    PinLocalTimeZone(); // as the program does
     QCoreApplication app(argc, argv);
     setMessageHandler([](MessageKind, const QString &, const QString &) {});
     Register(DBKind::File);

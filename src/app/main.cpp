@@ -1,3 +1,4 @@
+#include "base/DateText.h"
 #include "base/ProgramFolder.h"
 #include "base/SingleInstance.h"
 #include "context/LoginContext.h"
@@ -20,6 +21,7 @@ using namespace meddesk;
 
 int main(int argc, char *argv[])
 {
+    PinLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("MedDesk"));
     QApplication::setApplicationName(QStringLiteral("MedDesk"));

@@ -27,4 +27,9 @@ QDate ParseDate(const QString &text);
 // From a value read from either database kind (text, QDate or QDateTime).
 QDateTime DateTimeFromVariant(const QVariant &value);
 
+// Called first thing at start, before any thread: with TZ unset the C library looks at the zone
+// file again on every local-time conversion; naming the system's own zone file (which Qt takes
+// as the system zone) keeps the zone the program started with and spares those looks.
+void PinLocalTimeZone();
+
 } // namespace meddesk

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimeZone>
 #include <QTemporaryDir>
 
 using namespace meddesk;
@@ -75,6 +76,47 @@ TEST(DateText, SystemFormsAndDayRanges)
     EXPECT_EQ(ParseDateTime(QStringLiteral("2026-03-05T08:05:09.000")), QDateTime(d, QTime(8, 5, 9)));
     EXPECT_EQ(ParseDate(QStringLiteral("2026/3/5")), d);
     EXPECT_FALSE(ParseDateTime(QStringLiteral("05.03.2026")).isValid());
+}
+
+TEST(DateText, StoredFormsReadAsTheGeneralParserReadsThem)
+{
+    // The stored forms take a short way; what it refuses goes through the general parser.
+    const QDate d(2026, 3, 5);
+    const struct {
+        const char *text;
+        QDateTime expected;
+    } cases[] = {
+        {"2026-03-05 08:05:09", QDateTime(d, QTime(8, 5, 9))},
+        {" 2026-03-05 23:59:59 ", QDateTime(d, QTime(23, 59, 59))},
+        {"2026-03-05", QDateTime(d, QTime(0, 0))},
+        {"0999-12-31 00:00:00", QDateTime(QDate(999, 12, 31), QTime(0, 0))},
+        {"2026-02-30 00:00:00", QDateTime()},
+        {"2026-13-01", QDateTime()},
+        {"2O26-03-05 08:05:09", QDateTime()},
+        {"2026-03-05 08:05:0x", QDateTime()},
+        {"-026-03-05 08:05:09", QDateTime()},
+    };
+    for (const auto &c : cases) {
+        const QDateTime parsed = ParseDateTime(QString::fromLatin1(c.text));
+        EXPECT_EQ(parsed.isValid(), c.expected.isValid()) << c.text;
+        if (c.expected.isValid()) {
+            EXPECT_EQ(parsed, c.expected) << c.text;
+        }
+    }
+}
+
+TEST(DateText, PinningTheZoneKeepsTheSystemZone)
+{
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    const QDateTime summer(QDate(2026, 7, 1), QTime(12, 0));
+    const QDateTime winter(QDate(2026, 1, 1), QTime(12, 0));
+    const int summerOffset = summer.offsetFromUtc();
+    const int winterOffset = winter.offsetFromUtc();
+    PinLocalTimeZone();
+    EXPECT_EQ(QTimeZone::systemTimeZoneId(), zone);
+    EXPECT_EQ(QDateTime(QDate(2026, 7, 1), QTime(12, 0)).offsetFromUtc(), summerOffset);
+    EXPECT_EQ(QDateTime(QDate(2026, 1, 1), QTime(12, 0)).offsetFromUtc(), winterOffset);
+    EXPECT_EQ(ParseDateTime(QStringLiteral("2026-07-01 12:00:00")).toMSecsSinceEpoch(), summer.toMSecsSinceEpoch());
 }
 
 TEST(Md5Upper, DigestsTheSystemCodePageBytes)
