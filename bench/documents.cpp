@@ -52,7 +52,8 @@ LoginContext BenchLogin()
 QString Goods(int i) { return QStringLiteral("G%1").arg(i, 5, 10, QChar(u'0')); }
 
 // One account set with the documents to audit: "BIG" with 1,000 lines, "ONE0000".."ONE0999"
-// with one line each; every line's stock row exists with 10 in stock.
+// with one line each; every line's stock row exists with 10 in stock. "DATED" (never audited) has
+// the 1,000 lines with batch dates.
 class Bench {
 public:
     Bench(DBKind kind, bool large) : m_kind(kind)
@@ -78,14 +79,19 @@ public:
         Transaction tx(db);
         auto header = db.prepare(QStringLiteral("insert into RKD_ZB(ID, RQ, DWBM, DWMC, BMBM, JBRBM, JSFSBM, YT, ZDR, SH, WJS, XJS, EJS) "
                                                 "values(?, '2026-03-05 00:00:00', '10001', '供货商', '01', '000', '01', '销售', '管理员', 'F', ?, 0, 0)"));
-        auto line = db.prepare(QStringLiteral("insert into RKD_MX(ID, XH, SPBM, SPMC, SCPH, SCRQ, YXQZ, CKBM, CKMC, SL, JE, CB) "
-                                              "values(?, ?, ?, '器械', 'B1', '2026-01-10 00:00:00', '2029-01-09 00:00:00', "
-                                              "'01', '主仓', 2, 6.67, 'M')"));
+        auto line = db.prepare(QStringLiteral("insert into RKD_MX(ID, XH, SPBM, SPMC, SCPH, CKBM, CKMC, SL, JE, CB) "
+                                              "values(?, ?, ?, '器械', 'B1', '01', '主仓', 2, 6.67, 'M')"));
+        // The document the load benchmark opens: the same lines with their batch dates.
+        auto dated = db.prepare(QStringLiteral("insert into RKD_MX(ID, XH, SPBM, SPMC, SCPH, SCRQ, YXQZ, CKBM, CKMC, SL, JE, CB) "
+                                               "values('DATED', ?, ?, '器械', 'B1', '2026-01-10 00:00:00', "
+                                               "'2029-01-09 00:00:00', '01', '主仓', 2, 6.67, 'M')"));
         auto stock = db.prepare(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, KCSL, KCJE, CBJJ) "
                                                "values('01', '01', '主仓', ?, 'B1', 10, 40, 4)"));
         header.exec({QStringLiteral("BIG"), QStringLiteral("6670")});
+        header.exec({QStringLiteral("DATED"), QStringLiteral("6670")});
         for (int i = 0; i < kLines; ++i) {
             line.exec({QStringLiteral("BIG"), i + 1, Goods(i)});
+            dated.exec({i + 1, Goods(i)});
             stock.exec({Goods(i)});
         }
         for (int d = 0; d < kDocs; ++d) {
@@ -288,7 +294,8 @@ void ReadWriteBaseline(benchmark::State &state, DBKind kind, int first, int coun
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-// Opening the 1,000-line stock-in as the window does (header, lines and settlement, typed).
+// Opening a 1,000-line stock-in whose lines carry batch dates, as the window does (header, lines
+// and settlement, typed).
 void LoadDocument(benchmark::State &state, DBKind kind)
 {
     Bench &b = Of(kind, false);
@@ -296,7 +303,7 @@ void LoadDocument(benchmark::State &state, DBKind kind)
     DocumentService service(b.db(), Kind(), login);
     for (auto _ : state) {
         Document d;
-        service.load(QStringLiteral("BIG"), d);
+        service.load(QStringLiteral("DATED"), d);
         benchmark::DoNotOptimize(d.lines.rowCount());
     }
     state.SetItemsProcessed(state.iterations() * kLines);
@@ -343,7 +350,7 @@ void Register(DBKind kind)
     benchmark::RegisterBenchmark(("Audit1000LineStockIn/Empty/" + k).c_str(),
                                  [=](benchmark::State &s) { AuditDocuments(s, kind, false, big, kLines); })
         ->Unit(benchmark::kMillisecond)->MinTime(2);
-    benchmark::RegisterBenchmark(("Load1000LineStockIn/" + k).c_str(), [=](benchmark::State &s) { LoadDocument(s, kind); })
+    benchmark::RegisterBenchmark(("Load1000DatedLines/" + k).c_str(), [=](benchmark::State &s) { LoadDocument(s, kind); })
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("Baseline1000Rows/" + k).c_str(),
                                  [=](benchmark::State &s) { Baseline(s, kind, 0, kLines); })
