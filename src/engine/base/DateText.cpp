@@ -51,8 +51,8 @@ bool numbersAt(QStringView text, const int (&starts)[3], const int (&widths)[3],
     return true;
 }
 
-// "yyyy-MM-dd" and "yyyy-MM-dd hh:mm:ss", the forms both database kinds store, read without the
-// general parser; anything else (or an impossible date) is left to it.
+// "yyyy-MM-dd" and "yyyy-MM-dd hh:mm:ss", the forms the system writes and the file kind keeps,
+// read without the general parser; anything else (or an impossible date) is left to it.
 std::optional<QDateTime> storedForm(QStringView text)
 {
     if (text.size() != 10 && text.size() != 19)
