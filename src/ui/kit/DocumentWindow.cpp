@@ -829,7 +829,16 @@ int DocumentWindow::fillGoodsLine(int row, const QString &goodsCode, int mode)
 
 void DocumentWindow::noGoodsFound(const QString &)
 {
-    ShowMessageBox(kNoGoodsText, kPromptCaptionColon, mb::Warning);
+    if (!m_decl.offerNewGoods) {
+        ShowMessageBox(kNoGoodsText, kPromptCaptionColon, mb::Warning);
+        return;
+    }
+    if (ShowMessageBox(kAddGoodsQuestion, kPromptCaption, mb::Question) != IdYes)
+        return;
+    QStringList codes{QStringLiteral("@@AddNewCode@@"), QStringLiteral("0")};
+    if (!ChooseGoods(codes) || codes.isEmpty() || codes.first().startsWith(u'@'))
+        return;
+    fillGoodsLine(currentLine(), codes.first(), 2);
 }
 
 int DocumentWindow::fillGoodsFromText(int row, const QString &text, int mode)

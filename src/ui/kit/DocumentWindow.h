@@ -111,8 +111,12 @@ struct DocumentWindowDeclaration {
     bool goodsPickerSupplier = false;
     // The picture window (404, double click) shows the stock of the document's stock department.
     bool pictureWithStock = true;
+    // A typed text no device matches offers to add the device at once (the picker's add mode)
+    // instead of the warning.
+    bool offerNewGoods = false;
 };
 
+inline const QString kAddGoodsQuestion = QStringLiteral("无符合条件的器械,您打算现在添加吗?");
 inline const QString kCloseQuestionText = QStringLiteral("数据还没有保存，您确信要退出吗？");
 inline const QString kNoGoodsText = QStringLiteral("无符合条件的器械！");
 inline const QString kPrintDoneText = QStringLiteral("打印完成！");

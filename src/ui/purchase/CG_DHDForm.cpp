@@ -150,6 +150,7 @@ DocumentWindowDeclaration OrderDeclaration()
     replenishments.byPartner = false;
     d.references = {orders, replenishments};
     d.goodsPickerSupplier = true;
+    d.offerNewGoods = true;
     d.pictureWithStock = false;
     return d;
 }
@@ -583,17 +584,6 @@ bool TFormCG_DHD::beforeGoodsLookup(int)
         }
     }
     return true;
-}
-
-void TFormCG_DHD::noGoodsFound(const QString &)
-{
-    // Unknown text: the device may be added at once through the picker's add mode.
-    if (ShowMessageBox(kAddGoodsQuestion, kPromptCaption, mb::Question) != IdYes)
-        return;
-    QStringList codes{QStringLiteral("@@AddNewCode@@"), QStringLiteral("0")};
-    if (!ChooseGoods(codes) || codes.isEmpty() || codes.first().startsWith(u'@'))
-        return;
-    fillGoodsLine(currentLine(), codes.first(), 2);
 }
 
 bool TFormCG_DHD::acceptGoods(int, const RowSet &goods)

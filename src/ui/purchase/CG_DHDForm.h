@@ -56,7 +56,6 @@ protected:
     void showVoucher(const QString &voucherNumber) override;
     void afterPosted(PostAction action, bool ok) override;
     bool beforeGoodsLookup(int row) override;
-    void noGoodsFound(const QString &text) override;
 
 private:
     void buildOwnParts();

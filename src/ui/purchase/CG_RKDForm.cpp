@@ -60,6 +60,7 @@ DocumentWindowDeclaration StockInWindowDeclaration()
     d.objectName = QStringLiteral("TFormCG_RKD");
     d.caption = QStringLiteral("采购入库单");
     d.lineKind = LineKind::Purchase;
+    d.offerNewGoods = true;
     using F = GridFooterCell;
     d.columns = {
         {QStringLiteral("SPBM"), QStringLiteral("器械编码"), 90, true, true},
@@ -716,16 +717,6 @@ void TFormCG_RKD::applySettlementMethod(const QString &code)
             target = r;
     if (js.rowCount() > 0)
         js.setValue(target, u"JSJE", QVariant::fromValue(doc.header.decimal(0, u"XJS")));
-}
-
-void TFormCG_RKD::noGoodsFound(const QString &)
-{
-    if (ShowMessageBox(kAddGoodsQuestion, kPromptCaption, mb::Question) != IdYes)
-        return;
-    QStringList codes{QStringLiteral("@@AddNewCode@@"), QStringLiteral("0")};
-    if (!ChooseGoods(codes) || codes.isEmpty() || codes.first().startsWith(u'@'))
-        return;
-    fillGoodsLine(currentLine(), codes.first(), 2);
 }
 
 bool TFormCG_RKD::ownHotKeyAction(int action)

@@ -37,7 +37,6 @@ protected:
     void afterGoodsFilled(int row, const RowSet &goods) override;
     bool lineValueAccepted(int row, const QString &field, QVariant &value) override;
     void totalsRefreshed() override;
-    void noGoodsFound(const QString &text) override;
     bool ownHotKeyAction(int action) override;
     void readChoices() override;
     void writeChoices() override;

@@ -12,6 +12,7 @@
 #include "services/GspChecks.h"
 #include "ui/kit/CX_CKDJForm.h"
 #include "ui/kit/InputQueryForm.h"
+#include "ui/kit/PickerOpeners.h"
 #include "ui/purchase/CG_RKDForm.h"
 
 #include <QApplication>
@@ -233,6 +234,26 @@ void CG_RKDFormTest::supplierGspAndPriceRefusals()
     }
     CurrentLogin().GspCheckEnabled = false;
 
+    // Otherwise an unknown code offers to add the device; the picker's add mode brings it in.
+    QStringList request;
+    Pickers().goods = [&request](QStringList &codes) {
+        request = codes;
+        codes = QStringList{QStringLiteral("N003")};
+        return true;
+    };
+    {
+        ScriptedPrompts prompts({IdNo, IdYes});
+        setCell(w, 0, "SPBM", QStringLiteral("ZZZ"));
+        QVERIFY(w.document().lines.text(0, u"SPBM").isEmpty());
+        setCell(w, 0, "SPBM", QStringLiteral("ZZZ"));
+        QCOMPARE(prompts.asked.size(), 2);
+        QCOMPARE(prompts.asked[1].text, kAddGoodsQuestion);
+    }
+    Pickers().goods = {};
+    QCOMPARE(request.value(0), QStringLiteral("@@AddNewCode@@"));
+    QCOMPARE(w.document().lines.text(0, u"SPBM"), QStringLiteral("N003"));
+    w.document().lines.setValue(0, u"SPBM", QVariant());
+
     // A device whose approval document has expired is refused, and told so once.
     db().execute(QStringLiteral("update BM_SP set PWXQ = '2020-01-01' where BM = 'A001'"));
     said.clear();
@@ -378,14 +399,8 @@ void CG_RKDFormTest::discountHotKeyAndWarehouseColumns()
 
     // The header lists: the person list follows the department (its stock keepers only), the
     // terms and uses are offered, the settlement methods and departments listed.
-    auto list = [&w](const char *name) { return w.findChild<QCompleter *>(QString::fromLatin1(name)); };
-    auto listed = [&list](const char *name) {
-        QStringList codes;
-        QCompleter *c = list(name);
-        for (int r = 0; c && r < c->model()->rowCount(); ++r)
-            codes << c->model()->index(r, 0).data(Qt::UserRole).toString();
-        return codes;
-    };
+    auto list = [&w](const char *name) { return HeaderList(w, name); };
+    auto listed = [&w](const char *name) { return ListedCodes(w, name); };
     QCOMPARE(listed("JBRBM_List"), QStringList{QStringLiteral("101")});
     QCOMPARE(box(w, "DBLookupComboboxEh_JBR")->completer(), list("JBRBM_List"));
     w.applyDepartment(QStringLiteral("02"));

@@ -15,7 +15,6 @@ inline const QString kNoSupplierText = QStringLiteral("无符合条件的供货�
 inline const QString kGspAcceptFirstText =
     QStringLiteral("根据GSP要求，必须先验收才能入库！\r正确的操作方法是：点击[参考]，选择相应的[采购验收单]。");
 inline const QString kAboveAgreementText = QStringLiteral("该价格高于协议价，你无权修改！");
-inline const QString kAddGoodsQuestion = QStringLiteral("无符合条件的器械,您打算现在添加吗?");
 
 // Active partners (BM_WLDW) whose code is the text; a typed text also matches the pinyin
 // initials, the phone or the mobile containing it. The partner kind is not restricted.
