@@ -2,6 +2,7 @@
 
 #include "accounts/Clearing.h"
 #include "accounts/TableExchange.h"
+#include "support/AdminLogin.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
@@ -17,15 +18,7 @@ QDateTime Day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0
 
 LoginContext Admin()
 {
-    LoginContext ctx;
-    ctx.UserLoginName = QStringLiteral("admin");
-    ctx.UserCode = QStringLiteral("000");
-    ctx.UserNumber = QStringLiteral("0000");
-    ctx.UserDisplayName = QStringLiteral("管理员");
-    ctx.UserDept = QStringLiteral("01");
-    ctx.NumberMarker = QStringLiteral("00");
-    ctx.WorkingDate = QDate(2027, 1, 3);
-    return ctx;
+    return BuiltInAdminLogin(QDate(2027, 1, 3));
 }
 
 // A small year 2026: stock in two departments (and a section and a department without stock),

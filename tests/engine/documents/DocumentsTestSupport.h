@@ -5,6 +5,7 @@
 #include "documents/DocumentRows.h"
 #include "documents/DocumentService.h"
 #include "sql/Connection.h"
+#include "support/AdminLogin.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +27,7 @@ inline QVariant DecV(const char *text)
 // The built-in administrator on 2026-03-05: every right, prices with 2 decimals.
 inline LoginContext AdminLogin()
 {
-    LoginContext ctx;
-    ctx.UserLoginName = QStringLiteral("admin");
-    ctx.UserCode = QStringLiteral("000");
-    ctx.UserNumber = QStringLiteral("0000");
-    ctx.UserDisplayName = QStringLiteral("管理员");
-    ctx.UserDept = QStringLiteral("01");
-    ctx.NumberMarker = QStringLiteral("00");
-    ctx.WorkingDate = QDate(2026, 3, 5);
+    LoginContext ctx = BuiltInAdminLogin();
     ctx.PriceDecimals = 2;
     ctx.QtyDecimals = 2;
     ctx.DefaultJSFS = QStringLiteral("01");

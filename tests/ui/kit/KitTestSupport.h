@@ -6,8 +6,11 @@
 #include "base/Messages.h"
 #include "context/LoginContext.h"
 #include "sql/Connection.h"
+#include "support/AdminLogin.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QCompleter>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -79,18 +82,29 @@ template <class D> void WhenModal(std::function<void(D *)> act, bool *seen)
     });
 }
 
+// A header box's drop-down list ("<column>_List") and the codes it offers, in order.
+inline QCompleter *HeaderList(QWidget &w, const char *name)
+{
+    return w.findChild<QCompleter *>(QString::fromLatin1(name));
+}
+
+inline QStringList ListedCodes(const QCompleter *list)
+{
+    QStringList codes;
+    for (int r = 0; list && r < list->model()->rowCount(); ++r)
+        codes << list->model()->index(r, 0).data(Qt::UserRole).toString();
+    return codes;
+}
+
+inline QStringList ListedCodes(QWidget &w, const char *name)
+{
+    return ListedCodes(HeaderList(w, name));
+}
+
 // The administrator of the window tests: code 000, department 01, working date 2026-03-05.
 inline LoginContext TestAdminLogin()
 {
-    LoginContext ctx;
-    ctx.UserLoginName = QStringLiteral("admin");
-    ctx.UserCode = QStringLiteral("000");
-    ctx.UserNumber = QStringLiteral("0000");
-    ctx.UserDisplayName = QStringLiteral("管理员");
-    ctx.UserDept = QStringLiteral("01");
-    ctx.NumberMarker = QStringLiteral("00");
-    ctx.WorkingDate = QDate(2026, 3, 5);
-    return ctx;
+    return BuiltInAdminLogin();
 }
 
 } // namespace meddesk::test

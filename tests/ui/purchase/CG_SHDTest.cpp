@@ -139,11 +139,7 @@ void CG_SHDTest::personOfTheReceivingPostAndHiddenColumns()
     QLineEdit *person = w->findChild<QLineEdit *>(QStringLiteral("DBLookupComboboxEh_JBR"));
     w->applyDepartment(QStringLiteral("01"));
     // The list holds the receiving post only; an inspector typed in is refused.
-    QAbstractItemModel *list = person->completer()->model();
-    QStringList codes;
-    for (int r = 0; r < list->rowCount(); ++r)
-        codes << list->index(r, 0).data(Qt::UserRole).toString();
-    QCOMPARE(codes, (QStringList{QStringLiteral("000"), QStringLiteral("101")}));
+    QCOMPARE(ListedCodes(person->completer()), (QStringList{QStringLiteral("000"), QStringLiteral("101")}));
     type(person, QStringLiteral("102"));
     QCOMPARE(said.texts.value(0), QStringLiteral("无符合条件的收货人！"));
     QVERIFY(w->document().header.text(0, u"JBRBM").isEmpty());

@@ -74,6 +74,8 @@ private:
     }
     // A saved return of supplier 10001: device A001 typed, quantity `quantity`.
     QString fillNew(TFormCG_THD &w, const char *quantity);
+    // A new return from supplier 10001 whose first line is A001, scanned as TM001.
+    bool newWithDevice(TFormCG_THD &w);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<KitAccountSet> m_set;
@@ -113,6 +115,15 @@ void CG_THDTest::cleanup()
     m_set.reset();
     CloseProgramFolder();
     m_dir.reset();
+}
+
+bool CG_THDTest::newWithDevice(TFormCG_THD &w)
+{
+    w.newDocument();
+    if (!w.applySupplier(QStringLiteral("10001"), TFormCG_THD::SupplierSource::Program))
+        return false;
+    setCell(w, 0, "SPBM", QStringLiteral("TM001"));
+    return true;
 }
 
 QString CG_THDTest::fillNew(TFormCG_THD &w, const char *quantity)
@@ -308,9 +319,7 @@ void CG_THDTest::typedWarehouseLookedUpInTheStockDepartment()
     };
     TFormCG_THD w;
     w.show();
-    w.newDocument();
-    QVERIFY(w.applySupplier(QStringLiteral("10001"), TFormCG_THD::SupplierSource::Program));
-    setCell(w, 0, "SPBM", QStringLiteral("TM001"));
+    QVERIFY(newWithDevice(w));
     const Document &doc = w.document();
     QCOMPARE(doc.lines.text(0, u"SPBM"), QStringLiteral("A001"));
     QVERIFY(ckbmEditable(w));
@@ -353,14 +362,8 @@ void CG_THDTest::headerListsAndTheReturnersStockKeepers()
     w.show();
     w.newDocument();
     w.applyDepartment(QStringLiteral("01"));
-    auto list = [&w](const char *name) { return w.findChild<QCompleter *>(QString::fromLatin1(name)); };
-    auto listed = [&list](const char *name) {
-        QStringList codes;
-        QCompleter *c = list(name);
-        for (int r = 0; c && r < c->model()->rowCount(); ++r)
-            codes << c->model()->index(r, 0).data(Qt::UserRole).toString();
-        return codes;
-    };
+    auto list = [&w](const char *name) { return HeaderList(w, name); };
+    auto listed = [&w](const char *name) { return ListedCodes(w, name); };
     QCOMPARE(box(w, "DBEdit_JBRBM")->completer(), list("JBRBM_List"));
     QCOMPARE(listed("JBRBM_List"), QStringList{QStringLiteral("101")});
     QVERIFY(listed("BMBM_List").contains(QStringLiteral("01")));
@@ -415,9 +418,7 @@ void CG_THDTest::batchAndSerialChoicesSpanEveryWarehouse()
     };
     TFormCG_THD w;
     w.show();
-    w.newDocument();
-    QVERIFY(w.applySupplier(QStringLiteral("10001"), TFormCG_THD::SupplierSource::Program));
-    setCell(w, 0, "SPBM", QStringLiteral("TM001"));
+    QVERIFY(newWithDevice(w));
     const Document &doc = w.document();
     QCOMPARE(doc.lines.text(0, u"CKBM"), QStringLiteral("01"));
     GridModel *m = w.lineModel();
