@@ -120,6 +120,8 @@ TEST_P(DocumentServiceTest, NewSaveLoadRenumbersAndCountsOnce)
     EXPECT_EQ(loaded.lines.text(1, u"SPBM"), QStringLiteral("B"));
     EXPECT_EQ(loaded.lines.decimal(1, u"JE"), Dec("9"));
     EXPECT_EQ(loaded.header.text(0, u"BZ"), QStringLiteral("再次保存"));
+    // The summary: the kind's name without "单" and the first line's device name.
+    EXPECT_EQ(loaded.header.text(0, u"ZY"), QStringLiteral("采购入库[器械A]"));
     EXPECT_EQ(loaded.header.dateTime(0, u"RQ").date(), QDate(2026, 3, 5));
     EXPECT_FALSE(loaded.hasPendingChanges());
 }
