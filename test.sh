@@ -8,8 +8,11 @@ ROOT=$(pwd)
 ./scripts/install-deps.sh
 
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMEDDESK_WERROR=ON >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+JOBS=${JOBS:-$(nproc)}
+launcher=()
+if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMEDDESK_WERROR=ON "${launcher[@]}" >/dev/null
+cmake --build "$BUILD_DIR" -j "$JOBS"
 
 PGDIR=$(mktemp -d /tmp/meddesk-pg.XXXXXX)
 cleanup() { "$ROOT/scripts/pg-test-server.sh" stop "$PGDIR"; }
@@ -25,4 +28,4 @@ fi
 
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
-ctest --output-on-failure -j "$(nproc)" "$@"
+ctest --output-on-failure -j "$JOBS" "$@"
