@@ -270,8 +270,7 @@ const TableDef *FindTable(const QString &name)
 
 QString EngineSourceFolder()
 {
-    // This file lives in tests/engine/catalogue/; the engine's sources in src/engine/.
-    return QDir::cleanPath(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/../../../src/engine"));
+    return QDir::cleanPath(QStringLiteral(MEDDESK_SOURCE_DIR "/src/engine"));
 }
 
 } // namespace
