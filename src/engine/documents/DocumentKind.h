@@ -19,12 +19,16 @@ class Connection;
 class DocumentRows;
 struct Document;
 
-// A header field that must be filled before a save: "请先填写[caption]！".
+// A header field that must be filled before a save: "请先填写[caption]！". A check with `fails`
+// tests the header itself instead and shows `ownMessage`; either way a failure puts the focus on
+// `column`'s box.
 struct HeaderCheck {
     QString column;
     QString caption;
     // When set, the test runs only when this says so (an option of the account set).
     std::function<bool(const LoginContext &)> applies;
+    std::function<bool(const DocumentRows &header)> fails = {};
+    QString ownMessage = {};
 };
 
 // One test of a document line. It fails when `fails` says so; the message names the caption

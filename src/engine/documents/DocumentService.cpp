@@ -194,7 +194,9 @@ bool DocumentService::checkHeader(Document &doc, CheckFailure *failure)
     for (const HeaderCheck &c : m_kind.headerChecks) {
         if (c.applies && !c.applies(m_login))
             continue;
-        if (CheckRequired(doc.header.text(0, c.column).trimmed(), c.caption)) {
+        const bool failed = c.fails ? WarnIf(c.fails(doc.header), c.ownMessage)
+                                    : CheckRequired(doc.header.text(0, c.column).trimmed(), c.caption);
+        if (failed) {
             if (failure)
                 *failure = CheckFailure{c.column, -1};
             return false;

@@ -147,10 +147,24 @@ TEST_P(PurchaseOrderTest, SaveChecks)
     doc.header.setValue(0, u"ZHJ", DecV("30"));
     doc.header.setValue(0, u"YJS", DecV("30.01"));
     m_said.clear();
-    EXPECT_FALSE(service.save(doc, SaveMode::Quiet));
+    CheckFailure failure;
+    EXPECT_FALSE(service.save(doc, SaveMode::Quiet, &failure));
     EXPECT_EQ(m_said.texts.value(0), kOrderPrepaymentAboveTotalText);
+    EXPECT_EQ(failure.column, QStringLiteral("YJS"));
+    // A header test: the prepayment is refused before any line is looked at.
+    doc.lines.setValue(0, u"SL", DecV("0"));
+    m_said.clear();
+    EXPECT_FALSE(service.save(doc, SaveMode::Quiet));
+    EXPECT_EQ(m_said.texts, QStringList{kOrderPrepaymentAboveTotalText});
+    doc.lines.setValue(0, u"SL", DecV("1"));
     doc.header.setValue(0, u"YJS", DecV("30"));
     EXPECT_TRUE(service.save(doc, SaveMode::Quiet));
+    // No prepayment is no refusal, whatever the total.
+    doc.header.setValue(0, u"YJS", DecV("0"));
+    doc.header.setValue(0, u"ZHJ", DecV("-5"));
+    m_said.clear();
+    EXPECT_TRUE(service.save(doc, SaveMode::Quiet));
+    EXPECT_TRUE(m_said.texts.isEmpty());
 
     // Strict GSP working wants the contact details.
     m_login.GspCheckEnabled = true;

@@ -63,22 +63,21 @@ DocumentKind PurchaseOrderKind()
         {QStringLiteral("BMBM"), QStringLiteral("部门"), {}},
         {QStringLiteral("JBRBM"), QStringLiteral("采购人"), {}},
         {QStringLiteral("JSFSBM"), QStringLiteral("结算方式"), {}},
+        // Last: a prepayment may not exceed the grand total.
+        {QStringLiteral("YJS"), QStringLiteral("预付"), {},
+         [](const DocumentRows &header) {
+             const Decimal yjs = header.decimal(0, u"YJS");
+             return yjs > Decimal(0) && yjs > header.decimal(0, u"ZHJ");
+         },
+         kOrderPrepaymentAboveTotalText},
     };
 
-    // The prepayment may not exceed the grand total. The frame has no header test of amounts,
-    // so it runs once, on the first line, with its own text.
-    LineCheck prepayment;
-    prepayment.caption = QStringLiteral("预付");
-    prepayment.ownMessage = kOrderPrepaymentAboveTotalText;
-    prepayment.fails = [](const DocumentRows &, int row, const DocumentRows &header) {
-        return row == 0 && header.decimal(0, u"YJS") > header.decimal(0, u"ZHJ");
-    };
     LineCheck quantity;
     quantity.caption = QStringLiteral("数量(必须大于零)");
     quantity.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
         return lines.decimal(row, u"SL") <= Decimal(0);
     };
-    k.lineChecks = {prepayment, quantity};
+    k.lineChecks = {quantity};
 
     // Cancel guards on the stored order, before the transaction opens (booked is the frame's).
     k.ask = [](Connection &db, const LoginContext &, const Document &doc, PostAction action, QVariantMap &) {
