@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -270,8 +271,18 @@ const TableDef *FindTable(const QString &name)
 
 QString EngineSourceFolder()
 {
-    // This file lives in tests/engine/catalogue/; the engine's sources in src/engine/.
-    return QDir::cleanPath(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/../../../src/engine"));
+    // This file lives in tests/engine/catalogue/; the engine's sources in src/engine/. A compiler
+    // cache with a base folder names the file relative to the build folder: then the sources are
+    // looked for upwards from the test program's folder.
+    const QString file = QString::fromUtf8(__FILE__);
+    if (QFileInfo(file).isAbsolute())
+        return QDir::cleanPath(QFileInfo(file).absolutePath() + QStringLiteral("/../../../src/engine"));
+    for (QDir dir(QCoreApplication::applicationDirPath());; ) {
+        if (QFileInfo::exists(dir.filePath(QStringLiteral("src/engine/sql/Schema.cpp"))))
+            return dir.filePath(QStringLiteral("src/engine"));
+        if (!dir.cdUp())
+            return QString();
+    }
 }
 
 } // namespace
