@@ -203,6 +203,15 @@ TEST_P(TableExchangeTest, ValuesPastTheirColumnAreRefusedAndTheTableIsUnchanged)
     const QStringList before = RowTexts(db(), QStringLiteral("KC_KCDTB"), false);
     const QString xlsx = ExchangeFilePath(m_dir.path(), QStringLiteral("KC_KCDTB"), ExchangeFormat::Xlsx);
     const QString longText = QString(51, u'批');
+    auto expectRefused = [&](ExchangeFormat format, const QString &message) {
+        try {
+            ImportTable(db(), Table(QStringLiteral("KC_KCDTB")), m_dir.path(), format, ImportMode::Replace);
+            ADD_FAILURE() << "imported";
+        } catch (const ExchangeError &e) {
+            EXPECT_EQ(e.message().toStdString(), message.toStdString());
+        }
+        EXPECT_EQ(RowTexts(db(), QStringLiteral("KC_KCDTB"), false), before);
+    };
     const struct {
         const char *name;
         QByteArray column;
@@ -227,13 +236,7 @@ TEST_P(TableExchangeTest, ValuesPastTheirColumnAreRefusedAndTheTableIsUnchanged)
     for (const auto &c : sheetCases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(WriteZipParts(xlsx, MadeWorkbook(StockSheet(c.column, c.value))));
-        try {
-            ImportTable(db(), Table(QStringLiteral("KC_KCDTB")), m_dir.path(), ExchangeFormat::Xlsx, ImportMode::Replace);
-            ADD_FAILURE() << "imported";
-        } catch (const ExchangeError &e) {
-            EXPECT_EQ(e.message().toStdString(), c.message.toStdString());
-        }
-        EXPECT_EQ(RowTexts(db(), QStringLiteral("KC_KCDTB"), false), before);
+        expectRefused(ExchangeFormat::Xlsx, c.message);
     }
 
     const struct {
@@ -257,13 +260,7 @@ TEST_P(TableExchangeTest, ValuesPastTheirColumnAreRefusedAndTheTableIsUnchanged)
         rows.appendRow({QStringLiteral("09"), QStringLiteral("G1"), QVariant()});
         rows.appendRow({QStringLiteral("09"), QStringLiteral("G2"), c.value});
         WriteRowFile(ExchangeFilePath(m_dir.path(), QStringLiteral("KC_KCDTB"), ExchangeFormat::Dat), QStringLiteral("KC_KCDTB"), rows);
-        try {
-            ImportTable(db(), Table(QStringLiteral("KC_KCDTB")), m_dir.path(), ExchangeFormat::Dat, ImportMode::Replace);
-            ADD_FAILURE() << "imported";
-        } catch (const ExchangeError &e) {
-            EXPECT_EQ(e.message().toStdString(), c.message.toStdString());
-        }
-        EXPECT_EQ(RowTexts(db(), QStringLiteral("KC_KCDTB"), false), before);
+        expectRefused(ExchangeFormat::Dat, c.message);
     }
 }
 
