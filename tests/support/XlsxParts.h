@@ -72,7 +72,10 @@ inline bool WriteZipParts(const QString &path, const ZipParts &parts)
             return false;
         }
     }
-    return zip_close(z) == 0;
+    if (zip_close(z) == 0)
+        return true;
+    zip_discard(z);
+    return false;
 }
 
 } // namespace meddesk::test

@@ -163,6 +163,8 @@ TEST_F(LineImportTest, NumbersKeepTheirValueAndDateCellsReadAsDates)
 }
 
 // References the reader cannot place are refused by name before any row is sized from them.
+// Seven letters, a lower-case or letterless reference and a far row number each crashed the
+// reader or sized rows from the unchecked number before.
 TEST_F(LineImportTest, WorkbooksWithBadReferencesAreRefused)
 {
     QByteArray wideRow = "<row r=\"2\">";
@@ -188,6 +190,7 @@ TEST_F(LineImportTest, WorkbooksWithBadReferencesAreRefused)
         {"row number 0", "<row r=\"0\"><c><v>1</v></c></row>", QStringLiteral("行号[0]无效")},
         {"negative row number", "<row r=\"-3\"><c><v>1</v></c></row>", QStringLiteral("行号[-3]无效")},
         {"row number past the last", "<row r=\"99999999999\"><c><v>1</v></c></row>", QStringLiteral("行号[99999999999]无效")},
+        {"row number far past the last", "<row r=\"99999999\"><c><v>1</v></c></row>", QStringLiteral("行号[99999999]无效")},
         {"cells without references past XFD", wideRow, QStringLiteral("第2行的单元格超出了工作表的最后一列[XFD]")},
     };
     for (const auto &c : cases) {
