@@ -313,7 +313,7 @@ Sheet ReadXlsxSheet(const QString &path)
                 continue;
             if (xml.name() == u"workbookPr") {
                 const auto v = xml.attributes().value(QStringLiteral("date1904"));
-                base1904 = v == u"1" || v == u"true";
+                base1904 = v == u"1" || v.compare(u"true", Qt::CaseInsensitive) == 0;
             } else if (xml.name() == u"sheet") {
                 firstName = xml.attributes().value(QStringLiteral("name")).toString();
                 for (const QXmlStreamAttribute &a : xml.attributes())
