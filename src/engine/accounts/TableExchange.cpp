@@ -1,6 +1,8 @@
 #include "accounts/TableExchange.h"
 
 #include "base/DateText.h"
+#include "base/Messages.h"
+#include "base/Rounding.h"
 #include "base/RowFile.h"
 #include "services/LineImport.h"
 #include "sql/Transaction.h"
@@ -70,6 +72,17 @@ QString valueText(const QVariant &v, FieldType type)
     }
 }
 
+// A value of the file shown in a message: cut short.
+QString shownText(const QString &text)
+{
+    return text.size() > 30 ? text.left(30) + QStringLiteral("…") : text;
+}
+
+QString rangeMessage(const ColumnDef &col, const QString &text)
+{
+    return formatMessage(kRangeMessage, {col.name, shownText(text)});
+}
+
 // A value read from a sheet or dBASE file, typed for its column; an empty text is null except in
 // a text column that allows no null.
 QVariant typedValue(const QString &text, const ColumnDef &col)
@@ -82,30 +95,74 @@ QVariant typedValue(const QString &text, const ColumnDef &col)
         bool ok = false;
         const Decimal d = Decimal::fromString(text.trimmed(), &ok);
         if (!ok)
-            throw ExchangeError(QStringLiteral("[%1]的值[%2]不是数字！").arg(col.name, text));
-        return QVariant::fromValue(col.scale > 0 || col.type == u"numeric" ? d.rounded(col.scale) : d);
+            throw ExchangeError(QStringLiteral("[%1]的值[%2]不是数字！").arg(col.name, shownText(text)));
+        return QVariant::fromValue(d);
     }
     case FieldType::Integer: {
         bool ok = false;
         const qlonglong i = text.trimmed().toLongLong(&ok);
-        if (!ok) {
-            const Decimal d = Decimal::fromString(text.trimmed(), &ok);
-            if (!ok)
-                throw ExchangeError(QStringLiteral("[%1]的值[%2]不是整数！").arg(col.name, text));
-            return QVariant(d.rounded(0).toString().toLongLong());
-        }
-        return QVariant(i);
+        if (ok)
+            return QVariant(i);
+        const Decimal d = Decimal::fromString(text.trimmed(), &ok);
+        if (!ok)
+            throw ExchangeError(QStringLiteral("[%1]的值[%2]不是整数！").arg(col.name, shownText(text)));
+        if (d.integerDigits() > 18)
+            throw ExchangeError(rangeMessage(col, text));
+        return QVariant(d.rounded(0).toLongLong());
     }
     case FieldType::DateTime: {
         const QDateTime dt = ParseDateTime(text.trimmed());
         if (!dt.isValid())
-            throw ExchangeError(QStringLiteral("[%1]的值[%2]不是日期！").arg(col.name, text));
+            throw ExchangeError(QStringLiteral("[%1]的值[%2]不是日期！").arg(col.name, shownText(text)));
         return QVariant(dt);
     }
     case FieldType::Binary:
         return QVariant(QByteArray::fromBase64(text.toLatin1()));
     default:
         return QVariant(text);
+    }
+}
+
+// A value on its way into its column, from any file kind: a number rounded to the column's
+// decimals and refused past its digits, a whole number past an int, a text longer than its
+// varchar width (the catalogue's, which SQLite does not enforce). Messages show `text`, the value
+// as the file wrote it, when given.
+QVariant columnValue(const QVariant &v, const ColumnDef &col, const QString &text = {})
+{
+    if (v.isNull() || !v.isValid())
+        return v;
+    switch (col.fieldType()) {
+    case FieldType::Number: {
+        bool ok = false;
+        const Decimal d = Decimal::fromVariant(v, &ok);
+        if (!ok)
+            throw ExchangeError(QStringLiteral("[%1]的值[%2]不是数字！").arg(col.name, shownText(v.toString())));
+        const int precision = col.width > 0 ? col.width : 18;
+        if (!FitsNumericColumn(d, precision, col.scale))
+            throw ExchangeError(rangeMessage(col, text.isEmpty() ? d.toString() : text));
+        return QVariant::fromValue(d.rounded(col.scale));
+    }
+    case FieldType::Integer: {
+        bool ok = false;
+        const qlonglong i = v.toLongLong(&ok);
+        if (!ok)
+            throw ExchangeError(QStringLiteral("[%1]的值[%2]不是整数！").arg(col.name, shownText(v.toString())));
+        if (!FitsIntColumn(i))
+            throw ExchangeError(rangeMessage(col, text.isEmpty() ? QString::number(i) : text));
+        return QVariant(i);
+    }
+    case FieldType::Text: {
+        if (col.type.compare(u"varchar", Qt::CaseInsensitive) != 0 || col.width <= 0)
+            return v;
+        const QString value = v.toString();
+        if (value.toUcs4().size() > col.width)
+            throw ExchangeError(QStringLiteral("[%1]的值[%2]超出了该栏目的宽度(%3个字符)！")
+                                    .arg(col.name, shownText(value))
+                                    .arg(col.width));
+        return v;
+    }
+    default:
+        return v;
     }
 }
 
@@ -287,6 +344,10 @@ RowSet readXlsx(const QString &path)
     } catch (const std::runtime_error &e) {
         throw ExchangeError(QString::fromUtf8(e.what()));
     }
+    // The table import copies every column it has by name: no cell may stand in for a value the
+    // file does not hold.
+    if (!sheet.unreadable.isEmpty())
+        throw ExchangeError(sheet.unreadable.first());
     RowSet out;
     for (const QString &c : sheet.captions)
         out.addColumn(c, FieldType::Text);
@@ -451,9 +512,10 @@ bool ImportTable(Connection &db, const TableDef &table, const QString &folder, E
                     // An empty text of the file is an empty text, never null.
                     const bool emptyText = v.isValid() && v.typeId() == QMetaType::QString && v.toString().isNull();
                     const bool nullInNotNull = !v.isValid() && !col.allowNull && isTextType(col.fieldType());
-                    values << (emptyText || nullInNotNull ? QVariant(QStringLiteral("")) : v);
+                    values << (emptyText || nullInNotNull ? QVariant(QStringLiteral("")) : columnValue(v, col));
                 } else {
-                    values << typedValue(v.isNull() ? QString() : v.toString(), col);
+                    const QString text = v.isNull() ? QString() : v.toString();
+                    values << columnValue(typedValue(text, col), col, text.trimmed());
                 }
             }
             insert.exec(values);

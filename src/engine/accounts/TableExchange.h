@@ -19,7 +19,10 @@ namespace meddesk {
 //   .dbf  a dBASE table with GBK text (shapelib); field names are the column names cut to ten
 //         characters, dates are text fields "yyyy-MM-dd hh:mm:ss", binary columns are left out.
 // An import copies the columns the table has by name (other file columns are ignored) and runs
-// in one transaction per table, so a failed replace leaves the table as it was.
+// in one transaction per table, so a failed replace leaves the table as it was. A value its
+// column cannot hold is refused on both kinds by the catalogue's type: a number with more digits
+// before the point than numeric(p,s) allows ("[column]的值[value]超出允许范围！"), a whole number
+// past an int, a text longer than its varchar width, a sheet cell saved without its value.
 
 enum class ExchangeFormat { Dbf = 0, Xlsx = 1, Dat = 2 };
 enum class ImportMode { Append = 0, Replace = 1 };

@@ -140,13 +140,14 @@ Decimal Decimal::fromString(QStringView text, bool *ok)
         m = -m;
     if (ok)
         *ok = true;
-    const int shift = exponent + dropped - scale; // value = m × 10^shift
+    // value = m × 10^shift; wide enough for any exponent the text may hold
+    const long long shift = static_cast<long long>(exponent) + dropped - scale;
     try {
         if (shift >= 0)
-            return make(checkedMul(m, pow10(shift)), 0);
+            return make(checkedMul(m, pow10(static_cast<int>(qMin(shift, 39LL)))), 0);
         if (-shift > 38)
             return make(0, 0);
-        return make(m, -shift);
+        return make(m, static_cast<int>(-shift));
     } catch (const DecimalOverflow &) {
         return fail();
     }

@@ -2,6 +2,8 @@
 
 #include "base/Messages.h"
 
+#include <limits>
+
 namespace meddesk {
 
 bool IsWithinRange(const Decimal &value)
@@ -24,6 +26,20 @@ Decimal RoundChecked(int decimals, const QString &caption, const Decimal &value)
 Decimal CheckRange(const QString &caption, const Decimal &value)
 {
     return RoundChecked(2, caption, value);
+}
+
+bool FitsNumericColumn(const Decimal &value, int precision, int scale)
+{
+    try {
+        return value.rounded(scale).integerDigits() <= precision - scale;
+    } catch (const DecimalOverflow &) {
+        return false;
+    }
+}
+
+bool FitsIntColumn(long long value)
+{
+    return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
 }
 
 } // namespace meddesk

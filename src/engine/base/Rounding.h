@@ -19,4 +19,10 @@ Decimal RoundChecked(int decimals, const QString &caption, const Decimal &value)
 // RoundChecked with 2 decimals: discounts, tax and purchase amounts.
 Decimal CheckRange(const QString &caption, const Decimal &value);
 
+// Whether a value fits a numeric(precision, scale) column once rounded half away from zero to
+// `scale` places: at most precision − scale digits before the point.
+bool FitsNumericColumn(const Decimal &value, int precision, int scale);
+// Whether a whole number fits an int column (32 bits on the server kind).
+bool FitsIntColumn(long long value);
+
 } // namespace meddesk

@@ -3,6 +3,7 @@
 #include "accounts/AccountSets.h"
 #include "base/RowFile.h"
 #include "support/TestSupport.h"
+#include "support/XlsxParts.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -79,8 +80,9 @@ protected:
         db().execute(QStringLiteral("insert into BM_BM (BM, MC, FL, CC) values ('02', 'tab\there', '*', 1)"));
         AddStock(db(), QStringLiteral("01"), QStringLiteral("SP001"), QStringLiteral("B1"), QVariant::fromValue(Decimal::fromString(u"10.5")),
                  QVariant::fromValue(Decimal::fromString(u"1234.5678")), QDateTime(QDate(2027, 6, 30), QTime(0, 0)), QStringLiteral("一次性注射器"));
+        // An amount of 17 significant digits that both kinds keep alike: a sheet holds it as text.
         AddStock(db(), QStringLiteral("01"), QStringLiteral("SP002"), QStringLiteral("B2"), QVariant::fromValue(Decimal::fromString(u"-3")),
-                 QVariant::fromValue(Decimal::fromString(u"99999999999999.9999")), QVariant(), QVariant());
+                 QVariant::fromValue(Decimal::fromString(u"9999999999999.9375")), QVariant(), QVariant());
         AddStock(db(), QStringLiteral("0101"), QStringLiteral("SP001"), QStringLiteral("B1"), QVariant::fromValue(Decimal::fromString(u"0.0001")),
                  QVariant::fromValue(Decimal::fromString(u"0")), QDateTime(QDate(2026, 1, 1), QTime(13, 45, 7)), QStringLiteral("医用口罩"));
     }
@@ -167,6 +169,137 @@ TEST_P(TableExchangeTest, FailedOrMissingReplaceImportLeavesTheTableUnchanged)
     // No .dbf file at all: nothing is deleted.
     EXPECT_FALSE(ImportTable(db(), Table(QStringLiteral("KC_KCDTB")), m_dir.path(), ExchangeFormat::Dbf, ImportMode::Replace));
     EXPECT_EQ(RowTexts(db(), QStringLiteral("KC_KCDTB"), false), stockBefore);
+}
+
+// The rest of a cell element after its reference: a text, or attributes and content as given.
+QByteArray InlineText(const QByteArray &text)
+{
+    return " t=\"inlineStr\"><is><t>" + text + "</t></is>";
+}
+
+const QList<QByteArray> kStockColumns = {"BMBM", "SPBM", "KCSL", "YXQZ", "ZT", "SCPH", "CKMC"};
+
+QByteArray Cell(int column, int row, const QByteArray &rest)
+{
+    return "<c r=\"" + QByteArray(1, char('A' + column)) + QByteArray::number(row) + "\"" + rest + "</c>";
+}
+
+// A stock sheet of two rows: G1 good, G2 with the cell `rest` in `column`.
+QByteArray StockSheet(const QByteArray &column, const QByteArray &rest)
+{
+    QByteArray xml = "<row r=\"1\">";
+    for (int c = 0; c < kStockColumns.size(); ++c)
+        xml += Cell(c, 1, InlineText(kStockColumns[c]));
+    xml += "</row><row r=\"2\">" + Cell(0, 2, InlineText("09")) + Cell(1, 2, InlineText("G1")) + Cell(2, 2, "><v>1.5</v>")
+           + "</row><row r=\"3\">" + Cell(0, 3, InlineText("09")) + Cell(1, 3, InlineText("G2"))
+           + Cell(static_cast<int>(kStockColumns.indexOf(column)), 3, rest) + "</row>";
+    return xml;
+}
+
+// Values no column of the table can take: a replace import refuses the file with the value's
+// message and the table keeps every row it had, on both kinds and from every file kind.
+TEST_P(TableExchangeTest, ValuesPastTheirColumnAreRefusedAndTheTableIsUnchanged)
+{
+    const QStringList before = RowTexts(db(), QStringLiteral("KC_KCDTB"), false);
+    const QString xlsx = ExchangeFilePath(m_dir.path(), QStringLiteral("KC_KCDTB"), ExchangeFormat::Xlsx);
+    const QString longText = QString(51, u'批');
+    auto expectRefused = [&](ExchangeFormat format, const QString &message) {
+        try {
+            ImportTable(db(), Table(QStringLiteral("KC_KCDTB")), m_dir.path(), format, ImportMode::Replace);
+            ADD_FAILURE() << "imported";
+        } catch (const ExchangeError &e) {
+            EXPECT_EQ(e.message().toStdString(), message.toStdString());
+        }
+        EXPECT_EQ(RowTexts(db(), QStringLiteral("KC_KCDTB"), false), before);
+    };
+    const struct {
+        const char *name;
+        QByteArray column;
+        QByteArray value;
+        QString message;
+    } sheetCases[] = {
+        {"infinity", "KCSL", InlineText("inf"), QStringLiteral("[KCSL]的值[inf]不是数字！")},
+        {"not a number", "KCSL", InlineText("nan"), QStringLiteral("[KCSL]的值[nan]不是数字！")},
+        {"number cell 1E+300", "KCSL", "><v>1E+300</v>", QStringLiteral("[KCSL]的值[1e+300]不是数字！")},
+        {"exponent past the column", "KCSL", InlineText("1e30"), QStringLiteral("[KCSL]的值[1e30]超出允许范围！")},
+        {"30 digits", "KCSL", InlineText("123456789012345678901234567890"),
+         QStringLiteral("[KCSL]的值[123456789012345678901234567890]超出允许范围！")},
+        {"number cell past the column", "KCSL", "><v>1E+15</v>", QStringLiteral("[KCSL]的值[1e+15]超出允许范围！")},
+        {"int past its range", "ZT", InlineText("99999999999"), QStringLiteral("[ZT]的值[99999999999]超出允许范围！")},
+        {"int as an exponent", "ZT", InlineText("1e30"), QStringLiteral("[ZT]的值[1e30]超出允许范围！")},
+        {"text past its width", "SCPH", InlineText(longText.toUtf8()),
+         QStringLiteral("[SCPH]的值[%1…]超出了该栏目的宽度(50个字符)！").arg(longText.left(30))},
+        {"formula without its result", "YXQZ", "><f>TODAY()</f>",
+         QStringLiteral("单元格[D3]是公式，但文件中没有它的计算结果，请在Excel中打开并保存该文件后再导入")},
+        {"no date", "YXQZ", InlineText("2027-02-30"), QStringLiteral("[YXQZ]的值[2027-02-30]不是日期！")},
+    };
+    for (const auto &c : sheetCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteZipParts(xlsx, MadeWorkbook(StockSheet(c.column, c.value))));
+        expectRefused(ExchangeFormat::Xlsx, c.message);
+    }
+
+    const struct {
+        const char *name;
+        const char *column;
+        FieldType type;
+        QVariant value;
+        QString message;
+    } rowFileCases[] = {
+        {"number past the column", "KCSL", FieldType::Number, QVariant::fromValue(Decimal::fromString(u"1e20")),
+         QStringLiteral("[KCSL]的值[100000000000000000000]超出允许范围！")},
+        {"int past its range", "ZT", FieldType::Integer, QVariant(qlonglong(1) << 40),
+         QStringLiteral("[ZT]的值[1099511627776]超出允许范围！")},
+        {"text past its width", "SCPH", FieldType::Text, QVariant(QString(51, u'x')),
+         QStringLiteral("[SCPH]的值[xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…]超出了该栏目的宽度(50个字符)！")},
+    };
+    for (const auto &c : rowFileCases) {
+        SCOPED_TRACE(c.name);
+        RowSet rows({{QStringLiteral("BMBM"), FieldType::Text}, {QStringLiteral("SPBM"), FieldType::Text},
+                     {QString::fromLatin1(c.column), c.type}});
+        rows.appendRow({QStringLiteral("09"), QStringLiteral("G1"), QVariant()});
+        rows.appendRow({QStringLiteral("09"), QStringLiteral("G2"), c.value});
+        WriteRowFile(ExchangeFilePath(m_dir.path(), QStringLiteral("KC_KCDTB"), ExchangeFormat::Dat), QStringLiteral("KC_KCDTB"), rows);
+        expectRefused(ExchangeFormat::Dat, c.message);
+    }
+}
+
+// What a sheet holds within the columns arrives as it was: date cells as dates on either base,
+// a text as wide as its column, numbers at the column's last digit.
+TEST_P(TableExchangeTest, SheetValuesWithinTheirColumnsArriveUnchanged)
+{
+    const QString xlsx = ExchangeFilePath(m_dir.path(), QStringLiteral("KC_KCDTB"), ExchangeFormat::Xlsx);
+    const QString wide = QString(100, u'库');
+    const struct {
+        const char *name;
+        QByteArray column;
+        QByteArray value;
+        bool base1904;
+        QString stored; // the G2 row's value as text
+    } cases[] = {
+        {"date serial", "YXQZ", " s=\"1\"><v>46568</v>", false, QStringLiteral("2027-06-30 00:00:00")},
+        {"date serial on the 1904 base", "YXQZ", " s=\"1\"><v>45106</v>", true, QStringLiteral("2027-06-30 00:00:00")},
+        {"date and time", "YXQZ", " s=\"2\"><v>46568.5</v>", false, QStringLiteral("2027-06-30 12:00:00")},
+        {"Chinese text as wide as its column", "CKMC", InlineText(wide.toUtf8()), false, wide},
+        {"number with the column's decimals", "KCSL", InlineText("-9999999.9999"), false, QStringLiteral("-9999999.9999")},
+        {"number rounded to the column's decimals", "KCSL", InlineText("2.00005"), false, QStringLiteral("2.0001")},
+        {"largest int", "ZT", InlineText("2147483647"), false, QStringLiteral("2147483647")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteZipParts(xlsx, MadeWorkbook(StockSheet(c.column, c.value), c.base1904)));
+        ASSERT_TRUE(ImportTable(db(), Table(QStringLiteral("KC_KCDTB")), m_dir.path(), ExchangeFormat::Xlsx, ImportMode::Replace));
+        const RowSet rows = ReadTableRows(db(), Table(QStringLiteral("KC_KCDTB")));
+        ASSERT_EQ(rows.rowCount(), 2);
+        const int r = rows.text(0, u"SPBM") == u"G2" ? 0 : 1;
+        const QVariant v = rows.value(r, QString::fromLatin1(c.column));
+        if (v.typeId() == QMetaType::QDateTime)
+            EXPECT_EQ(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), c.stored);
+        else if (v.metaType() == QMetaType::fromType<Decimal>())
+            EXPECT_EQ(v.value<Decimal>().toString(), c.stored);
+        else
+            EXPECT_EQ(v.toString(), c.stored);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TableExchangeTest, kBothKinds, KindName);

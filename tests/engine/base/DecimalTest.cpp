@@ -23,11 +23,13 @@ TEST(Decimal, ParsesAndWritesTheGeneralForm)
     struct Case { const char *in; const char *out; } cases[] = {
         {"0", "0"}, {"-0", "0"}, {"12", "12"}, {"+3.250", "3.25"}, {"-0.5", "-0.5"}, {".5", "0.5"},
         {"1e-5", "0.00001"}, {"1.2E3", "1200"}, {"  7.10 ", "7.1"}, {"12345678901234567890", "12345678901234567890"},
+        {"1.5e-2147483648", "0"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(D(c.in).toString(), QString::fromLatin1(c.out)) << c.in;
 
-    for (const char *bad : {"", "abc", "1.2.3", "-", "1e", "12x"}) {
+    for (const char *bad : {"", "abc", "1.2.3", "-", "1e", "12x", "inf", "nan", "1e300", "1.5e2147483647",
+                            "99999999999999999999999999999999999999999e2147483647"}) {
         bool ok = true;
         EXPECT_TRUE(Decimal::fromString(QString::fromLatin1(bad), &ok).isZero());
         EXPECT_FALSE(ok) << bad;
