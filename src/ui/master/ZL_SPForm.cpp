@@ -4,6 +4,7 @@
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
 #include "context/Rights.h"
+#include "master/CodeLookups.h"
 #include "services/CategoryTree.h"
 #include "services/Codes.h"
 #include "sql/Connection.h"
@@ -436,7 +437,7 @@ QWidget *TFormZL_SP::buildPropertyTabs()
     QStringList scopes;
     if (m_db) {
         try {
-            const RowSet rows = m_db->select(QStringLiteral("select BM, MC from BM_JYFW order by BM"));
+            const RowSet rows = BusinessScopes(*m_db);
             for (int r = 0; r < rows.rowCount(); ++r)
                 scopes << rows.text(r, u"MC");
         } catch (const DbError &) {

@@ -97,7 +97,7 @@ SP_PriceForm::SP_PriceForm(AgreementSide side, Connection *db, QWidget *parent)
     if (m_db) {
         try {
             LoadCodeTree(*m_db, tv_lb, kTreeRootAll, supplier ? QStringLiteral("供货商列表") : QStringLiteral("客户列表"),
-                         SqlCondition{QStringLiteral("DWLX = ?"), {AgreementPartnerKind(side)}},
+                         AgreementPartnerCondition(side),
                          QStringLiteral("BM_WLDW"), false, false, {});
         } catch (const DbError &e) {
             ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
