@@ -7,6 +7,7 @@
 #include "context/LoginContext.h"
 #include "context/Rights.h"
 #include "documents/purchase/AcceptanceKind.h"
+#include "documents/purchase/PurchaseStockInKind.h"
 #include "documents/purchase/StockInAudit.h"
 #include "documents/purchase/StockInEntry.h"
 #include "master/CodeLookups.h"
