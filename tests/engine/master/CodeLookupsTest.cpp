@@ -13,14 +13,6 @@ using namespace meddesk::test;
 
 namespace {
 
-QStringList Codes(const RowSet &rows, const char16_t *column = u"BM")
-{
-    QStringList out;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        out << rows.text(r, QStringView(column));
-    return out;
-}
-
 class CodeLookupsTest : public AccountSetTest {
 protected:
     void SetUp() override
@@ -80,7 +72,7 @@ TEST_P(CodeLookupsTest, RowsOfDevicesPartnersAndWarehouses)
     for (const auto &p : partners)
         EXPECT_EQ(!ActivePartnerRow(db(), QString::fromLatin1(p.code)).isEmpty(), p.found) << p.code;
 
-    EXPECT_EQ(Codes(DepartmentWarehouses(db(), QStringLiteral("01"))), (QStringList{QStringLiteral("01"), QStringLiteral("02")}));
+    EXPECT_EQ(ColumnTexts(DepartmentWarehouses(db(), QStringLiteral("01"))), (QStringList{QStringLiteral("01"), QStringLiteral("02")}));
     EXPECT_TRUE(DepartmentWarehouses(db(), QStringLiteral("09")).isEmpty());
     const struct {
         const char *dept;
@@ -96,9 +88,9 @@ TEST_P(CodeLookupsTest, RowsOfDevicesPartnersAndWarehouses)
         }
     }
 
-    EXPECT_EQ(Codes(BusinessScopes(db())), (QStringList{QStringLiteral("01"), QStringLiteral("02")}));
+    EXPECT_EQ(ColumnTexts(BusinessScopes(db())), (QStringList{QStringLiteral("01"), QStringLiteral("02")}));
     const RowSet categories = DeviceCategoriesInUse(db());
-    EXPECT_EQ(Codes(categories), (QStringList{QStringLiteral("01"), QStringLiteral("02")}));
+    EXPECT_EQ(ColumnTexts(categories), (QStringList{QStringLiteral("01"), QStringLiteral("02")}));
     EXPECT_EQ(categories.integer(0, u"CC"), 1);
 }
 

@@ -25,22 +25,14 @@ protected:
     }
 };
 
-QStringList Codes(const RowSet &rows)
-{
-    QStringList out;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        out << rows.text(r, u"BM");
-    return out;
-}
-
 TEST_P(SettlementMethodsTest, DocumentMethodsAreInUseOfTheirTypesByCode)
 {
     const QStringList offered{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("04")};
     const RowSet methods = DocumentSettlementMethods(db());
-    EXPECT_EQ(Codes(methods), offered);
+    EXPECT_EQ(ColumnTexts(methods), offered);
     EXPECT_EQ(methods.text(0, u"KMBM"), QStringLiteral("1001")); // whole rows: the accounts come along
     const RowSet choices = DocumentSettlementChoices(db());
-    EXPECT_EQ(Codes(choices), offered);
+    EXPECT_EQ(ColumnTexts(choices), offered);
     EXPECT_EQ(choices.columnCount(), 2);
 
     const struct {
@@ -62,7 +54,7 @@ TEST_P(SettlementMethodsTest, DocumentMethodsAreInUseOfTheirTypesByCode)
 
 TEST_P(SettlementMethodsTest, OptionsListTheMethodsMarkedInUse)
 {
-    EXPECT_EQ(Codes(SettlementMethodsInUse(db())), (QStringList{QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("04")}));
+    EXPECT_EQ(ColumnTexts(SettlementMethodsInUse(db())), (QStringList{QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("04")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SettlementMethodsTest, kBothKinds, KindName);
