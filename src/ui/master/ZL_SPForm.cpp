@@ -18,7 +18,7 @@
 #include "ui/kit/PagedListKit.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/SaveAsExcel.h"
-#include "ui/kits/KitDialogs.h"
+#include "ui/devicekits/KitDialogs.h"
 #include "ui/master/GridFormRoutines.h"
 #include "ui/master/ZL_SPLBForm.h"
 

@@ -1,4 +1,4 @@
-#include "ui/kits/KitDialogs.h"
+#include "ui/devicekits/KitDialogs.h"
 
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
