@@ -1,4 +1,4 @@
-#include "ui/kit/GridWindowKit.h"
+#include "ui/kit/ListWindowRoutines.h"
 
 #include "base/MessageRoutines.h"
 #include "base/RowSet.h"
