@@ -10,7 +10,7 @@
 #include "services/ListRoutines.h"
 #include "services/PrintFormatResolver.h"
 #include "services/PrintVariables.h"
-#include "services/SmallRoutines.h"
+#include "services/TextLookups.h"
 #include "sql/Connection.h"
 #include "ui/kit/BarButtons.h"
 #include "ui/kit/CX_CKDJForm.h"

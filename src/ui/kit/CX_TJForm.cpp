@@ -6,7 +6,7 @@
 #include "context/LoginContext.h"
 #include "master/CodeLookups.h"
 #include "master/Devices.h"
-#include "services/SmallRoutines.h"
+#include "services/TextLookups.h"
 #include "sql/Connection.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/DialogColumns.h"

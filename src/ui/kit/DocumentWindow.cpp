@@ -14,7 +14,7 @@
 #include "services/PrintFormatResolver.h"
 #include "services/PrintVariables.h"
 #include "sql/Catalogue.h"
-#include "services/SmallRoutines.h"
+#include "services/TextLookups.h"
 #include "sql/Connection.h"
 #include "documents/StockBatches.h"
 #include "services/ListRoutines.h"

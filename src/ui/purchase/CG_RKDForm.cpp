@@ -17,7 +17,7 @@
 #include "services/ListRoutines.h"
 #include "services/PriceLookups.h"
 #include "services/SettlementMethods.h"
-#include "services/SmallRoutines.h"
+#include "services/TextLookups.h"
 #include "sql/Connection.h"
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridRoutines.h"

@@ -9,7 +9,7 @@
 #include "services/GspChecks.h"
 #include "services/ListRoutines.h"
 #include "services/LineArithmetic.h"
-#include "services/SmallRoutines.h"
+#include "services/TextLookups.h"
 #include "sql/Connection.h"
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/PickerOpeners.h"

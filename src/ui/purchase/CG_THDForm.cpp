@@ -15,7 +15,7 @@
 #include "services/ListRoutines.h"
 #include "services/PriceLookups.h"
 #include "services/SettlementMethods.h"
-#include "services/SmallRoutines.h"
+#include "services/TextLookups.h"
 #include "services/SourceDocuments.h"
 #include "sql/Connection.h"
 #include "ui/kit/CX_JSLCForm.h"
