@@ -463,7 +463,7 @@ bool TFormCG_THD::applySupplier(const QString &text, SupplierSource source)
     if (!doc.isOpen() || doc.isAudited())
         return false;
     const LoginContext &login = CurrentLogin();
-    RowSet found = FindStockInSuppliers(connection(), text, source == SupplierSource::Typed);
+    RowSet found = FindPurchaseSuppliers(connection(), text, source == SupplierSource::Typed);
     if (found.isEmpty() && source != SupplierSource::Typed)
         return false;
     if (found.isEmpty()) {
