@@ -13,7 +13,7 @@
 #include "base/Messages.h"
 #include "context/LoginContext.h"
 #include "documents/DocumentService.h"
-#include "documents/StockInKind.h"
+#include "documents/purchase/PurchaseStockInKind.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
@@ -179,7 +179,13 @@ Bench &Of(DBKind kind, bool large)
 
 const DocumentKind &Kind()
 {
-    static const DocumentKind k = StockInKind();
+    // The audit frame and its legs alone, without the stock-in's own effects on the device master.
+    static const DocumentKind k = [] {
+        DocumentKind d = PurchaseStockInKind();
+        d.ask = {};
+        d.effects = {};
+        return d;
+    }();
     return k;
 }
 

@@ -3,6 +3,8 @@
 #include "base/SingleInstance.h"
 #include "context/LoginContext.h"
 #include "context/Rights.h"
+#include "documents/DocumentKindRegistry.h"
+#include "sql/Connection.h"
 #include "ui/accounts/AccountWindows.h"
 #include "ui/kit/GridRoutines.h"
 #include "ui/shell/DMForm.h"
@@ -12,6 +14,7 @@
 #include "ui/shell/Modules.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -62,6 +65,19 @@ int main(int argc, char *argv[])
         }
 
         if (loggedIn) {
+            // Every document kind against the open account set's tables; a mismatch is named by
+            // kind and column before any document window can trip over it.
+            if (Connection *db = AccountConnection()) {
+                try {
+                    if (const QStringList problems = CheckDocumentKinds(*db); !problems.isEmpty()) {
+                        qWarning().noquote() << problems.join(u'\n');
+                        QMessageBox::warning(nullptr, QStringLiteral("提示："),
+                                             QStringLiteral("单据定义与帐套的数据表不符：\n") + problems.join(u'\n'));
+                    }
+                } catch (const DbError &e) {
+                    qWarning().noquote() << e.message();
+                }
+            }
             // Grids learn who looks at them: layouts are kept per user, cost columns follow SEE_CB.
             SetGridContext({AccountConnection(), CurrentLogin().UserCode, [] { return CurrentLogin().HideCost; },
                             [](QWidget *owner, const QString &right) {

@@ -70,6 +70,15 @@ private:
 inline const auto kBothKinds = ::testing::Values(DBKind::File, DBKind::Server);
 std::string KindName(const ::testing::TestParamInfo<DBKind> &info);
 
+// The texts of one column of a row set, in row order (the codes a lookup returned).
+inline QStringList ColumnTexts(const RowSet &rows, QStringView column = u"BM")
+{
+    QStringList out;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out << rows.text(r, column);
+    return out;
+}
+
 // A temporary program folder opened for the test's lifetime.
 class TempProgramFolder {
 public:

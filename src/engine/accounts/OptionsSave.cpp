@@ -197,6 +197,19 @@ QString PartnerNameOf(Connection &db, const QString &code)
     return db.scalar(QStringLiteral("select MC from BM_WLDW where BM = ?"), {code}).toString();
 }
 
+RowSet PriceTrackingWays(Connection &db)
+{
+    return db.select(QStringLiteral("select * from GG_JGGZFS"));
+}
+
+AccountSetEnabling ReadAccountSetEnabling(Connection &db)
+{
+    const RowSet row = db.select(QStringLiteral("select QYBJ, QYND, QYYF from GG_XTBL"));
+    if (row.isEmpty())
+        return {};
+    return {row.text(0, u"QYBJ") == u"T", row.text(0, u"QYND"), row.text(0, u"QYYF")};
+}
+
 void SetAccountSetEnabled(Connection &db, LoginContext &ctx, bool enable, const QString &year, const QString &month)
 {
     const QVariant y = year.trimmed().isEmpty() ? QVariant() : QVariant(year.trimmed().toInt());

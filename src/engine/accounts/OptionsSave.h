@@ -75,6 +75,18 @@ int SaveOptionTables(Connection &db, const OptionTables &before, const OptionTab
 RowSet FindOptionPartners(Connection &db, const QString &text);
 QString PartnerNameOf(Connection &db, const QString &code);
 
+// The ways a tracked price may follow the stock-ins (GG_JGGZFS: ZD the field, SM its caption).
+RowSet PriceTrackingWays(Connection &db);
+
+// The enabling of the account set as the options row holds it: QYBJ "T", the year QYND and
+// month QYYF as stored texts. All empty without a row.
+struct AccountSetEnabling {
+    bool enabled = false;
+    QString year;
+    QString month;
+};
+AccountSetEnabling ReadAccountSetEnabling(Connection &db);
+
 // Enabling (true) or cancelling the enabling of the account set, in one transaction: QYBJ "T"
 // or "F", QYND and QYYF as given, DQYF = QYYF; then the login context's ZTEnabled, PeriodYear,
 // StartMonth and PeriodMonth follow. Throws DbError on a database error; `year` and `month` must

@@ -52,6 +52,12 @@ std::optional<BarcodeRule> FindBarcodeRule(Connection &db, int length)
     return r;
 }
 
+RowSet BarcodeRuleRow(Connection &db, int length)
+{
+    return db.select(QStringLiteral("select * from SP_TMGZ where coalesce(QY_FLAG, 'T') = 'T' and CD = ? order by BM"),
+                     {length});
+}
+
 BarcodeParts ParseBarcode(const BarcodeRule &rule, const QString &text)
 {
     BarcodeParts p;

@@ -28,6 +28,9 @@ inline constexpr int kRuleBarcodeLength = 14;
 
 // The first rule in use for a barcode length, by BM.
 std::optional<BarcodeRule> FindBarcodeRule(Connection &db, int length);
+// The whole SP_TMGZ row of the first rule for a length whose QY_FLAG is "T" or empty, by BM;
+// empty when none (the barcode box of the document window).
+RowSet BarcodeRuleRow(Connection &db, int length);
 
 // The parts found in a scanned text. A part is "present" when the rule has it and the text
 // reaches its end position; a present date part that is no valid yymmdd date gives an empty date.

@@ -6,7 +6,7 @@
 #include "context/RememberedPassword.h"
 #include "context/ServerLookup.h"
 #include "context/SystemLog.h"
-#include "services/SmallRoutines.h"
+#include "services/CommandTimeout.h"
 #include "sql/Transaction.h"
 
 #include <QFileInfo>

@@ -23,9 +23,14 @@ void ReadHostInfo(LoginContext &ctx)
     ctx.ComputerIP = PickComputerIP(QNetworkInterface::allAddresses());
 }
 
+QDateTime DatabaseNow(Connection &db)
+{
+    return DateTimeFromVariant(db.scalar(QStringLiteral("select ") + db.dialect().now()));
+}
+
 QDateTime ReadServerDate(Connection &db, LoginContext &ctx)
 {
-    const QDateTime now = DateTimeFromVariant(db.scalar(QStringLiteral("select ") + db.dialect().now()));
+    const QDateTime now = DatabaseNow(db);
     if (!now.isValid())
         throw DbError(QStringLiteral("服务器时间无效"));
     ctx.WorkingDate = now.date();

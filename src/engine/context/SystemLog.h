@@ -21,6 +21,8 @@ void ReadHostInfo(LoginContext &ctx = CurrentLogin());
 // The address ReadHostInfo keeps from a list: the last usable one.
 QString PickComputerIP(const QList<QHostAddress> &addresses);
 
+// The database's clock (invalid when it reads as no date). Throws DbError when the query fails.
+QDateTime DatabaseNow(Connection &db);
 // The server's clock; its date part becomes WorkingDate. Throws DbError when the query fails.
 QDateTime ReadServerDate(Connection &db, LoginContext &ctx = CurrentLogin());
 

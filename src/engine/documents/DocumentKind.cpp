@@ -2,38 +2,9 @@
 
 #include "documents/DocumentRows.h"
 
-#include "documents/StockInKind.h"
 #include "sql/Catalogue.h"
 
-#include <QMutex>
-
-#include <deque>
-
 namespace meddesk {
-
-namespace {
-
-struct Registry {
-    QMutex mutex;
-    std::deque<DocumentKind> kinds; // stable addresses
-    bool builtInsAdded = false;
-};
-
-Registry &registry()
-{
-    static Registry r;
-    return r;
-}
-
-void addBuiltIns(Registry &r)
-{
-    if (r.builtInsAdded)
-        return;
-    r.builtInsAdded = true;
-    r.kinds.push_back(StockInKind());
-}
-
-} // namespace
 
 QStringList CheckDocumentKind(const DocumentKind &kind, const Catalogue &catalogue)
 {
@@ -87,49 +58,6 @@ QStringList CheckDocumentKind(const DocumentKind &kind, const Catalogue &catalog
         need(header, QStringLiteral("EJS"));
         need(header, QStringLiteral("XJS"));
     }
-    return problems;
-}
-
-void RegisterDocumentKind(const DocumentKind &kind)
-{
-    Registry &r = registry();
-    QMutexLocker lock(&r.mutex);
-    addBuiltIns(r);
-    for (DocumentKind &k : r.kinds)
-        if (k.kind.compare(kind.kind, Qt::CaseInsensitive) == 0) {
-            k = kind;
-            return;
-        }
-    r.kinds.push_back(kind);
-}
-
-const DocumentKind *FindDocumentKind(const QString &kind)
-{
-    Registry &r = registry();
-    QMutexLocker lock(&r.mutex);
-    addBuiltIns(r);
-    for (const DocumentKind &k : r.kinds)
-        if (k.kind.compare(kind, Qt::CaseInsensitive) == 0)
-            return &k;
-    return nullptr;
-}
-
-QList<const DocumentKind *> DocumentKinds()
-{
-    Registry &r = registry();
-    QMutexLocker lock(&r.mutex);
-    addBuiltIns(r);
-    QList<const DocumentKind *> out;
-    for (const DocumentKind &k : r.kinds)
-        out << &k;
-    return out;
-}
-
-QStringList CheckDocumentKinds(const Catalogue &catalogue)
-{
-    QStringList problems;
-    for (const DocumentKind *k : DocumentKinds())
-        problems << CheckDocumentKind(*k, catalogue);
     return problems;
 }
 

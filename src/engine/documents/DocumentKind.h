@@ -119,21 +119,16 @@ struct DocumentKind {
     QString counter() const { return counterKind.isEmpty() ? kind : counterKind; }
 };
 
-// Problems of a declaration against the table catalogue: missing tables, and columns named by
-// the checks, the legs or the defaults that the tables lack. Empty when the declaration fits.
+// Problems of a declaration against the table catalogue, each naming the kind and the table or
+// column: missing tables, and columns named by the checks, the legs or the defaults that the
+// tables lack. Empty when the declaration fits. The kinds of the program are listed in
+// DocumentKindRegistry.h.
 QStringList CheckDocumentKind(const DocumentKind &kind, const Catalogue &catalogue);
-
-// The declared kinds of the program.
-void RegisterDocumentKind(const DocumentKind &kind);
-const DocumentKind *FindDocumentKind(const QString &kind);
-QList<const DocumentKind *> DocumentKinds();
 
 // Line checks the purchasing kinds share: a quantity on every costed line ("数量"), a batch on a
 // batch-costed line ("生产批号"), an expiry date where the device has a shelf life ("有效期至").
 LineCheck QuantityGivenCheck();
 LineCheck BatchGivenCheck();
 LineCheck ExpiryGivenCheck(bool auditOnly = false);
-// Every registered declaration checked against the catalogue (run at start-up).
-QStringList CheckDocumentKinds(const Catalogue &catalogue);
 
 } // namespace meddesk

@@ -190,6 +190,11 @@ QString ProposeDeviceCode(Connection &db, const QString &lastCode, const QString
     return NextCode(db, lastCode, category, QStringLiteral("0001"), QStringLiteral("lb"), kDeviceTable);
 }
 
+void SetDeviceShelfPosition(Connection &db, const QString &code, const QString &position)
+{
+    db.execute(QStringLiteral("update BM_SP set HWBH = ? where BM = ?"), {position, code});
+}
+
 bool CategoryHasChildren(Connection &db, const QString &code)
 {
     return db.exists(QStringLiteral("select 1 from BM_SPLB where FL = ?"), {code});

@@ -72,6 +72,8 @@ void CompleteImportedDevices(Connection &db, RowSet &rows, int firstRow, const Q
 
 // True when a device with this code is saved already.
 bool DeviceCodeExists(Connection &db, const QString &code);
+// The device's shelf position HWBH, as a stock-in line sets it.
+void SetDeviceShelfPosition(Connection &db, const QString &code, const QString &position);
 
 // The rules that follow a change of a field of a row: MC recomputes JP, JJ is copied into GZJ.
 // Returns true when the field has such a rule.

@@ -78,6 +78,11 @@ int AgreementPartnerKind(AgreementSide side)
     return side == AgreementSide::Supplier ? 1 : 2;
 }
 
+SqlCondition AgreementPartnerCondition(AgreementSide side)
+{
+    return SqlCondition{QStringLiteral("DWLX = ?"), {AgreementPartnerKind(side)}};
+}
+
 RowSet OpenAgreementPrices(Connection &db, const QString &partner)
 {
     RowSet rows = db.select(QStringLiteral("select DWBM, SPBM, SPMC, XHGG, CLMC, SCCJ, JLDW, Price, AddDate "

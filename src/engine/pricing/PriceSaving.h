@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/RowSet.h"
+#include "services/PagedList.h"
 
 #include <QDate>
 #include <QList>
@@ -27,6 +28,8 @@ enum class AgreementSide {
     Customer, // DWLX 2, new rows take the device's LSJ
 };
 int AgreementPartnerKind(AgreementSide side);
+// The condition of the partner tree of a side: the partners of its kind.
+SqlCondition AgreementPartnerCondition(AgreementSide side);
 
 // The SP_Price rows of a partner by SPBM, with the originals of DWBM and SPBM kept so that a
 // save updates the row that was read.

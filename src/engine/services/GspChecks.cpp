@@ -97,6 +97,14 @@ bool CheckGoodsQualification(Connection &db, const QString &deviceCode, bool gsp
     return false;
 }
 
+CompanyInfo ReadCompanyInfo(Connection &db)
+{
+    const RowSet options = db.select(QStringLiteral("select DWMC, DWJC, DZ, DH from GG_XTBL"));
+    if (options.isEmpty())
+        return {};
+    return {options.text(0, u"DWMC"), options.text(0, u"DWJC"), options.text(0, u"DZ"), options.text(0, u"DH")};
+}
+
 bool CheckCompanyInfo(const CompanyInfo &company)
 {
     if (company.name.trimmed().isEmpty() || company.address.trimmed().isEmpty() || company.phone.trimmed().isEmpty()) {

@@ -55,6 +55,8 @@ struct CompanyInfo {
     QString address;
     QString phone;
 };
+// The company's data as the options row holds it; all empty without a row.
+CompanyInfo ReadCompanyInfo(Connection &db);
 // True when printing must stop because the name, address or telephone is missing.
 bool CheckCompanyInfo(const CompanyInfo &company);
 

@@ -4,6 +4,7 @@
 #include "context/LoginContext.h"
 #include "context/Rights.h"
 #include "services/LikeText.h"
+#include "sql/Catalogue.h"
 #include "sql/Connection.h"
 
 #include <stdexcept>
@@ -82,6 +83,29 @@ RowSet ListSourceByNumber(Connection &db, const LoginContext &ctx, const QString
 void MarkSourceUsed(Connection &db, const QString &table, const QString &id)
 {
     db.execute(QStringLiteral("update %1 set YY = 'T' where ID = ?").arg(requireSource(table)), {id});
+}
+
+namespace {
+
+// A table named by a caller: one of the catalogue's.
+QString catalogueTable(const QString &table)
+{
+    const TableDef *t = Catalogue::builtIn().table(table);
+    if (!t)
+        throw std::invalid_argument("not a catalogue table: " + table.toStdString());
+    return t->name;
+}
+
+} // namespace
+
+RowSet SourceDocumentHeader(Connection &db, const QString &headerTable, const QString &number)
+{
+    return db.select(QStringLiteral("select * from %1 where ID = ?").arg(catalogueTable(headerTable)), {number});
+}
+
+RowSet SourceDocumentLines(Connection &db, const QString &linesTable, const QString &number)
+{
+    return db.select(QStringLiteral("select * from %1 where ID = ? order by XH").arg(catalogueTable(linesTable)), {number});
 }
 
 } // namespace meddesk

@@ -35,4 +35,9 @@ RowSet ListSourceByNumber(Connection &db, const LoginContext &ctx, const QString
 // that saves the document written from it, so an unsaved document leaves its source unmarked.
 void MarkSourceUsed(Connection &db, const QString &table, const QString &id);
 
+// The stored header row of a document (every column of `headerTable`, a catalogue table) and its
+// lines (every column of `linesTable`, by XH), as a reference copies them; empty when missing.
+RowSet SourceDocumentHeader(Connection &db, const QString &headerTable, const QString &number);
+RowSet SourceDocumentLines(Connection &db, const QString &linesTable, const QString &number);
+
 } // namespace meddesk

@@ -5,6 +5,7 @@
 #include "base/MessageRoutines.h"
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
+#include "context/SystemLog.h"
 #include "sql/Connection.h"
 #include "sql/Dialect.h"
 #include "ui/kit/BarButtons.h"
@@ -95,7 +96,7 @@ void TFormFxq::tbJSClick()
     // now() and getdate() read the database server's clock through a fixed statement.
     auto clock = [db]() {
         try {
-            const QDateTime dt = DateTimeFromVariant(db->scalar(QStringLiteral("select ") + db->dialect().now()));
+            const QDateTime dt = DatabaseNow(*db);
             if (dt.isValid())
                 return dt;
         } catch (const DbError &) {

@@ -1,9 +1,11 @@
 #include "ui/accounts/ZT_OptionForm.h"
 
+#include "accounts/OptionsSave.h"
 #include "base/IniFile.h"
 #include "base/MessageRoutines.h"
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
+#include "services/SettlementMethods.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 #include "ui/kit/BarButtons.h"
@@ -404,12 +406,11 @@ void TFormZT_Option::load()
         box->clear();
     DBLookupComboboxEh_JSFS->clear();
     try {
-        const RowSet ways = m_db.select(QStringLiteral("select * from GG_JGGZFS"));
+        const RowSet ways = PriceTrackingWays(m_db);
         for (int r = 0; r < ways.rowCount(); ++r)
             for (QComboBox *box : {ComboBox_JJ_GZFS, ComboBox_SJ_GZFS})
                 box->addItem(ways.text(r, u"SM"), ways.text(r, u"ZD"));
-        const RowSet methods = m_db.select(QStringLiteral("select BM, MC from BM_JSFS where QY_FLAG = 'T' order by ")
-                                           + m_db.dialect().codeOrder(QStringLiteral("BM")));
+        const RowSet methods = SettlementMethodsInUse(m_db);
         for (int r = 0; r < methods.rowCount(); ++r) {
             DBLookupComboboxEh_JSFS->addItem(methods.text(r, u"BM"), methods.text(r, u"BM"));
             DBLookupComboboxEh_JSFS->setItemData(r, methods.text(r, u"MC"), Qt::UserRole + 1);

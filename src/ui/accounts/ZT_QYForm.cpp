@@ -60,12 +60,10 @@ TFormZT_QY::TFormZT_QY(QWidget *owner, Connection *db) : QDialog(owner), m_db(db
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     InstallEnterAsTab(this);
     try {
-        const RowSet row = m_db.select(QStringLiteral("select QYBJ, QYND, QYYF from GG_XTBL"));
-        if (!row.isEmpty()) {
-            m_enabled = row.text(0, u"QYBJ") == u"T";
-            Edit_QYND->setText(row.text(0, u"QYND"));
-            Edit_QYYF->setText(row.text(0, u"QYYF"));
-        }
+        const AccountSetEnabling enabling = ReadAccountSetEnabling(m_db);
+        m_enabled = enabling.enabled;
+        Edit_QYND->setText(enabling.year);
+        Edit_QYYF->setText(enabling.month);
     } catch (const DbError &e) {
         ShowMessageBox(e.message());
     }

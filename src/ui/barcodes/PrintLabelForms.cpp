@@ -5,11 +5,12 @@
 #include "base/MessageRoutines.h"
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
+#include "master/CodeLookups.h"
 #include "services/HotKeys.h"
 #include "services/ListRoutines.h"
 #include "services/PrintFormatResolver.h"
 #include "services/PrintVariables.h"
-#include "services/SmallRoutines.h"
+#include "services/TextLookups.h"
 #include "sql/Connection.h"
 #include "ui/kit/BarButtons.h"
 #include "ui/kit/CX_CKDJForm.h"
@@ -19,7 +20,7 @@
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
-#include "ui/kit/GridWindowKit.h"
+#include "ui/kit/ListWindowRoutines.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/PrintFormatChooser.h"
 #include "ui/kit/PrintRenderer.h"
@@ -179,7 +180,7 @@ LabelListForm::LabelListForm(LabelList list, Connection *db, QWidget *parent)
             const RowSet depts = OpenDepartmentList(*m_db, CurrentLogin(), true, true, false);
             for (int r = 0; r < depts.rowCount(); ++r)
                 ComboBox_BM->addItem(depts.text(r, u"MC"), depts.text(r, u"BM"));
-            RowSet categories = m_db->select(QStringLiteral("select BM, MC, CC from BM_SPLB where QY_FLAG = 'T' order by BM"));
+            RowSet categories = DeviceCategoriesInUse(*m_db);
             IndentByLevel(categories, true);
             for (int r = 0; r < categories.rowCount(); ++r)
                 ComboBox_LB->addItem(categories.text(r, u"MC"), categories.text(r, u"BM"));

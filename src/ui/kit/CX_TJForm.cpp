@@ -4,7 +4,9 @@
 #include "base/MessageRoutines.h"
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
-#include "services/LikeText.h"
+#include "master/CodeLookups.h"
+#include "master/Devices.h"
+#include "services/TextLookups.h"
 #include "sql/Connection.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/DialogColumns.h"
@@ -211,9 +213,7 @@ void TFormCX_TJ::lookupCode()
     const bool partner = m_items[m_current].lx == u"choice1";
     const QString table = partner ? QStringLiteral("BM_WLDW") : QStringLiteral("BM_SP");
     const QString typed = m_code->text();
-    const RowSet rows = m_db.select(QStringLiteral("select BM, MC from %1 where BM = ? or JP like ?").arg(table)
-                                        + kLikeEscapeClause + QStringLiteral(" order by BM"),
-                                    {typed, ContainsPattern(typed)});
+    const RowSet rows = partner ? FindSuppliers(m_db, typed) : FindGoodsByText(m_db, typed, {false, false, false});
     int found = -1;
     for (int r = 0; r < rows.rowCount(); ++r)
         if (rows.text(r, u"BM") == typed)
@@ -237,7 +237,7 @@ void TFormCX_TJ::lookupCode()
             m_codeShown = name;
         } else if (!partner && ChooseGoods(codes) && !codes.isEmpty()) {
             m_code->setText(codes.first());
-            m_codeShown = m_db.scalar(QStringLiteral("select MC from BM_SP where BM = ?"), {codes.first()}).toString();
+            m_codeShown = DeviceName(m_db, codes.first());
         }
         m_codeName->setText(m_codeShown);
         return;

@@ -1,16 +1,20 @@
 #include "ui/kit/DocumentWindow.h"
 
+#include "barcodes/BarcodeRules.h"
 #include "base/DateText.h"
 #include "base/MessageRoutines.h"
 #include "base/Rounding.h"
 #include "context/LoginContext.h"
 #include "context/Rights.h"
+#include "master/CodeLookups.h"
+#include "services/SettlementMethods.h"
+#include "services/SourceDocuments.h"
 #include "services/Defaults.h"
 #include "services/PriceLookups.h"
 #include "services/PrintFormatResolver.h"
 #include "services/PrintVariables.h"
 #include "sql/Catalogue.h"
-#include "services/SmallRoutines.h"
+#include "services/TextLookups.h"
 #include "sql/Connection.h"
 #include "documents/StockBatches.h"
 #include "services/ListRoutines.h"
@@ -793,7 +797,7 @@ int DocumentWindow::fillGoodsLine(int row, const QString &goodsCode, int mode)
 {
     if (!m_doc.isOpen() || m_doc.isAudited() || m_review)
         return -1;
-    const RowSet goods = m_db->select(QStringLiteral("select * from BM_SP where BM = ?"), {goodsCode});
+    const RowSet goods = DeviceRow(*m_db, goodsCode);
     if (goods.isEmpty() || !acceptGoods(row, goods))
         return -1;
     if (row < 0 || row >= m_doc.lines.rowCount()
@@ -913,9 +917,7 @@ void DocumentWindow::barcodeEntered()
 
 void DocumentWindow::applyBarcodeRule(const QString &text)
 {
-    const RowSet rule = m_db->select(
-        QStringLiteral("select * from SP_TMGZ where coalesce(QY_FLAG, 'T') = 'T' and CD = ? order by BM"),
-        {static_cast<int>(text.size())});
+    const RowSet rule = BarcodeRuleRow(*m_db, static_cast<int>(text.size()));
     if (rule.isEmpty()) {
         fillGoodsFromText(currentLine(), text, 3);
         return;
@@ -1104,7 +1106,7 @@ void DocumentWindow::applyDepartment(const QString &code)
         setHeaderValue(QStringLiteral("BMBM"), code.isEmpty() ? QVariant() : QVariant(code));
     if (m_doc.header.hasColumn(u"BMMC")) {
         const QVariant name =
-            code.isEmpty() ? QVariant() : m_db->scalar(QStringLiteral("select MC from BM_BM where BM = ?"), {code});
+            code.isEmpty() ? QVariant() : DepartmentName(*m_db, code);
         setHeaderValue(QStringLiteral("BMMC"), name.isValid() ? name : QVariant());
     }
     computeStockDept(code);
@@ -1114,10 +1116,7 @@ void DocumentWindow::applyDepartment(const QString &code)
             setHeaderValue(QString::fromLatin1(column), QVariant());
     // A document with a header warehouse takes the department's only warehouse.
     if (!m_decl.kind.stock.warehouseFromLine && m_doc.header.hasColumn(u"CKBM")) {
-        const RowSet warehouses = m_stockDept.isEmpty() ? RowSet()
-                                                        : m_db->select(QStringLiteral("select BM, MC from BM_CK where BMBM = ? "
-                                                                                      "and coalesce(QY_FLAG, 'T') = 'T' order by BM"),
-                                                                       {m_stockDept});
+        const RowSet warehouses = m_stockDept.isEmpty() ? RowSet() : DepartmentWarehouses(*m_db, m_stockDept);
         if (warehouses.rowCount() == 1) {
             setHeaderValue(QStringLiteral("CKBM"), warehouses.value(0, 0));
             if (m_doc.header.hasColumn(u"CKMC"))
@@ -1239,7 +1238,7 @@ void DocumentWindow::referenceChosen(const DocumentReference &reference, const Q
     const TableDef *sourceLines = Catalogue::builtIn().table(sourceKind + QStringLiteral("_MX"));
     if (!sourceHeader || !sourceLines || !sourceLines->column(reference.quantityColumn))
         return;
-    const RowSet head = m_db->select(QStringLiteral("select * from %1 where ID = ?").arg(reference.table), {sourceNumber});
+    const RowSet head = SourceDocumentHeader(*m_db, reference.table, sourceNumber);
     if (head.isEmpty())
         return;
     for (const char *column : {"DWBM", "DWMC", "DWDZ", "DWDH"}) {
@@ -1247,8 +1246,7 @@ void DocumentWindow::referenceChosen(const DocumentReference &reference, const Q
         if (head.hasColumn(c) && m_doc.header.hasColumn(c) && !head.value(0, c).isNull())
             setHeaderValue(c, head.value(0, c));
     }
-    const RowSet source = m_db->select(
-        QStringLiteral("select * from %1 where ID = ? order by XH").arg(sourceKind + QStringLiteral("_MX")), {sourceNumber});
+    const RowSet source = SourceDocumentLines(*m_db, sourceKind + QStringLiteral("_MX"), sourceNumber);
     int first = -1;
     for (int s = 0; s < source.rowCount(); ++s) {
         int row = currentLine();
@@ -1288,11 +1286,10 @@ bool DocumentWindow::assignAmounts()
     if (!m_doc.isOpen() || m_review || !m_decl.kind.hasSettlement || !m_doc.header.hasColumn(u"JSFSBM"))
         return false;
     // Only a combined method (LX 9) spreads its amount over several methods.
-    const QVariant lx = m_db->scalar(QStringLiteral("select LX from BM_JSFS where BM = ?"), {m_doc.header.text(0, u"JSFSBM")});
+    const QVariant lx = SettlementMethodType(*m_db, m_doc.header.text(0, u"JSFSBM"));
     if (!lx.isValid() || Decimal::fromVariant(lx) != Decimal(9))
         return false;
-    const RowSet methods = m_db->select(QStringLiteral("select * from BM_JSFS where coalesce(QY_FLAG, 'T') = 'T' "
-                                                       "and LX in (0, 1, 9) order by BM"));
+    const RowSet methods = DocumentSettlementMethods(*m_db);
     RowSet lines = m_doc.settlement.snapshot();
     RowSet header = m_doc.header.snapshot();
     bool accepted = false;

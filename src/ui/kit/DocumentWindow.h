@@ -3,7 +3,7 @@
 #include "documents/DocumentKind.h"
 #include "documents/DocumentService.h"
 #include "services/Defaults.h"
-#include "services/DocumentKinds.h"
+#include "services/DocumentOpenerRegistry.h"
 #include "services/HotKeys.h"
 #include "services/LineArithmetic.h"
 #include "ui/kit/DataGrid.h"

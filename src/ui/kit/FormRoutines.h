@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/RowSet.h"
-#include "services/SmallRoutines.h"
+#include "services/TextLookups.h"
 
 #include <QString>
 #include <QVariantList>

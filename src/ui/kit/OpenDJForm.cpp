@@ -1,7 +1,7 @@
 #include "ui/kit/OpenDJForm.h"
 
 #include "context/LoginContext.h"
-#include "services/DocumentKinds.h"
+#include "services/DocumentOpenerRegistry.h"
 
 #include <QApplication>
 

@@ -4,6 +4,7 @@
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
 #include "context/Rights.h"
+#include "master/CodeLookups.h"
 #include "services/CategoryTree.h"
 #include "services/Codes.h"
 #include "sql/Connection.h"
@@ -17,7 +18,7 @@
 #include "ui/kit/PagedListKit.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/SaveAsExcel.h"
-#include "ui/kits/KitDialogs.h"
+#include "ui/devicekits/KitDialogs.h"
 #include "ui/master/GridFormRoutines.h"
 #include "ui/master/ZL_SPLBForm.h"
 
@@ -436,7 +437,7 @@ QWidget *TFormZL_SP::buildPropertyTabs()
     QStringList scopes;
     if (m_db) {
         try {
-            const RowSet rows = m_db->select(QStringLiteral("select BM, MC from BM_JYFW order by BM"));
+            const RowSet rows = BusinessScopes(*m_db);
             for (int r = 0; r < rows.rowCount(); ++r)
                 scopes << rows.text(r, u"MC");
         } catch (const DbError &) {

@@ -10,7 +10,7 @@
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
-#include "ui/kit/GridWindowKit.h"
+#include "ui/kit/ListWindowRoutines.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/PrintTable.h"
 #include "ui/kit/SaveAsExcel.h"
@@ -97,7 +97,7 @@ SP_PriceForm::SP_PriceForm(AgreementSide side, Connection *db, QWidget *parent)
     if (m_db) {
         try {
             LoadCodeTree(*m_db, tv_lb, kTreeRootAll, supplier ? QStringLiteral("供货商列表") : QStringLiteral("客户列表"),
-                         SqlCondition{QStringLiteral("DWLX = ?"), {AgreementPartnerKind(side)}},
+                         AgreementPartnerCondition(side),
                          QStringLiteral("BM_WLDW"), false, false, {});
         } catch (const DbError &e) {
             ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);

@@ -14,7 +14,7 @@
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
-#include "ui/kit/GridWindowKit.h"
+#include "ui/kit/ListWindowRoutines.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/PrintTable.h"
 #include "ui/kit/SaveAsExcel.h"

@@ -8,7 +8,7 @@
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
-#include "ui/kit/GridWindowKit.h"
+#include "ui/kit/ListWindowRoutines.h"
 #include "ui/kit/PagedListKit.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/pricing/ZL_ZpcxForm.h"

@@ -9,6 +9,7 @@
 #include "documents/purchase/PurchaseOrderKind.h"
 #include "documents/purchase/PurchaseOrderLines.h"
 #include "documents/purchase/StockInEntry.h"
+#include "master/CodeLookups.h"
 #include "services/GspChecks.h"
 #include "services/ListRoutines.h"
 #include "services/PartnerBalance.h"
@@ -334,8 +335,7 @@ void TFormCG_DHD::buildOwnParts()
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
             if (m_ownSync || !document().isOpen() || document().isAudited())
                 return;
-            const QVariant name =
-                connection().scalar(QStringLiteral("select MC from BM_YG where BM = ?"), {e->text().trimmed()});
+            const QVariant name = EmployeeName(connection(), e->text().trimmed());
             setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
         });
     if (QLineEdit *e = headerEdit(QStringLiteral("JSFSBM")))
@@ -431,7 +431,7 @@ bool TFormCG_DHD::enterSupplier(const QString &text, bool typed)
             return false;
         }
     } else {
-        partner = db.select(QStringLiteral("select * from BM_WLDW where BM = ? and coalesce(QY_FLAG, 'T') = 'T'"), {text});
+        partner = ActivePartnerRow(db, text);
         if (partner.isEmpty())
             return false;
     }
@@ -449,7 +449,7 @@ bool TFormCG_DHD::enterSupplier(const QString &text, bool typed)
     applyDepartment(dept);
     const QString person = partner.text(0, u"LLR").isEmpty() ? login.UserCode : partner.text(0, u"LLR");
     setHeaderValue(QStringLiteral("JBRBM"), person);
-    const QVariant personName = db.scalar(QStringLiteral("select MC from BM_YG where BM = ?"), {person});
+    const QVariant personName = EmployeeName(db, person);
     setHeaderValue(QStringLiteral("JBRMC"), personName.isValid() ? personName : QVariant());
     showBalances();
     repriceLines();
@@ -629,7 +629,7 @@ void TFormCG_DHD::repriceLines()
             continue;
         Decimal price = AgreementPrice(connection(), doc.header.text(0, u"DWBM"), code);
         if (price.isZero())
-            price = Decimal::fromVariant(connection().scalar(QStringLiteral("select JJ from BM_SP where BM = ?"), {code}));
+            price = GoodsFieldValue(connection(), QStringLiteral("JJ"), code);
         priceFromGoods(r, price);
     }
     reloadLines();
@@ -798,7 +798,7 @@ void TFormCG_DHD::afterImport(int)
         const QString code = lines.text(r, u"SPBM").trimmed();
         if (code.isEmpty())
             continue;
-        const RowSet g = connection().select(QStringLiteral("select * from BM_SP where BM = ?"), {code});
+        const RowSet g = DeviceRow(connection(), code);
         {
             RecalcGuard::Pause pause(lineGuards().recalc);
             if (!g.isEmpty()) {

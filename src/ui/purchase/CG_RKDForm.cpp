@@ -7,12 +7,17 @@
 #include "context/LoginContext.h"
 #include "context/Rights.h"
 #include "documents/purchase/AcceptanceKind.h"
+#include "documents/purchase/PurchaseStockInKind.h"
 #include "documents/purchase/StockInAudit.h"
 #include "documents/purchase/StockInEntry.h"
+#include "master/CodeLookups.h"
+#include "master/Devices.h"
 #include "services/Defaults.h"
 #include "services/GspChecks.h"
 #include "services/ListRoutines.h"
 #include "services/PriceLookups.h"
+#include "services/SettlementMethods.h"
+#include "services/TextLookups.h"
 #include "sql/Connection.h"
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridRoutines.h"
@@ -136,8 +141,7 @@ DocumentWindowDeclaration StockInWindowDeclaration()
             f.nameColumn = QStringLiteral("JBRMC");
         } else if (f.column == u"JSFSBM") {
             f.choices = [](DocumentWindow &w) {
-                return w.connection().select(QStringLiteral("select BM, MC from BM_JSFS where coalesce(QY_FLAG, 'T') = 'T' "
-                                                            "and LX in (0, 1, 9) order by BM"));
+                return DocumentSettlementChoices(w.connection());
             };
             f.nameColumn = QStringLiteral("JSFSMC");
         } else if (f.column == u"FKQX") {
@@ -242,8 +246,7 @@ void TFormCG_RKD::buildExtras()
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
             if (m_busy || !document().isOpen() || document().isAudited())
                 return;
-            const QVariant name = connection().scalar(QStringLiteral("select MC from BM_YG where BM = ?"),
-                                                      {e->text().trimmed()});
+            const QVariant name = EmployeeName(connection(), e->text().trimmed());
             setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
         });
     connect(grid(), &DataGrid::editButtonClicked, this, [this](int, int column) {
@@ -335,7 +338,7 @@ void TFormCG_RKD::reloadSupplierRow()
 {
     const QString code = document().header.text(0, u"DWBM");
     m_supplier = code.isEmpty() ? RowSet()
-                                : connection().select(QStringLiteral("select * from BM_WLDW where BM = ?"), {code});
+                                : PartnerRow(connection(), code);
     m_scope = m_supplier.isEmpty() ? QString() : m_supplier.text(0, u"JYFW");
     showBalances();
 }
@@ -412,7 +415,7 @@ bool TFormCG_RKD::applySupplier(const QString &code, SupplierSource source)
     applyDepartment(dept);
     const QString person = partner.text(0, u"LLR").isEmpty() ? login.UserCode : partner.text(0, u"LLR");
     setHeaderValue(QStringLiteral("JBRBM"), person);
-    const QVariant personName = db.scalar(QStringLiteral("select MC from BM_YG where BM = ?"), {person});
+    const QVariant personName = EmployeeName(db, person);
     setHeaderValue(QStringLiteral("JBRMC"), personName.isValid() ? personName : QVariant());
     setHeaderValue(QStringLiteral("FKQX"), 30LL);
     m_busy = false;
@@ -573,9 +576,7 @@ bool TFormCG_RKD::chooseLineWarehouse(int row, const QString &typed, QVariant &v
     QString code;
     QString name;
     if (!typed.isEmpty()) {
-        const RowSet found = db.select(QStringLiteral("select BM, MC from BM_CK where BM = ? and BMBM = ? "
-                                                      "and coalesce(QY_FLAG, 'T') = 'T'"),
-                                       {typed, stockDept()});
+        const RowSet found = DepartmentWarehouse(db, stockDept(), typed);
         if (!found.isEmpty()) {
             code = found.text(0, u"BM");
             name = found.text(0, u"MC");
@@ -606,8 +607,7 @@ bool TFormCG_RKD::lineValueAccepted(int row, const QString &field, QVariant &val
         doc.state.insert(kTypedPricesState, true);
     } else if (f == u"HWBH") {
         try {
-            connection().execute(QStringLiteral("update BM_SP set HWBH = ? where BM = ?"),
-                                           {value.toString(), doc.lines.text(row, u"SPBM")});
+            SetDeviceShelfPosition(connection(), doc.lines.text(row, u"SPBM"), value.toString());
         } catch (const std::exception &) {
             // The shelf position of the device stays as it was.
         }
@@ -679,8 +679,7 @@ void TFormCG_RKD::applySettlementMethod(const QString &code)
     if (!doc.isOpen() || doc.isAudited())
         return;
     Connection &db = connection();
-    const RowSet methods = db.select(QStringLiteral("select * from BM_JSFS where coalesce(QY_FLAG, 'T') = 'T' "
-                                                    "and LX in (0, 1, 9) order by BM"));
+    const RowSet methods = DocumentSettlementMethods(db);
     int chosen = -1;
     for (int r = 0; r < methods.rowCount(); ++r)
         if (methods.text(r, u"BM") == code)
@@ -743,7 +742,7 @@ void TFormCG_RKD::afterImport(int firstNew)
         const QString code = lines.text(r, u"SPBM");
         if (code.isEmpty())
             continue;
-        const RowSet goods = db.select(QStringLiteral("select * from BM_SP where BM = ?"), {code});
+        const RowSet goods = DeviceRow(db, code);
         if (goods.isEmpty())
             continue;
         {
@@ -795,7 +794,7 @@ void TFormCG_RKD::referenceChosen(const DocumentReference &reference, const QStr
         return;
     if (reference.table == u"YSD_ZB") {
         // Only an audited acceptance is taken; the stock-in then advances the order it came from.
-        if (connection().scalar(QStringLiteral("select SH from YSD_ZB where ID = ?"), {sourceNumber}).toString() != u"T") {
+        if (!IsAcceptanceAudited(connection(), sourceNumber)) {
             ShowMessageBox(QStringLiteral("该单据还没有审核通过，不能引用！"), kPromptCaptionColon, mb::Warning);
             return;
         }
@@ -813,7 +812,7 @@ void TFormCG_RKD::referenceChosen(const DocumentReference &reference, const QStr
     for (int r = 0; r < doc.lines.rowCount(); ++r) {
         if (filled.contains(r) || doc.lines.text(r, u"SPBM").isEmpty())
             continue;
-        const RowSet goods = db.select(QStringLiteral("select * from BM_SP where BM = ?"), {doc.lines.text(r, u"SPBM")});
+        const RowSet goods = DeviceRow(db, doc.lines.text(r, u"SPBM"));
         if (!goods.isEmpty()) {
             RecalcGuard::Pause recalc(lineGuards().recalc);
             for (const char *c : {"MJSL", "PFJ", "LSJ"})
@@ -847,9 +846,7 @@ void TFormCG_RKD::referenceChosen(const DocumentReference &reference, const QStr
 
 bool TFormCG_RKD::barcodeShortCode(const QString &text)
 {
-    if (!connection().exists(QStringLiteral("select 1 from BM_JSFS where BM = ? and coalesce(QY_FLAG, 'T') = 'T' "
-                                            "and LX in (0, 1, 9)"),
-                             {text}))
+    if (!IsDocumentSettlementMethod(connection(), text))
         return false;
     setHeaderValue(QStringLiteral("JSFSBM"), text);
     applySettlementMethod(text);
@@ -858,11 +855,7 @@ bool TFormCG_RKD::barcodeShortCode(const QString &text)
 
 bool TFormCG_RKD::printAllowed()
 {
-    const RowSet options = connection().select(QStringLiteral("select DWMC, DWJC, DZ, DH from GG_XTBL"));
-    CompanyInfo company;
-    if (!options.isEmpty())
-        company = {options.text(0, u"DWMC"), options.text(0, u"DWJC"), options.text(0, u"DZ"), options.text(0, u"DH")};
-    return !CheckCompanyInfo(company);
+    return !CheckCompanyInfo(ReadCompanyInfo(connection()));
 }
 
 } // namespace meddesk

@@ -5,9 +5,11 @@
 #include "documents/purchase/AcceptanceKind.h"
 #include "documents/purchase/ReceivingKind.h"
 #include "documents/purchase/StockInEntry.h"
+#include "master/CodeLookups.h"
 #include "services/GspChecks.h"
 #include "services/ListRoutines.h"
 #include "services/LineArithmetic.h"
+#include "services/TextLookups.h"
 #include "sql/Connection.h"
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/PickerOpeners.h"
@@ -119,8 +121,9 @@ void PurchaseChainWindow::afterLoad(LoadResult result)
     m_appliedPerson = document().header.text(0, u"JBRBM");
     if (result == LoadResult::New && !CurrentLogin().DefaultSupplier.isEmpty())
         applySupplier(CurrentLogin().DefaultSupplier, SupplierSource::Default);
-    else if (!m_appliedSupplier.isEmpty())
-        m_scope = connection().scalar(QStringLiteral("select JYFW from BM_WLDW where BM = ?"), {m_appliedSupplier}).toString();
+    else if (const RowSet partner = m_appliedSupplier.isEmpty() ? RowSet() : PartnerRow(connection(), m_appliedSupplier);
+             !partner.isEmpty())
+        m_scope = partner.text(0, u"JYFW");
     refreshHeaderLists();
 }
 
@@ -194,7 +197,7 @@ bool PurchaseChainWindow::applySupplier(const QString &code, SupplierSource sour
     applyDepartment(partner.text(row, u"LLBM").isEmpty() ? login.UserDept : partner.text(row, u"LLBM"));
     const QString person = partner.text(row, u"LLR").isEmpty() ? login.UserCode : partner.text(row, u"LLR");
     setHeaderValue(QStringLiteral("JBRBM"), person);
-    const QVariant name = db.scalar(QStringLiteral("select MC from BM_YG where BM = ?"), {person});
+    const QVariant name = EmployeeName(db, person);
     setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
     m_appliedPerson = person;
     m_busy = false;

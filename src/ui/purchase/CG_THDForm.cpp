@@ -8,9 +8,15 @@
 #include "context/LoginContext.h"
 #include "context/Rights.h"
 #include "documents/purchase/PurchaseReturn.h"
+#include "documents/purchase/ReturnStock.h"
+#include "documents/purchase/StockInEntry.h"
+#include "master/CodeLookups.h"
 #include "services/Defaults.h"
 #include "services/ListRoutines.h"
 #include "services/PriceLookups.h"
+#include "services/SettlementMethods.h"
+#include "services/TextLookups.h"
+#include "services/SourceDocuments.h"
 #include "sql/Connection.h"
 #include "ui/kit/CX_JSLCForm.h"
 #include "ui/kit/CX_JZPZForm.h"
@@ -61,11 +67,6 @@ RowSet TermChoices(DocumentWindow &)
     for (const QString &t : kTerms)
         rows.appendRow({t});
     return rows;
-}
-
-RowSet SettlementMethods(Connection &db)
-{
-    return db.select(QStringLiteral("select * from BM_JSFS where coalesce(QY_FLAG, 'T') = 'T' and LX in (0, 1, 9) order by BM"));
 }
 
 DocumentWindowDeclaration ReturnDeclaration(bool review)
@@ -126,7 +127,7 @@ DocumentWindowDeclaration ReturnDeclaration(bool review)
         {QStringLiteral("SKQX"), QStringLiteral("收款期限："), {}, 182, false, TermChoices},
         {QStringLiteral("PJHM"), QStringLiteral("票据号码："), {}, 192},
         {QStringLiteral("JSFSBM"), QStringLiteral("结算方式："), {}, 341, false,
-         [](DocumentWindow &w) { return SettlementMethods(w.connection()); }, QStringLiteral("JSFSMC")},
+         [](DocumentWindow &w) { return DocumentSettlementMethods(w.connection()); }, QStringLiteral("JSFSMC")},
         {QStringLiteral("JSFSMC"), QStringLiteral("方式名称："), {}, 0, true},
         {QStringLiteral("ZHJ"), QStringLiteral("总 合 计："), {}, 0, true},
         {QStringLiteral("YJS"), QStringLiteral("应收："), {}, 0, true},
@@ -286,7 +287,7 @@ void TFormCG_THD::buildExtras()
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
             if (m_busy || !document().isOpen() || document().isAudited())
                 return;
-            const QVariant name = connection().scalar(QStringLiteral("select MC from BM_YG where BM = ?"), {e->text().trimmed()});
+            const QVariant name = EmployeeName(connection(), e->text().trimmed());
             setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
         });
     // The reduction only with the right JETJ.
@@ -446,7 +447,7 @@ void TFormCG_THD::afterLoad(LoadResult result)
         bool ok = false;
         const int pjlx = doc.header.text(0, u"PJLX").toInt(&ok);
         m_invoiceType->setCurrentIndex(ok && pjlx >= 0 && pjlx < kReceiptKinds.size() ? pjlx : 0);
-        m_supplier = connection().select(QStringLiteral("select * from BM_WLDW where BM = ?"), {doc.header.text(0, u"DWBM")});
+        m_supplier = PartnerRow(connection(), doc.header.text(0, u"DWBM"));
     }
     m_busy = false;
     m_zdzk = doc.header.decimal(0, u"ZDZK");
@@ -462,18 +463,7 @@ bool TFormCG_THD::applySupplier(const QString &text, SupplierSource source)
     if (!doc.isOpen() || doc.isAudited())
         return false;
     const LoginContext &login = CurrentLogin();
-    RowSet found;
-    if (!text.isEmpty()) {
-        found = connection().select(
-            source == SupplierSource::Typed
-                ? QStringLiteral("select * from BM_WLDW where QY_FLAG = 'T' and (BM = ? or JP like ? or DH like ? or SJ like ?) "
-                                 "order by BM")
-                : QStringLiteral("select * from BM_WLDW where QY_FLAG = 'T' and BM = ? order by BM"),
-            source == SupplierSource::Typed
-                ? QVariantList{text, QStringLiteral("%") + text + QStringLiteral("%"), QStringLiteral("%") + text + QStringLiteral("%"),
-                               QStringLiteral("%") + text + QStringLiteral("%")}
-                : QVariantList{text});
-    }
+    RowSet found = FindPurchaseSuppliers(connection(), text, source == SupplierSource::Typed);
     if (found.isEmpty() && source != SupplierSource::Typed)
         return false;
     if (found.isEmpty()) {
@@ -504,7 +494,7 @@ bool TFormCG_THD::applySupplier(const QString &text, SupplierSource source)
         applyDepartment(dept);
     m_busy = true;
     setHeaderValue(QStringLiteral("JBRBM"), person);
-    const QVariant name = connection().scalar(QStringLiteral("select MC from BM_YG where BM = ?"), {person});
+    const QVariant name = EmployeeName(connection(), person);
     setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
     m_busy = false;
     showBalances();
@@ -544,7 +534,7 @@ void TFormCG_THD::departmentChanged()
 {
     Document &doc = document();
     m_lastWarehouse = Warehouse();
-    const QVariant name = connection().scalar(QStringLiteral("select MC from BM_BM where BM = ?"), {doc.header.text(0, u"BMBM")});
+    const QVariant name = DepartmentName(connection(), doc.header.text(0, u"BMBM"));
     setHeaderValue(QStringLiteral("BMMC"), name.isValid() ? name : QVariant());
     ShowWarehouseColumns(grid(), defaultWarehouse().code.isEmpty() || doc.isAudited());
     // Every line takes the warehouse of the new stock department.
@@ -567,7 +557,7 @@ void TFormCG_THD::applySettlementMethod(const QString &code)
     Document &doc = document();
     if (!doc.isOpen() || doc.isAudited())
         return;
-    const RowSet methods = SettlementMethods(connection());
+    const RowSet methods = DocumentSettlementMethods(connection());
     int chosen = -1;
     for (int r = 0; r < methods.rowCount(); ++r)
         if (methods.text(r, u"BM") == code)
@@ -647,7 +637,7 @@ void TFormCG_THD::showBalances()
     RowSet row;
     const QString code = document().isOpen() ? document().header.text(0, u"DWBM") : QString();
     if (!code.isEmpty())
-        row = connection().select(QStringLiteral("select YUFYE, YINFYE, YINSYE from BM_WLDW where BM = ?"), {code});
+        row = PartnerRow(connection(), code);
     for (int i = 0; i < 3; ++i) {
         const Decimal v = row.isEmpty() ? Decimal() : row.decimal(0, QStringView(columns[i]));
         m_balance[i]->setText(v.isZero() ? QString() : v.toString());
@@ -662,10 +652,7 @@ bool TFormCG_THD::canReturn(const RowSet &goods, int row)
 {
     if (CurrentLogin().AllowNegativeStock || goods.text(row, u"CB_FLAG") == u"N")
         return true;
-    const Decimal inStock = Decimal::fromVariant(connection().scalar(
-        QStringLiteral("select coalesce(sum(KCSL), 0) from KC_KCDTB where BMBM = ? and SPBM = ? and KCSL > 0"),
-        {stockDept(), goods.text(row, u"BM")}));
-    return inStock > Decimal();
+    return ReturnableQuantity(connection(), stockDept(), goods.text(row, u"BM")) > Decimal();
 }
 
 bool TFormCG_THD::acceptGoods(int, const RowSet &goods)
@@ -713,19 +700,7 @@ void TFormCG_THD::afterGoodsFilled(int row, const RowSet &goods)
             scannedSerial = hit->PSID;
         }
     }
-    QString sql = QStringLiteral("select SCPH, SCRQ, YXQZ, MJPH, MJRQ, MJXQ, PSID, JGBM, CKBM, CKMC, CBJJ from KC_KCDTB "
-                                 "where BMBM = ? and SPBM = ? and KCSL > 0");
-    QVariantList params{stockDept(), device};
-    if (!scannedBatch.isEmpty()) {
-        sql += QStringLiteral(" and SCPH = ?");
-        params << scannedBatch;
-    }
-    if (!scannedSerial.isEmpty()) {
-        sql += QStringLiteral(" and PSID = ?");
-        params << scannedSerial;
-    }
-    sql += QStringLiteral(" order by case when YXQZ is null then 0 else 1 end, YXQZ, SCPH, KCSL desc, PSID");
-    const RowSet stock = connection().select(sql, params);
+    const RowSet stock = ReturnStockRows(connection(), stockDept(), device, scannedBatch, scannedSerial);
     for (const char16_t *c : {u"SCPH", u"SCRQ", u"YXQZ", u"MJPH", u"MJRQ", u"MJXQ", u"PSID", u"JGBM", u"CKBM", u"CKMC"})
         lines.setValue(row, QStringView(c), stock.isEmpty() ? QVariant() : stock.value(0, QStringView(c)));
     // A scanned batch not in stock still goes on the line as read.
@@ -808,11 +783,9 @@ bool TFormCG_THD::lineValueAccepted(int row, const QString &field, QVariant &val
         QString code = value.toString().trimmed();
         QString name;
         if (!code.isEmpty()) {
-            const QVariant found = connection().scalar(
-                QStringLiteral("select MC from BM_CK where BMBM = ? and BM = ? and coalesce(QY_FLAG, 'T') = 'T'"),
-                {stockDept(), code});
-            if (found.isValid() && !found.isNull())
-                name = found.toString();
+            const RowSet found = DepartmentWarehouse(connection(), stockDept(), code);
+            if (!found.isEmpty() && !found.value(0, u"MC").isNull())
+                name = found.text(0, u"MC");
             else if (!ChooseWarehouse(stockDept(), code, name) || code.isEmpty())
                 return false;
         }
@@ -840,7 +813,7 @@ void TFormCG_THD::referenceChosen(const DocumentReference &, const QString &sour
     if (sourceNumber.isEmpty())
         return;
     Document &doc = document();
-    const RowSet source = connection().select(QStringLiteral("select * from RKD_MX where ID = ? order by XH"), {sourceNumber});
+    const RowSet source = SourceDocumentLines(connection(), QStringLiteral("RKD_MX"), sourceNumber);
     static const char16_t *const copied[] = {
         u"SPBM", u"SPMC", u"XHGG", u"CLMC", u"SCCJ", u"ZCZH", u"CKBM", u"CKMC", u"CCTJ", u"YSTJ", u"SCPH", u"SCRQ",
         u"YXQX", u"YXQZ", u"MJPH", u"MJRQ", u"MJXQ", u"PSID", u"JGBM", u"JLDW", u"MJSL", u"SL",   u"JS",   u"SS",

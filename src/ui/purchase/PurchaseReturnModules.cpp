@@ -1,6 +1,5 @@
 #include "ui/purchase/PurchaseReturnModules.h"
 
-#include "documents/purchase/PurchaseReturn.h"
 #include "ui/purchase/CG_THDForm.h"
 #include "ui/shell/ModuleRegistry.h"
 
@@ -8,7 +7,6 @@ namespace meddesk {
 
 void RegisterPurchaseReturnModules()
 {
-    RegisterDocumentKind(PurchaseReturnKind());
     RegisterModuleWindow<TFormCG_THD>(QStringLiteral("CG_THD"));
     DocumentWindow::registerOpener<TFormCG_THD>(QStringLiteral("TFormCG_THD"));
 }

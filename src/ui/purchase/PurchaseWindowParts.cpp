@@ -32,7 +32,7 @@ RowSet TakeStockInSupplier(Connection &db, const QString &code, bool byDefault, 
 {
     RowSet partner;
     try {
-        partner = byDefault ? DefaultStockInSupplier(db, code) : FindStockInSuppliers(db, code, typed);
+        partner = byDefault ? DefaultStockInSupplier(db, code) : FindPurchaseSuppliers(db, code, typed);
     } catch (const std::exception &) {
         partner = RowSet();
     }

@@ -1,5 +1,6 @@
 #include "ui/shell/MainForm.h"
 
+#include "accounts/Clearing.h"
 #include "base/MessageRoutines.h"
 #include "base/ProgramFolder.h"
 #include "context/AccountOptions.h"
@@ -416,8 +417,7 @@ void TFormMain::refreshAfter(const QString &item, int result)
         ShowCaptions();
     } else if (item == u"XT_JZ") {
         try {
-            CurrentLogin().ZTEnabled =
-                m_dm.MainConnection().scalar(QStringLiteral("select QYBJ from GG_XTBL")).toString() == u"T";
+            CurrentLogin().ZTEnabled = AccountSetEnabled(m_dm.MainConnection());
         } catch (const DbError &) {
         }
         ShowCaptions();

@@ -22,8 +22,10 @@ class TFormMain;
 // opener is registered for it and the user's menu rights hold it, and its handler does nothing
 // while the item is disabled, so an opener is never run past the rights.
 //
-// A subsystem registers its windows in one function (RegisterPurchasingModules, ...) that
-// RegisterModules in Modules.cpp calls once at start-up:
+// Each area registers its windows in functions of its own *Modules.cpp (RegisterPurchaseModules,
+// RegisterReceivingModules, ...) that RegisterModules in Modules.cpp calls once at start-up; a
+// few items without a window class of their own are registered there directly. Document kinds
+// are not registered here: the engine's DocumentKindRegistry lists them.
 //
 //     RegisterModuleWindow<TFormCG_RKD>(QStringLiteral("CG_RKD"));        // a module window
 //     RegisterDialog<TFormZT_Option>(QStringLiteral("XT_Option"));        // a modal dialog
@@ -55,7 +57,7 @@ QStringList RegisteredModules();
 
 // A module window: one MDI child per class (and key), held in the class's window variable;
 // shown when it exists, else created by `make` (default `new T()`), placed, given its tab and
-// shown. The approval centre passes a key per document kind to keep one window per kind.
+// shown. A key keeps one window per key of the same class (one per document kind, say).
 template <class T>
 void RegisterModuleWindow(const QString &item, std::function<T *()> make = {}, const QString &key = {})
 {

@@ -25,7 +25,7 @@ namespace meddesk {
 
 void RegisterModules()
 {
-    // One line per subsystem, each calling its own registration function.
+    // Each area's registration functions, and the few items registered here directly.
     RegisterShellModules();
 
     // The account-set windows.
@@ -45,7 +45,7 @@ void RegisterModules()
     RegisterPartnerModules();
     // The picker dialogs behind the openers.
     RegisterPickerDialogs();
-    // Chart of accounts, device histories, account-set options and enabling.
+    // Chart of accounts and its picker, account-set options and enabling.
     RegisterLedgerModules();
     // Prices, agreement prices and gift promotions.
     RegisterPricingModules();

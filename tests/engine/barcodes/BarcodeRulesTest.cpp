@@ -121,6 +121,28 @@ TEST_P(BarcodeRulesTest, OutgoingScansFindTheirStockRowBySerialOrSupervisionCode
     EXPECT_FALSE(FindStockRowByScan(db(), QStringLiteral("SN-%")).has_value());
 }
 
+// The document window's barcode box reads the whole rule row; an empty QY_FLAG counts as in use.
+TEST_P(BarcodeRulesTest, RuleRowOfALengthIsTheFirstInUse)
+{
+    addRule("03", 20, {1, 6, 0, 0, 0, 0, 0, 0, 0, 0}, "F");
+    addRule("02", 20, {1, 8, 0, 0, 0, 0, 9, 14, 0, 0});
+    addRule("04", 22, {1, 4, 0, 0, 0, 0, 0, 0, 0, 0});
+    db().execute(QStringLiteral("update SP_TMGZ set QY_FLAG = null where BM = '04'"));
+    const struct {
+        int length;
+        const char *bm; // nullptr: no rule
+    } cases[] = {{20, "02"}, {22, "04"}, {21, nullptr}};
+    for (const auto &c : cases) {
+        const RowSet row = BarcodeRuleRow(db(), c.length);
+        ASSERT_EQ(row.rowCount(), c.bm ? 1 : 0) << c.length;
+        if (c.bm) {
+            EXPECT_EQ(row.text(0, u"BM"), QString::fromLatin1(c.bm));
+            EXPECT_EQ(row.integer(0, u"CD"), c.length);
+        }
+    }
+    EXPECT_EQ(BarcodeRuleRow(db(), 20).integer(0, u"SCPH2"), 14);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, BarcodeRulesTest, kBothKinds, KindName);
 
 // The rule window's save: the check order, then deletions, changes (a typed-over code included)

@@ -1,5 +1,5 @@
 #include "documents/DocumentService.h"
-#include "documents/StockInKind.h"
+#include "documents/purchase/PurchaseStockInKind.h"
 #include "DocumentsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +112,7 @@ TEST_P(ConcurrentAuditTest, TwoOutgoingAuditsOnOneRowNeverPassOnStaleFigures)
 TEST_P(ConcurrentAuditTest, TwoIncomingAuditsOnOneRowBothCount)
 {
     PutStock(db(), QStringLiteral("A"), QStringLiteral(""), "10", "40", "4");
-    const DocumentKind stockIn = StockInKind();
+    const DocumentKind stockIn = PurchaseStockInKind();
     const QStringList numbers{SaveOneLine(stockIn, QStringLiteral("RK01"), "3", "15"),
                               SaveOneLine(stockIn, QStringLiteral("RK02"), "5", "25")};
     db().execute(QStringLiteral("update RKD_ZB set WJS = 1"));
@@ -127,7 +127,7 @@ TEST_P(ConcurrentAuditTest, TwoIncomingAuditsOnOneRowBothCount)
 
 TEST_P(ConcurrentAuditTest, TheSameDocumentAuditedTwiceAtOncePostsOnce)
 {
-    const DocumentKind stockIn = StockInKind();
+    const DocumentKind stockIn = PurchaseStockInKind();
     const QString number = SaveOneLine(stockIn, QStringLiteral("RK09"), "7", "14");
     EXPECT_EQ(AuditAtOnce(stockIn, {number, number}), 1);
     const auto row = ReadStock(db(), QStringLiteral("A"), QStringLiteral(""));

@@ -1,5 +1,6 @@
 #include "documents/DocumentService.h"
-#include "documents/StockInKind.h"
+#include "documents/DocumentKindRegistry.h"
+#include "documents/purchase/PurchaseStockInKind.h"
 #include "base/MessageRoutines.h"
 #include "sql/Catalogue.h"
 #include "DocumentsTestSupport.h"
@@ -71,7 +72,7 @@ protected:
     }
 
     LoginContext m_login = AdminLogin();
-    DocumentKind m_kind = StockInKind();
+    DocumentKind m_kind = PurchaseStockInKind();
     MessageRecorder m_said;
 };
 

@@ -1,5 +1,6 @@
 #include "documents/purchase/AcceptanceKind.h"
 #include "documents/purchase/ReceivingKind.h"
+#include "documents/purchase/PurchaseStockInKind.h"
 #include "documents/purchase/StockInAudit.h"
 #include "engine/documents/DocumentsTestSupport.h"
 

@@ -1,4 +1,5 @@
 #include "documents/purchase/StockInAudit.h"
+#include "documents/purchase/PurchaseStockInKind.h"
 #include "engine/documents/DocumentsTestSupport.h"
 
 #include <gtest/gtest.h>

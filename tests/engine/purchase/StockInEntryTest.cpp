@@ -60,7 +60,7 @@ TEST_P(StockInEntryTest, TypedSupplierMatchesPinyinAndPhonesOfActivePartners)
         {"03", true, {}},
     };
     for (const auto &c : cases) {
-        const RowSet found = FindStockInSuppliers(db(), QString::fromLatin1(c.text), c.typed);
+        const RowSet found = FindPurchaseSuppliers(db(), QString::fromLatin1(c.text), c.typed);
         QStringList codes;
         for (int r = 0; r < found.rowCount(); ++r)
             codes << found.text(r, u"BM");

@@ -7,7 +7,7 @@
 #include "services/Allocation.h"
 #include "services/Conditions.h"
 #include "services/Defaults.h"
-#include "services/DocumentKinds.h"
+#include "services/DocumentOpenerRegistry.h"
 #include "services/ListRoutines.h"
 #include "services/PriceLookups.h"
 #include "services/SourceDocuments.h"

@@ -6,7 +6,7 @@
 #include "base/MessageRoutines.h"
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
-#include "documents/StockInKind.h"
+#include "documents/purchase/PurchaseStockInKind.h"
 #include "ui/kit/DocumentWindow.h"
 #include "ui/kit/MdiChild.h"
 #include "ui/kit/SaveAsExcel.h"
@@ -45,7 +45,7 @@ namespace {
 DocumentWindowDeclaration StockInDeclaration()
 {
     DocumentWindowDeclaration d;
-    d.kind = StockInKind();
+    d.kind = PurchaseStockInKind();
     d.objectName = QStringLiteral("TFormTest_RKD");
     d.columns = {
         {QStringLiteral("SPBM"), QStringLiteral("器械编码"), 90, true, true},

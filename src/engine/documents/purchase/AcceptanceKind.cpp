@@ -183,6 +183,11 @@ QString AcceptanceSourceOrder(Connection &db, const QString &acceptanceNumber)
     return db.scalar(QStringLiteral("select ID_DHD from YSD_ZB where ID = ? and SH = 'T'"), {acceptanceNumber}).toString();
 }
 
+bool IsAcceptanceAudited(Connection &db, const QString &acceptanceNumber)
+{
+    return db.scalar(QStringLiteral("select SH from YSD_ZB where ID = ?"), {acceptanceNumber}).toString() == u"T";
+}
+
 bool StockInTakesGoods(const LoginContext &login, const Document &stockIn)
 {
     return !login.GspCheckEnabled || stockIn.state.value(kAcceptanceReferencedState).toBool();

@@ -55,6 +55,8 @@ bool CopyAcceptanceIntoStockIn(Connection &db, const LoginContext &login, const 
 // The order an audited acceptance came from (its ID_DHD), for a stock-in that references it;
 // empty when the acceptance is missing, not audited or came from no order.
 QString AcceptanceSourceOrder(Connection &db, const QString &acceptanceNumber);
+// True when the acceptance is stored as audited (SH "T").
+bool IsAcceptanceAudited(Connection &db, const QString &acceptanceNumber);
 
 // Whether a device may enter the stock-in now (strict GSP working needs the acceptance mark).
 bool StockInTakesGoods(const LoginContext &login, const Document &stockIn);

@@ -39,7 +39,4 @@ void AdvanceSourceOrder(Connection &db, const QString &orderNumber, const RowSet
 void BackFillGspDocuments(Connection &db, const RowSet &header, const RowSet &lines, PostAction action,
                           const QVariantMap &state, QStringList &notices);
 
-// The purchase stock-in with its audit effects.
-DocumentKind PurchaseStockInKind();
-
 } // namespace meddesk

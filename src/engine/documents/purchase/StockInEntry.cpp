@@ -8,7 +8,7 @@
 
 namespace meddesk {
 
-RowSet FindStockInSuppliers(Connection &db, const QString &text, bool typed)
+RowSet FindPurchaseSuppliers(Connection &db, const QString &text, bool typed)
 {
     if (text.isEmpty())
         return {};
@@ -24,7 +24,7 @@ RowSet DefaultStockInSupplier(Connection &db, const QString &defaultCode)
 {
     if (defaultCode.isEmpty())
         return {};
-    RowSet found = FindStockInSuppliers(db, defaultCode, false);
+    RowSet found = FindPurchaseSuppliers(db, defaultCode, false);
     if (!found.isEmpty())
         return found;
     found = db.select(QStringLiteral("select * from BM_WLDW where DWLX = 1 order by BM"));

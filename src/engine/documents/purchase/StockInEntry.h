@@ -18,7 +18,7 @@ inline const QString kAboveAgreementText = QStringLiteral("该价格高于协议
 
 // Active partners (BM_WLDW) whose code is the text; a typed text also matches the pinyin
 // initials, the phone or the mobile containing it. The partner kind is not restricted.
-RowSet FindStockInSuppliers(Connection &db, const QString &text, bool typed);
+RowSet FindPurchaseSuppliers(Connection &db, const QString &text, bool typed);
 
 // The supplier a new stock-in starts with: the partner of the default code; else the first
 // supplier (DWLX 1) by code; on an account set without suppliers "10001" "我的供货商" is

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/SmallRoutines.h"
+#include "services/TextLookups.h"
 
 #include <QString>
 

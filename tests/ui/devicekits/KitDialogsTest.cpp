@@ -5,7 +5,7 @@
 #include "context/LoginContext.h"
 #include "sql/Catalogue.h"
 #include "ui/kit/GridModel.h"
-#include "ui/kits/KitDialogs.h"
+#include "ui/devicekits/KitDialogs.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>

@@ -1,6 +1,9 @@
-#include "documents/StockInKind.h"
+#include "documents/purchase/PurchaseStockInKind.h"
 
+#include "base/MessageRoutines.h"
 #include "documents/DocumentRows.h"
+#include "documents/DocumentService.h"
+#include "documents/purchase/StockInAudit.h"
 
 namespace meddesk {
 
@@ -13,7 +16,7 @@ bool costed(const DocumentRows &lines, int row)
 
 } // namespace
 
-DocumentKind StockInKind()
+DocumentKind PurchaseStockInKind()
 {
     DocumentKind k;
     k.kind = QStringLiteral("RKD");
@@ -77,6 +80,31 @@ DocumentKind StockInKind()
 
     k.balance = BalanceEffect{QStringLiteral("DWBM"), BalanceColumn::YINFYE, QStringLiteral("WJS"), true};
     k.settlementGuard = true;
+
+    // Before the transaction: the order back-fill's day offset must be a whole number; a wrong
+    // text shows its message and skips that back-fill only.
+    k.ask = [](Connection &, const LoginContext &, const Document &, PostAction action, QVariantMap &answers) {
+        if (action == PostAction::Audit && answers.value(kGenerateDHDState).toBool()) {
+            int days = 0;
+            if (!CheckIntegerValue(answers.value(kGenerateDHDDaysState, QStringLiteral("0")).toString().trimmed(),
+                                   QStringLiteral("生成采购订货单的日期提前天数"), days))
+                answers.insert(kGenerateDHDState, false);
+            else
+                answers.insert(kGenerateDHDDaysState, days);
+        }
+        return true;
+    };
+    k.effects = [](PostingScope &scope) {
+        const RowSet &header = scope.storedHeader;
+        const RowSet &lines = scope.storedLines;
+        if (scope.action == PostAction::Audit) {
+            const bool typed = scope.answers.value(kTypedPricesState).toBool();
+            for (int r = lines.rowCount() - 1; r >= 0; --r)
+                UpdateGoodsOnStockIn(scope.db, scope.login, header, lines, r, typed);
+        }
+        AdvanceSourceOrder(scope.db, header.text(0, u"ID_DHD"), lines, scope.action);
+        BackFillGspDocuments(scope.db, header, lines, scope.action, scope.answers, scope.notices);
+    };
     return k;
 }
 

@@ -1,18 +1,10 @@
-#include "services/SmallRoutines.h"
+#include "services/OpeningBalances.h"
 
-#include "services/LikeText.h"
 #include "sql/Connection.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QFile>
-#include <QRegularExpression>
-#include <QSaveFile>
 #include <QTime>
-
-#include <algorithm>
-#include <limits>
-#include <stdexcept>
 
 namespace meddesk {
 
@@ -104,85 +96,6 @@ RowSet OpenOpeningBalances(Connection &db, const QString &accountSql, const QVar
         IndentAccountNames(accounts);
     ApplyOpeningBalances(db, accounts, year);
     return accounts;
-}
-
-RowSet FindGoodsByText(Connection &db, const QString &text, const GoodsTextMatch &match)
-{
-    QStringList alternatives{QStringLiteral("BM = ?"), QStringLiteral("JP like ?") + kLikeEscapeClause};
-    QVariantList params{text, ContainsPattern(text)};
-    if (match.barcode) {
-        alternatives.prepend(QStringLiteral("TM = ?"));
-        params.prepend(text);
-    }
-    if (match.name) {
-        alternatives << QStringLiteral("MC like ?") + kLikeEscapeClause;
-        params << ContainsPattern(text);
-    }
-    QString sql = QStringLiteral("select * from BM_SP where (") + alternatives.join(QStringLiteral(" or ")) + u')';
-    if (match.activeOnly)
-        sql += QStringLiteral(" and QY_FLAG = 'T'");
-    sql += QStringLiteral(" order by LB, BM");
-    return db.select(sql, params);
-}
-
-RowSet FindPartnersByText(Connection &db, const QString &text, bool activeOnly, bool phones)
-{
-    QStringList alternatives{QStringLiteral("BM = ?"), QStringLiteral("JP like ?") + kLikeEscapeClause};
-    QVariantList params{text, ContainsPattern(text)};
-    if (phones) {
-        alternatives << QStringLiteral("DH like ?") + kLikeEscapeClause << QStringLiteral("SJ like ?") + kLikeEscapeClause;
-        params << ContainsPattern(text) << ContainsPattern(text);
-    }
-    QString sql = QStringLiteral("select * from BM_WLDW where (") + alternatives.join(QStringLiteral(" or ")) + u')';
-    if (activeOnly)
-        sql += QStringLiteral(" and QY_FLAG = 'T'");
-    sql += QStringLiteral(" order by BM");
-    return db.select(sql, params);
-}
-
-RowSet PartnerRow(Connection &db, const QString &code)
-{
-    return db.select(QStringLiteral("select * from BM_WLDW where BM = ?"), {code});
-}
-
-void ApplyCommandTimeout(Connection &db, int seconds)
-{
-    if (seconds < 0)
-        throw std::invalid_argument("negative command time-out");
-    // Milliseconds fit an int up to about 24 days; longer waits count as none.
-    const qint64 ms = std::min<qint64>(static_cast<qint64>(seconds) * 1000, std::numeric_limits<int>::max());
-    if (db.kind() == DBKind::Server) {
-        db.scalar(QStringLiteral("select set_config('statement_timeout', ?, false)"), {QString::number(ms)});
-        return;
-    }
-    // A pragma takes no bound value: the figure is an integer formatted here.
-    const qint64 wait = seconds > 0 ? ms : static_cast<qint64>(std::max(1, db.params().timeoutSeconds)) * 1000;
-    db.scalar(QStringLiteral("pragma busy_timeout = %1").arg(wait));
-}
-
-int CommandTimeoutMs(Connection &db)
-{
-    if (db.kind() == DBKind::Server)
-        return db.scalar(QStringLiteral("select setting from pg_settings where name = 'statement_timeout'")).toInt();
-    return db.scalar(QStringLiteral("pragma busy_timeout")).toInt();
-}
-
-bool SaveResourceToFile(const QString &name, const QString &type, const QString &path)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.-]*$"));
-    if (!plain.match(name).hasMatch() || !plain.match(type).hasMatch() || name.contains(QStringLiteral(".."))
-        || type.contains(QStringLiteral("..")) || path.isEmpty())
-        return false;
-    QFile resource(QStringLiteral(":/") + type + u'/' + name);
-    if (!resource.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray data = resource.readAll();
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(data) != data.size())
-        return false;
-    return out.commit();
 }
 
 } // namespace meddesk

@@ -1,4 +1,4 @@
-#include "services/DocumentKinds.h"
+#include "services/DocumentOpenerRegistry.h"
 
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"

@@ -1,8 +1,9 @@
-#include "ui/kits/KitDialogs.h"
+#include "ui/devicekits/KitDialogs.h"
 
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
-#include "services/SmallRoutines.h"
+#include "master/CodeLookups.h"
+#include "services/TextLookups.h"
 #include "sql/Connection.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/DialogColumns.h"
@@ -66,7 +67,7 @@ bool EditingIn(DataGrid *grid)
 
 QString DeviceCaption(Connection &db, const QString &code, QString *fy = nullptr)
 {
-    const RowSet r = db.select(QStringLiteral("select MC, JLDW, FY from BM_SP where BM = ?"), {code});
+    const RowSet r = DeviceRow(db, code);
     if (r.isEmpty())
         return {};
     if (fy)
@@ -275,7 +276,7 @@ TFormZL_InputKbxs::TFormZL_InputKbxs(QWidget *owner, const QString &deviceCode, 
     setObjectName(QStringLiteral("FormZL_InputKbxs"));
     QString name, unit;
     if (m_db) {
-        const RowSet r = m_db->select(QStringLiteral("select MC, JLDW from BM_SP where BM = ?"), {deviceCode});
+        const RowSet r = DeviceRow(*m_db, deviceCode);
         if (!r.isEmpty())
             name = r.text(0, u"MC"), unit = r.text(0, u"JLDW");
     }

@@ -1,7 +1,8 @@
-#include "ui/kit/GridWindowKit.h"
+#include "ui/kit/ListWindowRoutines.h"
 
 #include "base/MessageRoutines.h"
 #include "base/RowSet.h"
+#include "master/CodeLookups.h"
 #include "services/Codes.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
@@ -79,7 +80,7 @@ bool FindRowDevice(Connection &db, const QString &text, bool fromPicker, RowSet 
 {
     if (!fromPicker)
         return LookupGoodsByText(db, text, goods, chosen, match) == TextLookup::Found;
-    goods = db.select(QStringLiteral("select * from BM_SP where BM = ? order by LB, BM"), {text});
+    goods = DeviceRow(db, text);
     if (goods.isEmpty()) {
         ShowMessageBox(QStringLiteral("无符合条件的器械！"), kPromptCaptionColon, mb::Warning);
         return false;

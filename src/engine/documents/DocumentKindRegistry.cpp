@@ -1,0 +1,76 @@
+#include "documents/DocumentKindRegistry.h"
+
+#include "documents/purchase/AcceptanceKind.h"
+#include "documents/purchase/PurchaseOrderKind.h"
+#include "documents/purchase/PurchaseReturn.h"
+#include "documents/purchase/PurchaseStockInKind.h"
+#include "documents/purchase/ReceivingKind.h"
+#include "sql/Catalogue.h"
+#include "sql/Connection.h"
+
+#include <vector>
+
+namespace meddesk {
+
+namespace {
+
+const std::vector<DocumentKind> &registeredKinds()
+{
+    static const std::vector<DocumentKind> kinds = {
+        // Purchasing
+        PurchaseOrderKind(),   // DHD 采购订货单
+        ReceivingKind(),       // SHD 采购收货单
+        AcceptanceKind(),      // YSD 采购验收单
+        PurchaseStockInKind(), // RKD 采购入库单
+        PurchaseReturnKind(),  // THD 采购退货单
+    };
+    return kinds;
+}
+
+} // namespace
+
+QList<const DocumentKind *> DocumentKinds()
+{
+    QList<const DocumentKind *> out;
+    for (const DocumentKind &k : registeredKinds())
+        out << &k;
+    return out;
+}
+
+const DocumentKind *FindDocumentKind(const QString &kind)
+{
+    for (const DocumentKind &k : registeredKinds())
+        if (k.kind.compare(kind, Qt::CaseInsensitive) == 0)
+            return &k;
+    return nullptr;
+}
+
+QStringList CheckDocumentKinds(const Catalogue &catalogue)
+{
+    QStringList problems;
+    for (const DocumentKind &k : registeredKinds())
+        problems << CheckDocumentKind(k, catalogue);
+    return problems;
+}
+
+QStringList CheckDocumentKinds(Connection &db)
+{
+    // The kinds' own tables as the database has them.
+    Catalogue tables;
+    for (const DocumentKind &k : registeredKinds())
+        for (const QString &name : {k.headerTable(), k.linesTable(), k.settlementTable()}) {
+            if (tables.table(name) || !db.tableExists(name))
+                continue;
+            TableDef t;
+            t.name = name;
+            for (const QString &column : db.columnNames(name)) {
+                ColumnDef c;
+                c.name = column;
+                t.columns << c;
+            }
+            tables.addTable(t);
+        }
+    return CheckDocumentKinds(tables);
+}
+
+} // namespace meddesk
