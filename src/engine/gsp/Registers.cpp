@@ -6,6 +6,7 @@
 #include "context/Rights.h"
 #include "context/SystemLog.h"
 #include "services/LikeText.h"
+#include "services/SmallRoutines.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
@@ -364,10 +365,7 @@ void SetRegisterDepartment(const RegisterDef &def, RowSet &entry, const QString 
 RowSet FindRegisterDevices(Connection &db, const QString &text, bool typed)
 {
     if (typed)
-        return db.select(QStringLiteral("select * from BM_SP where BM = ? or TM = ? or JP like ?%1 or MC like ?%1 "
-                                        "order by LB, BM")
-                             .arg(kLikeEscapeClause),
-                         {text, text, ContainsPattern(text), ContainsPattern(text)});
+        return FindGoodsByText(db, text, GoodsTextMatch{false, true, true});
     return db.select(QStringLiteral("select * from BM_SP where BM = ? order by LB, BM"), {text});
 }
 
@@ -497,6 +495,24 @@ bool RegisterEntryLocked(const RegisterDef &def, const RowSet &entry, const QStr
         return false;
     const QString signer = entry.text(0, column).trimmed();
     return !signer.isEmpty() && signer != userName;
+}
+
+QStringList RegisterDistinctValues(Connection &db, const RegisterDef &def, const QString &column,
+                                   const QString &deptCode)
+{
+    if (!RegisterWrittenColumns(def).contains(column, Qt::CaseInsensitive))
+        throw std::invalid_argument("not a column of the register");
+    const QString c = RequirePlainName(column);
+    SqlCondition where{c + QStringLiteral(" is not null and ") + c + QStringLiteral(" <> ''"), {}};
+    if (!deptCode.isEmpty() && def.hasDepartment())
+        where = where && SqlCondition{RequirePlainName(def.deptCode) + QStringLiteral(" = ?"), {deptCode}};
+    const RowSet rows = db.select(QStringLiteral("select distinct %1 as V from %2 where %3 order by %1")
+                                      .arg(c, RequirePlainName(def.table), where.text),
+                                  where.params);
+    QStringList out;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out << rows.text(r, u"V");
+    return out;
 }
 
 QDate PersonalFileStart(const QDate &working)

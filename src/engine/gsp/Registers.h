@@ -115,6 +115,11 @@ bool RegisterEntryLocked(const RegisterDef &def, const RowSet &entry, const QStr
 // The column the signature fills, empty for registers without.
 QString RegisterSignatureColumn(const RegisterDef &def);
 
+// The non-empty distinct values already stored in a written column of the register, in order;
+// with a department code only those of that department.
+QStringList RegisterDistinctValues(Connection &db, const RegisterDef &def, const QString &column,
+                                   const QString &deptCode = {});
+
 // The first day the personal health file lists: 1 January of the working date's year.
 QDate PersonalFileStart(const QDate &working);
 
