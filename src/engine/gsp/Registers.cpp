@@ -6,6 +6,7 @@
 #include "context/Rights.h"
 #include "context/SystemLog.h"
 #include "services/LikeText.h"
+#include "services/PrintLayout.h"
 #include "services/SmallRoutines.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
@@ -513,6 +514,27 @@ QStringList RegisterDistinctValues(Connection &db, const RegisterDef &def, const
     for (int r = 0; r < rows.rowCount(); ++r)
         out << rows.text(r, u"V");
     return out;
+}
+
+PrintFormat RegisterPrintFormat(const RegisterDef &def)
+{
+    const TableDef &table = tableOf(def);
+    PrintTableSpec spec;
+    spec.title = def.listCaption;
+    spec.landscape = true;
+    spec.pageHeader = def.dateLabel + QStringLiteral("[起始日期] 至 [截止日期]");
+    if (def.deptVariable && def.hasDeptBox())
+        spec.pageHeader += QStringLiteral("    部门：[部门]");
+    for (const RegisterFilter &f : def.filters)
+        spec.pageHeader += QStringLiteral("    ") + f.label + QStringLiteral("：[") + f.label + u']';
+    spec.pageFooter = QStringLiteral("制表日期：[DATE]");
+    QList<RowSetColumn> shape;
+    for (const RegisterColumn &c : def.columns) {
+        const ColumnDef *cd = table.column(c.field);
+        shape.append({c.field, cd ? cd->fieldType() : FieldType::Text});
+        spec.columns.append({c.field, c.caption.section(u'|', -1), 0, c.format == u"0.00" ? 2 : -1});
+    }
+    return BuildTableFormat(spec, RowSet(shape));
 }
 
 QDate PersonalFileStart(const QDate &working)

@@ -3,6 +3,7 @@
 #include "base/RowSet.h"
 #include "gsp/RegisterDef.h"
 #include "services/PagedList.h"
+#include "services/PrintFormat.h"
 
 #include <QDate>
 #include <QList>
@@ -119,6 +120,10 @@ QString RegisterSignatureColumn(const RegisterDef &def);
 // with a department code only those of that department.
 QStringList RegisterDistinctValues(Connection &db, const RegisterDef &def, const QString &column,
                                    const QString &deptCode = {});
+
+// The print format a register is delivered with: its listed columns as a landscape table under
+// its caption, the date range (and the department or the register's text boxes) above.
+PrintFormat RegisterPrintFormat(const RegisterDef &def);
 
 // The first day the personal health file lists: 1 January of the working date's year.
 QDate PersonalFileStart(const QDate &working);

@@ -245,9 +245,10 @@ void RegisterListWindow::tbHZClick()
             CountRegisterRows(*m_db, m_def, where));
         m_grid->setSortMarker(-1, Qt::AscendingOrder);
         m_listed = true;
-    } catch (...) {
+    } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        throw;
+        ShowMessageBox(e.message());
+        return;
     }
     QApplication::restoreOverrideCursor();
 }

@@ -1,6 +1,8 @@
 #include "gsp/Registers.h"
 
 #include "base/DateText.h"
+#include "base/RowFile.h"
+#include <QFile>
 #include "services/Conditions.h"
 #include "sql/Catalogue.h"
 #include "support/AdminLogin.h"
@@ -387,5 +389,31 @@ TEST_P(RegistersTest, ThePersonalFileListsOneWholeNameWithinTheUsersDepartments)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RegistersTest, kBothKinds, KindName);
+
+} // namespace
+
+namespace {
+
+// Every register's print code names a delivered format; the table formats show the register's
+// listed columns as its declaration has them.
+TEST(RegisterDeclarations, EveryPrintCodeHasItsDeliveredFormat)
+{
+    const RowSet names = ReadRowFile(QStringLiteral(":/seed/formal/GSP_BB.dat")).rows;
+    for (const RegisterDef &def : RegisterDefs()) {
+        SCOPED_TRACE(def.code.toStdString());
+        QString full;
+        for (int r = 0; r < names.rowCount(); ++r)
+            if (names.text(r, u"ShortName") == def.printCode)
+                full = names.text(r, u"FullName");
+        ASSERT_FALSE(full.isEmpty());
+        QFile f(QStringLiteral(":/printformats/PrintFormatGSP/%1/%1.mpf").arg(full));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        EXPECT_NO_THROW(PrintFormat::parse(text));
+        if (def.hook != RegisterHook::OutsideEditor) {
+            EXPECT_EQ(text, RegisterPrintFormat(def).toText());
+        }
+    }
+}
 
 } // namespace

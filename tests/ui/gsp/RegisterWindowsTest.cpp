@@ -175,6 +175,17 @@ void RegisterWindowsTest::aRegisterThroughSumAddStepAndDelete()
                       QPoint(w.grid()->horizontalHeader()->sectionViewportPosition(nameColumn) + 5, 5));
     QCOMPARE(w.model()->rowCount(), 2);
     QCOMPARE(w.model()->displayText(0, nameColumn), QStringLiteral("器械丙"));
+
+    // A delete the database refuses keeps the row and says why.
+    db().execute(QStringLiteral("alter table GSP_QXZHJL rename to GSP_QXZHJL_X"));
+    clickRow(w, 0);
+    said.clear();
+    prompts.answerNext(IdYes);
+    click(w, "tbDelete");
+    QCOMPARE(w.model()->rowCount(), 2);
+    QCOMPARE(said.texts.size(), 1);
+    QVERIFY2(said.texts.first().startsWith(QStringLiteral("删除失败！原因：")), qPrintable(said.texts.first()));
+    db().execute(QStringLiteral("alter table GSP_QXZHJL_X rename to GSP_QXZHJL"));
 }
 
 void RegisterWindowsTest::closingWithUnsavedEditsAsks()
@@ -298,6 +309,25 @@ void RegisterWindowsTest::thePersonalFileNeedsAName()
     click(w, "tbHZ");
     QCOMPARE(w.model()->rowCount(), 1);
     QCOMPARE(w.reportVariable(QStringLiteral("姓名")).toString(), QStringLiteral("张三"));
+
+    // 新增 opens the health-check dialog; with a name the file lists again on the new check.
+    bool seen = false;
+    long long saved = 0;
+    WhenModal<RegisterEntryDialog>(
+        [&](RegisterEntryDialog *d) {
+            auto closeAnyway = qScopeGuard([d] { d->done(0); });
+            QCOMPARE(d->objectName(), QStringLiteral("TFormGSP_YGJKJC_Add"));
+            QCOMPARE(d->findChild<QComboBox *>(QStringLiteral("DBComboBox_XB"))->currentText(), QStringLiteral("男"));
+            type(d->findChild<QLineEdit *>(QStringLiteral("DBEdit_XM")), QStringLiteral("张三"));
+            click(*d, "btSave");
+            saved = d->savedId();
+        },
+        &seen);
+    click(w, "tbAdd");
+    QVERIFY(seen);
+    QVERIFY(saved > 0);
+    QCOMPARE(w.model()->rowCount(), 2);
+    QCOMPARE(w.currentId(), saved);
 }
 
 QTEST_MAIN(RegisterWindowsTest)
