@@ -15,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -112,23 +111,12 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     QTemporaryDir dir;
     std::vector<bench::Kind> kinds;
-    try {
-        kinds = bench::OpenKinds(dir);
-        for (bench::Kind &k : kinds) {
-            QElapsedTimer t;
-            t.start();
-            if (!BuildAccountSet(*k.db, Catalogue::builtIn(), false, 0))
-                throw std::runtime_error("account set not built");
-            generateReadings(*k.db);
-            if (k.db->kind() == DBKind::Server)
-                k.db->execute(QStringLiteral("analyze GSP_WSDJLB"));
-            std::fprintf(stderr, "%s: account set and %d readings in %lld ms\n", qPrintable(k.name), kReadings,
-                         static_cast<long long>(t.elapsed()));
-        }
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "set-up failed: %s\n", e.what());
+    if (!bench::OpenFilledKinds(dir, kinds, "200,000 readings", [](Connection &db) {
+            generateReadings(db);
+            if (db.kind() == DBKind::Server)
+                db.execute(QStringLiteral("analyze GSP_WSDJLB"));
+        }))
         return 1;
-    }
 
     for (bench::Kind &k : kinds) {
         Connection *db = k.db.get();

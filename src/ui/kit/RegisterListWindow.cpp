@@ -121,25 +121,12 @@ RegisterListWindow::RegisterListWindow(const RegisterDef &def, Connection *db, Q
             &QWidget::close);
 
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(def.dateLabel, this));
     const QDate today = workingDate();
-    DateTimePicker1 = new QDateEdit(def.hook == RegisterHook::PersonalFile ? PersonalFileStart(today) : today, this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker2 = new QDateEdit(today, this);
-    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-    for (QDateEdit *e : {DateTimePicker1, DateTimePicker2}) {
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(kDateFormat);
-    }
-    top->addWidget(DateTimePicker1);
-    top->addWidget(new QLabel(QStringLiteral("至"), this));
-    top->addWidget(DateTimePicker2);
-    ComboBox_sd = new QComboBox(this);
-    ComboBox_sd->setObjectName(QStringLiteral("ComboBox_sd"));
-    FillPeriodCombo(ComboBox_sd);
-    connect(ComboBox_sd, &QComboBox::textActivated, this,
-            [this](const QString &period) { ApplyPeriod(period, DateTimePicker1, DateTimePicker2); });
-    top->addWidget(ComboBox_sd);
+    const PeriodBoxes period =
+        AddPeriodBoxes(this, top, def.dateLabel, def.hook == RegisterHook::PersonalFile ? PersonalFileStart(today) : today, today);
+    DateTimePicker1 = period.from;
+    DateTimePicker2 = period.to;
+    ComboBox_sd = period.period;
     if (def.hasDeptBox()) {
         top->addSpacing(12);
         top->addWidget(new QLabel(QStringLiteral("部门："), this));
