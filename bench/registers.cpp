@@ -79,6 +79,17 @@ void sumOfAMonth(benchmark::State &state, Connection *db)
     state.counters["listed"] = total;
 }
 
+void firstSliceOfAMonth(benchmark::State &state, Connection *db)
+{
+    LoginContext admin;
+    admin.UserLoginName = kAdminLoginName;
+    const SqlCondition where = RegisterListCondition(readings(), admin, march());
+    for (auto _ : state) {
+        RowSet rows = FetchRegisterRows(*db, readings(), where, {}, false, 0, kSlice);
+        benchmark::DoNotOptimize(rows.rowCount());
+    }
+}
+
 void titleSortOfAMonth(benchmark::State &state, Connection *db)
 {
     LoginContext admin;
@@ -122,6 +133,7 @@ int main(int argc, char **argv)
         Connection *db = k.db.get();
         const std::string n = k.name.toStdString();
         benchmark::RegisterBenchmark(("SumOfAMonth/" + n).c_str(), sumOfAMonth, db)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("FirstSliceOfAMonth/" + n).c_str(), firstSliceOfAMonth, db)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("TitleSortOfAMonth/" + n).c_str(), titleSortOfAMonth, db)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("SumForAClerk/" + n).c_str(), sumOfADepartmentForAClerk, db)
             ->Unit(benchmark::kMillisecond);
