@@ -270,8 +270,8 @@ const TableDef *FindTable(const QString &name)
 
 QString EngineSourceFolder()
 {
-    // This file lives in tests/engine/catalogue/; the engine's sources in src/engine/.
-    return QDir::cleanPath(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/../../../src/engine"));
+    // The engine's sources lie in src/engine/ of the source tree the build was configured from.
+    return QDir::cleanPath(QString::fromUtf8(MEDDESK_SOURCE_DIR) + QStringLiteral("/src/engine"));
 }
 
 } // namespace

@@ -295,6 +295,22 @@ TEST_P(RegistersTest, DeviceLookupFillsTheRegistersColumns)
     EXPECT_FALSE(other.hasColumn(u"JLDW"));
 }
 
+TEST_P(RegistersTest, RememberedListsOfferWhatIsStored)
+{
+    const RegisterDef &destruction = *FindRegisterDef(QStringLiteral("BFQXXHB"));
+    const RegisterDef &readings = *FindRegisterDef(QStringLiteral("WSDJLB"));
+    db().execute(S("insert into GSP_BFQXXHB(BMBM, XHFS) values ('01', '焚烧'), ('02', '深埋'), ('01', '焚烧'), ('01', '')"));
+    db().execute(S("insert into GSP_WSDJLB(HouseCode, DeviceName) values ('01', '冷库'), ('02', '阴凉库'), ('01', '常温库')"));
+    EXPECT_EQ(RegisterDistinctValues(db(), destruction, S("XHFS")), (QStringList{S("深埋"), S("焚烧")}));
+    EXPECT_EQ(RegisterDistinctValues(db(), readings, S("DeviceName"), S("01")), (QStringList{S("冷库"), S("常温库")}));
+    // A typed new method is offered next time.
+    RowSet entry = filledEntry(destruction);
+    entry.setValue(0, u"XHFS", S("化学处理"));
+    SaveRegisterEntry(db(), destruction, m_admin, entry);
+    EXPECT_TRUE(RegisterDistinctValues(db(), destruction, S("XHFS")).contains(S("化学处理")));
+    EXPECT_THROW(RegisterDistinctValues(db(), destruction, S("XHFS from BM_SP --")), std::invalid_argument);
+}
+
 TEST_P(RegistersTest, ASignedWriteOffLocksForEveryoneButTheSigner)
 {
     const RegisterDef &def = *FindRegisterDef(QStringLiteral("BHGQXBSSPB"));
