@@ -144,8 +144,13 @@ void RegisterEntryDialog::build()
             combo->setInsertPolicy(QComboBox::NoInsert);
             if (f.kind == K::FixedList || f.kind == K::ChoiceOnly)
                 combo->addItems(f.items);
-            else if (f.kind == K::Remembered)
-                combo->addItems(RegisterDistinctValues(m_db, m_def, f.column));
+            else if (f.kind == K::Remembered) {
+                try {
+                    combo->addItems(RegisterDistinctValues(m_db, m_def, f.column));
+                } catch (const DbError &) {
+                    // Without the stored values the box still takes typed text.
+                }
+            }
             if (f.kind == K::ChoiceOnly)
                 connect(combo, &QComboBox::currentTextChanged, this, [this, c = f.column](const QString &t) { edited(c, t); });
             else

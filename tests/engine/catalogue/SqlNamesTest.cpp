@@ -270,8 +270,7 @@ const TableDef *FindTable(const QString &name)
 
 QString EngineSourceFolder()
 {
-    // The engine's sources lie in src/engine/ of the source tree the build was configured from.
-    return QDir::cleanPath(QString::fromUtf8(MEDDESK_SOURCE_DIR) + QStringLiteral("/src/engine"));
+    return QDir::cleanPath(QStringLiteral(MEDDESK_SOURCE_DIR "/src/engine"));
 }
 
 } // namespace
