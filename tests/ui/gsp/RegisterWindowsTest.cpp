@@ -4,11 +4,13 @@
 #include "../purchase/ChainWindowFixture.h"
 
 #include "base/MessageRoutines.h"
+#include "base/Secrets.h"
 #include "gsp/Registers.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/RegisterEntryDialog.h"
 #include "ui/kit/RegisterListWindow.h"
+#include "ui/kit/SignForm.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
@@ -85,7 +87,10 @@ void RegisterWindowsTest::aRegisterThroughSumAddStepAndDelete()
     bool seen = false;
     WhenModal<RegisterEntryDialog>(
         [&](RegisterEntryDialog *d) {
-            auto closeAnyway = qScopeGuard([d] { d->done(0); });
+            auto closeAnyway = qScopeGuard([d] {
+                if (d->isVisible())
+                    d->done(0);
+            });
             QCOMPARE(d->objectName(), QStringLiteral("TFormGSP_QXZHJL_Add"));
             QCOMPARE(d->windowTitle(), QStringLiteral("器械召回记录登记－新增"));
             QVERIFY(!d->findChild<QPushButton *>(QStringLiteral("btPrior"))->isVisible());
@@ -138,7 +143,10 @@ void RegisterWindowsTest::aRegisterThroughSumAddStepAndDelete()
     const long long first = w.currentId();
     WhenModal<RegisterEntryDialog>(
         [&](RegisterEntryDialog *d) {
-            auto closeAnyway = qScopeGuard([d] { d->done(0); });
+            auto closeAnyway = qScopeGuard([d] {
+                if (d->isVisible())
+                    d->done(0);
+            });
             QCOMPARE(d->windowTitle(), QStringLiteral("器械召回记录登记－编辑"));
             auto *prior = d->findChild<QPushButton *>(QStringLiteral("btPrior"));
             auto *next = d->findChild<QPushButton *>(QStringLiteral("btNext"));
@@ -265,22 +273,58 @@ void RegisterWindowsTest::theTemperatureDialogLocksItsMomentAndRefusesALongName(
 void RegisterWindowsTest::aSignedWriteOffLocksTheDialog()
 {
     Said said;
-    db().execute(QStringLiteral("insert into GSP_BHGQXBSSPB(BMBM, BMMC, BGRQ, BSZS, BSZE, FZR) "
-                                "values ('01', '采购部', '2026-03-05 00:00:00', 1, 1, '张三')"));
+    db().execute(QStringLiteral("insert into BM_YG(BM, MC, BMBM, QY_FLAG, GW, MM) values ('201', '张三', '01', 'T', '负责人', ?)"),
+                 {HashPassword(QStringLiteral("zs-pw"))});
     const RegisterDef &def = *FindRegisterDef(QStringLiteral("BHGQXBSSPB"));
+    {
+        // 签字 asks the person in charge for his password and fills the entry with his name.
+        RegisterEntryDialog d(def, db(), nullptr, nullptr);
+        d.show();
+        type(d.findChild<QLineEdit *>(QStringLiteral("DBEdit_BSZS")), QStringLiteral("2"));
+        type(d.findChild<QLineEdit *>(QStringLiteral("DBEdit_BSZE")), QStringLiteral("30"));
+        bool seen = false;
+        WhenModal<TFormSign>(
+            [](TFormSign *sign) {
+                auto closeAnyway = qScopeGuard([sign] {
+                    if (sign->isVisible())
+                        sign->done(0);
+                });
+                QCOMPARE(sign->findChild<QComboBox *>(QStringLiteral("cbCZY"))->currentText(), QStringLiteral("张三"));
+                sign->findChild<QLineEdit *>(QStringLiteral("edPassword"))->setText(QStringLiteral("zs-pw"));
+                sign->confirm();
+            },
+            &seen);
+        click(d, "btSign");
+        QVERIFY(seen);
+        QCOMPARE(d.findChild<QLineEdit *>(QStringLiteral("DBEdit_FZR"))->text(), QStringLiteral("张三"));
+        click(d, "btSave");
+        QCOMPARE(said.texts.last(), QStringLiteral("保存成功！"));
+    }
+
+    // Another user may look and step but not change or save it.
     RegisterListWindow w(def);
     w.show();
     type(w.findChild<QLineEdit *>(QStringLiteral("Edit_FZR")), QStringLiteral("张"));
     click(w, "tbHZ");
     QCOMPARE(w.model()->rowCount(), 1);
     clickRow(w, 0);
-    RegisterEntryDialog d(def, db(), w.grid(), &w);
-    QVERIFY(d.isLocked());
-    QVERIFY(!d.findChild<QPushButton *>(QStringLiteral("btSave"))->isEnabled());
-    QVERIFY(!d.findChild<QPushButton *>(QStringLiteral("btSign"))->isEnabled());
-    QVERIFY(!d.findChild<QLineEdit *>(QStringLiteral("DBEdit_BSZS"))->isEnabled());
-    QVERIFY(!d.findChild<QDateEdit *>(QStringLiteral("DateTimePicker_BGRQ"))->isEnabled());
-    QVERIFY(!d.btSaveClick());
+    {
+        RegisterEntryDialog d(def, db(), w.grid(), &w);
+        QVERIFY(d.isLocked());
+        QVERIFY(!d.findChild<QPushButton *>(QStringLiteral("btSave"))->isEnabled());
+        QVERIFY(!d.findChild<QPushButton *>(QStringLiteral("btSign"))->isEnabled());
+        QVERIFY(!d.findChild<QLineEdit *>(QStringLiteral("DBEdit_BSZS"))->isEnabled());
+        QVERIFY(!d.findChild<QComboBox *>(QStringLiteral("DBLookupComboboxEh_BM"))->isEnabled());
+        QVERIFY(!d.findChild<QDateEdit *>(QStringLiteral("DateTimePicker_BGRQ"))->isEnabled());
+        QVERIFY(!d.btSaveClick());
+    }
+    // The signer himself still may.
+    CurrentLogin().UserDisplayName = QStringLiteral("张三");
+    {
+        RegisterEntryDialog d(def, db(), w.grid(), &w);
+        QVERIFY(!d.isLocked());
+        QVERIFY(d.findChild<QPushButton *>(QStringLiteral("btSave"))->isEnabled());
+    }
     type(w.findChild<QLineEdit *>(QStringLiteral("Edit_FZR")), QStringLiteral("李"));
     click(w, "tbHZ");
     QCOMPARE(w.model()->rowCount(), 0);
@@ -315,7 +359,10 @@ void RegisterWindowsTest::thePersonalFileNeedsAName()
     long long saved = 0;
     WhenModal<RegisterEntryDialog>(
         [&](RegisterEntryDialog *d) {
-            auto closeAnyway = qScopeGuard([d] { d->done(0); });
+            auto closeAnyway = qScopeGuard([d] {
+                if (d->isVisible())
+                    d->done(0);
+            });
             QCOMPARE(d->objectName(), QStringLiteral("TFormGSP_YGJKJC_Add"));
             QCOMPARE(d->findChild<QComboBox *>(QStringLiteral("DBComboBox_XB"))->currentText(), QStringLiteral("男"));
             type(d->findChild<QLineEdit *>(QStringLiteral("DBEdit_XM")), QStringLiteral("张三"));
