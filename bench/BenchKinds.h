@@ -6,13 +6,17 @@
 #include "accounts/AccountSets.h"
 #include "base/Decimal.h"
 #include "services/Pinyin.h"
+#include "sql/Catalogue.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -56,6 +60,29 @@ inline std::vector<Kind> OpenKinds(const QTemporaryDir &dir)
         kinds.push_back(std::move(server));
     }
     return kinds;
+}
+
+// Opens the kinds, builds a formal account set in each and fills it with `fill`, telling how long
+// that took; false (after telling why) when any of it fails.
+inline bool OpenFilledKinds(const QTemporaryDir &dir, std::vector<Kind> &kinds, const char *what,
+                            const std::function<void(Connection &)> &fill)
+{
+    try {
+        kinds = OpenKinds(dir);
+        for (Kind &k : kinds) {
+            QElapsedTimer t;
+            t.start();
+            if (!BuildAccountSet(*k.db, Catalogue::builtIn(), false, 0))
+                throw std::runtime_error("account set not built");
+            fill(*k.db);
+            std::fprintf(stderr, "%s: account set and %s in %lld ms\n", qPrintable(k.name), what,
+                         static_cast<long long>(t.elapsed()));
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "set-up failed: %s\n", e.what());
+        return false;
+    }
+    return true;
 }
 
 inline void CloseKinds(std::vector<Kind> &kinds)

@@ -1,5 +1,6 @@
 #include "ui/kit/PickerOpeners.h"
 
+#include "base/DateText.h"
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
 #include "services/ListRoutines.h"
@@ -9,7 +10,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QBoxLayout>
 #include <QDateEdit>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
@@ -241,6 +244,30 @@ void ApplyPeriod(const QString &period, QDateEdit *from, QDateEdit *to)
         return;
     from->setDate(p.from);
     to->setDate(p.to);
+}
+
+PeriodBoxes AddPeriodBoxes(QWidget *owner, QBoxLayout *row, const QString &label, const QDate &from, const QDate &to)
+{
+    PeriodBoxes b;
+    row->addWidget(new QLabel(label, owner));
+    b.from = new QDateEdit(from, owner);
+    b.from->setObjectName(QStringLiteral("DateTimePicker1"));
+    b.to = new QDateEdit(to, owner);
+    b.to->setObjectName(QStringLiteral("DateTimePicker2"));
+    for (QDateEdit *e : {b.from, b.to}) {
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(kDateFormat);
+    }
+    row->addWidget(b.from);
+    row->addWidget(new QLabel(QStringLiteral("至"), owner));
+    row->addWidget(b.to);
+    b.period = new QComboBox(owner);
+    b.period->setObjectName(QStringLiteral("ComboBox_sd"));
+    FillPeriodCombo(b.period);
+    QObject::connect(b.period, &QComboBox::textActivated, owner,
+                     [from = b.from, to = b.to](const QString &period) { ApplyPeriod(period, from, to); });
+    row->addWidget(b.period);
+    return b;
 }
 
 bool AskText(const QString &caption, const QString &prompt, int maxLength, QString &text, QWidget *parent)

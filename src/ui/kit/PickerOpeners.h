@@ -9,7 +9,9 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QComboBox;
+class QDate;
 class QDateEdit;
 class QKeyEvent;
 class QLineEdit;
@@ -102,6 +104,14 @@ bool EnterAsTab(QWidget *form, QKeyEvent *event, int hotKeyAction = 0);
 void InstallEnterAsTab(QWidget *form);
 void FillPeriodCombo(QComboBox *combo);
 void ApplyPeriod(const QString &period, QDateEdit *from, QDateEdit *to);
+// The date range of a list's top panel, appended to `row`: the label, DateTimePicker1, "至",
+// DateTimePicker2 and the period combo ComboBox_sd that sets both.
+struct PeriodBoxes {
+    QDateEdit *from = nullptr;
+    QDateEdit *to = nullptr;
+    QComboBox *period = nullptr;
+};
+PeriodBoxes AddPeriodBoxes(QWidget *owner, QBoxLayout *row, const QString &label, const QDate &from, const QDate &to);
 // Shows the text input dialog; true with the edited text on OK.
 bool AskText(const QString &caption, const QString &prompt, int maxLength, QString &text, QWidget *parent = nullptr);
 // Read-only data edits get the button-face colour.

@@ -73,24 +73,11 @@ TFormDeviceHistory::TFormDeviceHistory(QWidget *owner, bool sales, const QString
             &QDialog::reject);
 
     auto *top = new QHBoxLayout;
-    DateTimePicker1 = new QDateEdit(QDate(workingDate().year(), 1, 1), this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker2 = new QDateEdit(workingDate(), this);
-    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-    top->addWidget(new QLabel(QStringLiteral("日期："), this));
-    for (QDateEdit *e : {DateTimePicker1, DateTimePicker2}) {
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(kDateFormat);
-    }
-    top->addWidget(DateTimePicker1);
-    top->addWidget(new QLabel(QStringLiteral("至"), this));
-    top->addWidget(DateTimePicker2);
-    ComboBox_sd = new QComboBox(this);
-    ComboBox_sd->setObjectName(QStringLiteral("ComboBox_sd"));
-    FillPeriodCombo(ComboBox_sd);
-    connect(ComboBox_sd, &QComboBox::textActivated, this,
-            [this](const QString &period) { ApplyPeriod(period, DateTimePicker1, DateTimePicker2); });
-    top->addWidget(ComboBox_sd);
+    const PeriodBoxes period =
+        AddPeriodBoxes(this, top, QStringLiteral("日期："), QDate(workingDate().year(), 1, 1), workingDate());
+    DateTimePicker1 = period.from;
+    DateTimePicker2 = period.to;
+    ComboBox_sd = period.period;
     top->addSpacing(16);
     top->addWidget(new QLabel(sales ? QStringLiteral("过滤[客户]：") : QStringLiteral("过滤[供货商]："), this));
     Edit_Filter = new QLineEdit(this);

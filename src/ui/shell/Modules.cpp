@@ -6,6 +6,7 @@
 #include "ui/accounts/SystemModules.h"
 #include "ui/barcodes/CodebarRuleForm.h"
 #include "ui/barcodes/PrintLabelForms.h"
+#include "ui/gsp/GspModules.h"
 #include "ui/ledger/LedgerModules.h"
 #include "ui/master/CodeTableModules.h"
 #include "ui/master/DeviceModules.h"
@@ -59,6 +60,8 @@ void RegisterModules()
     // Barcode rules, labels and price tags.
     RegisterBarcodeModules();
     RegisterLabelModules();
+    // The GSP registers.
+    RegisterGspModules();
 }
 
 } // namespace meddesk

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <utility>
+
+namespace meddesk {
+
+// A GSP register is data: one table, one row per entry, a list window and an entry dialog that
+// read this declaration. The shared engine (gsp/Registers.h) and the shared windows
+// (ui/kit/RegisterListWindow.h, ui/kit/RegisterEntryDialog.h) do everything a declaration asks;
+// the four hooks below name what a register does beyond that.
+//
+// Format of a declaration (RegisterDef):
+//   code            names the windows: TFormGSP_<code>_List, TFormGSP_<code>_Add
+//   menuItem        the main-menu item (and menu right) that opens the list
+//   table, key      the register's table and its identity column
+//   deptCode/Name   the department columns (code, plain name); deptMode says how they are used
+//   operatorColumn  takes the user's display name at every save; empty: none
+//   listCaption     the list window's caption, tab, print and export title
+//   dialogCaption   the entry dialog's caption before "－新增"/"－编辑"
+//   editAccel       the accelerator of 编辑 ("M" or "E")
+//   dateColumn      the column the list's date range applies to, dateLabel its panel label,
+//                   dateHasTime when it holds a time (the range then runs 00:00:00..23:59:59)
+//   dates           the dialog's date boxes, one per date column
+//   printCode       the ShortName of the register's GSP print format
+//   conditionCode   the condition items' report code (GG_CXXM.BB); empty: no 条件 button
+//   orderColumn     the list order (the key breaks ties); empty: the key
+//   columns         the list columns in order: field, caption ("a|b" a two-level title), format
+//   fields          the dialog's boxes in order, by widget kind
+//   device          the entry names a device; fill says what the device lookup fills besides
+//                   SPBM, SPMC, XHGG, CLMC, ZCZH and SCCJ, and the no-match warning
+//   defaults        values a new entry gets besides department and dates
+//   checks          the save's checks in order (chosen, required, non-zero), each naming the
+//                   column whose box takes the focus when it fails
+//   filters         text boxes of the list's top panel (contains or equals its column)
+//   deptVariable    the report variable "部门" exists; deptVariableUntrimmed gives the box's
+//                   text with its level indentation
+//   hook            what the register adds to the pattern
+//   editorOf        a list-only register opens the dialog of this register's code
+//
+// Every column a declaration names is checked against the table catalogue at start-up
+// (CheckRegisterDefs), and only those names reach SQL.
+
+enum class RegisterDeptMode {
+    Sections,   // department box with the sections; 全部 applies the user's department scope
+    NoSections, // the same, the box without the sections ("科室")
+    ScopeOnly,  // no department box; the list keeps to the user's departments
+    None,       // no department: no box, no condition, a new entry leaves it empty
+};
+
+enum class RegisterFieldKind {
+    Edit,          // one-line text
+    MultiLine,     // a memo
+    Number,        // a decimal typed as text
+    FixedList,     // drop-down of fixed items that accepts typed text
+    ChoiceOnly,    // drop-down of fixed items, nothing else
+    Remembered,    // drop-down of the values already stored in the column; accepts typed text
+    DeptRemembered,// the same, narrowed to the entry's department
+    DeviceCode,    // the device code with its picker button; the device lookup fills the entry
+    Signature,     // read-only, filled by the 签字 button through a password signature
+    EmployeeList,  // drop-down of the department's employees of a post; accepts typed text
+};
+
+struct RegisterField {
+    QString column;
+    QString label;
+    RegisterFieldKind kind = RegisterFieldKind::Edit;
+    QStringList items;      // FixedList, ChoiceOnly
+    QString post;           // EmployeeList, Signature: the post
+    bool lockMark = false;  // disabled when a signed entry locks the dialog
+    QString objectName;     // empty: DBEdit_/DBComboBox_/DBMemo_ + column
+};
+
+struct RegisterDate {
+    QString column;
+    QString label;
+    bool withTime = false;  // a date box and a time box ("HH:mm"), merged at the save
+    bool lockMark = false;
+    QString objectName;     // empty: DateTimePicker_ + column
+    QString timeObjectName; // empty: the date box's name + "_Time"
+};
+
+struct RegisterColumn {
+    QString field;
+    QString caption;
+    QString format;         // "YYYY-MM-DD", "YYYY/MM/DD", "YYYY-MM-DD HH:NN:SS", "0.00"; empty: as stored
+};
+
+enum class RegisterCheckKind { Chosen, Required, NonZero };
+struct RegisterCheck {
+    QString column;
+    QString caption;
+    RegisterCheckKind kind = RegisterCheckKind::Required;
+};
+
+enum class RegisterFilterKind { Contains, Equals };
+struct RegisterFilter {
+    QString column;
+    QString label;
+    RegisterFilterKind kind = RegisterFilterKind::Contains;
+    bool required = false;  // 汇总 needs it ("请先填写[label]！")
+    QString objectName;     // empty: Edit_ + column
+};
+
+struct RegisterDeviceFill {
+    bool unitAndOne = false;                         // JLDW from the device, SL set to 1
+    QList<std::pair<QString, QString>> extra;        // entry column, device column
+    QString noneText = QStringLiteral("无符合条件的器械！");
+};
+
+enum class RegisterHook {
+    None,
+    SignOffLock,    // the 签字 button fills the person in charge; a signed entry of another locks
+    Temperature,    // server time for a new reading and at every save, per-department lists
+    PersonalFile,   // list-only, one named person from 1 January, the register's dialog reused
+    OutsideEditor,  // 新增 and 编辑 open the rejection-report editor
+};
+
+struct RegisterDef {
+    QString code;
+    QString menuItem;
+    QString table;
+    QString key = QStringLiteral("ID");
+    QString deptCode = QStringLiteral("BMBM");
+    QString deptName = QStringLiteral("BMMC");
+    RegisterDeptMode deptMode = RegisterDeptMode::Sections;
+    QString operatorColumn = QStringLiteral("CZY");
+    QString listCaption;
+    QString dialogCaption;
+    QString editAccel = QStringLiteral("M");
+    QString dateColumn;
+    QString dateLabel;
+    bool dateHasTime = false;
+    QList<RegisterDate> dates;
+    QString printCode;
+    QString conditionCode;
+    QString orderColumn;
+    QList<RegisterColumn> columns;
+    QList<RegisterField> fields;
+    bool device = false;
+    RegisterDeviceFill fill;
+    QList<std::pair<QString, QVariant>> defaults;
+    QList<RegisterCheck> checks;
+    QList<RegisterFilter> filters;
+    bool deptVariable = true;
+    bool deptVariableUntrimmed = false;
+    RegisterHook hook = RegisterHook::None;
+    QString editorOf;
+
+    bool hasDepartment() const { return deptMode != RegisterDeptMode::None; }
+    bool hasDeptBox() const { return deptMode == RegisterDeptMode::Sections || deptMode == RegisterDeptMode::NoSections; }
+    QString listObjectName() const { return QStringLiteral("TFormGSP_") + code + QStringLiteral("_List"); }
+    QString dialogObjectName() const { return QStringLiteral("TFormGSP_") + code + QStringLiteral("_Add"); }
+};
+
+// The device columns every device lookup fills, entry column and BM_SP column.
+const QList<std::pair<QString, QString>> &RegisterDeviceColumns();
+
+} // namespace meddesk

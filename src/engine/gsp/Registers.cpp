@@ -1,0 +1,545 @@
+#include "gsp/Registers.h"
+
+#include "base/DateText.h"
+#include "base/MessageRoutines.h"
+#include "context/LoginContext.h"
+#include "context/Rights.h"
+#include "context/SystemLog.h"
+#include "services/LikeText.h"
+#include "services/PrintLayout.h"
+#include "services/SmallRoutines.h"
+#include "sql/Catalogue.h"
+#include "sql/Connection.h"
+#include "sql/Transaction.h"
+
+#include <QSet>
+
+namespace meddesk {
+
+namespace {
+
+void addOnce(QStringList &list, const QString &column)
+{
+    if (!column.isEmpty() && !list.contains(column, Qt::CaseInsensitive))
+        list << column;
+}
+
+const TableDef &tableOf(const RegisterDef &def)
+{
+    const TableDef *t = Catalogue::builtIn().table(def.table);
+    if (!t)
+        throw std::logic_error("GSP register without a catalogued table");
+    return *t;
+}
+
+// The caption a refusal names a column by: the dialog's label, else the list's, else the catalogue's.
+QString captionOf(const RegisterDef &def, const TableDef &table, const QString &column)
+{
+    for (const RegisterField &f : def.fields)
+        if (f.column.compare(column, Qt::CaseInsensitive) == 0)
+            return f.label;
+    for (const RegisterColumn &c : def.columns)
+        if (c.field.compare(column, Qt::CaseInsensitive) == 0)
+            return c.caption.section(u'|', -1);
+    const ColumnDef *c = table.column(column);
+    return c ? c->caption : column;
+}
+
+// The condition of a DeptScopeSql text (" and X in (..)", " and 1=2 " or empty).
+SqlCondition scopeCondition(const LoginContext &ctx, const QString &column)
+{
+    QString text = DeptScopeSql(ctx, column, QStringLiteral("and")).trimmed();
+    if (text.startsWith(QStringLiteral("and "), Qt::CaseInsensitive))
+        text = text.mid(4);
+    return {text, {}};
+}
+
+// A value in the form the column stores: decimals rounded to the column's places, dates as
+// date-times, texts as text; null stays null.
+QVariant stored(const ColumnDef *c, const QVariant &value)
+{
+    if (!c || value.isNull() || !value.isValid())
+        return QVariant();
+    if (c->type == u"numeric") {
+        bool ok = false;
+        const Decimal d = Decimal::fromVariant(value, &ok);
+        return ok ? QVariant::fromValue(d.rounded(c->scale)) : QVariant();
+    }
+    if (c->type == u"datetime") {
+        const QDateTime dt = DateTimeFromVariant(value);
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    if (c->type == u"int" || c->type == u"identity")
+        return value.toLongLong();
+    return value.toString();
+}
+
+// The entry's columns, typed from the catalogue.
+RowSet entryShape(const RegisterDef &def, const TableDef &table)
+{
+    QList<RowSetColumn> columns{{def.key, FieldType::Integer}};
+    for (const QString &c : RegisterWrittenColumns(def)) {
+        const ColumnDef *cd = table.column(c);
+        columns.append({c, cd ? cd->fieldType() : FieldType::Text});
+    }
+    return RowSet(columns);
+}
+
+} // namespace
+
+// ---- The declarations ----------------------------------------------------------------------
+
+const RegisterDef *FindRegisterDef(const QString &code)
+{
+    for (const RegisterDef &d : RegisterDefs())
+        if (d.code.compare(code, Qt::CaseInsensitive) == 0)
+            return &d;
+    return nullptr;
+}
+
+QStringList RegisterWrittenColumns(const RegisterDef &def)
+{
+    QStringList out;
+    if (def.hook == RegisterHook::OutsideEditor || def.hook == RegisterHook::PersonalFile)
+        return out;
+    if (def.hasDepartment()) {
+        addOnce(out, def.deptCode);
+        addOnce(out, def.deptName);
+    }
+    if (def.device) {
+        for (const auto &[column, source] : RegisterDeviceColumns())
+            addOnce(out, column);
+        for (const auto &[column, source] : def.fill.extra)
+            addOnce(out, column);
+        if (def.fill.unitAndOne) {
+            addOnce(out, QStringLiteral("JLDW"));
+            addOnce(out, QStringLiteral("SL"));
+        }
+    }
+    for (const RegisterField &f : def.fields)
+        addOnce(out, f.column);
+    for (const RegisterDate &d : def.dates)
+        addOnce(out, d.column);
+    for (const auto &[column, value] : def.defaults)
+        addOnce(out, column);
+    addOnce(out, def.operatorColumn);
+    if (def.hook == RegisterHook::Temperature)
+        addOnce(out, QStringLiteral("AddTime"));
+    return out;
+}
+
+QStringList CheckRegisterDef(const RegisterDef &def, const Catalogue &catalogue)
+{
+    QStringList problems;
+    const QString who = def.code + QStringLiteral(": ");
+    const TableDef *table = catalogue.table(def.table);
+    if (!table)
+        return {who + QStringLiteral("table ") + def.table + QStringLiteral(" is not catalogued")};
+    auto plain = [](const QString &name) {
+        try {
+            RequirePlainName(name);
+            return true;
+        } catch (const std::invalid_argument &) {
+            return false;
+        }
+    };
+    auto need = [&](const QString &column, const QString &role) {
+        if (!plain(column) || !table->column(column))
+            problems << who + role + u' ' + column + QStringLiteral(" is not a column of ") + def.table;
+    };
+    auto needDate = [&](const QString &column, const QString &role) {
+        need(column, role);
+        if (const ColumnDef *c = table->column(column); c && c->type != u"datetime")
+            problems << who + role + u' ' + column + QStringLiteral(" is not a date column");
+    };
+    need(def.key, QStringLiteral("key"));
+    if (def.hasDepartment()) {
+        need(def.deptCode, QStringLiteral("department"));
+        need(def.deptName, QStringLiteral("department name"));
+    }
+    needDate(def.dateColumn, QStringLiteral("list date"));
+    if (!def.orderColumn.isEmpty())
+        need(def.orderColumn, QStringLiteral("order"));
+    for (const RegisterColumn &c : def.columns)
+        need(c.field, QStringLiteral("list column"));
+    for (const QString &c : RegisterWrittenColumns(def))
+        need(c, QStringLiteral("written column"));
+    for (const RegisterDate &d : def.dates)
+        needDate(d.column, QStringLiteral("date box"));
+    const QStringList written = RegisterWrittenColumns(def);
+    for (const RegisterCheck &c : def.checks)
+        if (!written.contains(c.column, Qt::CaseInsensitive))
+            problems << who + QStringLiteral("check ") + c.column + QStringLiteral(" names no column the entry writes");
+    for (const RegisterFilter &f : def.filters)
+        need(f.column, QStringLiteral("filter"));
+    if (def.device) {
+        const TableDef *goods = catalogue.table(u"BM_SP");
+        for (const auto &[column, source] : RegisterDeviceColumns() + def.fill.extra)
+            if (!goods || !goods->column(source))
+                problems << who + QStringLiteral("device column ") + source + QStringLiteral(" is not a column of BM_SP");
+    }
+    if (!def.editorOf.isEmpty() && !FindRegisterDef(def.editorOf))
+        problems << who + QStringLiteral("no register ") + def.editorOf + QStringLiteral(" to edit with");
+    return problems;
+}
+
+QStringList CheckRegisterDefs(const Catalogue &catalogue)
+{
+    QStringList problems;
+    QSet<QString> codes;
+    for (const RegisterDef &d : RegisterDefs()) {
+        if (codes.contains(d.code))
+            problems << d.code + QStringLiteral(": declared twice");
+        codes.insert(d.code);
+        problems << CheckRegisterDef(d, catalogue);
+    }
+    return problems;
+}
+
+// ---- The list ------------------------------------------------------------------------------
+
+QString RegisterFromText(const RegisterDef &def, const QDate &from)
+{
+    return def.dateHasTime ? DayStartText(from) : DateText(from);
+}
+
+QString RegisterToText(const RegisterDef &def, const QDate &to)
+{
+    return def.dateHasTime ? DayEndText(to) : DateText(to);
+}
+
+bool RegisterQueryReady(const RegisterDef &def, const RegisterQuery &query, int *failed)
+{
+    for (int i = 0; i < def.filters.size(); ++i) {
+        if (!def.filters[i].required)
+            continue;
+        if (CheckRequired(query.filterTexts.value(i), def.filters[i].label)) {
+            if (failed)
+                *failed = i;
+            return false;
+        }
+    }
+    return true;
+}
+
+SqlCondition RegisterListCondition(const RegisterDef &def, const LoginContext &ctx, const RegisterQuery &query)
+{
+    const QString date = RequirePlainName(def.dateColumn);
+    SqlCondition where{date + QStringLiteral(" >= ? and ") + date + QStringLiteral(" <= ?"),
+                       {QDateTime(query.from, QTime(0, 0)), QDateTime(query.to, QTime(23, 59, 59))}};
+    if (def.hasDepartment() && def.deptMode != RegisterDeptMode::None) {
+        const QString dept = RequirePlainName(def.deptCode);
+        if (def.hasDeptBox() && !query.dept.isEmpty() && query.dept != u"%")
+            where = where && SqlCondition{dept + QStringLiteral(" like ?") + kLikeEscapeClause, {PrefixPattern(query.dept)}};
+        else
+            where = where && scopeCondition(ctx, dept);
+    }
+    for (int i = 0; i < def.filters.size(); ++i) {
+        const QString text = query.filterTexts.value(i);
+        if (text.isEmpty())
+            continue;
+        const QString column = RequirePlainName(def.filters[i].column);
+        if (def.filters[i].kind == RegisterFilterKind::Contains)
+            where = where && SqlCondition{column + QStringLiteral(" like ?") + kLikeEscapeClause, {ContainsPattern(text)}};
+        else
+            where = where && SqlCondition{column + QStringLiteral(" = ?"), {text}};
+    }
+    if (!def.conditionCode.isEmpty() && !query.extra.isEmpty())
+        where = where && query.extra.bracketed();
+    return where;
+}
+
+QString RegisterColumnList(const RegisterDef &def)
+{
+    QStringList columns{RequirePlainName(def.key)};
+    if (def.hasDepartment())
+        addOnce(columns, RequirePlainName(def.deptCode));
+    for (const RegisterColumn &c : def.columns)
+        addOnce(columns, RequirePlainName(c.field));
+    return columns.join(QStringLiteral(", "));
+}
+
+RowSet FetchRegisterRows(Connection &db, const RegisterDef &def, const SqlCondition &condition,
+                         const QString &orderField, bool descending, int offset, int limit)
+{
+    QString order = orderField;
+    if (order.isEmpty())
+        order = def.orderColumn;
+    else if (!def.columns.isEmpty()) {
+        // A title's field must be one of the register's own columns.
+        bool known = order.compare(def.key, Qt::CaseInsensitive) == 0;
+        for (const RegisterColumn &c : def.columns)
+            known = known || c.field.compare(order, Qt::CaseInsensitive) == 0;
+        if (!known)
+            order = def.orderColumn;
+    }
+    return FetchListRows(db, RequirePlainName(def.table), RegisterColumnList(def), condition, order, descending,
+                         def.key, offset, limit);
+}
+
+int CountRegisterRows(Connection &db, const RegisterDef &def, const SqlCondition &condition)
+{
+    return CountListRows(db, RequirePlainName(def.table), condition);
+}
+
+RowSet ListRegister(Connection &db, const RegisterDef &def, const LoginContext &ctx, const RegisterQuery &query)
+{
+    const SqlCondition where = RegisterListCondition(def, ctx, query);
+    return FetchRegisterRows(db, def, where, {}, false, 0, qMax(1, CountRegisterRows(db, def, where)));
+}
+
+QVariant RegisterReportVariable(const RegisterDef &def, const QString &name, const QString &fromText,
+                                const QString &toText, const QString &deptText, const QStringList &filterTexts)
+{
+    if (name == u"起始日期")
+        return fromText;
+    if (name == u"截止日期")
+        return toText;
+    if (name == u"部门" && def.deptVariable && def.hasDeptBox())
+        return def.deptVariableUntrimmed ? deptText : deptText.trimmed();
+    for (int i = 0; i < def.filters.size(); ++i)
+        if (name == def.filters[i].label)
+            return filterTexts.value(i);
+    return QVariant();
+}
+
+bool DeleteRegisterEntry(Connection &db, const RegisterDef &def, long long id)
+{
+    Transaction tx(db);
+    const int n = db.execute(QStringLiteral("delete from %1 where %2 = ?")
+                                 .arg(RequirePlainName(def.table), RequirePlainName(def.key)),
+                             {id});
+    tx.commit();
+    return n > 0;
+}
+
+// ---- The entry -----------------------------------------------------------------------------
+
+RowSet LoadRegisterEntry(Connection &db, const RegisterDef &def, LoginContext &ctx, long long id)
+{
+    const TableDef &table = tableOf(def);
+    RowSet entry = entryShape(def, table);
+    QStringList names;
+    for (const RowSetColumn &c : entry.columns())
+        names << RequirePlainName(c.name);
+    const RowSet found = id > 0 ? db.select(QStringLiteral("select %1 from %2 where %3 = ?")
+                                                .arg(names.join(QStringLiteral(", ")), RequirePlainName(def.table),
+                                                     RequirePlainName(def.key)),
+                                            {id})
+                                : RowSet();
+    entry.appendRow();
+    if (!found.isEmpty()) {
+        for (int c = 0; c < entry.columnCount(); ++c) {
+            const QString &name = entry.columns()[c].name;
+            entry.setValue(0, c, c == 0 ? QVariant(found.integer(0, name)) : stored(table.column(name), found.value(0, name)));
+        }
+        return entry;
+    }
+    entry.setValue(0, def.key, 0LL);
+    if (def.hasDepartment() && !ctx.UserDept.isEmpty()) {
+        const QVariant name = db.scalar(QStringLiteral("select MC from BM_BM where BM = ?"), {ctx.UserDept});
+        SetRegisterDepartment(def, entry, ctx.UserDept, name.toString().trimmed());
+    }
+    for (const auto &[column, value] : def.defaults)
+        entry.setValue(0, column, value);
+    const QDateTime moment = def.hook == RegisterHook::Temperature ? ReadServerDate(db, ctx)
+                                                                   : QDateTime(ctx.WorkingDate, QTime(0, 0));
+    for (const RegisterDate &d : def.dates)
+        entry.setValue(0, d.column,
+                       d.withTime ? QDateTime(moment.date(), QTime(moment.time().hour(), moment.time().minute())) : moment);
+    return entry;
+}
+
+long long RegisterEntryId(const RegisterDef &def, const RowSet &entry)
+{
+    return entry.isEmpty() || !entry.hasColumn(def.key) ? 0 : entry.integer(0, def.key);
+}
+
+void SetRegisterDepartment(const RegisterDef &def, RowSet &entry, const QString &code, const QString &plainName)
+{
+    if (!def.hasDepartment() || entry.isEmpty())
+        return;
+    entry.setValue(0, def.deptCode, code);
+    entry.setValue(0, def.deptName, plainName);
+}
+
+RowSet FindRegisterDevices(Connection &db, const QString &text, bool typed)
+{
+    if (typed)
+        return FindGoodsByText(db, text, GoodsTextMatch{false, true, true});
+    return db.select(QStringLiteral("select * from BM_SP where BM = ? order by LB, BM"), {text});
+}
+
+void FillRegisterDevice(const RegisterDef &def, RowSet &entry, const RowSet &devices, int row)
+{
+    if (entry.isEmpty() || row < 0 || row >= devices.rowCount())
+        return;
+    auto take = [&](const QString &column, const QString &source) {
+        if (entry.hasColumn(column))
+            entry.setValue(0, column, devices.hasColumn(source) ? devices.value(row, source) : QVariant());
+    };
+    for (const auto &[column, source] : RegisterDeviceColumns())
+        take(column, source);
+    for (const auto &[column, source] : def.fill.extra)
+        take(column, source);
+    if (def.fill.unitAndOne) {
+        take(QStringLiteral("JLDW"), QStringLiteral("JLDW"));
+        if (entry.hasColumn(u"SL"))
+            entry.setValue(0, u"SL", QVariant::fromValue(Decimal(1)));
+    }
+}
+
+QString FailingRegisterCheck(const RegisterDef &def, const RowSet &entry)
+{
+    for (const RegisterCheck &c : def.checks) {
+        const QVariant v = entry.isEmpty() || !entry.hasColumn(c.column) ? QVariant() : entry.value(0, c.column);
+        const QString text = v.isNull() ? QString() : entry.text(0, c.column);
+        bool failed = false;
+        switch (c.kind) {
+        case RegisterCheckKind::Chosen:
+            failed = CheckChosen(text.trimmed(), c.caption);
+            break;
+        case RegisterCheckKind::Required:
+            failed = CheckRequired(text, c.caption);
+            break;
+        case RegisterCheckKind::NonZero: {
+            bool ok = false;
+            const Decimal d = Decimal::fromVariant(v, &ok);
+            failed = CheckNonZero(ok ? d : Decimal(), c.caption);
+            break;
+        }
+        }
+        if (failed)
+            return c.column;
+    }
+    return {};
+}
+
+void SaveRegisterEntry(Connection &db, const RegisterDef &def, LoginContext &ctx, RowSet &entry)
+{
+    if (entry.isEmpty())
+        throw RegisterSaveError(QStringLiteral("没有要保存的记录"));
+    const TableDef &table = tableOf(def);
+    const QStringList columns = RegisterWrittenColumns(def);
+    RowSet attempt = entry;
+    if (!def.operatorColumn.isEmpty())
+        attempt.setValue(0, def.operatorColumn, ctx.UserDisplayName);
+    if (def.hook == RegisterHook::Temperature)
+        attempt.setValue(0, u"AddTime", ReadServerDate(db, ctx));
+    QVariantList values;
+    for (const QString &c : columns) {
+        const ColumnDef *cd = table.column(c);
+        const QVariant v = stored(cd, attempt.hasColumn(c) ? attempt.value(0, c) : QVariant());
+        // The file kind does not hold a text to its width; both kinds refuse it here alike.
+        if (cd && cd->type == u"varchar" && cd->width > 0 && !v.isNull()) {
+            const qsizetype length = v.toString().toUcs4().size();
+            if (length > cd->width)
+                throw RegisterSaveError(QStringLiteral("[%1]最多%2个字符，现有%3个字符")
+                                            .arg(captionOf(def, table, c))
+                                            .arg(cd->width)
+                                            .arg(length));
+        }
+        values << v;
+    }
+    const long long id = RegisterEntryId(def, attempt);
+    long long newId = id;
+    const QString name = RequirePlainName(def.table);
+    const QString key = RequirePlainName(def.key);
+    {
+        Transaction tx(db);
+        int changed = 0;
+        if (id > 0) {
+            QStringList sets;
+            for (const QString &c : columns)
+                sets << RequirePlainName(c) + QStringLiteral(" = ?");
+            QVariantList params = values;
+            params << id;
+            changed = db.execute(QStringLiteral("update %1 set %2 where %3 = ?").arg(name, sets.join(QStringLiteral(", ")), key),
+                                 params);
+        }
+        if (changed == 0) {
+            // A new entry, or one another user deleted meanwhile: inserted afresh.
+            QStringList marks;
+            for (const QString &c : columns) {
+                RequirePlainName(c);
+                marks << QStringLiteral("?");
+            }
+            const QString insert = QStringLiteral("insert into %1(%2) values(%3)")
+                                       .arg(name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+            if (db.kind() == DBKind::Server) {
+                newId = db.select(insert + QStringLiteral(" returning ") + key, values).integer(0, key);
+            } else {
+                db.execute(insert, values);
+                newId = db.scalar(QStringLiteral("select last_insert_rowid()")).toLongLong();
+            }
+        }
+        tx.commit();
+    }
+    for (int i = 0; i < columns.size(); ++i)
+        attempt.setValue(0, columns[i], values[i]);
+    attempt.setValue(0, def.key, newId);
+    entry = attempt;
+}
+
+QString RegisterSignatureColumn(const RegisterDef &def)
+{
+    for (const RegisterField &f : def.fields)
+        if (f.kind == RegisterFieldKind::Signature)
+            return f.column;
+    return {};
+}
+
+bool RegisterEntryLocked(const RegisterDef &def, const RowSet &entry, const QString &userName)
+{
+    const QString column = RegisterSignatureColumn(def);
+    if (def.hook != RegisterHook::SignOffLock || column.isEmpty() || entry.isEmpty())
+        return false;
+    const QString signer = entry.text(0, column).trimmed();
+    return !signer.isEmpty() && signer != userName;
+}
+
+QStringList RegisterDistinctValues(Connection &db, const RegisterDef &def, const QString &column,
+                                   const QString &deptCode)
+{
+    if (!RegisterWrittenColumns(def).contains(column, Qt::CaseInsensitive))
+        throw std::invalid_argument("not a column of the register");
+    const QString c = RequirePlainName(column);
+    SqlCondition where{c + QStringLiteral(" is not null and ") + c + QStringLiteral(" <> ''"), {}};
+    if (!deptCode.isEmpty() && def.hasDepartment())
+        where = where && SqlCondition{RequirePlainName(def.deptCode) + QStringLiteral(" = ?"), {deptCode}};
+    const RowSet rows = db.select(QStringLiteral("select distinct %1 as V from %2 where %3 order by %1")
+                                      .arg(c, RequirePlainName(def.table), where.text),
+                                  where.params);
+    QStringList out;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out << rows.text(r, u"V");
+    return out;
+}
+
+PrintFormat RegisterPrintFormat(const RegisterDef &def)
+{
+    const TableDef &table = tableOf(def);
+    PrintTableSpec spec;
+    spec.title = def.listCaption;
+    spec.landscape = true;
+    spec.pageHeader = def.dateLabel + QStringLiteral("[起始日期] 至 [截止日期]");
+    if (def.deptVariable && def.hasDeptBox())
+        spec.pageHeader += QStringLiteral("    部门：[部门]");
+    for (const RegisterFilter &f : def.filters)
+        spec.pageHeader += QStringLiteral("    ") + f.label + QStringLiteral("：[") + f.label + u']';
+    spec.pageFooter = QStringLiteral("制表日期：[DATE]");
+    QList<RowSetColumn> shape;
+    for (const RegisterColumn &c : def.columns) {
+        const ColumnDef *cd = table.column(c.field);
+        shape.append({c.field, cd ? cd->fieldType() : FieldType::Text});
+        spec.columns.append({c.field, c.caption.section(u'|', -1), 0, c.format == u"0.00" ? 2 : -1});
+    }
+    return BuildTableFormat(spec, RowSet(shape));
+}
+
+QDate PersonalFileStart(const QDate &working)
+{
+    return QDate(working.year(), 1, 1);
+}
+
+} // namespace meddesk

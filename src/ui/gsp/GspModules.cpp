@@ -1,0 +1,34 @@
+#include "ui/gsp/GspModules.h"
+
+#include "gsp/Registers.h"
+#include "sql/Catalogue.h"
+#include "ui/kit/MdiChild.h"
+#include "ui/kit/RegisterListWindow.h"
+#include "ui/purchase/GSP_QXJSBGD_AddForm.h"
+#include "ui/shell/ModuleRegistry.h"
+
+#include <QDebug>
+
+namespace meddesk {
+
+void RegisterGspModules()
+{
+    RegisterListWindow::setOutsideEditor(QStringLiteral("QXJSBGD"), [](QWidget *owner, DataGrid *list) {
+        TFormGSP_QXJSBGD_Add::CreateForRecord(owner, list)->exec();
+    });
+    for (const RegisterDef &def : RegisterDefs()) {
+        const QStringList problems = CheckRegisterDef(def, Catalogue::builtIn());
+        if (!problems.isEmpty()) {
+            qWarning().noquote() << problems.join(u'\n');
+            continue;
+        }
+        const RegisterDef *d = &def;
+        // One window of the shared class per register, kept under the register's code.
+        RegisterModule(def.menuItem, [d](const MenuCall &) {
+            ShowMdiWindow(MdiSlotOf<RegisterListWindow>(d->code), [d]() -> QWidget * { return new RegisterListWindow(*d); });
+            return 0;
+        });
+    }
+}
+
+} // namespace meddesk

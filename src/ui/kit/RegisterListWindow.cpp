@@ -1,0 +1,429 @@
+#include "ui/kit/RegisterListWindow.h"
+
+#include "base/DateText.h"
+#include "base/MessageRoutines.h"
+#include "context/LoginContext.h"
+#include "services/GridLayout.h"
+#include "services/ListRoutines.h"
+#include "sql/Catalogue.h"
+#include "sql/Connection.h"
+#include "ui/kit/BarButtons.h"
+#include "ui/kit/CX_TJForm.h"
+#include "ui/kit/DataGrid.h"
+#include "ui/kit/GridModel.h"
+#include "ui/kit/GridRoutines.h"
+#include "ui/kit/MdiChild.h"
+#include "ui/kit/PickerOpeners.h"
+#include "ui/kit/PrintFormatChooser.h"
+#include "ui/kit/PrintRenderer.h"
+#include "ui/kit/PrintTable.h"
+#include "ui/kit/RegisterEntryDialog.h"
+#include "ui/kit/SaveAsExcel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace meddesk {
+
+namespace {
+
+QHash<QString, RegisterListWindow::OutsideEditor> &outsideEditors()
+{
+    static QHash<QString, RegisterListWindow::OutsideEditor> editors;
+    return editors;
+}
+
+QDate workingDate()
+{
+    const QDate d = CurrentLogin().WorkingDate;
+    return d.isValid() ? d : QDate::currentDate();
+}
+
+// The grid columns of a register: the hidden key and department code, then the listed columns.
+QList<GridColumn> gridColumns(const RegisterDef &def, int charWidth)
+{
+    const TableDef *table = Catalogue::builtIn().table(def.table);
+    auto kindOf = [table](const QString &field) {
+        const ColumnDef *c = table ? table->column(field) : nullptr;
+        return ColumnKindOfCatalogueType(c ? c->type : QStringLiteral("varchar"));
+    };
+    QList<GridColumn> out;
+    GridColumn key;
+    key.field = def.key;
+    key.caption = QStringLiteral("序号");
+    key.visible = false;
+    key.readOnly = true;
+    key.tag = 1;
+    key.kind = ColumnKind::Integer;
+    out << key;
+    for (const RegisterColumn &rc : def.columns) {
+        GridColumn c;
+        c.field = rc.field;
+        c.caption = rc.caption;
+        c.readOnly = true;
+        ColumnKind kind = kindOf(rc.field);
+        if (kind == ColumnKind::DateTime && rc.format.startsWith(u"YYYY") && !rc.format.contains(u"HH"))
+            kind = ColumnKind::Date;
+        c.kind = kind;
+        if (rc.format == u"0.00")
+            c.decimals = 2;
+        c.displayFormat = rc.format.startsWith(u"YYYY") ? QString() : rc.format;
+        const int chars = kind == ColumnKind::Date ? 10 : kind == ColumnKind::DateTime ? 19 : kind == ColumnKind::Decimal ? 10 : 14;
+        c.width = qMax(chars, static_cast<int>(rc.caption.section(u'|', -1).size()) * 2) * charWidth + 8;
+        if (kind == ColumnKind::DateTime)
+            c.tag = 2; // exported with its time
+        out << c;
+    }
+    return out;
+}
+
+} // namespace
+
+void RegisterListWindow::setOutsideEditor(const QString &code, OutsideEditor editor)
+{
+    outsideEditors().insert(code, std::move(editor));
+}
+
+RegisterListWindow::RegisterListWindow(const RegisterDef &def, Connection *db, QWidget *parent)
+    : QWidget(parent), m_def(def), m_db(db ? db : AccountConnection())
+{
+    setObjectName(def.listObjectName());
+    setWindowTitle(def.listCaption);
+    resize(1000, 600);
+
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    auto button = [&](const char *name, const QString &caption, void (RegisterListWindow::*handler)()) {
+        connect(AddBarButton(bar, QString::fromLatin1(name), caption), &QToolButton::clicked, this, handler);
+    };
+    button("tbHZ", QStringLiteral("汇总[&H]"), &RegisterListWindow::tbHZClick);
+    if (!def.conditionCode.isEmpty())
+        button("tbTJ", QStringLiteral("条件[&T]"), &RegisterListWindow::tbTJClick);
+    button("tbAdd", QStringLiteral("新增[&A]"), &RegisterListWindow::tbAddClick);
+    button("tbEdit", QStringLiteral("编辑[&") + def.editAccel + u']', &RegisterListWindow::tbEditClick);
+    button("tbDelete", QStringLiteral("删除[&D]"), &RegisterListWindow::tbDeleteClick);
+    button("tbDC", QStringLiteral("导出[&O]"), &RegisterListWindow::tbDCClick);
+    button("tbPrint", QStringLiteral("打印[&P]"), &RegisterListWindow::tbPrintClick);
+    button("tbPrintFormat", QStringLiteral("格式[&G]"), &RegisterListWindow::tbPrintFormatClick);
+    button("tbSZBL", QStringLiteral("表栏[&B]"), &RegisterListWindow::tbSZBLClick);
+    connect(AddBarButton(bar, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
+            &QWidget::close);
+
+    auto *top = new QHBoxLayout;
+    const QDate today = workingDate();
+    const PeriodBoxes period =
+        AddPeriodBoxes(this, top, def.dateLabel, def.hook == RegisterHook::PersonalFile ? PersonalFileStart(today) : today, today);
+    DateTimePicker1 = period.from;
+    DateTimePicker2 = period.to;
+    ComboBox_sd = period.period;
+    if (def.hasDeptBox()) {
+        top->addSpacing(12);
+        top->addWidget(new QLabel(QStringLiteral("部门："), this));
+        DBLookupComboboxEh_BM = new QComboBox(this);
+        DBLookupComboboxEh_BM->setObjectName(QStringLiteral("DBLookupComboboxEh_BM"));
+        DBLookupComboboxEh_BM->setMinimumContentsLength(12);
+        if (m_db) {
+            m_departments = OpenDepartmentList(*m_db, CurrentLogin(), def.deptMode == RegisterDeptMode::NoSections,
+                                               true, true);
+            for (int r = 0; r < m_departments.rowCount(); ++r)
+                DBLookupComboboxEh_BM->addItem(m_departments.text(r, u"MC"), m_departments.text(r, u"BM"));
+        }
+        DBLookupComboboxEh_BM->setCurrentIndex(qMax(0, DBLookupComboboxEh_BM->findData(kAllCode)));
+        top->addWidget(DBLookupComboboxEh_BM);
+    }
+    for (const RegisterFilter &f : def.filters) {
+        top->addSpacing(12);
+        top->addWidget(new QLabel(f.label + QStringLiteral("："), this));
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(f.objectName.isEmpty() ? QStringLiteral("Edit_") + f.column : f.objectName);
+        top->addWidget(edit);
+        m_filters << edit;
+    }
+    top->addStretch();
+
+    m_grid = new DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+    m_model = new GridModel(m_grid);
+    m_model->setReadOnly(true);
+    m_model->setInsertAllowed(false);
+    m_model->setColumns(gridColumns(def, qMax(6, fontMetrics().averageCharWidth())));
+    m_grid->setGridModel(m_model);
+    m_grid->setTitleSort(true);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ApplyGridLayout(m_grid, objectName());
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { tbEditClick(); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(bar);
+    layout->addLayout(top);
+    layout->addWidget(m_grid, 1);
+
+    resolvePrintFormat();
+}
+
+void RegisterListWindow::resolvePrintFormat()
+{
+    m_format = {};
+    if (!m_db || m_def.printCode.isEmpty())
+        return;
+    try {
+        m_format = GspPrintFormatFile(*m_db, m_def.printCode, PrintUserFromLogin(CurrentLogin()));
+    } catch (const std::exception &) {
+        m_format = {};
+    }
+}
+
+QStringList RegisterListWindow::filterTexts() const
+{
+    QStringList out;
+    for (QLineEdit *e : m_filters)
+        out << e->text();
+    return out;
+}
+
+RegisterQuery RegisterListWindow::query() const
+{
+    RegisterQuery q;
+    q.from = DateTimePicker1->date();
+    q.to = DateTimePicker2->date();
+    q.dept = DBLookupComboboxEh_BM ? DBLookupComboboxEh_BM->currentData().toString() : kAllCode;
+    if (q.dept.isEmpty())
+        q.dept = kAllCode;
+    q.extra = m_condition;
+    q.filterTexts = filterTexts();
+    return q;
+}
+
+void RegisterListWindow::tbHZClick()
+{
+    if (!m_db)
+        return;
+    const RegisterQuery q = query();
+    int failed = -1;
+    if (!RegisterQueryReady(m_def, q, &failed)) {
+        if (failed >= 0 && failed < m_filters.size())
+            m_filters[failed]->setFocus();
+        return;
+    }
+    m_fromText = RegisterFromText(m_def, q.from);
+    m_toText = RegisterToText(m_def, q.to);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        const SqlCondition where = RegisterListCondition(m_def, CurrentLogin(), q);
+        Connection *db = m_db;
+        const RegisterDef *def = &m_def;
+        m_model->setFetcher(
+            [db, def, where](int offset, int limit, const QString &orderField, bool descending) {
+                return FetchRegisterRows(*db, *def, where, orderField, descending, offset, limit);
+            },
+            CountRegisterRows(*m_db, m_def, where));
+        m_grid->setSortMarker(-1, Qt::AscendingOrder);
+        m_listed = true;
+    } catch (const DbError &e) {
+        QApplication::restoreOverrideCursor();
+        ShowMessageBox(e.message());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void RegisterListWindow::tbTJClick()
+{
+    if (!m_db || m_def.conditionCode.isEmpty())
+        return;
+    TFormCX_TJ dialog(this, *m_db, m_def.conditionCode);
+    if (dialog.exec() == QDialog::Accepted)
+        m_condition = dialog.condition();
+}
+
+long long RegisterListWindow::currentId() const
+{
+    const QModelIndex i = m_grid->currentIndex();
+    if (!i.isValid())
+        return 0;
+    return m_model->value(i.row(), 0).toLongLong();
+}
+
+bool RegisterListWindow::selectId(long long id)
+{
+    if (id <= 0)
+        return false;
+    for (int r = 0;; ++r) {
+        while (r >= m_model->rowCount() && m_model->canFetchMore())
+            m_model->fetchMore();
+        if (r >= m_model->rowCount())
+            return false;
+        if (m_model->value(r, 0).toLongLong() == id) {
+            const int column = qMax(0, m_model->columnCount() > 1 ? 1 : 0);
+            m_grid->setCurrentIndex(m_model->index(r, column));
+            m_grid->scrollTo(m_model->index(r, column));
+            return true;
+        }
+    }
+}
+
+bool RegisterListWindow::refreshAllowed() const
+{
+    // The personal file lists again only for a name.
+    if (m_def.hook != RegisterHook::PersonalFile)
+        return true;
+    for (int i = 0; i < m_def.filters.size() && i < m_filters.size(); ++i)
+        if (m_def.filters[i].required && m_filters[i]->text().isEmpty())
+            return false;
+    return true;
+}
+
+long long RegisterListWindow::openEntry(bool edit)
+{
+    if (m_def.hook == RegisterHook::OutsideEditor) {
+        const auto editor = outsideEditors().value(m_def.code);
+        if (editor)
+            editor(this, edit ? m_grid : nullptr);
+        return 0;
+    }
+    const RegisterDef *entryDef = m_def.editorOf.isEmpty() ? &m_def : FindRegisterDef(m_def.editorOf);
+    if (!entryDef || !m_db)
+        return 0;
+    RegisterEntryDialog dialog(*entryDef, *m_db, edit ? m_grid : nullptr, this);
+    dialog.exec();
+    return dialog.savedId();
+}
+
+void RegisterListWindow::tbAddClick()
+{
+    const long long saved = openEntry(false);
+    if (!refreshAllowed())
+        return;
+    tbHZClick();
+    if (!selectId(saved) && m_model->rowCount() > 0) {
+        while (m_model->canFetchMore())
+            m_model->fetchMore();
+        m_grid->setCurrentIndex(m_model->index(m_model->rowCount() - 1, qMin(1, m_model->columnCount() - 1)));
+    }
+}
+
+void RegisterListWindow::tbEditClick()
+{
+    if (!m_listed || m_model->rowCount() == 0)
+        return;
+    if (!m_grid->currentIndex().isValid())
+        m_grid->setCurrentIndex(m_model->index(0, qMin(1, m_model->columnCount() - 1)));
+    const long long remembered = currentId();
+    openEntry(true);
+    if (!refreshAllowed())
+        return;
+    tbHZClick();
+    selectId(remembered);
+}
+
+void RegisterListWindow::tbDeleteClick()
+{
+    if (!m_listed || m_model->rowCount() == 0 || !m_grid->currentIndex().isValid() || !m_db)
+        return;
+    const int row = m_grid->currentIndex().row();
+    const long long id = currentId();
+    if (ShowMessageBox(QStringLiteral("您确信要删除当前行吗?"), kPromptCaptionColon, mb::Question) != IdYes)
+        return;
+    // The database first; the row leaves the list only after the commit.
+    try {
+        DeleteRegisterEntry(*m_db, m_def, id);
+    } catch (const DbError &e) {
+        ShowErrorBox(QStringLiteral("删除失败！"), e.message());
+        return;
+    }
+    m_model->setReadOnly(false);
+    m_model->removeRows(row, 1);
+    m_model->clearPending();
+    m_model->setReadOnly(true);
+    if (m_model->rowCount() > 0)
+        m_grid->setCurrentIndex(m_model->index(qMin(row, m_model->rowCount() - 1), qMin(1, m_model->columnCount() - 1)));
+}
+
+void RegisterListWindow::tbDCClick()
+{
+    if (!m_listed)
+        return;
+    while (m_model->canFetchMore())
+        m_model->fetchMore();
+    ExportToExcel(m_grid, windowTitle(), QStringLiteral("黑体"), 18);
+}
+
+QVariant RegisterListWindow::reportVariable(const QString &name) const
+{
+    return RegisterReportVariable(m_def, name, m_fromText, m_toText,
+                                  DBLookupComboboxEh_BM ? DBLookupComboboxEh_BM->currentText() : QString(), filterTexts());
+}
+
+void RegisterListWindow::tbPrintClick()
+{
+    if (!m_listed || !m_db)
+        return;
+    while (m_model->canFetchMore())
+        m_model->fetchMore();
+    if (m_format.file.isEmpty()) {
+        PrintTableSpec table;
+        table.title = windowTitle();
+        table.pageHeader = QStringLiteral("日期范围:") + m_fromText + QStringLiteral("至") + m_toText;
+        table.pageFooter = QStringLiteral("制表日期：") + DateText(workingDate());
+        table.landscape = true;
+        PrintTable(this, table, *m_grid);
+        return;
+    }
+    PrintData data;
+    data.lines = m_model->rowSet();
+    data.variable = [this](const QString &name, int) {
+        const QVariant v = reportVariable(name);
+        return v.isValid() ? v.toString() : QString();
+    };
+    std::optional<PrintRenderer> renderer = RenderPrintFile(m_format.file, data);
+    if (!renderer)
+        return;
+    if (m_format.preview) {
+        renderer->preview(this, windowTitle());
+        return;
+    }
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        ShowMessageBox(QStringLiteral("打印失败！原因：没有安装打印机。"));
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    renderer->preparePrinter(printer);
+    printer.setDocName(windowTitle());
+    renderer->print(printer);
+    ShowMessageBox(QStringLiteral("打印完成！"), kPromptCaptionColon, mb::Information);
+}
+
+void RegisterListWindow::tbPrintFormatClick()
+{
+    if (!m_db || m_def.printCode.isEmpty())
+        return;
+    ShowPrintFormatSetup(this, *m_db, QStringLiteral("GSP"), m_def.printCode, PrintUserFromLogin(CurrentLogin()));
+    resolvePrintFormat();
+}
+
+void RegisterListWindow::tbSZBLClick()
+{
+    ShowColumnSettings(m_grid, objectName());
+}
+
+void RegisterListWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (EnterAsTab(this, event))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace meddesk
