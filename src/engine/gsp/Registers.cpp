@@ -7,7 +7,7 @@
 #include "context/SystemLog.h"
 #include "services/LikeText.h"
 #include "services/PrintLayout.h"
-#include "services/SmallRoutines.h"
+#include "services/TextLookups.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
