@@ -219,12 +219,16 @@ bool DocumentService::inDeptScope(const QString &department)
     return false;
 }
 
-bool DocumentService::storedInDeptScope(const Document &doc)
+bool DocumentService::docInDeptScope(const Document &doc, bool alsoAsEdited)
 {
     const QString scope = DocScopeColumn(m_kind.kind);
-    if (doc.isNew || scope.isEmpty() || !doc.header.hasColumn(scope))
+    if (scope.isEmpty() || !doc.header.hasColumn(scope))
         return true;
-    return inDeptScope(doc.header.originalValue(0, scope).toString());
+    const QString stored = doc.header.originalValue(0, scope).toString();
+    if (!doc.isNew && !inDeptScope(stored))
+        return false;
+    const QString edited = doc.header.text(0, scope);
+    return !alsoAsEdited || (!doc.isNew && edited == stored) || inDeptScope(edited);
 }
 
 bool DocumentService::roundStoredNumbers(Document &doc, CheckFailure *failure)
@@ -365,7 +369,6 @@ void DocumentService::writeHeader(Document &doc)
     const Dialect &d = m_db.dialect();
     const QList<const ColumnDef *> defs = columnDefs(table, h);
     if (h.status(0) == DocumentRows::Status::Inserted) {
-        CheckDocNoFree(m_db, table, doc.number);
         QStringList names;
         QStringList marks;
         QVariantList params;
@@ -376,8 +379,8 @@ void DocumentService::writeHeader(Document &doc)
             marks << QStringLiteral("?");
             params << StoredValue(defs[c], h.value(0, c));
         }
-        // Another computer may store the same number between the check and the insert: its
-        // key then keeps this row out, and the number is refused as taken.
+        // A number stored already, or by another computer at this moment: the key keeps this row
+        // out (after that computer's commit) and the number is refused as taken.
         const int inserted =
             m_db.execute(QStringLiteral("insert into %1(%2) values(%3) on conflict do nothing")
                              .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
@@ -476,6 +479,11 @@ bool DocumentService::save(Document &doc, SaveMode mode, CheckFailure *failure)
         return false;
     if (!checkHeader(doc, failure))
         return false;
+    if (!docInDeptScope(doc, true)) {
+        if (failure)
+            *failure = CheckFailure{DocScopeColumn(m_kind.kind), -1};
+        return false;
+    }
     // Numbers are checked as they will be stored: a quantity of 0.00001 is 0 for the line tests.
     dropEmptyLines(doc.lines);
     if (!roundStoredNumbers(doc, failure) || !checkLines(doc, mode == SaveMode::Audit, failure))
@@ -534,7 +542,7 @@ bool DocumentService::remove(Document &doc)
 {
     if (!doc.isOpen() || IsDocRightDenied(m_login, m_kind.rights(), QStringLiteral("Delete")))
         return false;
-    if (!storedInDeptScope(doc))
+    if (!docInDeptScope(doc, false))
         return false;
     if (doc.isAudited()) {
         ShowMessageBox(kDeleteAuditedText, kPromptCaptionColon, mb::Warning);
@@ -767,7 +775,7 @@ bool DocumentService::post(Document &doc, PostAction action)
     if (IsDocRightDenied(m_login, m_kind.rights(),
                          action == PostAction::Audit ? QStringLiteral("OK") : QStringLiteral("Not OK")))
         return false;
-    if (!storedInDeptScope(doc))
+    if (!docInDeptScope(doc, false))
         return false;
     if (action == PostAction::Cancel && !cancelGuardsPass(doc))
         return false;

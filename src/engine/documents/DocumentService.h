@@ -125,8 +125,9 @@ private:
     void startNew(const QString &number, Document &doc);
     // The department scope on a stored document's department; false after the message.
     bool inDeptScope(const QString &department);
-    // The same on the department a document was loaded with (a new document has none yet).
-    bool storedInDeptScope(const Document &doc);
+    // The same on the department a document was loaded with (a new document has none yet) and,
+    // when asked, on the department it holds now.
+    bool docInDeptScope(const Document &doc, bool alsoAsEdited);
     // Every number of the document in its stored form; false after the range message.
     bool roundStoredNumbers(Document &doc, CheckFailure *failure);
     void renumber(Document &doc, const QString &number);

@@ -133,7 +133,7 @@ TEST_P(DocumentLimitsTest, DepartmentScopeHoldsForDocumentsByNumber)
         }
     }
     const LoginContext clerk =
-        ClerkLogin(QStringLiteral("'RKD1','RKD3','RKD6','RKD7'"), QStringLiteral("'SEE_ALL_DJ'"));
+        ClerkLogin(QStringLiteral("'RKD1','RKD2','RKD3','RKD6','RKD7'"), QStringLiteral("'SEE_ALL_DJ'"));
     enum class Action { Load, Audit, Cancel, Delete };
     struct Case {
         Action action;
@@ -190,6 +190,26 @@ TEST_P(DocumentLimitsTest, DepartmentScopeHoldsForDocumentsByNumber)
         EXPECT_EQ(db().scalar(QStringLiteral("select SH from RKD_ZB where ID = ?"), {number}).toString(),
                   QLatin1String(audited ? "T" : "F"));
     }
+    // Nor does the clerk move a document into 02, new or stored.
+    DocumentService clerkService(db(), m_kind, clerk);
+    Document fresh = NewStockIn(clerkService, {{"A", "1", "1"}});
+    fresh.header.setValue(0, u"BMBM", QStringLiteral("02"));
+    m_said.clear();
+    EXPECT_FALSE(clerkService.save(fresh));
+    EXPECT_EQ(m_said.texts, QStringList{denied});
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from RKD_ZB where ID = ?"), {fresh.number}), 0);
+    Document ours = NewStockIn(admin, {{"A", "1", "1"}});
+    ASSERT_TRUE(admin.save(ours, SaveMode::Quiet));
+    Document moved;
+    ASSERT_EQ(clerkService.load(ours.number, moved), LoadResult::Existing);
+    moved.header.setValue(0, u"BMBM", QStringLiteral("02"));
+    m_said.clear();
+    EXPECT_FALSE(clerkService.post(moved, PostAction::Audit));
+    EXPECT_EQ(m_said.texts, QStringList{denied});
+    EXPECT_EQ(db().scalar(QStringLiteral("select BMBM from RKD_ZB where ID = ?"), {ours.number}).toString(),
+              QStringLiteral("01"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select SH from RKD_ZB where ID = ?"), {ours.number}).toString(),
+              QStringLiteral("F"));
     // The stock of the 02 documents moved only through the administrator.
     EXPECT_EQ(ReadStock(db(), QStringLiteral("A"), QString(), QStringLiteral("01"), QStringLiteral("02"))->kcsl,
               Decimal(1));
@@ -214,13 +234,8 @@ TEST_P(DocumentLimitsTest, TwoComputersWithOneLoginAndOneNumber)
         Document theirs;
         ASSERT_EQ(there.loadNew(theirs), LoadResult::New);
         stored = theirs.number;
-        theirs.header.setValue(0, u"DWBM", QStringLiteral("10001"));
-        theirs.header.setValue(0, u"BMBM", QStringLiteral("01"));
-        theirs.header.setValue(0, u"JBRBM", QStringLiteral("000"));
+        FillStockIn(theirs, {{"B", "7", "7"}});
         theirs.header.setValue(0, u"BZ", QStringLiteral("另一台"));
-        theirs.lines.setValue(0, u"SPBM", QStringLiteral("B"));
-        theirs.lines.setValue(0, u"SL", DecV("7"));
-        theirs.lines.setValue(0, u"CKBM", QStringLiteral("01"));
         ASSERT_TRUE(there.save(theirs, SaveMode::Quiet));
     };
     DocumentService racing(db(), kind, m_admin);
@@ -232,13 +247,8 @@ TEST_P(DocumentLimitsTest, TwoComputersWithOneLoginAndOneNumber)
     EXPECT_EQ(mine.header.text(0, u"BZ"), QString());
     EXPECT_EQ(mine.lines.text(0, u"SPBM"), QString());
 
-    mine.header.setValue(0, u"DWBM", QStringLiteral("10001"));
-    mine.header.setValue(0, u"BMBM", QStringLiteral("01"));
-    mine.header.setValue(0, u"JBRBM", QStringLiteral("000"));
+    FillStockIn(mine, {{"A", "3", "3"}});
     mine.header.setValue(0, u"BZ", QStringLiteral("这一台"));
-    mine.lines.setValue(0, u"SPBM", QStringLiteral("A"));
-    mine.lines.setValue(0, u"SL", DecV("3"));
-    mine.lines.setValue(0, u"CKBM", QStringLiteral("01"));
     EXPECT_FALSE(here.save(mine));
     const QString next = here.newNumber();
     EXPECT_EQ(m_said.texts.last(), QStringLiteral("保存失败！原因：单号[%1]已经被其他单据使用，请重新取号！已重新取号[%2]，请再次保存！")

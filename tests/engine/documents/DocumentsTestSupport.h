@@ -98,13 +98,10 @@ struct StockInLine {
     const char *scph = "";
 };
 
-// A new stock-in of the supplier 10001 into department 01 with the given lines; the open
-// amount equals the lines' amount.
-inline Document NewStockIn(DocumentService &service, const std::vector<StockInLine> &lines)
+// Fills an open new stock-in: supplier 10001, department 01 and the given lines; the open amount
+// equals the lines' amount.
+inline void FillStockIn(Document &doc, const std::vector<StockInLine> &lines)
 {
-    Document doc;
-    const QString number = service.newNumber();
-    EXPECT_EQ(service.load(number, doc), LoadResult::New);
     DocumentRows &h = doc.header;
     h.setValue(0, u"DWBM", QStringLiteral("10001"));
     h.setValue(0, u"DWMC", QStringLiteral("我的供货商"));
@@ -128,6 +125,15 @@ inline Document NewStockIn(DocumentService &service, const std::vector<StockInLi
     h.setValue(0, u"WJS", QVariant::fromValue(total));
     h.setValue(0, u"XJS", QVariant::fromValue(Decimal()));
     h.setValue(0, u"EJS", QVariant::fromValue(Decimal()));
+}
+
+// A new stock-in under the service's next number, filled by FillStockIn.
+inline Document NewStockIn(DocumentService &service, const std::vector<StockInLine> &lines)
+{
+    Document doc;
+    const QString number = service.newNumber();
+    EXPECT_EQ(service.load(number, doc), LoadResult::New);
+    FillStockIn(doc, lines);
     return doc;
 }
 
