@@ -242,8 +242,15 @@ bool DocumentService::roundStoredNumbers(Document &doc, CheckFailure *failure)
     QList<Change> changes;
     auto gather = [&](const QString &table, DocumentRows &rows, bool isHeader) {
         const QList<const ColumnDef *> defs = columnDefs(table, rows);
+        QList<int> all;
+        for (int c = 0; c < rows.columnCount(); ++c)
+            all << c;
         for (int r = 0; r < rows.rowCount(); ++r) {
-            for (int c = 0; c < rows.columnCount(); ++c) {
+            // What was loaded is stored already: only what the window changed or added.
+            const DocumentRows::Status status = rows.status(r);
+            if (status == DocumentRows::Status::Unchanged)
+                continue;
+            for (int c : status == DocumentRows::Status::Inserted ? all : rows.changedColumns(r)) {
                 const QVariant &v = rows.value(r, c);
                 if (!defs[c] || defs[c]->fieldType() != FieldType::Number || v.isNull() || !v.isValid())
                     continue;

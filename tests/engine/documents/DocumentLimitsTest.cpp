@@ -100,6 +100,14 @@ TEST_P(DocumentLimitsTest, RoundingComesBeforeTheChecks)
     EXPECT_EQ(m_said.texts.last(), QStringLiteral("[总合计]的值[1234567890123.4567]超出允许范围！"));
     EXPECT_EQ(failure.column, QStringLiteral("ZHJ"));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from RKD_ZB")), 0);
+
+    // A stored document's changed line is rounded the same way.
+    doc.header.setValue(0, u"ZHJ", DecV("2"));
+    ASSERT_TRUE(service.save(doc, SaveMode::Quiet));
+    doc.lines.setValue(0, u"SL", DecV("-1.23455"));
+    ASSERT_TRUE(service.save(doc, SaveMode::Quiet));
+    EXPECT_EQ(Stored(QStringLiteral("select SL from RKD_MX where ID = ?"), {doc.number}), Dec("-1.2346"));
+    EXPECT_FALSE(doc.hasPendingChanges());
 }
 
 // A stock figure the posting would take past its column refuses the audit; nothing moves.
