@@ -7,6 +7,7 @@
 #include "context/Rights.h"
 #include "services/ServiceError.h"
 #include "services/SourceDocuments.h"
+#include "services/StoredNumbers.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
@@ -48,6 +49,24 @@ QString failureReason(const std::exception &e)
     if (const auto *d = dynamic_cast<const DbError *>(&e))
         return d->message();
     return QString::fromStdString(e.what());
+}
+
+// The catalogue columns of a table's rows, by the rows' column positions (null where unknown).
+QList<const ColumnDef *> columnDefs(const QString &table, const DocumentRows &rows)
+{
+    const TableDef *def = Catalogue::builtIn().table(table);
+    QList<const ColumnDef *> out;
+    for (const RowSetColumn &c : rows.columns())
+        out.append(def ? def->column(c.name) : nullptr);
+    return out;
+}
+
+// Lines without goods are not part of the document: the save drops them before its checks.
+void dropEmptyLines(DocumentRows &lines)
+{
+    for (int r = lines.rowCount() - 1; r >= 0; --r)
+        if (lines.text(r, u"SPBM").trimmed().isEmpty())
+            lines.removeRow(r);
 }
 
 // Prepared statements of one save, by their text.
@@ -133,6 +152,9 @@ LoadResult DocumentService::load(const QString &number, Document &doc)
         if (header.text(0, u"ZDR") != m_login.UserDisplayName
             && IsRightDenied(m_login, QStringLiteral("SEE_ALL_DJ"), RightNotice::Warn, &m_db))
             return LoadResult::Closed;
+        const QString scope = DocScopeColumn(m_kind.kind);
+        if (!scope.isEmpty() && header.hasColumn(scope) && !inDeptScope(header.text(0, scope)))
+            return LoadResult::Closed;
     } else if (IsDocRightDenied(m_login, m_kind.rights(), QStringLiteral("Add"))) {
         return LoadResult::Closed;
     }
@@ -146,7 +168,29 @@ LoadResult DocumentService::load(const QString &number, Document &doc)
         doc.settlement = DocumentRows(RowSet());
     if (found)
         return LoadResult::Existing;
+    startNew(number, doc);
+    return LoadResult::New;
+}
 
+LoadResult DocumentService::loadNew(Document &doc)
+{
+    doc = Document{};
+    doc.kind = &m_kind;
+    if (IsDocRightDenied(m_login, m_kind.rights(), QStringLiteral("Add")))
+        return LoadResult::Closed;
+    const QString number = newNumber();
+    if (number.isEmpty())
+        return LoadResult::Closed;
+    doc.number = number;
+    doc.header = DocumentRows(emptyTable(m_kind.headerTable()));
+    doc.lines = DocumentRows(emptyTable(m_kind.linesTable()));
+    doc.settlement = DocumentRows(m_kind.hasSettlement ? emptyTable(m_kind.settlementTable()) : RowSet());
+    startNew(number, doc);
+    return LoadResult::New;
+}
+
+void DocumentService::startNew(const QString &number, Document &doc)
+{
     doc.isNew = true;
     DocumentRows &h = doc.header;
     h.appendRow();
@@ -165,7 +209,85 @@ LoadResult DocumentService::load(const QString &number, Document &doc)
         doc.lines.setValue(r, u"ID", number);
         doc.lines.setValue(r, u"XH", 1LL);
     }
-    return LoadResult::New;
+}
+
+bool DocumentService::inDeptScope(const QString &department)
+{
+    if (InDeptScope(DocNoContextOf(m_login), department))
+        return true;
+    ShowMessageBox(formatMessage(kDeptScopeDeniedPattern, {department}), kPromptCaptionColon, mb::Warning);
+    return false;
+}
+
+bool DocumentService::docInDeptScope(const Document &doc, bool alsoAsEdited)
+{
+    const QString scope = DocScopeColumn(m_kind.kind);
+    if (scope.isEmpty() || !doc.header.hasColumn(scope))
+        return true;
+    const QString stored = doc.header.originalValue(0, scope).toString();
+    if (!doc.isNew && !inDeptScope(stored))
+        return false;
+    const QString edited = doc.header.text(0, scope);
+    return !alsoAsEdited || (!doc.isNew && edited == stored) || inDeptScope(edited);
+}
+
+bool DocumentService::roundStoredNumbers(Document &doc, CheckFailure *failure)
+{
+    struct Change {
+        DocumentRows *rows;
+        int row;
+        int column;
+        Decimal value;
+    };
+    QList<Change> changes;
+    auto gather = [&](const QString &table, DocumentRows &rows, bool isHeader) {
+        const QList<const ColumnDef *> defs = columnDefs(table, rows);
+        QList<int> all;
+        for (int c = 0; c < rows.columnCount(); ++c)
+            all << c;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            // What was loaded is stored already: only what the window changed or added.
+            const DocumentRows::Status status = rows.status(r);
+            if (status == DocumentRows::Status::Unchanged)
+                continue;
+            for (int c : status == DocumentRows::Status::Inserted ? all : rows.changedColumns(r)) {
+                const QVariant &v = rows.value(r, c);
+                if (!defs[c] || defs[c]->fieldType() != FieldType::Number || v.isNull() || !v.isValid())
+                    continue;
+                bool ok = false;
+                const Decimal d = Decimal::fromVariant(v, &ok);
+                if (!ok)
+                    continue;
+                const std::optional<Decimal> stored = StoredNumber(*defs[c], d);
+                if (!stored) {
+                    ShowMessageBox(StoredRangeMessage(*defs[c], d), kPromptCaptionColon, mb::Warning);
+                    if (failure)
+                        *failure = CheckFailure{defs[c]->name, isHeader ? -1 : r};
+                    return false;
+                }
+                if (*stored != d)
+                    changes.append({&rows, r, c, *stored});
+            }
+        }
+        return true;
+    };
+    if (!gather(m_kind.headerTable(), doc.header, true) || !gather(m_kind.linesTable(), doc.lines, false))
+        return false;
+    if (m_kind.hasSettlement && !gather(m_kind.settlementTable(), doc.settlement, false))
+        return false;
+    for (const Change &c : std::as_const(changes))
+        c.rows->setValue(c.row, c.column, QVariant::fromValue(c.value));
+    return true;
+}
+
+void DocumentService::renumber(Document &doc, const QString &number)
+{
+    doc.number = number;
+    doc.header.setValue(0, u"ID", number);
+    for (DocumentRows *rows : {&doc.lines, &doc.settlement})
+        if (rows->hasColumn(u"ID"))
+            for (int r = 0; r < rows->rowCount(); ++r)
+                rows->setValue(r, u"ID", number);
 }
 
 QString DocumentService::newNumber()
@@ -210,9 +332,7 @@ bool DocumentService::checkLines(Document &doc, bool forAudit, CheckFailure *fai
     if (!doc.isOpen())
         return false;
     DocumentRows &lines = doc.lines;
-    for (int r = lines.rowCount() - 1; r >= 0; --r)
-        if (lines.text(r, u"SPBM").trimmed().isEmpty())
-            lines.removeRow(r);
+    dropEmptyLines(lines);
     if (lines.rowCount() == 0) {
         ShowMessageBox(kNoLinesText, kPromptCaptionColon, mb::Warning);
         if (failure)
@@ -256,8 +376,8 @@ void DocumentService::writeHeader(Document &doc)
     const QString table = m_kind.headerTable();
     DocumentRows &h = doc.header;
     const Dialect &d = m_db.dialect();
+    const QList<const ColumnDef *> defs = columnDefs(table, h);
     if (h.status(0) == DocumentRows::Status::Inserted) {
-        CheckDocNoFree(m_db, table, doc.number);
         QStringList names;
         QStringList marks;
         QVariantList params;
@@ -266,11 +386,16 @@ void DocumentService::writeHeader(Document &doc)
                 continue;
             names << d.quoteName(h.columns()[c].name);
             marks << QStringLiteral("?");
-            params << h.value(0, c);
+            params << StoredValue(defs[c], h.value(0, c));
         }
-        m_db.execute(QStringLiteral("insert into %1(%2) values(%3)")
-                         .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                     params);
+        // A number stored already, or by another computer at this moment: the key keeps this row
+        // out (after that computer's commit) and the number is refused as taken.
+        const int inserted =
+            m_db.execute(QStringLiteral("insert into %1(%2) values(%3) on conflict do nothing")
+                             .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                         params);
+        if (inserted == 0)
+            throw DocNoTakenError(formatMessage(kDocNoTakenMessage, {doc.number}));
         return;
     }
     // Only an unaudited document takes a save, and only the columns the window changed.
@@ -278,7 +403,7 @@ void DocumentService::writeHeader(Document &doc)
     QVariantList params;
     for (int c : h.changedColumns(0)) {
         assignments << d.quoteName(h.columns()[c].name) + QStringLiteral(" = ?");
-        params << h.value(0, c);
+        params << StoredValue(defs[c], h.value(0, c));
     }
     if (assignments.isEmpty())
         assignments << QStringLiteral("SH = SH");
@@ -299,6 +424,7 @@ void DocumentService::writeRows(const QString &table, DocumentRows &rows, bool k
     const int idColumn = rows.indexOf(u"ID");
     if (xhColumn < 0 || idColumn < 0)
         return;
+    const QList<const ColumnDef *> defs = columnDefs(table, rows);
 
     for (const QList<QVariant> &removed : rows.removedRows())
         statements.exec(QStringLiteral("delete from %1 where ID = ? and XH = ?").arg(table),
@@ -320,7 +446,7 @@ void DocumentService::writeRows(const QString &table, DocumentRows &rows, bool k
                 params << -rows.integer(r, u"XH");
                 moved = true;
             } else {
-                params << rows.value(r, c);
+                params << StoredValue(defs[c], rows.value(r, c));
             }
         }
         if (assignments.isEmpty())
@@ -348,7 +474,7 @@ void DocumentService::writeRows(const QString &table, DocumentRows &rows, bool k
                 continue;
             names << d.quoteName(rows.columns()[c].name);
             marks << QStringLiteral("?");
-            params << rows.value(r, c);
+            params << StoredValue(defs[c], rows.value(r, c));
         }
         statements.exec(QStringLiteral("insert into %1(%2) values(%3)")
                             .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
@@ -360,7 +486,16 @@ bool DocumentService::save(Document &doc, SaveMode mode, CheckFailure *failure)
 {
     if (!doc.isOpen() || doc.isAudited())
         return false;
-    if (!checkHeader(doc, failure) || !checkLines(doc, mode == SaveMode::Audit, failure))
+    if (!checkHeader(doc, failure))
+        return false;
+    if (!docInDeptScope(doc, true)) {
+        if (failure)
+            *failure = CheckFailure{DocScopeColumn(m_kind.kind), -1};
+        return false;
+    }
+    // Numbers are checked as they will be stored: a quantity of 0.00001 is 0 for the line tests.
+    dropEmptyLines(doc.lines);
+    if (!roundStoredNumbers(doc, failure) || !checkLines(doc, mode == SaveMode::Audit, failure))
         return false;
     if (m_kind.hasSettlement)
         for (int r = 0; r < doc.settlement.rowCount(); ++r)
@@ -381,6 +516,23 @@ bool DocumentService::save(Document &doc, SaveMode mode, CheckFailure *failure)
         for (const auto &[table, number] : std::as_const(doc.sourcesToMark))
             MarkSourceUsed(m_db, table, number);
         tx.commit();
+    } catch (const DocNoTakenError &e) {
+        // Another computer stored this number first: the document keeps everything typed and
+        // takes the next free number, which the next save uses.
+        QString reason = e.message();
+        if (doc.isNew) {
+            QString next;
+            try {
+                next = NextDocNo(m_db, DocNoContextOf(m_login), m_kind.counter(), m_kind.headerTable());
+            } catch (const std::exception &) {
+            }
+            if (!next.isEmpty() && next != doc.number) {
+                renumber(doc, next);
+                reason += formatMessage(kDocNoRetakenMessage, {next});
+            }
+        }
+        ShowErrorBox(kSaveFailedText, reason);
+        return false;
     } catch (const std::exception &e) {
         ShowErrorBox(kSaveFailedText, failureReason(e));
         return false;
@@ -398,6 +550,8 @@ bool DocumentService::save(Document &doc, SaveMode mode, CheckFailure *failure)
 bool DocumentService::remove(Document &doc)
 {
     if (!doc.isOpen() || IsDocRightDenied(m_login, m_kind.rights(), QStringLiteral("Delete")))
+        return false;
+    if (!docInDeptScope(doc, false))
         return false;
     if (doc.isAudited()) {
         ShowMessageBox(kDeleteAuditedText, kPromptCaptionColon, mb::Warning);
@@ -629,6 +783,8 @@ bool DocumentService::post(Document &doc, PostAction action)
     const QString word = PostActionWord(action);
     if (IsDocRightDenied(m_login, m_kind.rights(),
                          action == PostAction::Audit ? QStringLiteral("OK") : QStringLiteral("Not OK")))
+        return false;
+    if (!docInDeptScope(doc, false))
         return false;
     if (action == PostAction::Cancel && !cancelGuardsPass(doc))
         return false;

@@ -70,6 +70,9 @@ inline const QString kNoLinesText = QStringLiteral("还没有填写器械明细�
 inline const QString kLineGapPattern = QStringLiteral("当前行的[%s]还没有填写呢！");
 // The document was audited, cancelled, deleted or saved on another computer since it was shown.
 inline const QString kChangedMeanwhileText = QStringLiteral("该单据已被其他用户修改或删除，请重新打开后再操作！");
+// A document of a department outside the user's scope ("%s" is the department code).
+inline const QString kDeptScopeDeniedPattern =
+    QStringLiteral("对不起，您没有该单据所属部门[%s]的权限！\n\n请在[系统维护->权限设置->部门]中设置！");
 
 // The numbering context of the signed-in user.
 DocNoContext DocNoContextOf(const LoginContext &login);
@@ -86,8 +89,12 @@ public:
     const LoginContext &login() const { return m_login; }
 
     // Loads a number into `doc` (closed again when the result is Closed): the "See" right, the
-    // maker test against SEE_ALL_DJ, the "Add" right for a number not stored.
+    // maker test against SEE_ALL_DJ, the department scope, the "Add" right for a number not stored.
     LoadResult load(const QString &number, Document &doc);
+    // "新增": a new document under the next number of the kind (the "Add" right). Never a stored
+    // document, even when another computer stored that number meanwhile: the save then refuses
+    // the number and moves the document on to the next one.
+    LoadResult loadNew(Document &doc);
     // The next number of the kind (NextDocNo); the window puts it into Edit_ID and loads it.
     QString newNumber();
     // The number before or after the current one that the user may see (AdjacentDocNo).
@@ -99,8 +106,11 @@ public:
     // names the message, the first failing line stops), renumbers XH from 1 and sets ID.
     bool checkLines(Document &doc, bool forAudit, CheckFailure *failure = nullptr);
 
-    // SaveDocument: checks, then one transaction writing only what changed; SaveDocNo on the
-    // first save of a new document. False after the message.
+    // SaveDocument: checks, every number rounded to its column's decimals (a number out of its
+    // column's range refused), then one transaction writing only what changed; SaveDocNo on the
+    // first save of a new document. A new document whose number another document took meanwhile
+    // keeps its header and lines and takes the next number for the next save. False after the
+    // message.
     bool save(Document &doc, SaveMode mode = SaveMode::Normal, CheckFailure *failure = nullptr);
     // Deletes an unaudited document after the question; the document is closed afterwards.
     bool remove(Document &doc);
@@ -112,6 +122,15 @@ public:
     bool post(Document &doc, PostAction action);
 
 private:
+    void startNew(const QString &number, Document &doc);
+    // The department scope on a stored document's department; false after the message.
+    bool inDeptScope(const QString &department);
+    // The same on the department a document was loaded with (a new document has none yet) and,
+    // when asked, on the department it holds now.
+    bool docInDeptScope(const Document &doc, bool alsoAsEdited);
+    // Every number of the document in its stored form; false after the range message.
+    bool roundStoredNumbers(Document &doc, CheckFailure *failure);
+    void renumber(Document &doc, const QString &number);
     RowSet emptyTable(const QString &table) const;
     RowSet loadTable(const QString &table, const QString &number, bool ordered);
     QStringList postedLineColumns() const;

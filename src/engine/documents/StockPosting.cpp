@@ -2,6 +2,7 @@
 
 #include "base/Messages.h"
 #include "base/Rounding.h"
+#include "services/StoredNumbers.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
@@ -279,12 +280,15 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     const QVariant supplierCode = dialect.bindValue(settings.supplierCode);
     const QVariant supplierName = dialect.bindValue(settings.supplierName);
     const QVariant stockInDate = dialect.bindValue(settings.stockInDate);
+    // The figures as the columns store them; one past its column's range refuses the posting.
+    static const StoredRow figures(QStringLiteral("KC_KCDTB"),
+                                   {QStringLiteral("KCSL"), QStringLiteral("KCJE"), QStringLiteral("CBJJ")});
     QVariantList params;
     for (const RowState &st : rows) {
         const int r = st.lastLine;
         params.clear();
-        params << QVariant::fromValue(st.kcsl) << QVariant::fromValue(st.kcje) << QVariant::fromValue(st.cbjj)
-               << value(r, cSCRQ) << value(r, cYXQZ) << value(r, cMJRQ) << value(r, cMJXQ);
+        params << figures.value(0, QVariant::fromValue(st.kcsl)) << figures.value(1, QVariant::fromValue(st.kcje))
+               << figures.value(2, QVariant::fromValue(st.cbjj)) << value(r, cSCRQ) << value(r, cYXQZ) << value(r, cMJRQ) << value(r, cMJXQ);
         if (settings.writeSupplier)
             params << supplierCode << supplierName << stockInDate << value(r, cBZ);
         if (server)

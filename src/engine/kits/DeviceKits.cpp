@@ -1,6 +1,7 @@
 #include "kits/DeviceKits.h"
 
 #include "base/Rounding.h"
+#include "services/StoredNumbers.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
@@ -27,10 +28,11 @@ void InsertRows(Connection &db, const QString &table, const QStringList &columns
     QStringList marks(columns.size() + 1, QStringLiteral("?"));
     const QString sql = QStringLiteral("insert into %1(SPBM, %2) values(%3)")
                             .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const StoredRow stored(table, columns);
     for (int r = 0; r < lines.rowCount(); ++r) {
         QVariantList values{deviceCode};
-        for (const QString &c : columns)
-            values << Value(lines, r, c);
+        for (int i = 0; i < columns.size(); ++i)
+            values << stored.value(i, Value(lines, r, columns[i]));
         db.execute(sql, values);
     }
 }
@@ -118,6 +120,8 @@ QString SaveComponents(Connection &db, ComponentKind kind, const QString &device
         tx.commit();
     } catch (const DbError &e) {
         return QStringLiteral("保存失败！原因：") + e.message();
+    } catch (const NumberRangeError &e) {
+        return QStringLiteral("保存失败！原因：") + e.message();
     }
     for (int r = 0; r < lines.rowCount(); ++r)
         if (lines.hasColumn(u"SPBM"))
@@ -150,6 +154,8 @@ QString SaveBundle(Connection &db, const QString &deviceCode, RowSet &lines)
                    {lines.isEmpty() ? QString() : QStringLiteral("T"), deviceCode});
         tx.commit();
     } catch (const DbError &e) {
+        return QStringLiteral("保存失败！原因：") + e.message();
+    } catch (const NumberRangeError &e) {
         return QStringLiteral("保存失败！原因：") + e.message();
     }
     return {};

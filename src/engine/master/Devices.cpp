@@ -1,3 +1,4 @@
+
 #include "master/Devices.h"
 
 #include "context/LoginContext.h"
@@ -6,6 +7,7 @@
 #include "services/Codes.h"
 #include "services/LikeText.h"
 #include "services/Pinyin.h"
+#include "services/StoredNumbers.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
@@ -56,10 +58,12 @@ void writePending(Connection &db, const QString &table, const QStringList &field
     const QString update = QStringLiteral("update %1 set %2 where BM = ?").arg(table, sets.join(u','));
     const QString insert =
         QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columnList(fields), marks.join(u','));
+    // Numbers as their columns store them.
+    const StoredRow stored(table, fields);
     auto valuesOf = [&](int r) {
         QVariantList params;
-        for (const QString &f : fields)
-            params << (rows.hasColumn(f) ? rows.value(r, f) : QVariant());
+        for (int i = 0; i < fields.size(); ++i)
+            params << (rows.hasColumn(fields[i]) ? stored.value(i, rows.value(r, fields[i])) : QVariant());
         return params;
     };
     QList<int> inserts;
@@ -334,6 +338,9 @@ ListSaveResult SaveDevices(Connection &db, const LoginContext &ctx, RowSet &rows
     } catch (const DbError &e) {
         result.message = e.message();
         return result;
+    } catch (const NumberRangeError &e) {
+        result.message = e.message();
+        return result;
     }
     keepStoredKey(rows);
     result.saved = true;
@@ -413,6 +420,9 @@ ListSaveResult SaveCategories(Connection &db, RowSet &rows, const QList<int> &or
         writePending(db, kCategoryTable, DeviceCategoryFields(), rows, changed, deleted);
         tx.commit();
     } catch (const DbError &e) {
+        result.message = e.message();
+        return result;
+    } catch (const NumberRangeError &e) {
         result.message = e.message();
         return result;
     }

@@ -2,6 +2,7 @@
 
 #include "services/PagedList.h"
 #include "services/ServiceError.h"
+#include "services/StoredNumbers.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
@@ -64,6 +65,8 @@ void WritePendingRows(Connection &db, const QString &table, const QString &keyCo
     const QString insert =
         QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columns.join(u','), marks.join(u','));
 
+    // Numbers as their columns store them.
+    const StoredRow stored(table, columns);
     // Changed rows first, so that a code given up by one row may be taken by an inserted one.
     QList<int> inserted;
     for (int r : pending.changed) {
@@ -73,16 +76,16 @@ void WritePendingRows(Connection &db, const QString &table, const QString &keyCo
             continue;
         }
         QVariantList params;
-        for (const QString &c : columns)
-            params << rows.value(r, c);
+        for (int c = 0; c < columns.size(); ++c)
+            params << stored.value(c, rows.value(r, columns[c]));
         params << key;
         if (db.execute(update, params) == 0)
             throw ServiceError(QStringLiteral("编码[%1]的记录已被删除！").arg(key));
     }
     for (int r : inserted) {
         QVariantList params;
-        for (const QString &c : columns)
-            params << rows.value(r, c);
+        for (int c = 0; c < columns.size(); ++c)
+            params << stored.value(c, rows.value(r, columns[c]));
         db.execute(insert, params);
     }
     tx.commit();

@@ -1,6 +1,7 @@
 #include "pickers/PickerEdits.h"
 
 #include "services/PagedList.h"
+#include "services/StoredNumbers.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
@@ -49,14 +50,16 @@ void SavePickerRows(Connection &db, const QString &table, const QString &keyColu
                                .arg(table, quoted.join(u", "), QStringList(columns.size(), QStringLiteral("?")).join(u", "));
     const int orig = rows.indexOf(kOriginalKey);
 
+    // Numbers as their columns store them.
+    const StoredRow stored(table, columns);
     Transaction tx(db);
     for (const QString &k : deletedKeys)
         db.execute(QStringLiteral("delete from %1 where %2 = ?").arg(table, key), {k});
     for (int r : changedRows) {
         QVariantList values;
-        for (const QString &c : columns) {
-            const int i = rows.indexOf(c);
-            values << (i >= 0 ? d.bindValue(rows.value(r, i)) : QVariant());
+        for (int c = 0; c < columns.size(); ++c) {
+            const int i = rows.indexOf(columns[c]);
+            values << (i >= 0 ? d.bindValue(stored.value(c, rows.value(r, i))) : QVariant());
         }
         const QVariant original = orig >= 0 ? rows.value(r, orig) : QVariant();
         if (!original.isNull() && !original.toString().isEmpty()) {

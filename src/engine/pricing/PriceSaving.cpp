@@ -3,6 +3,7 @@
 #include "base/Decimal.h"
 #include "master/PendingRowWriter.h"
 #include "services/ServiceError.h"
+#include "services/StoredNumbers.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
@@ -11,15 +12,14 @@ namespace meddesk {
 namespace {
 
 // Decimals of the price columns of BM_SP and SP_Price.
-constexpr int kStoredPlaces = 4;
-
-QVariant StoredPrice(const QVariant &value)
+// A price as its column stores it; a text that is no number is no price.
+QVariant StoredPrice(const StoredRow &row, int index, const QVariant &value)
 {
     if (value.isNull())
         return {};
     bool ok = false;
-    const Decimal d = Decimal::fromVariant(value, &ok);
-    return ok ? d.rounded(kStoredPlaces).toSqlValue() : QVariant();
+    Decimal::fromVariant(value, &ok);
+    return ok ? row.value(index, value) : QVariant();
 }
 
 bool IsPriceColumn(const QString &column)
@@ -58,12 +58,14 @@ void SavePriceList(Connection &db, const RowSet &rows, const QList<int> &changed
     for (const QString &c : PriceListColumns())
         assignments << c + QStringLiteral(" = ?");
     const QString sql = QStringLiteral("update BM_SP set %1 where BM = ?").arg(assignments.join(u','));
+    static const StoredRow stored(QStringLiteral("BM_SP"), PriceListColumns());
     Transaction tx(db);
     for (int r : changedRows) {
         QVariantList params;
-        for (const QString &c : PriceListColumns()) {
+        for (int i = 0; i < PriceListColumns().size(); ++i) {
+            const QString &c = PriceListColumns()[i];
             const QVariant v = rows.hasColumn(c) ? rows.value(r, c) : QVariant();
-            params << (IsPriceColumn(c) ? StoredPrice(v) : v);
+            params << (IsPriceColumn(c) ? StoredPrice(stored, i, v) : v);
         }
         const QString code = rows.text(r, u"BM");
         params << code;
@@ -146,10 +148,13 @@ void SaveAgreementPrices(Connection &db, const RowSet &rows, const QList<int> &c
         QStringLiteral("update SP_Price set %1 where DWBM = ? and SPBM = ?").arg(assignments.join(u','));
     const QString insert =
         QStringLiteral("insert into SP_Price (%1) values (%2)").arg(AgreementColumns().join(u','), marks.join(u','));
+    static const StoredRow stored(QStringLiteral("SP_Price"), AgreementColumns());
     auto params = [&](int r) {
         QVariantList p;
-        for (const QString &c : AgreementColumns())
-            p << (c == u"Price" ? StoredPrice(rows.value(r, c)) : rows.value(r, c));
+        for (int i = 0; i < AgreementColumns().size(); ++i) {
+            const QString &c = AgreementColumns()[i];
+            p << (c == u"Price" ? StoredPrice(stored, i, rows.value(r, c)) : rows.value(r, c));
+        }
         return p;
     };
 

@@ -143,12 +143,25 @@ void CheckDocNoFree(Connection &db, const QString &headerTable, const QString &n
 {
     const QString table = checkedTable(db, headerTable);
     if (numberStored(db, table, number))
-        throw ServiceError(formatMessage(kDocNoTakenMessage, {number}));
+        throw DocNoTakenError(formatMessage(kDocNoTakenMessage, {number}));
 }
 
 QString DocHeaderTable(Connection &db, const QString &kind)
 {
     return checkedTable(db, kind + QStringLiteral("_ZB"));
+}
+
+QString DocScopeColumn(const QString &kind)
+{
+    const QString upperKind = kind.toUpper();
+    if (upperKind == u"JZPZ")
+        return {};
+    return upperKind == u"DBD" ? QStringLiteral("DCBMBM") : QStringLiteral("BMBM");
+}
+
+bool InDeptScope(const DocNoContext &ctx, const QString &department)
+{
+    return ctx.allDepartments || ctx.departments.contains(department);
 }
 
 QString AdjacentDocNo(Connection &db, const DocNoContext &ctx, const QString &kind, const QString &current,
@@ -167,9 +180,8 @@ QString AdjacentDocNo(Connection &db, const DocNoContext &ctx, const QString &ki
         where += QStringLiteral(" and ZDR = ?");
         params << ctx.userDisplayName;
     }
-    const QString upperKind = kind.toUpper();
-    if (upperKind != u"JZPZ" && !ctx.allDepartments) {
-        const QString field = upperKind == u"DBD" ? QStringLiteral("DCBMBM") : QStringLiteral("BMBM");
+    const QString field = DocScopeColumn(kind);
+    if (!field.isEmpty() && !ctx.allDepartments) {
         if (ctx.departments.isEmpty()) {
             where += QStringLiteral(" and 1=2");
         } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/RowSet.h"
+#include "services/ServiceError.h"
 
 #include <QDate>
 #include <QString>
@@ -47,6 +48,14 @@ inline const QString kDocNoExhaustedMessage = QStringLiteral("本期的单据流
 // Text of the refusal when a number is stored already ("%s" is the number).
 inline const QString kDocNoTakenMessage = QStringLiteral("单号[%s]已经被其他单据使用，请重新取号！");
 inline const QString kNoEarlierDocMessage = QStringLiteral("不好意思，前面已经没有单据了！");
+// Said after kDocNoTakenMessage when the new document was given the next number ("%s").
+inline const QString kDocNoRetakenMessage = QStringLiteral("已重新取号[%s]，请再次保存！");
+
+// A new document's number that another document holds already (kDocNoTakenMessage).
+class DocNoTakenError : public ServiceError {
+public:
+    using ServiceError::ServiceError;
+};
 
 // The number a new document of the counter kind gets now: period part, user number, marker and
 // the user's last saved serial of the period plus one. Starting a new period clears the user's
@@ -62,12 +71,19 @@ QString NextDocNo(Connection &db, const DocNoContext &ctx, const QString &counte
 // Call it after the save (or inside the save's transaction), never after re-saving a document.
 bool SaveDocNo(Connection &db, const DocNoContext &ctx, const QString &counterKind, const QString &number);
 
-// Refuses (ServiceError with kDocNoTakenMessage) a number already stored in the header table.
+// Refuses (DocNoTakenError with kDocNoTakenMessage) a number already stored in the header table.
 // Called inside the save transaction of a new document; the table's key refuses a number that
 // another computer stores at the same moment.
 void CheckDocNoFree(Connection &db, const QString &headerTable, const QString &number);
 
 enum class DocDirection { Prior, Next };
+
+// The header column the department scope limits for a document kind: DCBMBM (the sending
+// department) for transfers, none for vouchers, BMBM for every other kind.
+QString DocScopeColumn(const QString &kind);
+// Whether the user's department scope holds a department: always for the administrator, else
+// when the department is one of the user's (an empty list holds none).
+bool InDeptScope(const DocNoContext &ctx, const QString &department);
 
 // The number of the previous or next document of the kind that the user may see, else a number
 // derived in the user's own series (see the numbering rules); "prior" outside the user's series

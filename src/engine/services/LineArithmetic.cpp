@@ -6,7 +6,10 @@
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
 
+#include <QHash>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace meddesk {
 
@@ -74,8 +77,13 @@ struct Arithmetic {
     Line &line;
     const LineSettings &settings;
 
-    Decimal price(const QString &caption, const Decimal &v) const
+    // Whether a price of this recalculation was out of range (and became 0).
+    bool priceFailed = false;
+
+    Decimal price(const QString &caption, const Decimal &v)
     {
+        if (!IsWithinRange(v.rounded(settings.priceDecimals)))
+            priceFailed = true;
         return RoundChecked(settings.priceDecimals, caption, v);
     }
     Decimal factor() const { return Decimal(1) + line.get(u"RT") / kHundred; }
@@ -136,36 +144,102 @@ struct Arithmetic {
         return true;
     }
 
+    // The amounts of the line together: when one of them is out of range the message names it and
+    // JE, SE and HJ are all cleared, so the amount and the total never disagree; after a price out
+    // of range they are cleared as well.
+    void setAmounts(const std::optional<Decimal> &je, const std::optional<Decimal> &se, const std::optional<Decimal> &hj)
+    {
+        const bool ok = je && se && hj;
+        line.set(u"JE", ok ? *je : Decimal());
+        line.set(u"SE", ok ? *se : Decimal());
+        line.set(u"HJ", ok ? *hj : Decimal());
+    }
+
+    void totalFromParts()
+    {
+        const Decimal je = line.get(u"JE");
+        const Decimal se = line.get(u"SE");
+        setAmounts(je, se, checkedAmount(2, QStringLiteral("价税合计"), je, Decimal(1), se));
+    }
+
     void purchaseAmounts(const QString &field)
     {
         if (field == u"JE" || field == u"SE") {
-            line.set(u"HJ", CheckRange(QStringLiteral("价税合计"), line.get(u"JE") + line.get(u"SE")));
+            totalFromParts();
         } else if (field != u"HJ") {
+            if (priceFailed) {
+                setAmounts(Decimal(), Decimal(), Decimal());
+                return;
+            }
             const Decimal sl = line.get(u"SL");
-            line.set(u"JE", CheckRange(QStringLiteral("金额"), line.get(u"DJ") * sl));
-            line.set(u"HJ", CheckRange(QStringLiteral("价税合计"), line.get(u"DJ_HS") * sl));
-            line.set(u"SE", CheckRange(QStringLiteral("税额"), line.get(u"HJ") - line.get(u"JE")));
+            const auto je = checkedAmount(2, QStringLiteral("金额"), line.get(u"DJ"), sl);
+            const auto hj = je ? checkedAmount(2, QStringLiteral("价税合计"), line.get(u"DJ_HS"), sl) : std::nullopt;
+            const auto se = hj ? checkedAmount(2, QStringLiteral("税额"), *hj, Decimal(1), -*je) : std::nullopt;
+            setAmounts(je, se, hj);
         }
     }
 
     void salesAmounts(const QString &field)
     {
         if (field == u"JE" || field == u"SE") {
-            line.set(u"HJ", CheckRange(QStringLiteral("价税合计"), line.get(u"JE") + line.get(u"SE")));
+            totalFromParts();
         } else if (field != u"HJ") {
-            if (line.flag(u"ZP")) {
-                line.set(u"JE", Decimal());
-                line.set(u"SE", Decimal());
-                line.set(u"HJ", Decimal());
+            if (line.flag(u"ZP") || priceFailed) {
+                setAmounts(Decimal(), Decimal(), Decimal());
                 return;
             }
             const Decimal sl = line.get(u"SL");
             const int d = settings.salesAmountDecimals;
-            line.set(u"JE", RoundChecked(d, QStringLiteral("金额"), sl * line.get(u"DJ")));
-            line.set(u"HJ", RoundChecked(d, QStringLiteral("价税合计"), sl * line.get(u"DJ_HS")));
-            line.set(u"SE", CheckRange(QStringLiteral("税额"), line.get(u"HJ") - line.get(u"JE")));
+            const auto je = checkedAmount(d, QStringLiteral("金额"), sl, line.get(u"DJ"));
+            const auto hj = je ? checkedAmount(d, QStringLiteral("价税合计"), sl, line.get(u"DJ_HS")) : std::nullopt;
+            const auto se = hj ? checkedAmount(2, QStringLiteral("税额"), *hj, Decimal(1), -*je) : std::nullopt;
+            setAmounts(je, se, hj);
         }
     }
+
+    // After a recalculation ran past what Decimal holds: the range message for the edited field
+    // and no amounts.
+    void overflowed(const QString &field)
+    {
+        const QString caption = kFieldCaptions.value(field, field);
+        showInformation(formatMessage(kRangeMessage, {caption, line.get(field).toString()}));
+        setAmounts(Decimal(), Decimal(), Decimal());
+    }
+
+    // a × b + c rounded and range-checked; a result past what Decimal holds is out of range too.
+    static std::optional<Decimal> checkedAmount(int decimals, const QString &caption, const Decimal &a,
+                                                const Decimal &b, const Decimal &c = Decimal())
+    {
+        QString text;
+        const std::optional<Decimal> r = checkedAmountSilent(decimals, a, b, c, &text);
+        if (!r)
+            showInformation(formatMessage(kRangeMessage, {caption, text}));
+        return r;
+    }
+    static std::optional<Decimal> checkedAmountSilent(int decimals, const Decimal &a, const Decimal &b,
+                                                      const Decimal &c, QString *text = nullptr)
+    {
+        try {
+            const Decimal r = (a * b + c).rounded(decimals);
+            if (IsWithinRange(r))
+                return r;
+            if (text)
+                *text = r.toString();
+        } catch (const DecimalOverflow &) {
+            // Only for the message: the value is refused whatever it is.
+            if (text)
+                *text = QString::number(a.toDouble() * b.toDouble() + c.toDouble(), 'g', 15);
+        }
+        return std::nullopt;
+    }
+
+    static inline const QHash<QString, QString> kFieldCaptions{
+        {QStringLiteral("SL"), QStringLiteral("数量")},       {QStringLiteral("JS"), QStringLiteral("整件数")},
+        {QStringLiteral("SS"), QStringLiteral("散装数")},     {QStringLiteral("YJ"), QStringLiteral("原价")},
+        {QStringLiteral("YJ_HS"), QStringLiteral("含税原价")}, {QStringLiteral("DJ"), QStringLiteral("单价")},
+        {QStringLiteral("DJ_HS"), QStringLiteral("含税单价")}, {QStringLiteral("ZK"), QStringLiteral("折扣")},
+        {QStringLiteral("RT"), QStringLiteral("税率")},       {QStringLiteral("JE"), QStringLiteral("金额")},
+        {QStringLiteral("SE"), QStringLiteral("税额")},       {QStringLiteral("HJ"), QStringLiteral("价税合计")}};
 };
 
 QString fieldKey(const QString &field)
@@ -188,9 +262,13 @@ void RecalcPurchaseLine(const QString &field, RowSet &lines, int row, RecalcGuar
     Line line(lines, row);
     Arithmetic a{line, settings};
     const QString f = fieldKey(field);
-    if (!a.pricesFrom(f, false) && f == u"SL_DH")
-        line.set(u"WDSL", line.get(u"SL") - line.get(u"YDSL"));
-    a.purchaseAmounts(f);
+    try {
+        if (!a.pricesFrom(f, false) && f == u"SL_DH")
+            line.set(u"WDSL", line.get(u"SL") - line.get(u"YDSL"));
+        a.purchaseAmounts(f);
+    } catch (const DecimalOverflow &) {
+        a.overflowed(f);
+    }
 }
 
 void RecalcSalesLine(const QString &field, RowSet &lines, int row, RecalcGuard &guard, const LineSettings &settings)
@@ -201,8 +279,12 @@ void RecalcSalesLine(const QString &field, RowSet &lines, int row, RecalcGuard &
     Line line(lines, row);
     Arithmetic a{line, settings};
     const QString f = fieldKey(field);
-    a.pricesFrom(f, true);
-    a.salesAmounts(f);
+    try {
+        a.pricesFrom(f, true);
+        a.salesAmounts(f);
+    } catch (const DecimalOverflow &) {
+        a.overflowed(f);
+    }
 }
 
 void RecalcPrices(const QString &trackKind, RowSet &lines, int row, int mode, const Decimal &taxRate,
@@ -221,20 +303,24 @@ void RecalcPrices(const QString &trackKind, RowSet &lines, int row, int mode, co
         if (taxRate > Decimal())
             line.set(u"RT", taxRate);
     }
-    if (lead == u"YJ" || lead == u"DJ" || lead == u"YJ_HS" || lead == u"DJ_HS") {
-        a.pricesFrom(lead, false);
-    } else {
-        const Decimal z = line.get(u"ZK");
-        if (!z.isZero()) {
-            line.set(u"DJ", a.price(QStringLiteral("单价"), z * line.get(u"YJ") / kHundred));
-            line.set(u"DJ_HS", a.price(QStringLiteral("含税单价"), a.factor() * line.get(u"DJ")));
+    try {
+        if (lead == u"YJ" || lead == u"DJ" || lead == u"YJ_HS" || lead == u"DJ_HS") {
+            a.pricesFrom(lead, false);
+        } else {
+            const Decimal z = line.get(u"ZK");
+            if (!z.isZero()) {
+                line.set(u"DJ", a.price(QStringLiteral("单价"), z * line.get(u"YJ") / kHundred));
+                line.set(u"DJ_HS", a.price(QStringLiteral("含税单价"), a.factor() * line.get(u"DJ")));
+            }
         }
+        // The amounts as after an edit of a price field.
+        if (kind == u"SJ" || kind == u"ZK_XS")
+            a.salesAmounts(QStringLiteral("DJ"));
+        else
+            a.purchaseAmounts(QStringLiteral("DJ"));
+    } catch (const DecimalOverflow &) {
+        a.overflowed(lead.isEmpty() ? QStringLiteral("DJ") : lead);
     }
-    // The amounts as after an edit of a price field.
-    if (kind == u"SJ" || kind == u"ZK_XS")
-        a.salesAmounts(QStringLiteral("DJ"));
-    else
-        a.purchaseAmounts(QStringLiteral("DJ"));
 }
 
 void UpdatePackages(const QString &field, RowSet &lines, int row, RecalcGuard &guard, const LineSettings &settings)
@@ -255,13 +341,14 @@ void UpdatePackages(const QString &field, RowSet &lines, int row, RecalcGuard &g
             line.set(u"JS", Decimal());
             line.set(u"SS", sl);
         }
-    } else if (f == u"JS") {
-        if (mjsl > Decimal()) {
+    } else if (f == u"JS" || f == u"SS") {
+        if (f == u"JS" && !(mjsl > Decimal()))
+            return;
+        if (f == u"JS")
             line.set(u"SS", Decimal());
-            line.set(u"SL", RoundChecked(settings.qtyDecimals, QString(), line.get(u"JS") * mjsl));
-        }
-    } else if (f == u"SS") {
-        line.set(u"SL", RoundChecked(settings.qtyDecimals, QString(), line.get(u"JS") * mjsl + line.get(u"SS")));
+        // Silent, as every package quantity: out of range (or past what Decimal holds) is 0.
+        const auto sl = Arithmetic::checkedAmountSilent(settings.qtyDecimals, line.get(u"JS"), mjsl, line.get(u"SS"));
+        line.set(u"SL", sl.value_or(Decimal()));
     }
 }
 

@@ -43,6 +43,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -531,6 +532,11 @@ void DocumentWindow::Edit_IDExit()
         refreshDocState();
         return;
     }
+    showLoaded(result);
+}
+
+void DocumentWindow::showLoaded(LoadResult result)
+{
     computeStockDept(m_doc.header.text(0, u"BMBM"));
     showDocument();
     if (result == LoadResult::New) {
@@ -952,9 +958,26 @@ void DocumentWindow::applyBarcodeRule(const QString &text)
 
 void DocumentWindow::newDocument()
 {
-    const QString number = m_service->newNumber();
-    if (!number.isEmpty())
-        openNumber(number);
+    // A new document under the next number, never whatever another computer stored under it.
+    closeDocument();
+    m_armed = false;
+    if (m_service->loadNew(m_doc) != LoadResult::New) {
+        m_doc = Document{};
+        m_doc.kind = &m_decl.kind;
+        showNumber(QString());
+        refreshDocState();
+        return;
+    }
+    showNumber(m_doc.number);
+    showLoaded(LoadResult::New);
+}
+
+void DocumentWindow::showNumber(const QString &number)
+{
+    // The box shows the open document's number: no reload, nothing closed.
+    const QSignalBlocker blocker(m_editId);
+    m_editId->setText(number);
+    m_editId->setProperty("Tag", 0);
 }
 
 bool DocumentWindow::saveDocument()
@@ -964,6 +987,9 @@ bool DocumentWindow::saveDocument()
     CheckFailure failure;
     const bool ok = m_service->save(m_doc, SaveMode::Normal, &failure);
     reloadGrid(failure.row);
+    // A number another computer took meanwhile was replaced by the next one.
+    if (m_doc.isOpen() && m_editId->text() != m_doc.number)
+        showNumber(m_doc.number);
     if (!ok) {
         if (failure.row < 0 && !failure.column.isEmpty())
             focusHeaderColumn(failure.column);
@@ -981,6 +1007,8 @@ bool DocumentWindow::quietSave()
     CheckFailure failure;
     const bool ok = m_service->save(m_doc, SaveMode::Quiet, &failure);
     reloadGrid(failure.row);
+    if (m_doc.isOpen() && m_editId->text() != m_doc.number)
+        showNumber(m_doc.number);
     if (!ok && failure.row < 0 && !failure.column.isEmpty())
         focusHeaderColumn(failure.column);
     return ok;

@@ -290,6 +290,10 @@ private:
     void installKeyFilter(QWidget *root);
     void closeDocument();
     void showDocument();
+    // After a document was loaded into m_doc: shows it and runs the kind's after-load hooks.
+    void showLoaded(LoadResult result);
+    // Puts a number into the box without loading it.
+    void showNumber(const QString &number);
     void reloadGrid(int row = -1, const QString &field = {});
     void syncModelRow(int row);
     void headerEdited(const QString &column, const QString &text);

@@ -4,6 +4,7 @@
 #include "context/LoginContext.h"
 #include "documents/purchase/RejectionReport.h"
 #include "services/ListRoutines.h"
+#include "services/ServiceError.h"
 #include "sql/Connection.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/FormRoutines.h"
@@ -323,6 +324,9 @@ bool TFormGSP_QXJSBGD_Add::save()
     try {
         SaveRejectionReport(m_db, CurrentLogin(), attempt);
     } catch (const DbError &e) {
+        ShowErrorBox(QStringLiteral("保存失败！"), e.message(), kPromptCaptionColon);
+        return false;
+    } catch (const ServiceError &e) {
         ShowErrorBox(QStringLiteral("保存失败！"), e.message(), kPromptCaptionColon);
         return false;
     }

@@ -12,14 +12,6 @@ using namespace meddesk::test;
 
 namespace {
 
-struct StockInLine {
-    const char *spbm;
-    const char *sl;
-    const char *je;
-    const char *cb = "M";
-    const char *scph = "";
-};
-
 class DocumentServiceTest : public AccountSetTest {
 protected:
     void SetUp() override
@@ -30,39 +22,6 @@ protected:
         PutPartner(db());
         db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX) values('01', '采购部', ''), ('0101', '一科', '科室')"));
         db().execute(QStringLiteral("update BM_BM set FL = '01' where BM = '0101'"));
-    }
-
-    // A new stock-in of the supplier 10001 into department 01 with the given lines; the open
-    // amount equals the lines' amount.
-    Document NewStockIn(DocumentService &service, const std::vector<StockInLine> &lines)
-    {
-        Document doc;
-        const QString number = service.newNumber();
-        EXPECT_EQ(service.load(number, doc), LoadResult::New);
-        DocumentRows &h = doc.header;
-        h.setValue(0, u"DWBM", QStringLiteral("10001"));
-        h.setValue(0, u"DWMC", QStringLiteral("我的供货商"));
-        h.setValue(0, u"BMBM", QStringLiteral("01"));
-        h.setValue(0, u"JBRBM", QStringLiteral("000"));
-        Decimal total;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const int r = i == 0 ? 0 : doc.lines.appendRow();
-            doc.lines.setValue(r, u"SPBM", QString::fromUtf8(lines[i].spbm));
-            doc.lines.setValue(r, u"SPMC", QStringLiteral("器械") + QString::fromUtf8(lines[i].spbm));
-            doc.lines.setValue(r, u"SL", DecV(lines[i].sl));
-            doc.lines.setValue(r, u"JE", DecV(lines[i].je));
-            doc.lines.setValue(r, u"CB", QString::fromUtf8(lines[i].cb));
-            doc.lines.setValue(r, u"SCPH", QString::fromUtf8(lines[i].scph));
-            doc.lines.setValue(r, u"CKBM", QStringLiteral("01"));
-            doc.lines.setValue(r, u"CKMC", QStringLiteral("主仓"));
-            total += Dec(lines[i].je);
-        }
-        h.setValue(0, u"ZHJ", QVariant::fromValue(total));
-        h.setValue(0, u"YJS", QVariant::fromValue(total));
-        h.setValue(0, u"WJS", QVariant::fromValue(total));
-        h.setValue(0, u"XJS", QVariant::fromValue(Decimal()));
-        h.setValue(0, u"EJS", QVariant::fromValue(Decimal()));
-        return doc;
     }
 
     Decimal Payable() { return Decimal::fromVariant(db().scalar(QStringLiteral("select YINFYE from BM_WLDW where BM = '10001'"))); }

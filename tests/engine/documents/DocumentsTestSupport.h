@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace meddesk::test {
 
@@ -87,6 +88,53 @@ inline void PutStock(Connection &db, const QString &spbm, const QString &scph, c
     db.execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, KCSL, KCJE, CBJJ) "
                               "values('01', ?, '主仓', ?, ?, ?, ?, ?)"),
                {ckbm, spbm, scph, DecV(kcsl), DecV(kcje), DecV(cbjj)});
+}
+
+struct StockInLine {
+    const char *spbm;
+    const char *sl;
+    const char *je;
+    const char *cb = "M";
+    const char *scph = "";
+};
+
+// Fills an open new stock-in: supplier 10001, department 01 and the given lines; the open amount
+// equals the lines' amount.
+inline void FillStockIn(Document &doc, const std::vector<StockInLine> &lines)
+{
+    DocumentRows &h = doc.header;
+    h.setValue(0, u"DWBM", QStringLiteral("10001"));
+    h.setValue(0, u"DWMC", QStringLiteral("我的供货商"));
+    h.setValue(0, u"BMBM", QStringLiteral("01"));
+    h.setValue(0, u"JBRBM", QStringLiteral("000"));
+    Decimal total;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int r = i == 0 ? 0 : doc.lines.appendRow();
+        doc.lines.setValue(r, u"SPBM", QString::fromUtf8(lines[i].spbm));
+        doc.lines.setValue(r, u"SPMC", QStringLiteral("器械") + QString::fromUtf8(lines[i].spbm));
+        doc.lines.setValue(r, u"SL", DecV(lines[i].sl));
+        doc.lines.setValue(r, u"JE", DecV(lines[i].je));
+        doc.lines.setValue(r, u"CB", QString::fromUtf8(lines[i].cb));
+        doc.lines.setValue(r, u"SCPH", QString::fromUtf8(lines[i].scph));
+        doc.lines.setValue(r, u"CKBM", QStringLiteral("01"));
+        doc.lines.setValue(r, u"CKMC", QStringLiteral("主仓"));
+        total += Dec(lines[i].je);
+    }
+    h.setValue(0, u"ZHJ", QVariant::fromValue(total));
+    h.setValue(0, u"YJS", QVariant::fromValue(total));
+    h.setValue(0, u"WJS", QVariant::fromValue(total));
+    h.setValue(0, u"XJS", QVariant::fromValue(Decimal()));
+    h.setValue(0, u"EJS", QVariant::fromValue(Decimal()));
+}
+
+// A new stock-in under the service's next number, filled by FillStockIn.
+inline Document NewStockIn(DocumentService &service, const std::vector<StockInLine> &lines)
+{
+    Document doc;
+    const QString number = service.newNumber();
+    EXPECT_EQ(service.load(number, doc), LoadResult::New);
+    FillStockIn(doc, lines);
+    return doc;
 }
 
 inline void PutPartner(Connection &db, const QString &code = QStringLiteral("10001"))

@@ -6,6 +6,7 @@
 #include "base/MessageRoutines.h"
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
+#include "documents/DocumentService.h"
 #include "documents/purchase/PurchaseStockInKind.h"
 #include "ui/kit/DocumentWindow.h"
 #include "ui/kit/MdiChild.h"
@@ -198,6 +199,8 @@ private slots:
     void referenceImportAndAllocationOpenTheSharedDialogs();
     void lineHotKeysOpenBatchSerialSearchAndDistribution();
     void declaredExtrasAndHooks();
+    void numberTakenOnAnotherComputerKeepsTheNewDocument();
+    void numberOfAnotherDepartmentStaysClosed();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -875,6 +878,72 @@ void DocumentWindowTest::declaredExtrasAndHooks()
     again.openNumber(number);
     auto *shown = again.findChild<QDateTimeEdit *>(QStringLiteral("DBDateTimeEdit_FKQZ"));
     QCOMPARE(shown->dateTime(), stored);
+}
+
+// "新增" on two computers under one login gives both the same number; the one that saves second
+// is told the number is taken, keeps what was typed under the next number and saves with it.
+void DocumentWindowTest::numberTakenOnAnotherComputerKeepsTheNewDocument()
+{
+    Said said;
+    auto w = makeWindow();
+    const QString number = fillNew(*w, "3");
+    QVERIFY(!number.isEmpty());
+
+    Connection other(QStringLiteral("other"));
+    other.open(db().params());
+    const DocumentKind kind = PurchaseStockInKind();
+    DocumentService there(other, kind, CurrentLogin());
+    Document theirs;
+    QCOMPARE(there.loadNew(theirs), LoadResult::New);
+    QCOMPARE(theirs.number, number);
+    theirs.header.setValue(0, u"DWBM", QStringLiteral("10001"));
+    theirs.header.setValue(0, u"BMBM", QStringLiteral("01"));
+    theirs.header.setValue(0, u"JBRBM", QStringLiteral("000"));
+    theirs.lines.setValue(0, u"SPBM", QStringLiteral("B002"));
+    theirs.lines.setValue(0, u"SL", QVariant::fromValue(Decimal(1)));
+    theirs.lines.setValue(0, u"CKBM", QStringLiteral("01"));
+    QVERIFY(there.save(theirs, SaveMode::Quiet));
+
+    auto *save = w->findChild<QToolButton *>(QStringLiteral("tbSave"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    const QString next = w->numberBox()->text();
+    QVERIFY(next != number);
+    QCOMPARE(said.texts.last(), QStringLiteral("保存失败！原因：单号[%1]已经被其他单据使用，请重新取号！已重新取号[%2]，请再次保存！")
+                                    .arg(number, next));
+    QVERIFY(w->document().isNew);
+    QCOMPARE(w->document().lines.text(0, u"SPBM"), QStringLiteral("A001"));
+    QCOMPARE(box(*w, "DBEdit_DWBM")->text(), QStringLiteral("10001"));
+
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(said.texts.last(), QStringLiteral("保存成功！"));
+    QCOMPARE(db().scalar(QStringLiteral("select SPBM from RKD_MX where ID = ?"), {next}).toString(), QStringLiteral("A001"));
+    QCOMPARE(db().scalar(QStringLiteral("select SPBM from RKD_MX where ID = ?"), {number}).toString(), QStringLiteral("B002"));
+}
+
+// A clerk limited to department 01 who types the number of a document of department 02 gets the
+// scope's message and an empty window.
+void DocumentWindowTest::numberOfAnotherDepartmentStaysClosed()
+{
+    Said said;
+    db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX) values('02', '二部', '')"));
+    db().execute(QStringLiteral("insert into RKD_ZB(ID, ZDR, SH, DWBM, BMBM) values('RK0002', '管理员', 'F', '10001', '02')"));
+    db().execute(QStringLiteral("insert into RKD_MX(ID, XH, SPBM, SPMC, SL) values('RK0002', 1, 'A001', '器械甲', 2)"));
+    CurrentLogin().UserLoginName = QStringLiteral("lisi");
+    CurrentLogin().UserCode = QStringLiteral("0101");
+    CurrentLogin().UserDisplayName = QStringLiteral("李四");
+    CurrentLogin().UserQX_DJ = QStringLiteral("'RKD1','RKD2','RKD5'");
+    CurrentLogin().UserQX_QT = QStringLiteral("'SEE_ALL_DJ'");
+    CurrentLogin().UserQX_BM = QStringLiteral("'01'");
+    auto w = makeWindow();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->numberBox()->setFocus();
+    QTest::keyClicks(w->numberBox(), QStringLiteral("RK0002"));
+    w->grid()->setFocus();
+    QVERIFY(!w->document().isOpen());
+    QVERIFY(w->numberBox()->text().isEmpty());
+    QCOMPARE(said.texts.last(), QStringLiteral("对不起，您没有该单据所属部门[02]的权限！\n\n请在[系统维护->权限设置->部门]中设置！"));
+    QCOMPARE(w->lineModel()->rowCount(), 0);
 }
 
 QTEST_MAIN(DocumentWindowTest)

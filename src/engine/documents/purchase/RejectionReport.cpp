@@ -2,6 +2,7 @@
 
 #include "base/MessageRoutines.h"
 #include "base/Messages.h"
+#include "services/StoredNumbers.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
@@ -129,6 +130,8 @@ void SaveRejectionReport(Connection &db, const LoginContext &login, RowSet &repo
     for (const QString &c : columns)
         values << (c == u"CZY" ? QVariant(login.UserDisplayName)
                                : (report.hasColumn(c) ? report.value(0, c) : QVariant()));
+    static const StoredRow stored(QStringLiteral("GSP_QXJSBGD"), columns);
+    values = stored.values(values);
     const long long id = report.hasColumn(u"ID") ? report.integer(0, u"ID") : 0;
     long long newId = id;
     {

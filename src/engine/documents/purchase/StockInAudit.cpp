@@ -3,6 +3,7 @@
 #include "base/MessageRoutines.h"
 #include "base/Rounding.h"
 #include "documents/DocumentService.h"
+#include "services/StoredNumbers.h"
 #include "sql/Connection.h"
 
 #include <QHash>
@@ -109,10 +110,11 @@ void AdvanceSourceOrder(Connection &db, const QString &orderNumber, const RowSet
             at->second += sl;
         }
     }
+    static const StoredRow quantities(QStringLiteral("DHD_MX"), {QStringLiteral("YDSL"), QStringLiteral("WDSL")});
     for (auto it = moved.cbegin(); it != moved.cend(); ++it)
         db.execute(QStringLiteral("update DHD_MX set YDSL = ?, WDSL = ? where ID = ? and XH = ?"),
-                   {QVariant::fromValue(it->first), QVariant::fromValue(it->second), orderNumber,
-                    order.value(it.key(), u"XH")});
+                   {quantities.value(0, QVariant::fromValue(it->first)),
+                    quantities.value(1, QVariant::fromValue(it->second)), orderNumber, order.value(it.key(), u"XH")});
 }
 
 namespace {
@@ -163,7 +165,7 @@ void insertRow(Connection &db, const QString &table, const QStringList &columns,
         marks << QStringLiteral("?");
     db.execute(QStringLiteral("insert into %1(%2) values(%3)")
                    .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-               values);
+               StoredRow(table, columns).values(values));
 }
 
 } // namespace
