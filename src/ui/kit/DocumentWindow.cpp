@@ -1450,20 +1450,20 @@ bool DocumentWindow::showStockDistribution()
 
 // ---- Hot keys and closing -------------------------------------------------------------------
 
-bool DocumentWindow::runHotKeyAction(int action)
+bool DocumentWindow::runHotKeyAction(DocumentAction action)
 {
     switch (action) {
-    case 101:
+    case DocumentAction::FocusNumber:
         m_editId->setFocus();
         m_editId->selectAll();
         return true;
-    case 421:
+    case DocumentAction::PrintFormatSetup:
         ShowPrintFormatSetup(this, *m_db, QStringLiteral("DJ"), m_decl.kind.kind, PrintUserFromLogin(CurrentLogin()));
         return true;
-    case 701:
+    case DocumentAction::PriorDocument:
         priorDocument();
         return true;
-    case 702:
+    case DocumentAction::NextDocument:
         nextDocument();
         return true;
     default:
@@ -1472,17 +1472,17 @@ bool DocumentWindow::runHotKeyAction(int action)
     if (!m_doc.isOpen())
         return false;
     switch (action) {
-    case 404: {
+    case DocumentAction::GoodsPicture: {
         const int r = currentLine();
         if (r < 0)
             return false;
         ShowGoodsPicture(m_doc.lines.text(r, u"SPBM"), pictureStockDept());
         return true;
     }
-    case 409:
+    case DocumentAction::SearchGoods:
         SearchGoods(m_grid);
         return true;
-    case 502:
+    case DocumentAction::CancelAudit:
         return m_btNotOK->isEnabled() && (cancelAudit(), true);
     default:
         break;
@@ -1490,25 +1490,25 @@ bool DocumentWindow::runHotKeyAction(int action)
     if (m_doc.isAudited())
         return false;
     switch (action) {
-    case 102:
+    case DocumentAction::FocusDate:
         m_date->setFocus();
         return true;
-    case 301:
+    case DocumentAction::FocusBarcode:
         if (!m_decl.barcodeBox)
             return false;
         m_codebar->setFocus();
         return true;
-    case 352:
+    case DocumentAction::FocusMemo:
         m_memo->setFocus();
         return true;
-    case 361:
+    case DocumentAction::FocusGoodsColumn:
         focusLineField(std::max(currentLine(), 0), QStringLiteral("SPBM"));
         return true;
-    case 402:
+    case DocumentAction::PickGoods:
         focusLineField(std::max(currentLine(), 0), QStringLiteral("SPBM"));
         pickGoods();
         return true;
-    case 406: {
+    case DocumentAction::WholeDiscount: {
         if (!m_doc.header.hasColumn(u"ZDZK"))
             return false;
         QString text = cellText(m_doc.header.value(0, u"ZDZK"));
@@ -1519,22 +1519,22 @@ bool DocumentWindow::runHotKeyAction(int action)
         setHeaderValue(QStringLiteral("ZDZK"), QVariant::fromValue(ok ? CheckRange(QStringLiteral("整单折扣"), d) : Decimal(100)));
         return true;
     }
-    case 403:
+    case DocumentAction::PickBatch:
         if (m_decl.kind.stock.direction != StockDirection::Outgoing)
             return false;
         chooseLineBatch();
         return true;
-    case 405:
+    case DocumentAction::LineSerials:
         if (!m_doc.lines.hasColumn(u"PSID"))
             return false;
         chooseLineSerials();
         return true;
-    case 410:
+    case DocumentAction::StockDistribution:
         showStockDistribution();
         return true;
-    case 501:
+    case DocumentAction::Audit:
         return m_btOK->isEnabled() && (auditDocument(), true);
-    case 801:
+    case DocumentAction::DeleteLine:
         if (m_doc.lines.rowCount() == 0)
             return false;
         return deleteCurrentLine();

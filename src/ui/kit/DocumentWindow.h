@@ -7,6 +7,7 @@
 #include "services/HotKeys.h"
 #include "services/LineArithmetic.h"
 #include "ui/kit/DataGrid.h"
+#include "ui/kit/DocumentActions.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/MdiChild.h"
 
@@ -49,7 +50,7 @@ struct DocumentHeaderField {
     QString column;
     QString caption;                  // the label beside the box
     QString objectName;               // empty: "DBEdit_" + column
-    int hotKey = 0;                   // the action number that focuses it (111, 121, 161, ...)
+    DocumentAction hotKey = DocumentAction::None; // the action that focuses it
     bool readOnly = false;
     // A drop-down list of choices under the box: rows with BM and MC (the box takes BM, the
     // header column nameColumn takes MC). Refilled after a load and a department change.
@@ -172,7 +173,8 @@ public:
     void nextDocument();
 
     // Runs a hot-key action; false when the window has no control for it or it may not run now.
-    bool runHotKeyAction(int action);
+    bool runHotKeyAction(DocumentAction action);
+    bool runHotKeyAction(int action) { return runHotKeyAction(static_cast<DocumentAction>(action)); }
     const HotKeyList &hotKeys() const { return m_hotKeys; }
     void reloadHotKeys();
 
@@ -234,7 +236,7 @@ protected:
     virtual void afterLoad(LoadResult) {}
     virtual void afterGoodsFilled(int /*row*/, const RowSet & /*goods*/) {}
     // A hot key the base does not handle; true when handled.
-    virtual bool ownHotKeyAction(int) { return false; }
+    virtual bool ownHotKeyAction(DocumentAction) { return false; }
     // Typed text the goods lookup did not find (the stock-in offers to add the goods).
     virtual void noGoodsFound(const QString &text);
     // Remembered choices of the kind's Default.ini section.

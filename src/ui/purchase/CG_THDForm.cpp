@@ -117,23 +117,23 @@ DocumentWindowDeclaration ReturnDeclaration(bool review)
         {QStringLiteral("FHR2"), QStringLiteral("复核人二"), 60},
     };
     d.headerFields = {
-        {QStringLiteral("DWBM"), QStringLiteral("供货商："), {}, 121},
-        {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, 0, true},
-        {QStringLiteral("BMBM"), QStringLiteral("部门："), {}, 111, false, DepartmentChoices},
-        {QStringLiteral("BMMC"), QStringLiteral("部门名称："), {}, 0, true},
-        {QStringLiteral("JBRBM"), QStringLiteral("退货人："), {}, 161, false, ReturnerChoices, QStringLiteral("JBRMC")},
-        {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, 0, true},
-        {QStringLiteral("SKQX"), QStringLiteral("收款期限："), {}, 182, false, TermChoices},
-        {QStringLiteral("PJHM"), QStringLiteral("票据号码："), {}, 192},
-        {QStringLiteral("JSFSBM"), QStringLiteral("结算方式："), {}, 341, false,
+        {QStringLiteral("DWBM"), QStringLiteral("供货商："), {}, DocumentAction::FocusPartner},
+        {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, DocumentAction::None, true},
+        {QStringLiteral("BMBM"), QStringLiteral("部门："), {}, DocumentAction::FocusDepartment, false, DepartmentChoices},
+        {QStringLiteral("BMMC"), QStringLiteral("部门名称："), {}, DocumentAction::None, true},
+        {QStringLiteral("JBRBM"), QStringLiteral("退货人："), {}, DocumentAction::FocusPerson, false, ReturnerChoices, QStringLiteral("JBRMC")},
+        {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, DocumentAction::None, true},
+        {QStringLiteral("SKQX"), QStringLiteral("收款期限："), {}, DocumentAction::FocusPaymentTerm2, false, TermChoices},
+        {QStringLiteral("PJHM"), QStringLiteral("票据号码："), {}, DocumentAction::FocusInvoiceNumber},
+        {QStringLiteral("JSFSBM"), QStringLiteral("结算方式："), {}, DocumentAction::FocusSettlementMethod, false,
          [](DocumentWindow &w) { return SettlementMethods(w.connection()); }, QStringLiteral("JSFSMC")},
-        {QStringLiteral("JSFSMC"), QStringLiteral("方式名称："), {}, 0, true},
-        {QStringLiteral("ZHJ"), QStringLiteral("总 合 计："), {}, 0, true},
-        {QStringLiteral("YJS"), QStringLiteral("应收："), {}, 0, true},
-        {QStringLiteral("XJS"), QStringLiteral("本次现收："), {}, 321},
-        {QStringLiteral("TJE"), QStringLiteral("调减："), {}, 311},
-        {QStringLiteral("ZDR"), QStringLiteral("制单人："), {}, 0, true},
-        {QStringLiteral("SHR"), QStringLiteral("复核人："), {}, 0, true},
+        {QStringLiteral("JSFSMC"), QStringLiteral("方式名称："), {}, DocumentAction::None, true},
+        {QStringLiteral("ZHJ"), QStringLiteral("总 合 计："), {}, DocumentAction::None, true},
+        {QStringLiteral("YJS"), QStringLiteral("应收："), {}, DocumentAction::None, true},
+        {QStringLiteral("XJS"), QStringLiteral("本次现收："), {}, DocumentAction::FocusReceivedNow},
+        {QStringLiteral("TJE"), QStringLiteral("调减："), {}, DocumentAction::FocusAdjustment},
+        {QStringLiteral("ZDR"), QStringLiteral("制单人："), {}, DocumentAction::None, true},
+        {QStringLiteral("SHR"), QStringLiteral("复核人："), {}, DocumentAction::None, true},
     };
     d.barcodeBox = true;
     d.settlementHistory = true;
@@ -863,16 +863,16 @@ void TFormCG_THD::referenceChosen(const DocumentReference &, const QString &sour
     refreshTotals();
 }
 
-bool TFormCG_THD::ownHotKeyAction(int action)
+bool TFormCG_THD::ownHotKeyAction(DocumentAction action)
 {
     Document &doc = document();
     if (isReviewMode() || !doc.isOpen() || doc.isAudited())
         return false;
     switch (action) {
-    case 191:
+    case DocumentAction::FocusInvoiceType:
         m_invoiceType->setFocus();
         return true;
-    case 401:
+    case DocumentAction::PickPartner:
         if (auto *b = findChild<QPushButton *>(QStringLiteral("btTS")))
             b->click();
         return true;
