@@ -730,11 +730,7 @@ bool DocumentWindow::deleteCurrentLine()
 
 void DocumentWindow::recalcLine(int row, const QString &field)
 {
-    RowSet one(m_doc.lines.columns());
-    one.appendRow(m_doc.lines.rows().row(row));
-    LineFieldEdited(m_decl.lineKind, field, one, 0, m_guards, lineSettings());
-    for (int c = 0; c < one.columnCount(); ++c)
-        m_doc.lines.setValue(row, c, one.value(0, c));
+    LineFieldEdited(m_decl.lineKind, field, m_doc.lines.line(row), m_guards, lineSettings());
 }
 
 bool DocumentWindow::setLineValue(int row, const QString &field, const QVariant &value)

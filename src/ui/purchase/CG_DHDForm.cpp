@@ -603,17 +603,10 @@ void TFormCG_DHD::priceFromGoods(int row, const Decimal &price)
 bool TFormCG_DHD::lastSupplierPrice(int row)
 {
     Document &doc = document();
-    RowSet one(doc.lines.columns());
-    one.appendRow(doc.lines.rows().row(row));
-    const Decimal price = LastPurchasePrice(connection(), doc.header.rows(), 0, one, 0, CurrentLogin());
+    const Decimal price = LastPurchasePrice(connection(), doc.header.rows(), 0, doc.lines.line(row), CurrentLogin(),
+                                            LastPriceFill::AboveZero);
     if (!(price > Decimal(0)))
         return false;
-    {
-        RecalcGuard::Pause pause(lineGuards().recalc);
-        for (const QString &c : LastPriceColumns())
-            if (doc.lines.hasColumn(c))
-                doc.lines.setValue(row, c, one.value(0, c));
-    }
     recalcLineField(row, QStringLiteral("SL"));
     return true;
 }

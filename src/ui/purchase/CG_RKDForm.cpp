@@ -444,22 +444,14 @@ void TFormCG_RKD::priceLine(int row)
 {
     Document &doc = document();
     Connection &db = connection();
-    RowSet one(doc.lines.columns());
-    one.appendRow(doc.lines.rows().row(row));
+    // The last price writes its price columns into the line itself.
     bool fromLast = false;
     const Decimal price =
-        StockInLinePrice(db, CurrentLogin(), doc.header.snapshot(), one, 0, m_lastPrice->isChecked(), &fromLast);
-    {
-        RecalcGuard::Pause recalc(lineGuards().recalc);
-        if (fromLast) {
-            for (const char *c : {"YJ", "YJ_HS", "ZK", "DJ", "DJ_HS", "RT"})
-                doc.lines.setValue(row, QString::fromLatin1(c), one.value(0, QString::fromLatin1(c)));
-        } else {
-            doc.lines.setValue(row, u"ZK", doc.header.value(0, u"ZDZK").isNull()
-                                               ? QVariant::fromValue(Decimal(100))
-                                               : doc.header.value(0, u"ZDZK"));
-            doc.lines.setValue(row, trackField(), QVariant::fromValue(price));
-        }
+        StockInLinePrice(db, CurrentLogin(), doc.header.rows(), doc.lines.line(row), m_lastPrice->isChecked(), &fromLast);
+    if (!fromLast) {
+        doc.lines.setValue(row, u"ZK", doc.header.value(0, u"ZDZK").isNull() ? QVariant::fromValue(Decimal(100))
+                                                                              : doc.header.value(0, u"ZDZK"));
+        doc.lines.setValue(row, trackField(), QVariant::fromValue(price));
     }
     recalcLineField(row, fromLast ? QStringLiteral("SL") : trackField());
     showLine(row);
@@ -511,15 +503,10 @@ void TFormCG_RKD::afterGoodsFilled(int row, const RowSet &goods)
     if (rate.isZero() && login.DefaultTaxRate > Decimal())
         lines.setValue(row, u"RT", QVariant::fromValue(login.DefaultTaxRate));
     assignWarehouse(row);
-    RowSet one(lines.columns());
-    one.appendRow(lines.rows().row(row));
     bool fromLast = false;
     const Decimal price =
-        StockInLinePrice(connection(), login, doc.header.snapshot(), one, 0, m_lastPrice->isChecked(), &fromLast);
-    if (fromLast) {
-        for (const char *c : {"YJ", "YJ_HS", "ZK", "DJ", "DJ_HS", "RT"})
-            lines.setValue(row, QString::fromLatin1(c), one.value(0, QString::fromLatin1(c)));
-    } else {
+        StockInLinePrice(connection(), login, doc.header.rows(), lines.line(row), m_lastPrice->isChecked(), &fromLast);
+    if (!fromLast) {
         lines.setValue(row, u"ZK", doc.header.value(0, u"ZDZK").isNull() ? QVariant::fromValue(Decimal(100))
                                                                           : doc.header.value(0, u"ZDZK"));
         lines.setValue(row, trackField(), QVariant::fromValue(price));

@@ -519,22 +519,17 @@ void TFormCG_THD::repriceFromSupplier()
         return;
     const LoginContext &login = CurrentLogin();
     const LineSettings settings = lineSettingsOf(login);
-    const RowSet header = doc.header.snapshot();
     for (int r = 0; r < doc.lines.rowCount(); ++r) {
         const QString device = doc.lines.text(r, u"SPBM");
         if (device.isEmpty())
             continue;
-        RowSet one(doc.lines.columns());
-        one.appendRow(doc.lines.rows().row(r));
-        Decimal price = LastPurchasePrice(connection(), header, 0, one, 0, login);
+        LineRef line = doc.lines.line(r);
+        Decimal price = LastPurchasePrice(connection(), doc.header.rows(), 0, line, login);
         if (!(price > Decimal()))
             price = GoodsFieldValue(connection(), QStringLiteral("JJ"), device);
-        one.setValue(0, u"ZK", QVariant::fromValue(doc.header.decimal(0, u"ZDZK")));
-        if (one.hasColumn(settings.jjTrackField))
-            one.setValue(0, settings.jjTrackField, QVariant::fromValue(price));
-        RecalcPrices(QStringLiteral("JJ"), one, 0, 0, one.decimal(0, u"RT"), one.decimal(0, u"ZK"), settings);
-        for (int c = 0; c < one.columnCount(); ++c)
-            doc.lines.setValue(r, c, one.value(0, c));
+        line.setValue(u"ZK", QVariant::fromValue(doc.header.decimal(0, u"ZDZK")));
+        line.setValue(settings.jjTrackField, QVariant::fromValue(price));
+        RecalcPrices(QStringLiteral("JJ"), line, 0, line.decimal(u"RT"), line.decimal(u"ZK"), settings);
     }
     reloadLines();
     refreshTotals();
@@ -755,26 +750,23 @@ void TFormCG_THD::afterGoodsFilled(int row, const RowSet &goods)
     lines.setValue(row, u"YJ_HS", QVariant());
     reviewDefaults(row);
     const LineSettings settings = lineSettingsOf(login);
-    RowSet one(lines.columns());
-    one.appendRow(lines.rows().row(row));
+    LineRef line = lines.line(row);
     Decimal last;
     if (m_lastPrice->isChecked())
-        last = LastPurchasePrice(connection(), doc.header.snapshot(), 0, one, 0, login);
+        last = LastPurchasePrice(connection(), doc.header.rows(), 0, line, login);
     if (last > Decimal()) {
-        one.setValue(0, settings.jjTrackField, QVariant::fromValue(last));
+        line.setValue(settings.jjTrackField, QVariant::fromValue(last));
     } else {
-        one.setValue(0, u"ZK", QVariant::fromValue(doc.header.decimal(0, u"ZDZK")));
+        line.setValue(u"ZK", QVariant::fromValue(doc.header.decimal(0, u"ZDZK")));
         Decimal price = goods.decimal(0, u"GZJ");
         if (price.isZero())
             price = goods.decimal(0, u"JJ");
         if (price.isZero())
-            one.setValue(0, u"DJ", QVariant::fromValue(cost));
+            line.setValue(u"DJ", QVariant::fromValue(cost));
         else
-            one.setValue(0, settings.jjTrackField, QVariant::fromValue(price));
+            line.setValue(settings.jjTrackField, QVariant::fromValue(price));
     }
-    RecalcPrices(QStringLiteral("JJ"), one, 0, 0, one.decimal(0, u"RT"), one.decimal(0, u"ZK"), settings);
-    for (int c = 0; c < one.columnCount(); ++c)
-        lines.setValue(row, c, one.value(0, c));
+    RecalcPrices(QStringLiteral("JJ"), line, 0, line.decimal(u"RT"), line.decimal(u"ZK"), settings);
 }
 
 bool TFormCG_THD::lineValueAccepted(int row, const QString &field, QVariant &value)
@@ -782,15 +774,12 @@ bool TFormCG_THD::lineValueAccepted(int row, const QString &field, QVariant &val
     Document &doc = document();
     const LoginContext &login = CurrentLogin();
     if (field.compare(u"SL", Qt::CaseInsensitive) == 0 && doc.lines.text(row, u"CB") == u"A") {
-        ReturnQuantitySettings s;
-        s.stockDept = stockDept();
-        s.defaultWarehouse = defaultWarehouse();
-        s.line = lineSettingsOf(login);
-        s.qtyDecimals = login.QtyDecimals;
+        const BatchTakingSettings s =
+            ReturnBatchTaking(stockDept(), defaultWarehouse(), lineSettingsOf(login), login.QtyDecimals);
         QString text = value.metaType() == QMetaType::fromType<Decimal>() ? value.value<Decimal>().toString() : value.toString();
         CheckFailure failure;
         QList<int> touched;
-        if (ApplyReturnQuantity(connection(), doc.lines, row, text, s, &touched, &failure)) {
+        if (TakeStockBatches(connection(), doc.lines, row, text, s, &touched, &failure)) {
             for (int r = 0; r < doc.lines.rowCount(); ++r)
                 if (doc.lines.text(r, u"FHJL").isEmpty() && !doc.lines.text(r, u"SPBM").isEmpty())
                     reviewDefaults(r);
