@@ -628,11 +628,8 @@ void TFormCG_THD::totalsRefreshed()
 {
     Document &doc = document();
     RecalcReturnTotals(doc.header, doc.lines);
-    // ZKJE of the lines as shown.
-    RowSet &shown = lineModel()->rowSet();
-    const int c = doc.lines.indexOf(u"ZKJE");
-    for (int r = 0; c >= 0 && r < shown.rowCount() && r < doc.lines.rowCount(); ++r)
-        shown.setValue(r, c, doc.lines.value(r, c));
+    // The lines' ZKJE as recomputed.
+    lineModel()->rowsChanged();
     showMoney();
 }
 
