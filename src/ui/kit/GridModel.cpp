@@ -77,14 +77,10 @@ void GridModel::setRowView(const RowSet *rows)
     beginResetModel();
     m_view = rows;
     m_rows = RowSet();
-    m_filter.reset();
     m_fetch = nullptr;
     m_total = -1;
     m_exhausted = true;
-    mapColumns();
-    resetOrder();
-    m_sortColumn = -1;
-    clearPending();
+    showRowsAgain();
     endResetModel();
     emit footerChanged();
 }
@@ -92,13 +88,18 @@ void GridModel::setRowView(const RowSet *rows)
 void GridModel::rowsReset()
 {
     beginResetModel();
+    showRowsAgain();
+    endResetModel();
+    emit footerChanged();
+}
+
+void GridModel::showRowsAgain()
+{
     m_filter.reset();
     mapColumns();
     resetOrder();
     m_sortColumn = -1;
     clearPending();
-    endResetModel();
-    emit footerChanged();
 }
 
 void GridModel::rowChanged(int sourceRow)

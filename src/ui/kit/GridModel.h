@@ -156,6 +156,8 @@ private:
     void appendSlice(bool insideReset);
     QVariant convertTyped(int column, const QVariant &value, bool *ok) const;
     void resetOrder();
+    // Columns mapped and rows ordered anew, unsorted and unfiltered, nothing pending.
+    void showRowsAgain();
 
     RowSet m_rows;
     const RowSet *m_view = nullptr;   // the rows shown when they belong to another object
