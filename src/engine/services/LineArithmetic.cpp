@@ -3,6 +3,7 @@
 #include "base/DateText.h"
 #include "base/Messages.h"
 #include "base/Rounding.h"
+#include "context/LoginContext.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
 
@@ -173,6 +174,16 @@ bool isEmptyValue(const QVariant &v)
 }
 
 } // namespace
+
+LineSettings LineSettingsOf(const LoginContext &login)
+{
+    LineSettings s;
+    s.priceDecimals = login.PriceDecimals;
+    s.qtyDecimals = login.QtyDecimals;
+    s.jjTrackField = login.JJTrackField.isEmpty() ? QStringLiteral("DJ") : login.JJTrackField;
+    s.sjTrackField = login.SJTrackField.isEmpty() ? QStringLiteral("DJ") : login.SJTrackField;
+    return s;
+}
 
 void RecalcPurchaseLine(const QString &field, LineRef lines, RecalcGuard &guard, const LineSettings &settings)
 {

@@ -9,6 +9,7 @@
 namespace meddesk {
 
 class Connection;
+struct LoginContext;
 
 // The settings the line routines read; the login context fills them from GG_TB_XS, Default.ini
 // and GG_XTBL.
@@ -19,6 +20,9 @@ struct LineSettings {
     QString jjTrackField = QStringLiteral("DJ"); // the purchase price field that leads RecalcPrices
     QString sjTrackField = QStringLiteral("DJ"); // the sales one
 };
+
+// The settings of the logged-in user (tracking fields "DJ" when empty).
+LineSettings LineSettingsOf(const LoginContext &login);
 
 // Keeps one edit from recalculating itself through the changes it writes. A routine runs only
 // while its guard is enabled and disables it for as long as it works; a window disables it

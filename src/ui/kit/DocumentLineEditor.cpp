@@ -106,13 +106,7 @@ void DocumentLineEditor::buildBarcodeRow(QWidget *parent, QBoxLayout *row)
 
 LineSettings DocumentLineEditor::settings() const
 {
-    const LoginContext &login = CurrentLogin();
-    LineSettings s;
-    s.priceDecimals = login.PriceDecimals;
-    s.qtyDecimals = login.QtyDecimals;
-    s.jjTrackField = login.JJTrackField.isEmpty() ? QStringLiteral("DJ") : login.JJTrackField;
-    s.sjTrackField = login.SJTrackField.isEmpty() ? QStringLiteral("DJ") : login.SJTrackField;
-    return s;
+    return LineSettingsOf(CurrentLogin());
 }
 
 // ---- What the grid shows ----------------------------------------------------------------------

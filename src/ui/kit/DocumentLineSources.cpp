@@ -3,6 +3,7 @@
 #include "base/MessageRoutines.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
+#include "ui/kit/BarButtons.h"
 #include "ui/kit/CX_CKDJForm.h"
 #include "ui/kit/DocumentHeaderPanel.h"
 #include "ui/kit/DocumentLineEditor.h"
@@ -23,14 +24,7 @@ DocumentLineSources::DocumentLineSources(DocumentWindow &window, LineSourceHooks
 
 void DocumentLineSources::buildTools(QWidget *panel, QLayout *tools)
 {
-    auto toolButton = [&](const QString &name, const QString &caption) {
-        auto *b = new QToolButton(panel);
-        b->setObjectName(name);
-        b->setText(caption);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        tools->addWidget(b);
-        return b;
-    };
+    auto toolButton = [&](const QString &name, const QString &caption) { return AddBarButton(panel, tools, name, caption); };
     const DocumentWindowDeclaration &decl = m_w.m_decl;
     if (decl.importButton)
         connect(toolButton(QStringLiteral("tbImport"), QStringLiteral("导入[&I]")), &QToolButton::clicked, this,

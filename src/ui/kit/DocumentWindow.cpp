@@ -8,6 +8,7 @@
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
 #include "ui/kit/AssignJE1Form.h"
+#include "ui/kit/BarButtons.h"
 #include "ui/kit/DocumentHeaderPanel.h"
 #include "ui/kit/DocumentHotKeyMap.h"
 #include "ui/kit/DocumentLineBatches.h"
@@ -34,16 +35,6 @@
 namespace meddesk {
 
 namespace {
-
-QToolButton *toolButton(QWidget *parent, QLayout *layout, const QString &name, const QString &caption)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    layout->addWidget(b);
-    return b;
-}
 
 QPushButton *pushButton(QWidget *parent, QLayout *layout, const QString &name, const QString &caption)
 {
@@ -105,6 +96,8 @@ DocumentWindow::~DocumentWindow()
                           static_cast<QObject *>(m_hotKeyMap.get())})
         for (QObject *child : findChildren<QObject *>())
             disconnect(child, nullptr, part, nullptr);
+    // The grid outlives the document it shows.
+    lineModel()->setRowView(nullptr);
 }
 
 // ---- Building ---------------------------------------------------------------------------------
@@ -145,23 +138,23 @@ void DocumentWindow::buildToolBar(QWidget *panel)
 {
     auto *tools = new QHBoxLayout(panel);
     tools->setContentsMargins(0, 0, 0, 0);
-    connect(toolButton(panel, tools, QStringLiteral("tbSave"), QStringLiteral("保存[&S]")), &QToolButton::clicked, this,
+    connect(AddBarButton(panel, tools, QStringLiteral("tbSave"), QStringLiteral("保存[&S]")), &QToolButton::clicked, this,
             [this] { saveDocument(); });
-    connect(toolButton(panel, tools, QStringLiteral("tbADD"), QStringLiteral("新增[&A]")), &QToolButton::clicked, this,
+    connect(AddBarButton(panel, tools, QStringLiteral("tbADD"), QStringLiteral("新增[&A]")), &QToolButton::clicked, this,
             [this] { newDocument(); });
-    connect(toolButton(panel, tools, QStringLiteral("tbDelete"), QStringLiteral("删除[&D]")), &QToolButton::clicked,
+    connect(AddBarButton(panel, tools, QStringLiteral("tbDelete"), QStringLiteral("删除[&D]")), &QToolButton::clicked,
             this, [this] { deleteDocument(); });
-    connect(toolButton(panel, tools, QStringLiteral("tbDC"), QStringLiteral("导出[&O]")), &QToolButton::clicked, this,
+    connect(AddBarButton(panel, tools, QStringLiteral("tbDC"), QStringLiteral("导出[&O]")), &QToolButton::clicked, this,
             [this] { exportDocument(); });
-    connect(toolButton(panel, tools, QStringLiteral("tbPrint"), QStringLiteral("打印[&P]")), &QToolButton::clicked,
+    connect(AddBarButton(panel, tools, QStringLiteral("tbPrint"), QStringLiteral("打印[&P]")), &QToolButton::clicked,
             this, [this] { printDocument(); });
     if (m_decl.columnSettings)
-        connect(toolButton(panel, tools, QStringLiteral("tbSZBL"), QStringLiteral("表栏[&B]")), &QToolButton::clicked,
+        connect(AddBarButton(panel, tools, QStringLiteral("tbSZBL"), QStringLiteral("表栏[&B]")), &QToolButton::clicked,
                 this, [this] { ShowColumnSettings(grid(), m_decl.kind.gridLayout, m_decl.kind.costColumns); });
-    connect(toolButton(panel, tools, QStringLiteral("tbHotKey"), QStringLiteral("热键[&H]")), &QToolButton::clicked,
+    connect(AddBarButton(panel, tools, QStringLiteral("tbHotKey"), QStringLiteral("热键[&H]")), &QToolButton::clicked,
             this, [this] { m_hotKeyMap->define(); });
     m_sources->buildTools(panel, tools);
-    connect(toolButton(panel, tools, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
+    connect(AddBarButton(panel, tools, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
             &QWidget::close);
     tools->addStretch();
 }

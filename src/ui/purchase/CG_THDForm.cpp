@@ -149,21 +149,6 @@ DocumentWindowDeclaration ReturnDeclaration(bool review)
     return d;
 }
 
-QString trackField()
-{
-    const QString f = CurrentLogin().JJTrackField;
-    return f.isEmpty() ? QStringLiteral("DJ") : f;
-}
-
-LineSettings lineSettingsOf(const LoginContext &login)
-{
-    LineSettings s;
-    s.priceDecimals = login.PriceDecimals;
-    s.qtyDecimals = login.QtyDecimals;
-    s.jjTrackField = trackField();
-    return s;
-}
-
 } // namespace
 
 TFormCG_THD::TFormCG_THD(QWidget *parent, bool review) : DocumentWindow(ReturnDeclaration(review), parent)
@@ -518,7 +503,7 @@ void TFormCG_THD::repriceFromSupplier()
     if (!m_lastPrice->isChecked() || doc.lines.rowCount() == 0)
         return;
     const LoginContext &login = CurrentLogin();
-    const LineSettings settings = lineSettingsOf(login);
+    const LineSettings settings = LineSettingsOf(login);
     for (int r = 0; r < doc.lines.rowCount(); ++r) {
         const QString device = doc.lines.text(r, u"SPBM");
         if (device.isEmpty())
@@ -746,7 +731,7 @@ void TFormCG_THD::afterGoodsFilled(int row, const RowSet &goods)
     lines.setValue(row, u"YJ", QVariant());
     lines.setValue(row, u"YJ_HS", QVariant());
     reviewDefaults(row);
-    const LineSettings settings = lineSettingsOf(login);
+    const LineSettings settings = LineSettingsOf(login);
     LineRef line = lines.line(row);
     Decimal last;
     if (m_lastPrice->isChecked())
@@ -772,7 +757,7 @@ bool TFormCG_THD::lineValueAccepted(int row, const QString &field, QVariant &val
     const LoginContext &login = CurrentLogin();
     if (field.compare(u"SL", Qt::CaseInsensitive) == 0 && doc.lines.text(row, u"CB") == u"A") {
         const BatchTakingSettings s =
-            ReturnBatchTaking(stockDept(), defaultWarehouse(), lineSettingsOf(login), login.QtyDecimals);
+            ReturnBatchTaking(stockDept(), defaultWarehouse(), LineSettingsOf(login), login.QtyDecimals);
         QString text = value.metaType() == QMetaType::fromType<Decimal>() ? value.value<Decimal>().toString() : value.toString();
         CheckFailure failure;
         QList<int> touched;
@@ -811,7 +796,7 @@ bool TFormCG_THD::lineValueAccepted(int row, const QString &field, QVariant &val
     if (field.compare(u"SCPH", Qt::CaseInsensitive) == 0) {
         if (CheckRequired(doc.lines.text(row, u"SPBM").trimmed(), QStringLiteral("器械编码")))
             return false;
-        if (SetReturnBatch(connection(), doc.lines, row, value.toString().trimmed(), stockDept(), lineSettingsOf(login))) {
+        if (SetReturnBatch(connection(), doc.lines, row, value.toString().trimmed(), stockDept(), LineSettingsOf(login))) {
             noteWarehouse(row);
             showLine(row);
             refreshTotals();
@@ -938,7 +923,7 @@ bool TFormCG_THD::chooseLineSerials()
     if (chosen.isEmpty() || doc.isAudited())
         return true;
     QList<int> touched;
-    ApplyReturnSerials(doc.lines, r, chosen, lineSettingsOf(CurrentLogin()), &touched);
+    ApplyReturnSerials(doc.lines, r, chosen, LineSettingsOf(CurrentLogin()), &touched);
     for (int t : touched) {
         reviewDefaults(t);
         noteWarehouse(t);

@@ -9,20 +9,6 @@
 
 namespace meddesk {
 
-namespace {
-
-LineSettings SettingsOf(const LoginContext &login)
-{
-    LineSettings s;
-    s.priceDecimals = login.PriceDecimals;
-    s.qtyDecimals = login.QtyDecimals;
-    s.jjTrackField = login.JJTrackField.isEmpty() ? QStringLiteral("DJ") : login.JJTrackField;
-    s.sjTrackField = login.SJTrackField.isEmpty() ? QStringLiteral("DJ") : login.SJTrackField;
-    return s;
-}
-
-} // namespace
-
 DocumentKind ReceivingKind()
 {
     DocumentKind k;
@@ -61,7 +47,7 @@ int CopySourceLines(Connection &db, const LoginContext &login, const QString &sq
                     const std::function<void(DocumentRows &, int, const RowSet &, int)> &extra)
 {
     const RowSet source = db.select(sql, params);
-    const LineSettings settings = SettingsOf(login);
+    const LineSettings settings = LineSettingsOf(login);
     DocumentRows &lines = doc.lines;
     int first = -1;
     for (int s = 0; s < source.rowCount(); ++s) {
@@ -128,7 +114,7 @@ bool CopyOrderIntoReceiving(Connection &db, const LoginContext &login, const QSt
 
 void CompleteImportedLines(Connection &db, const LoginContext &login, DocumentRows &lines, bool withConditions)
 {
-    const LineSettings settings = SettingsOf(login);
+    const LineSettings settings = LineSettingsOf(login);
     const QString track = settings.jjTrackField;
     std::vector<std::pair<QString, QString>> fill = {
         {QStringLiteral("SPMC"), QStringLiteral("MC")},     {QStringLiteral("XHGG"), QStringLiteral("XHGG")},
