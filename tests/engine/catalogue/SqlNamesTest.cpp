@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -271,13 +270,7 @@ const TableDef *FindTable(const QString &name)
 
 QString EngineSourceFolder()
 {
-    // This file lives in tests/engine/catalogue/; the engine's sources in src/engine/. A compiler
-    // cache may name the file relative to the build folder (where the compiler ran), the folder
-    // above the test programs.
-    QFileInfo file(QString::fromUtf8(__FILE__));
-    if (file.isRelative())
-        file = QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../") + file.filePath());
-    return QDir::cleanPath(file.absolutePath() + QStringLiteral("/../../../src/engine"));
+    return QDir::cleanPath(QStringLiteral(MEDDESK_SOURCE_DIR "/src/engine"));
 }
 
 } // namespace
