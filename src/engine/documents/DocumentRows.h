@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/LineRef.h"
 #include "base/RowSet.h"
 
 #include <QList>
@@ -40,6 +41,8 @@ public:
     // Writes a cell and records whether it now differs from the value the row was loaded with.
     void setValue(int row, int column, const QVariant &value);
     void setValue(int row, QStringView name, const QVariant &value);
+    // The row as a line the line routines write in place; its writes are recorded as setValue's.
+    LineRef line(int row) { return LineRef(m_rows, row, this, &writeLine); }
 
     int appendRow();                 // an inserted row of nulls
     int insertRow(int position);     // an inserted row of nulls before `position`
@@ -73,6 +76,10 @@ private:
         QSet<int> changed;
     };
     static bool sameValue(const QVariant &a, const QVariant &b);
+    static void writeLine(void *owner, int row, int column, const QVariant &value)
+    {
+        static_cast<DocumentRows *>(owner)->setValue(row, column, value);
+    }
     void noteChange(int row, int column);
 
     RowSet m_rows;

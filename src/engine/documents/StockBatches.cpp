@@ -68,6 +68,26 @@ BatchStart StartBatchTaking(DocumentRows &lines, int row, const QString &quantit
     return BatchStart::Spread;
 }
 
+namespace {
+
+// The price of a line that took a stock row (or the rest): DJ as it is, or through the tracking
+// field with the line's own tax rate and discount, its packages following.
+void priceTakenLine(DocumentRows &lines, int row, const Decimal &price, const BatchTakingSettings &settings)
+{
+    if (!settings.pricing) {
+        SetBatchValueIfPresent(lines, row, QStringLiteral("DJ"), QVariant::fromValue(price));
+        return;
+    }
+    const LineSettings &pricing = *settings.pricing;
+    LineRef line = lines.line(row);
+    line.setValue(pricing.jjTrackField.isEmpty() ? QStringLiteral("DJ") : pricing.jjTrackField, QVariant::fromValue(price));
+    RecalcPrices(QStringLiteral("JJ"), line, 0, line.decimal(u"RT"), line.decimal(u"ZK"), pricing);
+    RecalcGuard packages;
+    UpdatePackages(QStringLiteral("SL"), line, packages, pricing);
+}
+
+} // namespace
+
 bool TakeStockBatches(Connection &db, DocumentRows &lines, int row, const QString &quantityText,
                       const BatchTakingSettings &settings, QList<int> *touched, CheckFailure *failure)
 {
@@ -77,22 +97,28 @@ bool TakeStockBatches(Connection &db, DocumentRows &lines, int row, const QStrin
         return start == BatchStart::Taken;
     const QString device = BatchLineText(lines, row, u"SPBM");
 
-    QStringList columns{QStringLiteral("KCSL"), QStringLiteral("CBJJ")};
-    columns << StockBatchColumns();
-    const RowSet stock = db.select(QStringLiteral("select %1 from KC_KCDTB where BMBM = ? and CKBM = ? and SPBM = ? "
-                                                  "and KCSL > 0 order by %2")
-                                       .arg(columns.join(QStringLiteral(", ")), kBatchOrder),
-                                   {settings.stockDept.isNull() ? QStringLiteral("") : settings.stockDept,
-                                    settings.warehouse.isNull() ? QStringLiteral("") : settings.warehouse, device});
+    QStringList taken = StockBatchColumns();
+    if (settings.anyWarehouse)
+        taken << QStringLiteral("CKBM") << QStringLiteral("CKMC");
+    const QString columns = (QStringList{QStringLiteral("KCSL"), QStringLiteral("CBJJ")} + taken).join(QStringLiteral(", "));
+    const QString dept = settings.stockDept.isNull() ? QStringLiteral("") : settings.stockDept;
+    const RowSet stock =
+        settings.anyWarehouse
+            ? db.select(QStringLiteral("select %1 from KC_KCDTB where BMBM = ? and SPBM = ? and KCSL > 0 order by %2")
+                            .arg(columns, kBatchOrder),
+                        {dept, device})
+            : db.select(QStringLiteral("select %1 from KC_KCDTB where BMBM = ? and CKBM = ? and SPBM = ? "
+                                       "and KCSL > 0 order by %2")
+                            .arg(columns, kBatchOrder),
+                        {dept, settings.warehouse.isNull() ? QStringLiteral("") : settings.warehouse, device});
 
     // The line's own batch first (even an empty one) and its other key values where it has them.
     QList<int> restricted;
     for (int s = 0; s < stock.rowCount(); ++s) {
         bool match = stock.text(s, u"SCPH") == BatchLineText(lines, row, u"SCPH");
-        for (const char *key : {"MJPH", "PSID", "JGBM"}) {
-            const QString column = QString::fromLatin1(key);
-            const QString own = BatchLineText(lines, row, column);
-            if (!own.isEmpty() && stock.text(s, column) != own)
+        for (const char16_t *key : {u"MJPH", u"PSID", u"JGBM"}) {
+            const QString own = BatchLineText(lines, row, QStringView(key));
+            if (!own.isEmpty() && stock.text(s, QStringView(key)) != own)
                 match = false;
         }
         if (match)
@@ -108,31 +134,38 @@ bool TakeStockBatches(Connection &db, DocumentRows &lines, int row, const QStrin
 
     const QList<QVariant> original = lines.rows().row(row);
     Decimal remaining = quantity;
-    int inHand = row;
     bool first = true;
-    for (int s : order) {
-        inHand = first ? row : AppendBatchLineCopy(lines, original);
+    auto nextLine = [&] {
+        const int r = first ? row : AppendBatchLineCopy(lines, original);
         first = false;
-        const Decimal inStock = stock.decimal(s, u"KCSL");
-        const Decimal taken = remaining < inStock ? remaining : inStock;
-        lines.setValue(inHand, u"SL", QVariant::fromValue(taken));
-        SetBatchValueIfPresent(lines, inHand, QStringLiteral("DJ"), QVariant::fromValue(stock.decimal(s, u"CBJJ")));
-        for (const QString &c : StockBatchColumns())
-            SetBatchValueIfPresent(lines, inHand, c, stock.value(s, c));
         if (touched)
-            touched->append(inHand);
-        remaining = RoundChecked(settings.qtyDecimals, QString(), remaining - taken);
+            touched->append(r);
+        return r;
+    };
+    for (int s : order) {
+        const int r = nextLine();
+        const Decimal inStock = stock.decimal(s, u"KCSL");
+        const Decimal part = remaining < inStock ? remaining : inStock;
+        lines.setValue(r, u"SL", QVariant::fromValue(part));
+        for (const QString &c : taken)
+            SetBatchValueIfPresent(lines, r, c, stock.value(s, c));
+        priceTakenLine(lines, r, stock.decimal(s, u"CBJJ"), settings);
+        remaining = RoundChecked(settings.qtyDecimals, QString(), remaining - part);
         if (remaining.sign() <= 0)
             return true;
     }
 
     // What the stock cannot cover is taken at the purchase price with the line's own batch.
-    if (!first)
-        inHand = AppendBatchLineCopy(lines, original);
-    lines.setValue(inHand, u"SL", QVariant::fromValue(remaining));
-    SetBatchValueIfPresent(lines, inHand, QStringLiteral("DJ"), QVariant::fromValue(GoodsFieldValue(db, QStringLiteral("JJ"), device)));
-    if (touched)
-        touched->append(inHand);
+    const int r = nextLine();
+    lines.setValue(r, u"SL", QVariant::fromValue(remaining));
+    if (settings.anyWarehouse) {
+        Warehouse w = settings.restWarehouse;
+        if (w.code.isEmpty())
+            w = DefaultWarehouse(db, settings.stockDept, BatchLineText(lines, r, u"CCTJ"));
+        SetBatchValueIfPresent(lines, r, QStringLiteral("CKBM"), w.code);
+        SetBatchValueIfPresent(lines, r, QStringLiteral("CKMC"), w.name);
+    }
+    priceTakenLine(lines, r, GoodsFieldValue(db, QStringLiteral("JJ"), device), settings);
     return true;
 }
 

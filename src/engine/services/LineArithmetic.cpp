@@ -3,6 +3,7 @@
 #include "base/DateText.h"
 #include "base/Messages.h"
 #include "base/Rounding.h"
+#include "context/LoginContext.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
 
@@ -15,33 +16,33 @@ namespace meddesk {
 
 namespace {
 
-// One line of a RowSet, read and written by column name. A column the line table lacks reads
-// as 0 and is not written, so one routine serves every kind of line.
+// A line read and written by column name. A column the line table lacks reads as 0 and is not
+// written, so one routine serves every kind of line.
 class Line {
 public:
-    Line(RowSet &rows, int row) : m_rows(rows), m_row(row) {}
+    explicit Line(LineRef line) : m_line(line) {}
 
     Decimal get(QStringView column) const
     {
-        const int i = m_rows.indexOf(column);
-        return i < 0 ? Decimal() : Decimal::fromVariant(m_rows.value(m_row, i));
+        const int i = m_line.indexOf(column);
+        return i < 0 ? Decimal() : Decimal::fromVariant(m_line.value(i));
     }
     void set(QStringView column, const Decimal &value)
     {
-        const int i = m_rows.indexOf(column);
+        const int i = m_line.indexOf(column);
         if (i < 0)
             return;
-        if (m_rows.columns()[i].type == FieldType::Integer)
-            m_rows.setValue(m_row, i, value.toLongLong());
+        if (m_line.columns()[i].type == FieldType::Integer)
+            m_line.setValue(i, value.toLongLong());
         else
-            m_rows.setValue(m_row, i, QVariant::fromValue(value));
+            m_line.setValue(i, QVariant::fromValue(value));
     }
     bool flag(QStringView column) const
     {
-        const int i = m_rows.indexOf(column);
+        const int i = m_line.indexOf(column);
         if (i < 0)
             return false;
-        const QVariant v = m_rows.value(m_row, i);
+        const QVariant &v = m_line.value(i);
         if (v.typeId() == QMetaType::Bool)
             return v.toBool();
         const QString t = v.toString().trimmed();
@@ -50,19 +51,13 @@ public:
     }
     QVariant raw(QStringView column) const
     {
-        const int i = m_rows.indexOf(column);
-        return i < 0 ? QVariant() : m_rows.value(m_row, i);
+        const int i = m_line.indexOf(column);
+        return i < 0 ? QVariant() : m_line.value(i);
     }
-    void setRaw(QStringView column, const QVariant &value)
-    {
-        const int i = m_rows.indexOf(column);
-        if (i >= 0)
-            m_rows.setValue(m_row, i, value);
-    }
+    void setRaw(QStringView column, const QVariant &value) { m_line.setValue(column, value); }
 
 private:
-    RowSet &m_rows;
-    int m_row;
+    LineRef m_line;
 };
 
 // a / b, or 0 when b is 0 (a tax rate of −100 % gives a factor of 0).
@@ -254,12 +249,22 @@ bool isEmptyValue(const QVariant &v)
 
 } // namespace
 
-void RecalcPurchaseLine(const QString &field, RowSet &lines, int row, RecalcGuard &guard, const LineSettings &settings)
+LineSettings LineSettingsOf(const LoginContext &login)
+{
+    LineSettings s;
+    s.priceDecimals = login.PriceDecimals;
+    s.qtyDecimals = login.QtyDecimals;
+    s.jjTrackField = login.JJTrackField.isEmpty() ? QStringLiteral("DJ") : login.JJTrackField;
+    s.sjTrackField = login.SJTrackField.isEmpty() ? QStringLiteral("DJ") : login.SJTrackField;
+    return s;
+}
+
+void RecalcPurchaseLine(const QString &field, LineRef lines, RecalcGuard &guard, const LineSettings &settings)
 {
     if (!guard.enabled())
         return;
     RecalcGuard::Pause pause(guard);
-    Line line(lines, row);
+    Line line(lines);
     Arithmetic a{line, settings};
     const QString f = fieldKey(field);
     try {
@@ -271,12 +276,12 @@ void RecalcPurchaseLine(const QString &field, RowSet &lines, int row, RecalcGuar
     }
 }
 
-void RecalcSalesLine(const QString &field, RowSet &lines, int row, RecalcGuard &guard, const LineSettings &settings)
+void RecalcSalesLine(const QString &field, LineRef lines, RecalcGuard &guard, const LineSettings &settings)
 {
     if (!guard.enabled())
         return;
     RecalcGuard::Pause pause(guard);
-    Line line(lines, row);
+    Line line(lines);
     Arithmetic a{line, settings};
     const QString f = fieldKey(field);
     try {
@@ -287,10 +292,10 @@ void RecalcSalesLine(const QString &field, RowSet &lines, int row, RecalcGuard &
     }
 }
 
-void RecalcPrices(const QString &trackKind, RowSet &lines, int row, int mode, const Decimal &taxRate,
-                  const Decimal &discount, const LineSettings &settings)
+void RecalcPrices(const QString &trackKind, LineRef lines, int mode, const Decimal &taxRate, const Decimal &discount,
+                  const LineSettings &settings)
 {
-    Line line(lines, row);
+    Line line(lines);
     Arithmetic a{line, settings};
     const QString kind = fieldKey(trackKind);
     QString lead;
@@ -323,12 +328,12 @@ void RecalcPrices(const QString &trackKind, RowSet &lines, int row, int mode, co
     }
 }
 
-void UpdatePackages(const QString &field, RowSet &lines, int row, RecalcGuard &guard, const LineSettings &settings)
+void UpdatePackages(const QString &field, LineRef lines, RecalcGuard &guard, const LineSettings &settings)
 {
     if (!guard.enabled())
         return;
     RecalcGuard::Pause pause(guard);
-    Line line(lines, row);
+    Line line(lines);
     const QString f = fieldKey(field);
     const Decimal mjsl = line.get(u"MJSL");
     if (f == u"SL") {
@@ -352,11 +357,11 @@ void UpdatePackages(const QString &field, RowSet &lines, int row, RecalcGuard &g
     }
 }
 
-void UpdateShelfLife(RowSet &lines, int row, const QString &field, RecalcGuard &guard)
+void UpdateShelfLife(LineRef lines, const QString &field, RecalcGuard &guard)
 {
     if (!guard.enabled())
         return;
-    Line line(lines, row);
+    Line line(lines);
     const long long days = line.get(u"YXQX").toLongLong();
     if (days <= 0)
         return;
@@ -375,21 +380,21 @@ void UpdateShelfLife(RowSet &lines, int row, const QString &field, RecalcGuard &
     }
 }
 
-void LineFieldEdited(LineKind kind, const QString &field, RowSet &lines, int row, LineGuards &guards,
+void LineFieldEdited(LineKind kind, const QString &field, LineRef lines, LineGuards &guards,
                      const LineSettings &settings)
 {
     const QString f = fieldKey(field);
     auto recalc = [&](const QString &edited) {
         if (kind == LineKind::Purchase)
-            RecalcPurchaseLine(edited, lines, row, guards.recalc, settings);
+            RecalcPurchaseLine(edited, lines, guards.recalc, settings);
         else
-            RecalcSalesLine(edited, lines, row, guards.recalc, settings);
+            RecalcSalesLine(edited, lines, guards.recalc, settings);
     };
     if (f == u"SL" || f == u"JS" || f == u"SS") {
-        UpdatePackages(f, lines, row, guards.packages, settings);
+        UpdatePackages(f, lines, guards.packages, settings);
         recalc(QStringLiteral("SL"));
     } else if (f == u"SCRQ" || f == u"YXQZ") {
-        UpdateShelfLife(lines, row, f, guards.shelfLife);
+        UpdateShelfLife(lines, f, guards.shelfLife);
     } else if (f == u"YJ" || f == u"YJ_HS" || f == u"DJ" || f == u"DJ_HS" || f == u"ZK" || f == u"RT" || f == u"JE"
                || f == u"SE" || f == u"HJ" || (f == u"SL_DH" && kind == LineKind::Purchase)
                || (f == u"ZP" && kind == LineKind::Sales)) {

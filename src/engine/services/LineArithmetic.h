@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Decimal.h"
+#include "base/LineRef.h"
 #include "base/RowSet.h"
 
 #include <QString>
@@ -8,6 +9,7 @@
 namespace meddesk {
 
 class Connection;
+struct LoginContext;
 
 // The settings the line routines read; the login context fills them from GG_TB_XS, Default.ini
 // and GG_XTBL.
@@ -18,6 +20,9 @@ struct LineSettings {
     QString jjTrackField = QStringLiteral("DJ"); // the purchase price field that leads RecalcPrices
     QString sjTrackField = QStringLiteral("DJ"); // the sales one
 };
+
+// The settings of the logged-in user (tracking fields "DJ" when empty).
+LineSettings LineSettingsOf(const LoginContext &login);
 
 // Keeps one edit from recalculating itself through the changes it writes. A routine runs only
 // while its guard is enabled and disables it for as long as it works; a window disables it
@@ -51,26 +56,29 @@ struct LineGuards {
     RecalcGuard shelfLife;
 };
 
+// The line routines work in place on one line: a row of a document's own lines
+// (DocumentRows::line) or of a work table (LineRef(rows, row)).
+
 // Price and amount recalculation of a purchase line after `field` was edited (YJ, DJ, YJ_HS,
 // DJ_HS, ZK, RT, HJ, SL_DH, JE, SE or any other). Missing columns read as 0 and are not written.
-void RecalcPurchaseLine(const QString &field, RowSet &lines, int row, RecalcGuard &guard, const LineSettings &settings);
+void RecalcPurchaseLine(const QString &field, LineRef line, RecalcGuard &guard, const LineSettings &settings);
 // The same for a sales line: RT keeps the prices with tax, amounts use the sales decimals and a
 // gift line (ZP) has no amounts.
-void RecalcSalesLine(const QString &field, RowSet &lines, int row, RecalcGuard &guard, const LineSettings &settings);
+void RecalcSalesLine(const QString &field, LineRef line, RecalcGuard &guard, const LineSettings &settings);
 
 // After a price, agreement price or discount was placed on a line from outside: trackKind "JJ"
 // follows the purchase tracking field, "SJ" the sales one, anything else ("ZK", "ZK_XS")
 // recomputes DJ from YJ and ZK. Mode 1 first sets ZK to the discount and, when taxRate is above 0,
 // RT to the tax rate. "SJ" and "ZK_XS" give the sales amounts, every other kind the purchase ones.
-void RecalcPrices(const QString &trackKind, RowSet &lines, int row, int mode, const Decimal &taxRate,
-                  const Decimal &discount, const LineSettings &settings);
+void RecalcPrices(const QString &trackKind, LineRef line, int mode, const Decimal &taxRate, const Decimal &discount,
+                  const LineSettings &settings);
 
 // Keeps SL = JS × MJSL + SS after SL, JS or SS was edited.
-void UpdatePackages(const QString &field, RowSet &lines, int row, RecalcGuard &guard, const LineSettings &settings);
+void UpdatePackages(const QString &field, LineRef line, RecalcGuard &guard, const LineSettings &settings);
 
 // Fills the missing one of production date SCRQ and expiry YXQZ from the other and the shelf
 // life YXQX after one of them was edited; a filled date is never overwritten.
-void UpdateShelfLife(RowSet &lines, int row, const QString &field, RecalcGuard &guard);
+void UpdateShelfLife(LineRef line, const QString &field, RecalcGuard &guard);
 
 enum class LineKind { Purchase, Sales };
 
@@ -78,8 +86,38 @@ enum class LineKind { Purchase, Sales };
 // arithmetic for SL, JS and SS (then the amounts of the new quantity), the shelf-life dates for
 // SCRQ and YXQZ, and the price and amount recalculation for the price, tax, discount, amount and
 // gift fields. Other fields change nothing. A document window forwards every edited field here.
-void LineFieldEdited(LineKind kind, const QString &field, RowSet &lines, int row, LineGuards &guards,
-                     const LineSettings &settings);
+void LineFieldEdited(LineKind kind, const QString &field, LineRef line, LineGuards &guards, const LineSettings &settings);
+
+// The same routines on row `row` of a work table.
+inline void RecalcPurchaseLine(const QString &field, RowSet &lines, int row, RecalcGuard &guard,
+                               const LineSettings &settings)
+{
+    RecalcPurchaseLine(field, LineRef(lines, row), guard, settings);
+}
+inline void RecalcSalesLine(const QString &field, RowSet &lines, int row, RecalcGuard &guard,
+                            const LineSettings &settings)
+{
+    RecalcSalesLine(field, LineRef(lines, row), guard, settings);
+}
+inline void RecalcPrices(const QString &trackKind, RowSet &lines, int row, int mode, const Decimal &taxRate,
+                         const Decimal &discount, const LineSettings &settings)
+{
+    RecalcPrices(trackKind, LineRef(lines, row), mode, taxRate, discount, settings);
+}
+inline void UpdatePackages(const QString &field, RowSet &lines, int row, RecalcGuard &guard,
+                           const LineSettings &settings)
+{
+    UpdatePackages(field, LineRef(lines, row), guard, settings);
+}
+inline void UpdateShelfLife(RowSet &lines, int row, const QString &field, RecalcGuard &guard)
+{
+    UpdateShelfLife(LineRef(lines, row), field, guard);
+}
+inline void LineFieldEdited(LineKind kind, const QString &field, RowSet &lines, int row, LineGuards &guards,
+                            const LineSettings &settings)
+{
+    LineFieldEdited(kind, field, LineRef(lines, row), guards, settings);
+}
 
 // ---- Numeric cell input ----------------------------------------------------------------------
 

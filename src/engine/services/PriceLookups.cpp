@@ -62,7 +62,7 @@ QString requireListed(const QStringList &list, const QString &column)
 }
 
 Decimal lastPrice(Connection &db, const QString &header, const QString &lineTable, const RowSet &head, int headerRow,
-                  RowSet &lines, int row, const QString &tracked)
+                  LineRef line, const QString &tracked, LastPriceFill fill)
 {
     const QString trackedColumn = requireListed(LastPriceColumns(), tracked.isEmpty() ? QStringLiteral("DJ") : tracked);
     const QString sql = QStringLiteral("select M.YJ, M.YJ_HS, M.ZK, M.DJ, M.DJ_HS, M.RT, M.%1 as TRACKED from %2 M "
@@ -70,14 +70,16 @@ Decimal lastPrice(Connection &db, const QString &header, const QString &lineTabl
                                        "order by Z.RQ desc")
                             .arg(trackedColumn, lineTable, header)
         + db.dialect().limit(1);
-    const RowSet found = db.select(sql, {head.text(headerRow, u"DWBM"), lines.text(row, u"SPBM")});
+    const RowSet found = db.select(sql, {head.text(headerRow, u"DWBM"), line.text(u"SPBM")});
     if (found.isEmpty())
         return Decimal();
+    const Decimal price = found.decimal(0, u"TRACKED");
+    if (fill == LastPriceFill::AboveZero && !(price > Decimal()))
+        return price;
     for (const QString &c : {QStringLiteral("YJ"), QStringLiteral("YJ_HS"), QStringLiteral("ZK"), QStringLiteral("DJ"),
                              QStringLiteral("DJ_HS"), QStringLiteral("RT")})
-        if (lines.hasColumn(c))
-            lines.setValue(row, c, QVariant::fromValue(found.decimal(0, c)));
-    return found.decimal(0, u"TRACKED");
+        line.setValue(c, QVariant::fromValue(found.decimal(0, c)));
+    return price;
 }
 
 } // namespace
@@ -96,18 +98,18 @@ Decimal GoodsFieldValue(Connection &db, const QString &column, const QString &de
     return rows.isEmpty() ? Decimal() : rows.decimal(0, u"V");
 }
 
-Decimal LastPurchasePrice(Connection &db, const RowSet &header, int headerRow, RowSet &lines, int row,
-                          const LoginContext &ctx)
+Decimal LastPurchasePrice(Connection &db, const RowSet &header, int headerRow, LineRef line, const LoginContext &ctx,
+                          LastPriceFill fill)
 {
-    return lastPrice(db, QStringLiteral("RKD_ZB"), QStringLiteral("RKD_MX"), header, headerRow, lines, row,
-                     ctx.JJTrackField);
+    return lastPrice(db, QStringLiteral("RKD_ZB"), QStringLiteral("RKD_MX"), header, headerRow, line, ctx.JJTrackField,
+                     fill);
 }
 
-Decimal LastSalesPrice(Connection &db, const RowSet &header, int headerRow, RowSet &lines, int row,
-                       const LoginContext &ctx)
+Decimal LastSalesPrice(Connection &db, const RowSet &header, int headerRow, LineRef line, const LoginContext &ctx,
+                       LastPriceFill fill)
 {
-    return lastPrice(db, QStringLiteral("XSD_ZB"), QStringLiteral("XSD_MX"), header, headerRow, lines, row,
-                     ctx.SJTrackField);
+    return lastPrice(db, QStringLiteral("XSD_ZB"), QStringLiteral("XSD_MX"), header, headerRow, line, ctx.SJTrackField,
+                     fill);
 }
 
 Decimal AdjustedPrice(Connection &db, const QString &deptCode, const QString &deviceCode, const QString &priceColumn,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Decimal.h"
+#include "base/LineRef.h"
 #include "base/RowSet.h"
 
 #include <QDate>
@@ -38,11 +39,24 @@ const QStringList &LastPriceColumns();
 // The latest audited purchase stock-in line of the header's partner (DWBM) and the line's device
 // (SPBM): its YJ, YJ_HS, ZK, DJ, DJ_HS and RT are copied into the line (those columns the line
 // has) and the value of the tracked column (JJTrackField) is returned. None: 0, nothing changed.
-Decimal LastPurchasePrice(Connection &db, const RowSet &header, int headerRow, RowSet &lines, int row,
-                          const LoginContext &ctx);
+// The line is written in place (a document's own line: DocumentRows::line); with AboveZero only
+// when the tracked price is above 0.
+enum class LastPriceFill { Found, AboveZero };
+Decimal LastPurchasePrice(Connection &db, const RowSet &header, int headerRow, LineRef line, const LoginContext &ctx,
+                          LastPriceFill fill = LastPriceFill::Found);
 // The same over the audited sales outbounds, returning the SJTrackField column.
-Decimal LastSalesPrice(Connection &db, const RowSet &header, int headerRow, RowSet &lines, int row,
-                       const LoginContext &ctx);
+Decimal LastSalesPrice(Connection &db, const RowSet &header, int headerRow, LineRef line, const LoginContext &ctx,
+                       LastPriceFill fill = LastPriceFill::Found);
+inline Decimal LastPurchasePrice(Connection &db, const RowSet &header, int headerRow, RowSet &lines, int row,
+                                 const LoginContext &ctx)
+{
+    return LastPurchasePrice(db, header, headerRow, LineRef(lines, row), ctx);
+}
+inline Decimal LastSalesPrice(Connection &db, const RowSet &header, int headerRow, RowSet &lines, int row,
+                              const LoginContext &ctx)
+{
+    return LastSalesPrice(db, header, headerRow, LineRef(lines, row), ctx);
+}
 
 // The price column on the latest audited price-adjustment line of the device whose period
 // (SSSJ1..SSSJ2) holds the date and whose department begins with the given code or is "%".

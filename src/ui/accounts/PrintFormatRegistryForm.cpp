@@ -230,9 +230,7 @@ void TFormPrintFormatBase::tbRemoveClick()
     // The other rows' unsaved edits stay.
     m_model->rowSet().setValue(row, u"FileName", QString());
     m_model->rowSet().setValue(row, u"AddDate", QVariant());
-    const int visible = m_model->rowOrder().indexOf(row);
-    if (visible >= 0)
-        emit m_model->dataChanged(m_model->index(visible, 0), m_model->index(visible, m_model->columnCount() - 1));
+    m_model->rowChanged(row);
 }
 
 void TFormPrintFormatBase::closeEvent(QCloseEvent *event)

@@ -348,7 +348,7 @@ bool CodeTableForm::appendRow()
     if (rows.hasColumn(u"QY_FLAG"))
         rows.setValue(r, u"QY_FLAG", QStringLiteral("T"));
     initNewRow(rows, r);
-    emit m_model->dataChanged(m_model->index(at, 0), m_model->index(at, m_model->columnCount() - 1));
+    m_model->rowChanged(r);
     DBGridEh1->setCurrentIndex(m_model->index(at, 0));
     return true;
 }
@@ -394,7 +394,7 @@ bool CodeTableForm::tbSaveClick()
     }
     m_model->clearPending();
     if (m_model->rowCount() > 0) {
-        emit m_model->dataChanged(m_model->index(0, 0), m_model->index(m_model->rowCount() - 1, m_model->columnCount() - 1));
+        m_model->rowsChanged();
         if (cursor >= 0 && cursor < m_model->rowCount())
             DBGridEh1->setCurrentIndex(m_model->index(cursor, 0));
     }

@@ -21,8 +21,8 @@ QString GridModel::titleText(const QString &caption)
 void GridModel::resetOrder()
 {
     m_order.clear();
-    m_order.reserve(m_rows.rowCount());
-    for (int i = 0; i < m_rows.rowCount(); ++i)
+    m_order.reserve(rows().rowCount());
+    for (int i = 0; i < rows().rowCount(); ++i)
         if (!m_filter || m_filter->contains(i))
             m_order.append(i);
 }
@@ -36,7 +36,7 @@ void GridModel::setRowFilter(std::optional<QList<int>> sourceRows)
         m_filter.reset();
     resetOrder();
     if (m_sortColumn >= 0 && isStored(m_sortColumn))
-        m_order = SortedRowOrder(m_rows, rowSetColumn(m_sortColumn), m_sortDescending, m_order);
+        m_order = SortedRowOrder(rows(), rowSetColumn(m_sortColumn), m_sortDescending, m_order);
     endResetModel();
     emit footerChanged();
 }
@@ -49,6 +49,7 @@ int GridModel::rowSetColumn(int column) const
 void GridModel::setRowSet(RowSet rows)
 {
     beginResetModel();
+    m_view = nullptr;
     m_rows = std::move(rows);
     m_filter.reset();
     m_fetch = nullptr;
@@ -71,6 +72,53 @@ void GridModel::setRowSet(RowSet rows)
     emit footerChanged();
 }
 
+void GridModel::setRowView(const RowSet *rows)
+{
+    beginResetModel();
+    m_view = rows;
+    m_rows = RowSet();
+    m_fetch = nullptr;
+    m_total = -1;
+    m_exhausted = true;
+    showRowsAgain();
+    endResetModel();
+    emit footerChanged();
+}
+
+void GridModel::rowsReset()
+{
+    beginResetModel();
+    showRowsAgain();
+    endResetModel();
+    emit footerChanged();
+}
+
+void GridModel::showRowsAgain()
+{
+    m_filter.reset();
+    mapColumns();
+    resetOrder();
+    m_sortColumn = -1;
+    clearPending();
+}
+
+void GridModel::rowChanged(int sourceRow)
+{
+    int shown = sourceRow;
+    if (shown < 0 || shown >= m_order.size() || m_order[shown] != sourceRow)
+        shown = static_cast<int>(m_order.indexOf(sourceRow));
+    if (shown >= 0 && columnCount() > 0)
+        emit dataChanged(index(shown, 0), index(shown, columnCount() - 1));
+    emit footerChanged();
+}
+
+void GridModel::rowsChanged()
+{
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    emit footerChanged();
+}
+
 void GridModel::setColumns(QList<GridColumn> columns)
 {
     beginResetModel();
@@ -88,7 +136,7 @@ void GridModel::updateColumn(int i, const std::function<void(GridColumn &)> &cha
         return;
     change(m_columns[i]);
     emit headerDataChanged(Qt::Horizontal, i, i);
-    if (m_rows.rowCount() > 0)
+    if (rows().rowCount() > 0)
         emit dataChanged(index(0, i), index(rowCount() - 1, i));
     emit footerChanged();
 }
@@ -112,8 +160,8 @@ int GridModel::addColumn(const GridColumn &column, FieldType type)
     const int at = static_cast<int>(m_columns.size());
     beginInsertColumns({}, at, at);
     m_autoColumns = false;
-    int source = m_rows.indexOf(column.field);
-    if (source < 0 && !column.field.isEmpty() && !column.calculate)
+    int source = rows().indexOf(column.field);
+    if (source < 0 && !m_view && !column.field.isEmpty() && !column.calculate)
         source = m_rows.addColumn(column.field, type);
     m_columns.append(column);
     m_rowSetColumn.append(column.calculate ? -1 : source);
@@ -128,7 +176,7 @@ ColumnKind GridModel::kindOf(int column) const
     if (m_columns[column].kind)
         return *m_columns[column].kind;
     const int source = rowSetColumn(column);
-    return source < 0 ? ColumnKind::Text : ColumnKindOf(m_rows.columns()[source].type);
+    return source < 0 ? ColumnKind::Text : ColumnKindOf(rows().columns()[source].type);
 }
 
 bool GridModel::isStored(int column) const
@@ -139,12 +187,13 @@ bool GridModel::isStored(int column) const
 QVariant GridModel::value(int row, int column) const
 {
     const int r = sourceRow(row);
-    if (r < 0 || column < 0 || column >= m_columns.size())
+    // A view's owner may have removed rows before it tells the model (rowsReset).
+    if (r < 0 || r >= rows().rowCount() || column < 0 || column >= m_columns.size())
         return {};
     if (m_columns[column].calculate)
-        return m_columns[column].calculate(m_rows, r);
+        return m_columns[column].calculate(rows(), r);
     const int source = rowSetColumn(column);
-    return source < 0 ? QVariant() : m_rows.value(r, source);
+    return source < 0 || source >= rows().columnCount() ? QVariant() : rows().value(r, source);
 }
 
 QString GridModel::displayText(int row, int column) const
@@ -224,7 +273,7 @@ void GridModel::sortBy(int column, bool descending)
     sources.reserve(before.size());
     for (const QModelIndex &i : before)
         sources.append(sourceRow(i.row()));
-    m_order = SortedRowOrder(m_rows, rowSetColumn(column), descending, m_order);
+    m_order = SortedRowOrder(rows(), rowSetColumn(column), descending, m_order);
     QHash<int, int> rowOf;
     rowOf.reserve(m_order.size());
     for (int i = 0; i < m_order.size(); ++i)
@@ -244,6 +293,7 @@ void GridModel::setFetcher(Fetcher fetch, int total, int chunk)
     m_total = total;
     m_chunk = qMax(1, chunk);
     m_exhausted = false;
+    m_view = nullptr;
     m_rows = RowSet();
     m_order.clear();
     m_sortColumn = -1;
@@ -257,7 +307,7 @@ bool GridModel::canFetchMore(const QModelIndex &parent) const
 {
     if (parent.isValid() || !m_fetch || m_exhausted)
         return false;
-    return m_total < 0 || m_rows.rowCount() < m_total;
+    return m_total < 0 || rows().rowCount() < m_total;
 }
 
 void GridModel::fetchMore(const QModelIndex &parent)
@@ -272,21 +322,21 @@ void GridModel::mapColumns()
 {
     m_rowSetColumn.clear();
     for (const GridColumn &c : m_columns)
-        m_rowSetColumn.append(c.calculate || c.field.isEmpty() ? -1 : m_rows.indexOf(c.field));
+        m_rowSetColumn.append(c.calculate || c.field.isEmpty() ? -1 : rows().indexOf(c.field));
 }
 
 void GridModel::appendSlice(bool insideReset)
 {
     const QString orderField = m_sortColumn >= 0 ? m_columns[m_sortColumn].field : QString();
-    const RowSet slice = m_fetch(m_rows.rowCount(), m_chunk, orderField, m_sortDescending);
+    const RowSet slice = m_fetch(rows().rowCount(), m_chunk, orderField, m_sortDescending);
     if (slice.rowCount() < m_chunk)
         m_exhausted = true;
-    if (m_rows.columnCount() == 0) {
+    if (rows().columnCount() == 0) {
         // The first slice brings the columns; it always comes inside a reset.
         m_rows = RowSet(slice.columns());
         if (m_autoColumns) {
             m_columns.clear();
-            for (const RowSetColumn &c : m_rows.columns()) {
+            for (const RowSetColumn &c : rows().columns()) {
                 GridColumn g;
                 g.field = c.name;
                 g.caption = c.name;
@@ -301,7 +351,7 @@ void GridModel::appendSlice(bool insideReset)
     if (!insideReset)
         beginInsertRows({}, first, first + slice.rowCount() - 1);
     for (int r = 0; r < slice.rowCount(); ++r) {
-        m_order.append(m_rows.rowCount());
+        m_order.append(rows().rowCount());
         m_rows.appendRow(slice.row(r));
     }
     if (!insideReset)
@@ -393,7 +443,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::ForegroundRole: {
         if (!m_rowStyle)
             return {};
-        const GridRowStyle s = m_rowStyle(m_rows, sourceRow(index.row()));
+        const int r = sourceRow(index.row());
+        if (r < 0 || r >= rows().rowCount())
+            return {};
+        const GridRowStyle s = m_rowStyle(rows(), r);
         const QColor &colour = role == Qt::BackgroundRole ? s.background : s.foreground;
         return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
     }
@@ -453,6 +506,8 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     }
     if (m_editFilter && !m_editFilter(index.row(), column, stored))
         return false;
+    if (m_view)
+        return false;
     const int r = sourceRow(index.row());
     m_rows.setValue(r, rowSetColumn(column), stored);
     if (!m_inserted.contains(r))
@@ -497,7 +552,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 
 bool GridModel::insertRows(int row, int count, const QModelIndex &parent)
 {
-    if (parent.isValid() || !m_insertAllowed || m_readOnly || count < 1 || row < 0 || row > rowCount())
+    if (m_view || parent.isValid() || !m_insertAllowed || m_readOnly || count < 1 || row < 0 || row > rowCount())
         return false;
     beginInsertRows({}, row, row + count - 1);
     for (int i = 0; i < count; ++i) {
@@ -514,7 +569,7 @@ bool GridModel::insertRows(int row, int count, const QModelIndex &parent)
 
 bool GridModel::removeRows(int row, int count, const QModelIndex &parent)
 {
-    if (parent.isValid() || m_readOnly || count < 1 || row < 0 || row + count > rowCount())
+    if (m_view || parent.isValid() || m_readOnly || count < 1 || row < 0 || row + count > rowCount())
         return false;
     beginRemoveRows({}, row, row + count - 1);
     QList<int> sources;
@@ -524,7 +579,7 @@ bool GridModel::removeRows(int row, int count, const QModelIndex &parent)
     std::sort(sources.begin(), sources.end(), std::greater<int>());
     for (int r : sources) {
         if (!m_inserted.contains(r))
-            m_deleted.append(m_rows.row(r));
+            m_deleted.append(rows().row(r));
         m_rows.removeRow(r);
         // Later RowSet rows move up by one.
         for (int &o : m_order)

@@ -60,8 +60,22 @@ public:
 
     // The rows; without declared columns every RowSet column becomes one.
     void setRowSet(RowSet rows);
-    const RowSet &rowSet() const { return m_rows; }
-    RowSet &rowSet() { return m_rows; }
+    // Shows rows another object owns (a document's lines) without copying them. The model only
+    // reads them: a typed value reaches the owner through the edit filter, rows are neither
+    // inserted nor removed here, and the owner says what it changed (rowChanged, rowsReset).
+    void setRowView(const RowSet *rows);
+    bool isView() const { return m_view != nullptr; }
+    const RowSet &rowSet() const { return rows(); }
+    // The rows to write; a view's rows are written by their owner only.
+    RowSet &rowSet() { return m_view ? const_cast<RowSet &>(*m_view) : m_rows; }
+
+    // What changed in the rows, for the view to show: one RowSet row, every row's values, or
+    // rows added or removed (the sort is dropped as by setRowSet).
+    void rowChanged(int sourceRow);
+    void rowsChanged();
+    void rowsReset();
+    // The footer cells are summed again (footerChanged).
+    void footersChanged() { emit footerChanged(); }
     void setColumns(QList<GridColumn> columns);
     const QList<GridColumn> &columns() const { return m_columns; }
     const GridColumn &column(int i) const { return m_columns[i]; }
@@ -135,14 +149,18 @@ signals:
     void footerChanged();
 
 private:
+    const RowSet &rows() const { return m_view ? *m_view : m_rows; }
     int rowSetColumn(int column) const;
     void mapColumns();
     // Appends a slice from the fetcher; inside a reset no row signals are sent.
     void appendSlice(bool insideReset);
     QVariant convertTyped(int column, const QVariant &value, bool *ok) const;
     void resetOrder();
+    // Columns mapped and rows ordered anew, unsorted and unfiltered, nothing pending.
+    void showRowsAgain();
 
     RowSet m_rows;
+    const RowSet *m_view = nullptr;   // the rows shown when they belong to another object
     QList<GridColumn> m_columns;
     QList<int> m_rowSetColumn;     // per grid column; -1 when calculated
     QList<int> m_order;

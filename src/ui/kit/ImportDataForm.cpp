@@ -252,7 +252,7 @@ void TFormImportData::importRows()
             target->rowSet().setValue(src, c, rows.value(r, c));
     }
     if (rows.rowCount() > before)
-        emit target->dataChanged(target->index(0, 0), target->index(target->rowCount() - 1, target->columnCount() - 1));
+        target->rowsChanged();
     if (!failure.isEmpty())
         ShowErrorBox(QStringLiteral("导入失败！"), failure);
     else

@@ -19,8 +19,7 @@ namespace meddesk {
 
 void NotifyGridRow(GridModel *model, int row)
 {
-    emit model->dataChanged(model->index(row, 0), model->index(row, model->columnCount() - 1));
-    emit model->footerChanged();
+    model->rowChanged(model->sourceRow(row));
 }
 
 void MoveGridRow(DataGrid *grid, int row)

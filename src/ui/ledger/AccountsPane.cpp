@@ -362,7 +362,7 @@ void AccountsPane::addRow()
         rows.setValue(r, c, fresh.value(0, c));
     m_adjusting = false;
     m_modified = true;
-    emit m_model->dataChanged(m_model->index(at, 0), m_model->index(at, m_model->columnCount() - 1));
+    m_model->rowChanged(r);
     DBGridEh1->setCurrentIndex(m_model->index(at, 1));
 }
 

@@ -310,7 +310,7 @@ void TMasterListForm::insertRow()
         return;
     const int source = m_model->sourceRow(at);
     addRowAt(source);
-    emit m_model->dataChanged(m_model->index(at, 0), m_model->index(at, m_model->columnCount() - 1));
+    m_model->rowChanged(source);
     m_grid->setCurrentIndex(m_model->index(at, 0));
 }
 

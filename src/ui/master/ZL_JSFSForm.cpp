@@ -131,7 +131,7 @@ void TFormZL_JSFS::accountCodeChanged(const QModelIndex &topLeft, const QModelIn
                 break;
             }
         m_filling = true;
-        emit model()->dataChanged(model()->index(row, 0), model()->index(row, model()->columnCount() - 1));
+        model()->rowChanged(r);
         m_filling = false;
     }
 }
@@ -153,7 +153,7 @@ void TFormZL_JSFS::chooseAccount()
     m_filling = true;
     model()->setData(model()->index(row, model()->columnOf(QStringLiteral("KMBM"))), path.last());
     ApplyAccountPath(model()->rowSet(), r, path, fullName);
-    emit model()->dataChanged(model()->index(row, 0), model()->index(row, model()->columnCount() - 1));
+    model()->rowChanged(r);
     m_filling = false;
 }
 

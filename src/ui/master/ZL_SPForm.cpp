@@ -945,7 +945,7 @@ bool TFormZL_SP::addDevice()
         return false;
     const int r = m_model->sourceRow(at);
     FillNewDevice(m_model->rowSet(), r, code, data, m_defaults);
-    emit m_model->dataChanged(m_model->index(at, 0), m_model->index(at, m_model->columnCount() - 1));
+    m_model->rowChanged(r);
     m_grid->setCurrentIndex(m_model->index(at, m_model->columnOf(QStringLiteral("MC"))));
     return true;
 }
@@ -1007,8 +1007,7 @@ void TFormZL_SP::pasteRow()
     }
     // The row counts as changed (a stored row) or stays inserted.
     assign(r, kDeviceStoredKey, m_model->rowSet().value(r, kDeviceStoredKey));
-    const int row = gridRowOf(r);
-    emit m_model->dataChanged(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
+    m_model->rowChanged(r);
 }
 
 void TFormZL_SP::tbJPClick()
@@ -1041,7 +1040,7 @@ void TFormZL_SP::tbImportClick()
     } catch (const DbError &e) {
         WarnPrompt(e.message());
     }
-    emit m_model->dataChanged(m_model->index(0, 0), m_model->index(m_model->rowCount() - 1, m_model->columnCount() - 1));
+    m_model->rowsChanged();
 }
 
 void TFormZL_SP::tbExportClick()

@@ -265,7 +265,7 @@ bool TFormZL_SPLB::addCategory()
         rows.setValue(r, u"BM", code);
     rows.setValue(r, u"FL", m_parent);
     rows.setValue(r, u"QY_FLAG", QStringLiteral("T"));
-    emit m_model->dataChanged(m_model->index(at, 0), m_model->index(at, m_model->columnCount() - 1));
+    m_model->rowChanged(r);
     m_grid->setCurrentIndex(m_model->index(at, 1));
     return true;
 }

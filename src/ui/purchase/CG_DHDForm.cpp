@@ -108,17 +108,17 @@ DocumentWindowDeclaration OrderDeclaration()
         {QStringLiteral("LSJ"), QStringLiteral("零售价"), 60},
     };
     d.headerFields = {
-        {QStringLiteral("DWBM"), QStringLiteral("供货商："), {}, 121},
-        {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, 0, true},
-        {QStringLiteral("DWDZ"), QStringLiteral("地址："), {}, 0},
-        {QStringLiteral("DWDH"), QStringLiteral("联系电话："), {}, 0},
-        {QStringLiteral("LXR"), QStringLiteral("联系人："), {}, 0},
-        {QStringLiteral("DHDD"), QStringLiteral("到货地点："), {}, 0},
-        {QStringLiteral("HTH"), QStringLiteral("合同编号："), {}, 0},
-        {QStringLiteral("BMBM"), QStringLiteral("部门："), QStringLiteral("DBLookupComboboxEh_BM"), 111},
-        {QStringLiteral("JBRBM"), QStringLiteral("采购人："), QStringLiteral("DBLookupComboboxEh_JBR"), 161},
-        {QStringLiteral("JSFSBM"), QStringLiteral("结算方式："), QStringLiteral("DBLookupComboboxEh_JSFS"), 0},
-        {QStringLiteral("YJS"), QStringLiteral("预付："), {}, 315},
+        {QStringLiteral("DWBM"), QStringLiteral("供货商："), {}, DocumentAction::FocusPartner},
+        {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, DocumentAction::None, true},
+        {QStringLiteral("DWDZ"), QStringLiteral("地址："), {}, DocumentAction::None},
+        {QStringLiteral("DWDH"), QStringLiteral("联系电话："), {}, DocumentAction::None},
+        {QStringLiteral("LXR"), QStringLiteral("联系人："), {}, DocumentAction::None},
+        {QStringLiteral("DHDD"), QStringLiteral("到货地点："), {}, DocumentAction::None},
+        {QStringLiteral("HTH"), QStringLiteral("合同编号："), {}, DocumentAction::None},
+        {QStringLiteral("BMBM"), QStringLiteral("部门："), QStringLiteral("DBLookupComboboxEh_BM"), DocumentAction::FocusDepartment},
+        {QStringLiteral("JBRBM"), QStringLiteral("采购人："), QStringLiteral("DBLookupComboboxEh_JBR"), DocumentAction::FocusPerson},
+        {QStringLiteral("JSFSBM"), QStringLiteral("结算方式："), QStringLiteral("DBLookupComboboxEh_JSFS"), DocumentAction::None},
+        {QStringLiteral("YJS"), QStringLiteral("预付："), {}, DocumentAction::FocusPrepayment},
     };
     // The lookup lists of the department (sections included, within the user's scope), the
     // purchasers of the department and the prepayment's settlement methods.
@@ -470,9 +470,9 @@ bool TFormCG_DHD::pickSupplier()
     return enterSupplier(code.trimmed(), true);
 }
 
-bool TFormCG_DHD::ownHotKeyAction(int action)
+bool TFormCG_DHD::ownHotKeyAction(DocumentAction action)
 {
-    if (action != 401 || isReviewMode() || !document().isOpen() || document().isAudited())
+    if (action != DocumentAction::PickPartner || isReviewMode() || !document().isOpen() || document().isAudited())
         return false;
     pickSupplier();
     return true;
@@ -603,17 +603,10 @@ void TFormCG_DHD::priceFromGoods(int row, const Decimal &price)
 bool TFormCG_DHD::lastSupplierPrice(int row)
 {
     Document &doc = document();
-    RowSet one(doc.lines.columns());
-    one.appendRow(doc.lines.rows().row(row));
-    const Decimal price = LastPurchasePrice(connection(), doc.header.rows(), 0, one, 0, CurrentLogin());
+    const Decimal price = LastPurchasePrice(connection(), doc.header.rows(), 0, doc.lines.line(row), CurrentLogin(),
+                                            LastPriceFill::AboveZero);
     if (!(price > Decimal(0)))
         return false;
-    {
-        RecalcGuard::Pause pause(lineGuards().recalc);
-        for (const QString &c : LastPriceColumns())
-            if (doc.lines.hasColumn(c))
-                doc.lines.setValue(row, c, one.value(0, c));
-    }
     recalcLineField(row, QStringLiteral("SL"));
     return true;
 }

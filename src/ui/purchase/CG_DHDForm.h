@@ -51,7 +51,7 @@ protected:
     void afterImport(int firstNew) override;
     void readChoices() override;
     void writeChoices() override;
-    bool ownHotKeyAction(int action) override;
+    bool ownHotKeyAction(DocumentAction action) override;
     void showSettlementHistory() override;
     void showVoucher(const QString &voucherNumber) override;
     void afterPosted(PostAction action, bool ok) override;

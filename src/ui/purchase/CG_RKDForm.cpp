@@ -110,23 +110,23 @@ DocumentWindowDeclaration StockInWindowDeclaration()
     };
     const bool noAdjust = IsRightDenied(login, QStringLiteral("JETJ"), RightNotice::Silent);
     d.headerFields = {
-        {QStringLiteral("DWBM"), QStringLiteral("供货商："), {}, 121},
-        {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, 0, true},
-        {QStringLiteral("DWDZ"), QStringLiteral("地址："), {}, 0},
-        {QStringLiteral("DWDH"), QStringLiteral("联系电话："), {}, 0},
-        {QStringLiteral("BMBM"), QStringLiteral("部门："), QStringLiteral("DBLookupComboboxEh_BM"), 111},
-        {QStringLiteral("JBRBM"), QStringLiteral("入库人："), QStringLiteral("DBLookupComboboxEh_JBR"), 161},
-        {QStringLiteral("JSFSBM"), QStringLiteral("结算方式："), QStringLiteral("DBLookupComboboxEh_JSFS"), 341},
-        {QStringLiteral("FKQX"), QStringLiteral("付款期限："), {}, 181},
-        {QStringLiteral("PJHM"), QStringLiteral("发票号码："), {}, 192},
-        {QStringLiteral("YT"), QStringLiteral("用途："), {}, 0},
-        {QStringLiteral("ZDZK"), QStringLiteral("整单折扣："), {}, 0},
-        {QStringLiteral("ZHJ"), QStringLiteral("合计："), {}, 0, true},
-        {QStringLiteral("TJE"), QStringLiteral("调减："), {}, noAdjust ? 0 : 311, noAdjust},
-        {QStringLiteral("YJS"), QStringLiteral("应结算："), {}, 0, true},
-        {QStringLiteral("XJS"), QStringLiteral("本次现付："), {}, 322},
-        {QStringLiteral("WJS"), QStringLiteral("未结算："), {}, 0, true},
-        {QStringLiteral("ID_DHD"), QStringLiteral("订单号："), {}, 0, true},
+        {QStringLiteral("DWBM"), QStringLiteral("供货商："), {}, DocumentAction::FocusPartner},
+        {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, DocumentAction::None, true},
+        {QStringLiteral("DWDZ"), QStringLiteral("地址："), {}, DocumentAction::None},
+        {QStringLiteral("DWDH"), QStringLiteral("联系电话："), {}, DocumentAction::None},
+        {QStringLiteral("BMBM"), QStringLiteral("部门："), QStringLiteral("DBLookupComboboxEh_BM"), DocumentAction::FocusDepartment},
+        {QStringLiteral("JBRBM"), QStringLiteral("入库人："), QStringLiteral("DBLookupComboboxEh_JBR"), DocumentAction::FocusPerson},
+        {QStringLiteral("JSFSBM"), QStringLiteral("结算方式："), QStringLiteral("DBLookupComboboxEh_JSFS"), DocumentAction::FocusSettlementMethod},
+        {QStringLiteral("FKQX"), QStringLiteral("付款期限："), {}, DocumentAction::FocusPaymentTerm},
+        {QStringLiteral("PJHM"), QStringLiteral("发票号码："), {}, DocumentAction::FocusInvoiceNumber},
+        {QStringLiteral("YT"), QStringLiteral("用途："), {}, DocumentAction::None},
+        {QStringLiteral("ZDZK"), QStringLiteral("整单折扣："), {}, DocumentAction::None},
+        {QStringLiteral("ZHJ"), QStringLiteral("合计："), {}, DocumentAction::None, true},
+        {QStringLiteral("TJE"), QStringLiteral("调减："), {}, noAdjust ? DocumentAction::None : DocumentAction::FocusAdjustment, noAdjust},
+        {QStringLiteral("YJS"), QStringLiteral("应结算："), {}, DocumentAction::None, true},
+        {QStringLiteral("XJS"), QStringLiteral("本次现付："), {}, DocumentAction::FocusPaidNow},
+        {QStringLiteral("WJS"), QStringLiteral("未结算："), {}, DocumentAction::None, true},
+        {QStringLiteral("ID_DHD"), QStringLiteral("订单号："), {}, DocumentAction::None, true},
     };
     for (DocumentHeaderField &f : d.headerFields) {
         if (f.column == u"BMBM") {
@@ -447,22 +447,14 @@ void TFormCG_RKD::priceLine(int row)
 {
     Document &doc = document();
     Connection &db = connection();
-    RowSet one(doc.lines.columns());
-    one.appendRow(doc.lines.rows().row(row));
+    // The last price writes its price columns into the line itself.
     bool fromLast = false;
     const Decimal price =
-        StockInLinePrice(db, CurrentLogin(), doc.header.snapshot(), one, 0, m_lastPrice->isChecked(), &fromLast);
-    {
-        RecalcGuard::Pause recalc(lineGuards().recalc);
-        if (fromLast) {
-            for (const char *c : {"YJ", "YJ_HS", "ZK", "DJ", "DJ_HS", "RT"})
-                doc.lines.setValue(row, QString::fromLatin1(c), one.value(0, QString::fromLatin1(c)));
-        } else {
-            doc.lines.setValue(row, u"ZK", doc.header.value(0, u"ZDZK").isNull()
-                                               ? QVariant::fromValue(Decimal(100))
-                                               : doc.header.value(0, u"ZDZK"));
-            doc.lines.setValue(row, trackField(), QVariant::fromValue(price));
-        }
+        StockInLinePrice(db, CurrentLogin(), doc.header.rows(), doc.lines.line(row), m_lastPrice->isChecked(), &fromLast);
+    if (!fromLast) {
+        doc.lines.setValue(row, u"ZK", doc.header.value(0, u"ZDZK").isNull() ? QVariant::fromValue(Decimal(100))
+                                                                              : doc.header.value(0, u"ZDZK"));
+        doc.lines.setValue(row, trackField(), QVariant::fromValue(price));
     }
     recalcLineField(row, fromLast ? QStringLiteral("SL") : trackField());
     showLine(row);
@@ -514,15 +506,10 @@ void TFormCG_RKD::afterGoodsFilled(int row, const RowSet &goods)
     if (rate.isZero() && login.DefaultTaxRate > Decimal())
         lines.setValue(row, u"RT", QVariant::fromValue(login.DefaultTaxRate));
     assignWarehouse(row);
-    RowSet one(lines.columns());
-    one.appendRow(lines.rows().row(row));
     bool fromLast = false;
     const Decimal price =
-        StockInLinePrice(connection(), login, doc.header.snapshot(), one, 0, m_lastPrice->isChecked(), &fromLast);
-    if (fromLast) {
-        for (const char *c : {"YJ", "YJ_HS", "ZK", "DJ", "DJ_HS", "RT"})
-            lines.setValue(row, QString::fromLatin1(c), one.value(0, QString::fromLatin1(c)));
-    } else {
+        StockInLinePrice(connection(), login, doc.header.rows(), lines.line(row), m_lastPrice->isChecked(), &fromLast);
+    if (!fromLast) {
         lines.setValue(row, u"ZK", doc.header.value(0, u"ZDZK").isNull() ? QVariant::fromValue(Decimal(100))
                                                                           : doc.header.value(0, u"ZDZK"));
         lines.setValue(row, trackField(), QVariant::fromValue(price));
@@ -718,13 +705,13 @@ void TFormCG_RKD::applySettlementMethod(const QString &code)
         js.setValue(target, u"JSJE", QVariant::fromValue(doc.header.decimal(0, u"XJS")));
 }
 
-bool TFormCG_RKD::ownHotKeyAction(int action)
+bool TFormCG_RKD::ownHotKeyAction(DocumentAction action)
 {
     switch (action) {
-    case 401:
+    case DocumentAction::PickPartner:
         pickSupplier();
         return true;
-    case 191:
+    case DocumentAction::FocusInvoiceType:
         m_invoiceType->setFocus();
         return true;
     default:

@@ -31,7 +31,7 @@ namespace meddesk {
 
 DocumentHeaderField ChainDepartmentField()
 {
-    DocumentHeaderField f{QStringLiteral("BMBM"), QStringLiteral("部门："), QStringLiteral("DBLookupComboboxEh_BM"), 111};
+    DocumentHeaderField f{QStringLiteral("BMBM"), QStringLiteral("部门："), QStringLiteral("DBLookupComboboxEh_BM"), DocumentAction::FocusDepartment};
     // Sections included, within the user's departments; the base names the department.
     f.choices = [](DocumentWindow &w) { return OpenDepartmentList(w.connection(), CurrentLogin(), false, true, false); };
     return f;
@@ -39,7 +39,7 @@ DocumentHeaderField ChainDepartmentField()
 
 DocumentHeaderField ChainPersonField(const QString &caption, const QString &post)
 {
-    DocumentHeaderField f{QStringLiteral("JBRBM"), caption, QStringLiteral("DBLookupComboboxEh_JBR"), 161};
+    DocumentHeaderField f{QStringLiteral("JBRBM"), caption, QStringLiteral("DBLookupComboboxEh_JBR"), DocumentAction::FocusPerson};
     f.choices = [post](DocumentWindow &w) { return ChainPersonList(w, post); };
     f.nameColumn = QStringLiteral("JBRMC");
     return f;
@@ -231,9 +231,9 @@ void PurchaseChainWindow::afterGoodsFilled(int row, const RowSet &goods)
     lines.setValue(row, track, QVariant::fromValue(gzj.isZero() ? goods.decimal(0, u"JJ") : gzj));
 }
 
-bool PurchaseChainWindow::ownHotKeyAction(int action)
+bool PurchaseChainWindow::ownHotKeyAction(DocumentAction action)
 {
-    if (action == 401 && document().isOpen() && !document().isAudited()) {
+    if (action == DocumentAction::PickPartner && document().isOpen() && !document().isAudited()) {
         pickSupplier();
         return true;
     }
@@ -330,19 +330,19 @@ DocumentWindowDeclaration ReceivingDeclaration()
         {QStringLiteral("BZ"), QStringLiteral("备注"), 100, true},
     };
     d.headerFields = {
-        {QStringLiteral("DWBM"), QStringLiteral("供货商："), {}, 121},
-        {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, 0, true},
+        {QStringLiteral("DWBM"), QStringLiteral("供货商："), {}, DocumentAction::FocusPartner},
+        {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, DocumentAction::None, true},
         ChainDepartmentField(),
         ChainPersonField(QStringLiteral("收货人："), QStringLiteral("收货岗")),
-        {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, 0, true},
-        {QStringLiteral("YSDW"), QStringLiteral("运输单位："), {}, 0},
-        {QStringLiteral("FHDD"), QStringLiteral("发货地点："), {}, 0},
-        {QStringLiteral("QYSJ"), QStringLiteral("起运时间："), {}, 0, false, {}, {}, true},
-        {QStringLiteral("DHSJ"), QStringLiteral("到货时间："), {}, 0, false, {}, {}, true},
-        {QStringLiteral("SHTX_BZ"), QStringLiteral("随货同行备注："), {}, 0},
-        {QStringLiteral("YSGJ_BZ"), QStringLiteral("运输工具备注："), {}, 0},
-        {QStringLiteral("DHYP_BZ"), QStringLiteral("到货器械备注："), {}, 0},
-        {QStringLiteral("ID_DHD"), QStringLiteral("订单号："), {}, 0, true},
+        {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, DocumentAction::None, true},
+        {QStringLiteral("YSDW"), QStringLiteral("运输单位："), {}, DocumentAction::None},
+        {QStringLiteral("FHDD"), QStringLiteral("发货地点："), {}, DocumentAction::None},
+        {QStringLiteral("QYSJ"), QStringLiteral("起运时间："), {}, DocumentAction::None, false, {}, {}, true},
+        {QStringLiteral("DHSJ"), QStringLiteral("到货时间："), {}, DocumentAction::None, false, {}, {}, true},
+        {QStringLiteral("SHTX_BZ"), QStringLiteral("随货同行备注："), {}, DocumentAction::None},
+        {QStringLiteral("YSGJ_BZ"), QStringLiteral("运输工具备注："), {}, DocumentAction::None},
+        {QStringLiteral("DHYP_BZ"), QStringLiteral("到货器械备注："), {}, DocumentAction::None},
+        {QStringLiteral("ID_DHD"), QStringLiteral("订单号："), {}, DocumentAction::None, true},
     };
     d.totals = PurchaseLineTotals();
     d.goodsPickerNeeds = {{QStringLiteral("DWBM"), QStringLiteral("供货商")}};

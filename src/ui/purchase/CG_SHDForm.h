@@ -50,7 +50,7 @@ protected:
     void afterLoad(LoadResult result) override;
     bool acceptGoods(int row, const RowSet &goods) override;
     void afterGoodsFilled(int row, const RowSet &goods) override;
-    bool ownHotKeyAction(int action) override;
+    bool ownHotKeyAction(DocumentAction action) override;
     void departmentChanged() override;
     // A spreadsheet import completes every line from the devices (withConditions: CCTJ, YSTJ).
     void completeImport(bool withConditions);

@@ -118,23 +118,23 @@ DocumentWindowDeclaration ReturnDeclaration(bool review)
         {QStringLiteral("FHR2"), QStringLiteral("复核人二"), 60},
     };
     d.headerFields = {
-        {QStringLiteral("DWBM"), QStringLiteral("供货商："), {}, 121},
-        {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, 0, true},
-        {QStringLiteral("BMBM"), QStringLiteral("部门："), {}, 111, false, DepartmentChoices},
-        {QStringLiteral("BMMC"), QStringLiteral("部门名称："), {}, 0, true},
-        {QStringLiteral("JBRBM"), QStringLiteral("退货人："), {}, 161, false, ReturnerChoices, QStringLiteral("JBRMC")},
-        {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, 0, true},
-        {QStringLiteral("SKQX"), QStringLiteral("收款期限："), {}, 182, false, TermChoices},
-        {QStringLiteral("PJHM"), QStringLiteral("票据号码："), {}, 192},
-        {QStringLiteral("JSFSBM"), QStringLiteral("结算方式："), {}, 341, false,
+        {QStringLiteral("DWBM"), QStringLiteral("供货商："), {}, DocumentAction::FocusPartner},
+        {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, DocumentAction::None, true},
+        {QStringLiteral("BMBM"), QStringLiteral("部门："), {}, DocumentAction::FocusDepartment, false, DepartmentChoices},
+        {QStringLiteral("BMMC"), QStringLiteral("部门名称："), {}, DocumentAction::None, true},
+        {QStringLiteral("JBRBM"), QStringLiteral("退货人："), {}, DocumentAction::FocusPerson, false, ReturnerChoices, QStringLiteral("JBRMC")},
+        {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, DocumentAction::None, true},
+        {QStringLiteral("SKQX"), QStringLiteral("收款期限："), {}, DocumentAction::FocusPaymentTerm2, false, TermChoices},
+        {QStringLiteral("PJHM"), QStringLiteral("票据号码："), {}, DocumentAction::FocusInvoiceNumber},
+        {QStringLiteral("JSFSBM"), QStringLiteral("结算方式："), {}, DocumentAction::FocusSettlementMethod, false,
          [](DocumentWindow &w) { return DocumentSettlementMethods(w.connection()); }, QStringLiteral("JSFSMC")},
-        {QStringLiteral("JSFSMC"), QStringLiteral("方式名称："), {}, 0, true},
-        {QStringLiteral("ZHJ"), QStringLiteral("总 合 计："), {}, 0, true},
-        {QStringLiteral("YJS"), QStringLiteral("应收："), {}, 0, true},
-        {QStringLiteral("XJS"), QStringLiteral("本次现收："), {}, 321},
-        {QStringLiteral("TJE"), QStringLiteral("调减："), {}, 311},
-        {QStringLiteral("ZDR"), QStringLiteral("制单人："), {}, 0, true},
-        {QStringLiteral("SHR"), QStringLiteral("复核人："), {}, 0, true},
+        {QStringLiteral("JSFSMC"), QStringLiteral("方式名称："), {}, DocumentAction::None, true},
+        {QStringLiteral("ZHJ"), QStringLiteral("总 合 计："), {}, DocumentAction::None, true},
+        {QStringLiteral("YJS"), QStringLiteral("应收："), {}, DocumentAction::None, true},
+        {QStringLiteral("XJS"), QStringLiteral("本次现收："), {}, DocumentAction::FocusReceivedNow},
+        {QStringLiteral("TJE"), QStringLiteral("调减："), {}, DocumentAction::FocusAdjustment},
+        {QStringLiteral("ZDR"), QStringLiteral("制单人："), {}, DocumentAction::None, true},
+        {QStringLiteral("SHR"), QStringLiteral("复核人："), {}, DocumentAction::None, true},
     };
     d.barcodeBox = true;
     d.settlementHistory = true;
@@ -148,21 +148,6 @@ DocumentWindowDeclaration ReturnDeclaration(bool review)
                      QStringLiteral("SL")}};
     d.amountAllocation = true;
     return d;
-}
-
-QString trackField()
-{
-    const QString f = CurrentLogin().JJTrackField;
-    return f.isEmpty() ? QStringLiteral("DJ") : f;
-}
-
-LineSettings lineSettingsOf(const LoginContext &login)
-{
-    LineSettings s;
-    s.priceDecimals = login.PriceDecimals;
-    s.qtyDecimals = login.QtyDecimals;
-    s.jjTrackField = trackField();
-    return s;
 }
 
 } // namespace
@@ -508,23 +493,18 @@ void TFormCG_THD::repriceFromSupplier()
     if (!m_lastPrice->isChecked() || doc.lines.rowCount() == 0)
         return;
     const LoginContext &login = CurrentLogin();
-    const LineSettings settings = lineSettingsOf(login);
-    const RowSet header = doc.header.snapshot();
+    const LineSettings settings = LineSettingsOf(login);
     for (int r = 0; r < doc.lines.rowCount(); ++r) {
         const QString device = doc.lines.text(r, u"SPBM");
         if (device.isEmpty())
             continue;
-        RowSet one(doc.lines.columns());
-        one.appendRow(doc.lines.rows().row(r));
-        Decimal price = LastPurchasePrice(connection(), header, 0, one, 0, login);
+        LineRef line = doc.lines.line(r);
+        Decimal price = LastPurchasePrice(connection(), doc.header.rows(), 0, line, login);
         if (!(price > Decimal()))
             price = GoodsFieldValue(connection(), QStringLiteral("JJ"), device);
-        one.setValue(0, u"ZK", QVariant::fromValue(doc.header.decimal(0, u"ZDZK")));
-        if (one.hasColumn(settings.jjTrackField))
-            one.setValue(0, settings.jjTrackField, QVariant::fromValue(price));
-        RecalcPrices(QStringLiteral("JJ"), one, 0, 0, one.decimal(0, u"RT"), one.decimal(0, u"ZK"), settings);
-        for (int c = 0; c < one.columnCount(); ++c)
-            doc.lines.setValue(r, c, one.value(0, c));
+        line.setValue(u"ZK", QVariant::fromValue(doc.header.decimal(0, u"ZDZK")));
+        line.setValue(settings.jjTrackField, QVariant::fromValue(price));
+        RecalcPrices(QStringLiteral("JJ"), line, 0, line.decimal(u"RT"), line.decimal(u"ZK"), settings);
     }
     reloadLines();
     refreshTotals();
@@ -623,11 +603,8 @@ void TFormCG_THD::totalsRefreshed()
 {
     Document &doc = document();
     RecalcReturnTotals(doc.header, doc.lines);
-    // ZKJE of the lines as shown.
-    RowSet &shown = lineModel()->rowSet();
-    const int c = doc.lines.indexOf(u"ZKJE");
-    for (int r = 0; c >= 0 && r < shown.rowCount() && r < doc.lines.rowCount(); ++r)
-        shown.setValue(r, c, doc.lines.value(r, c));
+    // The lines' ZKJE as recomputed.
+    lineModel()->rowsChanged();
     showMoney();
 }
 
@@ -729,27 +706,24 @@ void TFormCG_THD::afterGoodsFilled(int row, const RowSet &goods)
     lines.setValue(row, u"YJ", QVariant());
     lines.setValue(row, u"YJ_HS", QVariant());
     reviewDefaults(row);
-    const LineSettings settings = lineSettingsOf(login);
-    RowSet one(lines.columns());
-    one.appendRow(lines.rows().row(row));
+    const LineSettings settings = LineSettingsOf(login);
+    LineRef line = lines.line(row);
     Decimal last;
     if (m_lastPrice->isChecked())
-        last = LastPurchasePrice(connection(), doc.header.snapshot(), 0, one, 0, login);
+        last = LastPurchasePrice(connection(), doc.header.rows(), 0, line, login);
     if (last > Decimal()) {
-        one.setValue(0, settings.jjTrackField, QVariant::fromValue(last));
+        line.setValue(settings.jjTrackField, QVariant::fromValue(last));
     } else {
-        one.setValue(0, u"ZK", QVariant::fromValue(doc.header.decimal(0, u"ZDZK")));
+        line.setValue(u"ZK", QVariant::fromValue(doc.header.decimal(0, u"ZDZK")));
         Decimal price = goods.decimal(0, u"GZJ");
         if (price.isZero())
             price = goods.decimal(0, u"JJ");
         if (price.isZero())
-            one.setValue(0, u"DJ", QVariant::fromValue(cost));
+            line.setValue(u"DJ", QVariant::fromValue(cost));
         else
-            one.setValue(0, settings.jjTrackField, QVariant::fromValue(price));
+            line.setValue(settings.jjTrackField, QVariant::fromValue(price));
     }
-    RecalcPrices(QStringLiteral("JJ"), one, 0, 0, one.decimal(0, u"RT"), one.decimal(0, u"ZK"), settings);
-    for (int c = 0; c < one.columnCount(); ++c)
-        lines.setValue(row, c, one.value(0, c));
+    RecalcPrices(QStringLiteral("JJ"), line, 0, line.decimal(u"RT"), line.decimal(u"ZK"), settings);
 }
 
 bool TFormCG_THD::lineValueAccepted(int row, const QString &field, QVariant &value)
@@ -757,15 +731,12 @@ bool TFormCG_THD::lineValueAccepted(int row, const QString &field, QVariant &val
     Document &doc = document();
     const LoginContext &login = CurrentLogin();
     if (field.compare(u"SL", Qt::CaseInsensitive) == 0 && doc.lines.text(row, u"CB") == u"A") {
-        ReturnQuantitySettings s;
-        s.stockDept = stockDept();
-        s.defaultWarehouse = defaultWarehouse();
-        s.line = lineSettingsOf(login);
-        s.qtyDecimals = login.QtyDecimals;
+        const BatchTakingSettings s =
+            ReturnBatchTaking(stockDept(), defaultWarehouse(), LineSettingsOf(login), login.QtyDecimals);
         QString text = value.metaType() == QMetaType::fromType<Decimal>() ? value.value<Decimal>().toString() : value.toString();
         CheckFailure failure;
         QList<int> touched;
-        if (ApplyReturnQuantity(connection(), doc.lines, row, text, s, &touched, &failure)) {
+        if (TakeStockBatches(connection(), doc.lines, row, text, s, &touched, &failure)) {
             for (int r = 0; r < doc.lines.rowCount(); ++r)
                 if (doc.lines.text(r, u"FHJL").isEmpty() && !doc.lines.text(r, u"SPBM").isEmpty())
                     reviewDefaults(r);
@@ -798,7 +769,7 @@ bool TFormCG_THD::lineValueAccepted(int row, const QString &field, QVariant &val
     if (field.compare(u"SCPH", Qt::CaseInsensitive) == 0) {
         if (CheckRequired(doc.lines.text(row, u"SPBM").trimmed(), QStringLiteral("器械编码")))
             return false;
-        if (SetReturnBatch(connection(), doc.lines, row, value.toString().trimmed(), stockDept(), lineSettingsOf(login))) {
+        if (SetReturnBatch(connection(), doc.lines, row, value.toString().trimmed(), stockDept(), LineSettingsOf(login))) {
             noteWarehouse(row);
             showLine(row);
             refreshTotals();
@@ -836,16 +807,16 @@ void TFormCG_THD::referenceChosen(const DocumentReference &, const QString &sour
     refreshTotals();
 }
 
-bool TFormCG_THD::ownHotKeyAction(int action)
+bool TFormCG_THD::ownHotKeyAction(DocumentAction action)
 {
     Document &doc = document();
     if (isReviewMode() || !doc.isOpen() || doc.isAudited())
         return false;
     switch (action) {
-    case 191:
+    case DocumentAction::FocusInvoiceType:
         m_invoiceType->setFocus();
         return true;
-    case 401:
+    case DocumentAction::PickPartner:
         if (auto *b = findChild<QPushButton *>(QStringLiteral("btTS")))
             b->click();
         return true;
@@ -925,7 +896,7 @@ bool TFormCG_THD::chooseLineSerials()
     if (chosen.isEmpty() || doc.isAudited())
         return true;
     QList<int> touched;
-    ApplyReturnSerials(doc.lines, r, chosen, lineSettingsOf(CurrentLogin()), &touched);
+    ApplyReturnSerials(doc.lines, r, chosen, LineSettingsOf(CurrentLogin()), &touched);
     for (int t : touched) {
         reviewDefaults(t);
         noteWarehouse(t);

@@ -45,7 +45,7 @@ protected:
     void afterGoodsFilled(int row, const RowSet &goods) override;
     bool lineValueAccepted(int row, const QString &field, QVariant &value) override;
     void totalsRefreshed() override;
-    bool ownHotKeyAction(int action) override;
+    bool ownHotKeyAction(DocumentAction action) override;
     void readChoices() override;
     void writeChoices() override;
     void showSettlementHistory() override;

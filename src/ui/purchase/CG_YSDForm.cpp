@@ -73,12 +73,12 @@ DocumentWindowDeclaration AcceptanceDeclaration()
         {QStringLiteral("YSTJ"), QStringLiteral("运输条件"), 70},
     };
     d.headerFields = {
-        {QStringLiteral("DWBM"), QStringLiteral("供货商："), {}, 121},
-        {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, 0, true},
+        {QStringLiteral("DWBM"), QStringLiteral("供货商："), {}, DocumentAction::FocusPartner},
+        {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, DocumentAction::None, true},
         ChainDepartmentField(),
         ChainPersonField(QStringLiteral("验收人："), QStringLiteral("验收岗")),
-        {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, 0, true},
-        {QStringLiteral("ID_DHD"), QStringLiteral("订单号："), {}, 0, true},
+        {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, DocumentAction::None, true},
+        {QStringLiteral("ID_DHD"), QStringLiteral("订单号："), {}, DocumentAction::None, true},
     };
     d.totals = PurchaseLineTotals();
     d.barcodeBox = true;

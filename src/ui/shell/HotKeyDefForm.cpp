@@ -219,7 +219,7 @@ void TFormHotKeyDef::recompute(int row)
     rows.setValue(r, u"KEY_VALUE", keyValue);
     rows.setValue(r, u"KEY_LIST", KeyListText(ctrl, alt, shift, keyValue.isNull() ? QString() : name));
     m_recomputing = true;
-    emit m_model->dataChanged(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
+    m_model->rowChanged(r);
     m_recomputing = false;
 }
 

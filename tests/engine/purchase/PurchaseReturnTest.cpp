@@ -32,8 +32,7 @@ protected:
         putStock(QStringLiteral("01"), QStringLiteral("主仓"), QStringLiteral("B1"), "3", "6", "2", QDate(2027, 1, 31));
         putStock(QStringLiteral("02"), QStringLiteral("副仓"), QStringLiteral("B2"), "10", "30", "3", QDate(2027, 6, 30));
         m_login = AdminLogin();
-        m_settings.stockDept = QStringLiteral("01");
-        m_settings.defaultWarehouse = {QStringLiteral("01"), QStringLiteral("主仓")};
+        m_settings = ReturnBatchTaking(QStringLiteral("01"), {QStringLiteral("01"), QStringLiteral("主仓")}, {}, 2);
     }
 
     void putStock(const QString &ckbm, const QString &ckmc, const QString &scph, const char *kcsl, const char *kcje,
@@ -99,7 +98,7 @@ protected:
 
     DocumentKind m_kind = PurchaseReturnKind();
     LoginContext m_login;
-    ReturnQuantitySettings m_settings;
+    BatchTakingSettings m_settings;
     MessageRecorder m_said;
 };
 
@@ -123,7 +122,7 @@ TEST_P(PurchaseReturnTest, QuantitySpreadOverBatchesEarliestExpiryFirst)
         SCOPED_TRACE(c.name);
         Document doc = newReturn(QStringLiteral("TH1"));
         QList<int> touched;
-        ASSERT_TRUE(ApplyReturnQuantity(db(), doc.lines, 0, QString::fromLatin1(c.typed), m_settings, &touched));
+        ASSERT_TRUE(TakeStockBatches(db(), doc.lines, 0, QString::fromLatin1(c.typed), m_settings, &touched));
         const auto got = linesOf(doc);
         ASSERT_EQ(got.size(), c.lines.size());
         EXPECT_EQ(touched.size(), static_cast<int>(c.lines.size()));
@@ -138,7 +137,7 @@ TEST_P(PurchaseReturnTest, QuantitySpreadOverBatchesEarliestExpiryFirst)
     }
     // A device not costed by batch takes the typed quantity as it is.
     Document m = newReturn(QStringLiteral("TH2"), QStringLiteral("M"));
-    ASSERT_TRUE(ApplyReturnQuantity(db(), m.lines, 0, QStringLiteral("20"), m_settings));
+    ASSERT_TRUE(TakeStockBatches(db(), m.lines, 0, QStringLiteral("20"), m_settings));
     ASSERT_EQ(m.lines.rowCount(), 1);
     EXPECT_EQ(m.lines.decimal(0, u"SL"), Dec("20"));
 }
@@ -146,7 +145,7 @@ TEST_P(PurchaseReturnTest, QuantitySpreadOverBatchesEarliestExpiryFirst)
 TEST_P(PurchaseReturnTest, AuditOverTwoBatchesRaisesTheReceivableAndCancelRestores)
 {
     Document doc = newReturn(QStringLiteral("TH3"));
-    ASSERT_TRUE(ApplyReturnQuantity(db(), doc.lines, 0, QStringLiteral("8"), m_settings));
+    ASSERT_TRUE(TakeStockBatches(db(), doc.lines, 0, QStringLiteral("8"), m_settings));
     doc.header.setValue(0, u"XJS", DecV("5"));
     RecalcReturnTotals(doc.header, doc.lines);
     // 3 x 2 + 5 x 3 = 21 due, 5 received now.
@@ -233,7 +232,7 @@ TEST_P(PurchaseReturnTest, ReviewWindowRequiresTheReviewColumnsAndUncostedLinesS
 TEST_P(PurchaseReturnTest, TypedBatchTakesItsStockRowOnlyOnBatchCostedLines)
 {
     EXPECT_TRUE(CheckDocumentKind(PurchaseReturnKind(true), Catalogue::builtIn()).isEmpty());
-    const LineSettings line = m_settings.line;
+    const LineSettings line = *m_settings.pricing;
     Document doc = newReturn(QStringLiteral("TH6"));
     doc.lines.setValue(0, u"SL", DecV("2"));
     ASSERT_TRUE(SetReturnBatch(db(), doc.lines, 0, QStringLiteral("B2"), QStringLiteral("01"), line));
@@ -266,7 +265,7 @@ TEST_P(PurchaseReturnTest, ChosenSerialsTakeTheirRowsWarehouseAndBatch)
     const RowSet chosen = SerialChoiceTable(db(), QStringLiteral("01"), QString(), QStringLiteral("A"), QStringLiteral("B3"), false);
     ASSERT_EQ(chosen.rowCount(), 2);
     QList<int> touched;
-    ApplyReturnSerials(doc.lines, 0, chosen, m_settings.line, &touched);
+    ApplyReturnSerials(doc.lines, 0, chosen, *m_settings.pricing, &touched);
     ASSERT_EQ(doc.lines.rowCount(), 2);
     EXPECT_EQ(touched, (QList<int>{0, 1}));
     const struct {

@@ -1,3 +1,4 @@
+#include "documents/DocumentRows.h"
 #include "services/LineArithmetic.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
@@ -333,6 +334,25 @@ TEST(ServicesLineArithmetic, ForwardedFieldRunsEverythingThatFollowsIt)
     const QList<QVariant> before = rows.row(0);
     LineFieldEdited(LineKind::Sales, QStringLiteral("BZ"), rows, 0, guards, s);
     EXPECT_EQ(rows.row(0), before);
+}
+
+TEST(ServicesLineArithmetic, ADocumentLineIsRecalculatedInPlaceAsPendingChanges)
+{
+    LineSettings s;
+    LineGuards guards;
+    DocumentRows lines(MakeLine({{"MJSL", "10"}, {"DJ", "2"}, {"DJ_HS", "2.26"}, {"RT", "13"}, {"JS", "3"}, {"SS", "5"}}));
+    // A field that leads nothing leaves the loaded line unchanged.
+    LineFieldEdited(LineKind::Purchase, QStringLiteral("BZ"), lines.line(0), guards, s);
+    EXPECT_EQ(lines.status(0), DocumentRows::Status::Unchanged);
+    // The packages and amounts land in the document's line and count as its changes.
+    LineFieldEdited(LineKind::Purchase, QStringLiteral("JS"), lines.line(0), guards, s);
+    ExpectValues(lines.rows(), {{"SL", "30"}, {"SS", "0"}, {"JE", "60"}, {"HJ", "67.8"}, {"SE", "7.8"}}, "in place");
+    EXPECT_EQ(lines.status(0), DocumentRows::Status::Modified);
+    QStringList changed;
+    for (int c : lines.changedColumns(0))
+        changed << lines.columns()[c].name;
+    EXPECT_EQ(changed, (QStringList{QStringLiteral("SL"), QStringLiteral("SS"), QStringLiteral("JE"),
+                                    QStringLiteral("SE"), QStringLiteral("HJ")}));
 }
 
 TEST(ServicesLineArithmetic, GuardStopsRecursionAndIsRestoredAfterAFailure)

@@ -68,6 +68,7 @@ private slots:
     void frozenColumnsAndTwoLineTitles();
     void editButtonsAndRowColours();
     void longListsAreFetchedInSlices();
+    void aViewShowsRowsItsOwnerWrites();
 };
 
 void DataGridTest::modelPassesTheModelTester()
@@ -374,6 +375,45 @@ void DataGridTest::longListsAreFetchedInSlices()
     QCOMPARE(std::get<2>(calls.last()), QStringLiteral("BM"));
     QCOMPARE(std::get<3>(calls.last()), true);
     QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("099999"));
+}
+
+void DataGridTest::aViewShowsRowsItsOwnerWrites()
+{
+    RowSet owned = devices();
+    GridModel view;
+    QAbstractItemModelTester tester(&view, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    view.setColumns(deviceColumns());
+    QList<QVariant> typed;
+    view.setEditFilter([&](int, int, const QVariant &v) {
+        typed << v;
+        return true;
+    });
+    view.setRowView(&owned);
+    QVERIFY(view.isView());
+    QCOMPARE(view.rowCount(), 3);
+    // A typed value reaches the owner through the filter only; the view neither stores it nor
+    // adds or removes rows.
+    QVERIFY(!view.setData(view.index(0, 1), QStringLiteral("天津市")));
+    QCOMPARE(typed, QList<QVariant>{QStringLiteral("天津市")});
+    QCOMPARE(owned.text(0, u"MC"), QStringLiteral("天津"));
+    QVERIFY(!view.insertRows(0, 1));
+    QVERIFY(!view.removeRows(0, 1));
+    // The owner's change of a row reaches the shown row of a sorted view, with the footers.
+    view.sortBy(0, false); // 001, 002, 003
+    QSignalSpy changed(&view, &QAbstractItemModel::dataChanged);
+    QSignalSpy footers(&view, &GridModel::footerChanged);
+    owned.setValue(0, u"MC", QStringLiteral("天津市"));
+    view.rowChanged(0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 2);
+    QCOMPARE(footers.count(), 1);
+    QCOMPARE(view.data(view.index(2, 1)).toString(), QStringLiteral("天津市"));
+    // Rows the owner removed read as empty until it resets the view.
+    owned.removeRow(2);
+    QVERIFY(!view.value(1, 0).isValid());
+    view.rowsReset();
+    QCOMPARE(view.rowCount(), 2);
+    QCOMPARE(columnTexts(view, 0), (QStringList{QStringLiteral("003"), QStringLiteral("001")}));
 }
 
 QTEST_MAIN(DataGridTest)

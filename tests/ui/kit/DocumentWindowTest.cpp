@@ -58,10 +58,10 @@ DocumentWindowDeclaration StockInDeclaration()
         {QStringLiteral("CKBM"), QStringLiteral("仓库编码"), 60, true},
     };
     d.headerFields = {
-        {QStringLiteral("DWBM"), QStringLiteral("供货商："), {}, 121},
-        {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, 0, true},
-        {QStringLiteral("BMBM"), QStringLiteral("部门："), {}, 111},
-        {QStringLiteral("JBRBM"), QStringLiteral("入库人："), {}, 161},
+        {QStringLiteral("DWBM"), QStringLiteral("供货商："), {}, DocumentAction::FocusPartner},
+        {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, DocumentAction::None, true},
+        {QStringLiteral("BMBM"), QStringLiteral("部门："), {}, DocumentAction::FocusDepartment},
+        {QStringLiteral("JBRBM"), QStringLiteral("入库人："), {}, DocumentAction::FocusPerson},
     };
     d.totals = {
         {QStringLiteral("SL"), QStringLiteral("ZSL"), QStringLiteral("总数量")},
@@ -100,9 +100,9 @@ DocumentWindowDeclaration LossDeclaration()
         {QStringLiteral("JE"), QStringLiteral("金额"), 70, true, false, GridFooterCell::Sum},
     };
     d.headerFields = {
-        {QStringLiteral("BMBM"), QStringLiteral("部门："), {}, 111},
-        {QStringLiteral("JBRBM"), QStringLiteral("经办人："), {}, 161},
-        {QStringLiteral("CKBM"), QStringLiteral("仓库："), {}, 0},
+        {QStringLiteral("BMBM"), QStringLiteral("部门："), {}, DocumentAction::FocusDepartment},
+        {QStringLiteral("JBRBM"), QStringLiteral("经办人："), {}, DocumentAction::FocusPerson},
+        {QStringLiteral("CKBM"), QStringLiteral("仓库："), {}, DocumentAction::None},
     };
     d.barcodeBox = true;
     d.takeBatchesOnQuantity = true;

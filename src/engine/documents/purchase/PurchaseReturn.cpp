@@ -39,24 +39,6 @@ void setIfPresent(DocumentRows &lines, int row, const QString &column, const QVa
     SetBatchValueIfPresent(lines, row, column, value);
 }
 
-int appendCopyOf(DocumentRows &lines, const QList<QVariant> &values) { return AppendBatchLineCopy(lines, values); }
-
-// Prices one line through the tracking field with its own tax rate and discount, then its packages.
-void priceLine(DocumentRows &lines, int row, const Decimal &price, const LineSettings &settings)
-{
-    const QString track = settings.jjTrackField.isEmpty() ? QStringLiteral("DJ") : settings.jjTrackField;
-    RowSet one(lines.columns());
-    one.appendRow(lines.rows().row(row));
-    if (one.hasColumn(track))
-        one.setValue(0, track, QVariant::fromValue(price));
-    RecalcPrices(QStringLiteral("JJ"), one, 0, 0, one.decimal(0, u"RT"), one.decimal(0, u"ZK"), settings);
-    RecalcGuard packages;
-    UpdatePackages(QStringLiteral("SL"), one, 0, packages, settings);
-    for (int c = 0; c < one.columnCount(); ++c)
-        if (lines.value(row, c) != one.value(0, c))
-            lines.setValue(row, c, one.value(0, c));
-}
-
 } // namespace
 
 DocumentKind PurchaseReturnKind(bool review)
@@ -160,75 +142,16 @@ void RecalcReturnTotals(DocumentRows &header, DocumentRows &lines)
     RecalcReturnMoney(header);
 }
 
-bool ApplyReturnQuantity(Connection &db, DocumentRows &lines, int row, const QString &quantityText,
-                         const ReturnQuantitySettings &settings, QList<int> *touched, CheckFailure *failure)
+BatchTakingSettings ReturnBatchTaking(const QString &stockDept, const Warehouse &defaultWarehouse,
+                                      const LineSettings &line, int qtyDecimals)
 {
-    Decimal quantity;
-    const BatchStart start = StartBatchTaking(lines, row, quantityText, settings.qtyDecimals, quantity, touched, failure);
-    if (start != BatchStart::Spread)
-        return start == BatchStart::Taken;
-    const QString device = lineText(lines, row, u"SPBM");
-
-    QStringList columns{QStringLiteral("KCSL"), QStringLiteral("CBJJ")};
-    columns << BatchColumns();
-    const RowSet stock = db.select(QStringLiteral("select %1 from KC_KCDTB where BMBM = ? and SPBM = ? and KCSL > 0 "
-                                                  "order by %2")
-                                       .arg(columns.join(QStringLiteral(", ")), kBatchOrder),
-                                   {settings.stockDept.isNull() ? QStringLiteral("") : settings.stockDept, device});
-
-    // The line's own batch alone while its first row covers the quantity.
-    QList<int> own;
-    for (int s = 0; s < stock.rowCount(); ++s) {
-        bool match = stock.text(s, u"SCPH") == lineText(lines, row, u"SCPH");
-        for (const char16_t *key : {u"MJPH", u"PSID", u"JGBM"}) {
-            const QString mine = lineText(lines, row, QStringView(key));
-            if (!mine.isEmpty() && stock.text(s, QStringView(key)) != mine)
-                match = false;
-        }
-        if (match)
-            own.append(s);
-    }
-    QList<int> order;
-    if (!own.isEmpty() && stock.decimal(own.first(), u"KCSL") >= quantity) {
-        order = own;
-    } else {
-        for (int s = 0; s < stock.rowCount(); ++s)
-            order.append(s);
-    }
-
-    const QList<QVariant> original = lines.rows().row(row);
-    Decimal remaining = quantity;
-    bool first = true;
-    auto nextLine = [&]() {
-        const int r = first ? row : appendCopyOf(lines, original);
-        first = false;
-        if (touched)
-            touched->append(r);
-        return r;
-    };
-    for (int s : order) {
-        const int r = nextLine();
-        const Decimal inStock = stock.decimal(s, u"KCSL");
-        const Decimal taken = remaining < inStock ? remaining : inStock;
-        lines.setValue(r, u"SL", QVariant::fromValue(taken));
-        for (const QString &c : BatchColumns())
-            setIfPresent(lines, r, c, stock.value(s, c));
-        priceLine(lines, r, stock.decimal(s, u"CBJJ"), settings.line);
-        remaining = RoundChecked(settings.qtyDecimals, QString(), remaining - taken);
-        if (remaining.sign() <= 0)
-            return true;
-    }
-
-    // The rest no batch covers: the batch the line had, the purchase price, the default warehouse.
-    const int r = nextLine();
-    lines.setValue(r, u"SL", QVariant::fromValue(remaining));
-    Warehouse w = settings.defaultWarehouse;
-    if (w.code.isEmpty())
-        w = DefaultWarehouse(db, settings.stockDept, lineText(lines, r, u"CCTJ"));
-    setIfPresent(lines, r, QStringLiteral("CKBM"), w.code);
-    setIfPresent(lines, r, QStringLiteral("CKMC"), w.name);
-    priceLine(lines, r, GoodsFieldValue(db, QStringLiteral("JJ"), device), settings.line);
-    return true;
+    BatchTakingSettings s;
+    s.stockDept = stockDept;
+    s.qtyDecimals = qtyDecimals;
+    s.anyWarehouse = true;
+    s.restWarehouse = defaultWarehouse;
+    s.pricing = line;
+    return s;
 }
 
 bool SetReturnBatch(Connection &db, DocumentRows &lines, int row, const QString &batch, const QString &stockDept,
@@ -249,14 +172,9 @@ bool SetReturnBatch(Connection &db, DocumentRows &lines, int row, const QString 
     Decimal price = stock.isEmpty() ? Decimal() : stock.decimal(0, u"CBJJ");
     if (price.isZero())
         price = GoodsFieldValue(db, QStringLiteral("JJ"), device);
-    RowSet one(lines.columns());
-    one.appendRow(lines.rows().row(row));
-    one.setValue(0, u"DJ", QVariant::fromValue(price));
+    lines.setValue(row, u"DJ", QVariant::fromValue(price));
     RecalcGuard guard;
-    RecalcPurchaseLine(QStringLiteral("DJ"), one, 0, guard, settings);
-    for (int c = 0; c < one.columnCount(); ++c)
-        if (lines.value(row, c) != one.value(0, c))
-            lines.setValue(row, c, one.value(0, c));
+    RecalcPurchaseLine(QStringLiteral("DJ"), lines.line(row), guard, settings);
     return true;
 }
 
@@ -267,7 +185,7 @@ void ApplyReturnSerials(DocumentRows &lines, int row, const RowSet &chosen, cons
         return;
     const QList<QVariant> original = lines.rows().row(row);
     for (int s = 0; s < chosen.rowCount(); ++s) {
-        const int r = s == 0 ? row : appendCopyOf(lines, original);
+        const int r = s == 0 ? row : AppendBatchLineCopy(lines, original);
         for (const QString &c : BatchColumns())
             if (chosen.hasColumn(c))
                 setIfPresent(lines, r, c, chosen.value(s, c));
@@ -277,12 +195,8 @@ void ApplyReturnSerials(DocumentRows &lines, int row, const RowSet &chosen, cons
         const Decimal cost = chosen.hasColumn(u"CBJJ") ? chosen.decimal(s, u"CBJJ") : Decimal();
         if (!cost.isZero())
             setIfPresent(lines, r, QStringLiteral("DJ"), QVariant::fromValue(cost));
-        RowSet one(lines.columns());
-        one.appendRow(lines.rows().row(r));
-        RecalcPrices(QStringLiteral("JJ"), one, 0, 0, one.decimal(0, u"RT"), one.decimal(0, u"ZK"), settings);
-        for (int c = 0; c < one.columnCount(); ++c)
-            if (lines.value(r, c) != one.value(0, c))
-                lines.setValue(r, c, one.value(0, c));
+        LineRef line = lines.line(r);
+        RecalcPrices(QStringLiteral("JJ"), line, 0, line.decimal(u"RT"), line.decimal(u"ZK"), settings);
         if (touched)
             touched->append(r);
     }

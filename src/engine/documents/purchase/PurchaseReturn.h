@@ -3,6 +3,7 @@
 #include "documents/DocumentKind.h"
 #include "documents/DocumentRows.h"
 #include "documents/DocumentService.h"
+#include "documents/StockBatches.h"
 #include "services/Defaults.h"
 #include "services/LineArithmetic.h"
 
@@ -27,24 +28,13 @@ void RecalcReturnMoney(DocumentRows &header);
 // none), then ZSL, ZJS, ZSS, ZJE, ZSE, ZHJ and ZZK, then the money part.
 void RecalcReturnTotals(DocumentRows &header, DocumentRows &lines);
 
-// What spreading a return quantity over the stock needs.
-struct ReturnQuantitySettings {
-    QString stockDept;              // KC_KCDTB.BMBM
-    Warehouse defaultWarehouse;     // the header department's default warehouse (may be empty)
-    LineSettings line;              // decimals and the purchase tracking field
-    int qtyDecimals = 2;
-};
-
-// A quantity typed into SL of a return line. A line whose CB is not "A", or a quantity of 0 or
-// less, just takes it. Otherwise the device's stock rows of the stock department (every
-// warehouse, KCSL above 0, earliest expiry first) are taken: the line's own batch alone when its
-// first row covers the quantity, else every batch; one line per row, each with the row's batch,
-// dates, warehouse and its CBJJ as the price; what no row covers goes to a last line at the
-// device's JJ in the default warehouse. Each line is priced through the tracking field with its
-// own RT and ZK and its packages follow. False after the message (no number, no device).
-bool ApplyReturnQuantity(Connection &db, DocumentRows &lines, int row, const QString &quantityText,
-                         const ReturnQuantitySettings &settings, QList<int> *touched = nullptr,
-                         CheckFailure *failure = nullptr);
+// How a quantity typed into SL of a return line is spread over the stock (TakeStockBatches): the
+// device's stock rows of every warehouse of the stock department, each line with its row's
+// warehouse, what no row covers in the default warehouse (may be empty: the one for the line's
+// storage condition); each line priced through the tracking field with its own RT and ZK, its
+// packages following.
+BatchTakingSettings ReturnBatchTaking(const QString &stockDept, const Warehouse &defaultWarehouse,
+                                      const LineSettings &line, int qtyDecimals);
 
 // A batch typed into SCPH of a return line. Only a batch-costed line (CB "A") stores it: the line
 // takes the dates, MJPH, PSID and JGBM of the device's first stock row of that batch in the stock

@@ -9,30 +9,6 @@
 
 namespace meddesk {
 
-namespace {
-
-LineSettings SettingsOf(const LoginContext &login)
-{
-    LineSettings s;
-    s.priceDecimals = login.PriceDecimals;
-    s.qtyDecimals = login.QtyDecimals;
-    s.jjTrackField = login.JJTrackField.isEmpty() ? QStringLiteral("DJ") : login.JJTrackField;
-    s.sjTrackField = login.SJTrackField.isEmpty() ? QStringLiteral("DJ") : login.SJTrackField;
-    return s;
-}
-
-// Runs a RowSet routine on one line and records what it changed as pending changes.
-void ApplyOnLine(DocumentRows &lines, int row, const std::function<void(RowSet &)> &routine)
-{
-    RowSet work = lines.snapshot();
-    routine(work);
-    for (int c = 0; c < work.columnCount(); ++c)
-        if (work.value(row, c) != lines.value(row, c))
-            lines.setValue(row, c, work.value(row, c));
-}
-
-} // namespace
-
 DocumentKind ReceivingKind()
 {
     DocumentKind k;
@@ -71,7 +47,7 @@ int CopySourceLines(Connection &db, const LoginContext &login, const QString &sq
                     const std::function<void(DocumentRows &, int, const RowSet &, int)> &extra)
 {
     const RowSet source = db.select(sql, params);
-    const LineSettings settings = SettingsOf(login);
+    const LineSettings settings = LineSettingsOf(login);
     DocumentRows &lines = doc.lines;
     int first = -1;
     for (int s = 0; s < source.rowCount(); ++s) {
@@ -91,13 +67,11 @@ int CopySourceLines(Connection &db, const LoginContext &login, const QString &sq
                 lines.setValue(row, c.to, source.value(s, c.from));
         if (extra)
             extra(lines, row, source, s);
-        ApplyOnLine(lines, row, [&](RowSet &work) {
-            RecalcGuard guard;
-            if (work.hasColumn(u"MJSL") && work.hasColumn(u"JS"))
-                UpdatePackages(QStringLiteral("SL"), work, row, guard, settings);
-            RecalcGuard recalc;
-            RecalcPurchaseLine(QStringLiteral("SL"), work, row, recalc, settings);
-        });
+        RecalcGuard guard;
+        if (lines.hasColumn(u"MJSL") && lines.hasColumn(u"JS"))
+            UpdatePackages(QStringLiteral("SL"), lines.line(row), guard, settings);
+        RecalcGuard recalc;
+        RecalcPurchaseLine(QStringLiteral("SL"), lines.line(row), recalc, settings);
     }
     return first;
 }
@@ -140,9 +114,8 @@ bool CopyOrderIntoReceiving(Connection &db, const LoginContext &login, const QSt
 
 void CompleteImportedLines(Connection &db, const LoginContext &login, DocumentRows &lines, bool withConditions)
 {
-    const LineSettings settings = SettingsOf(login);
+    const LineSettings settings = LineSettingsOf(login);
     const QString track = settings.jjTrackField;
-    RowSet work = lines.snapshot();
     std::vector<std::pair<QString, QString>> fill = {
         {QStringLiteral("SPMC"), QStringLiteral("MC")},     {QStringLiteral("XHGG"), QStringLiteral("XHGG")},
         {QStringLiteral("CLMC"), QStringLiteral("CLMC")},   {QStringLiteral("SCCJ"), QStringLiteral("SCCJ")},
@@ -153,44 +126,40 @@ void CompleteImportedLines(Connection &db, const LoginContext &login, DocumentRo
         fill.emplace_back(QStringLiteral("CCTJ"), QStringLiteral("CCTJ"));
         fill.emplace_back(QStringLiteral("YSTJ"), QStringLiteral("YSTJ"));
     }
-    for (int r = 0; r < work.rowCount(); ++r) {
-        const QString code = work.text(r, u"SPBM").trimmed();
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        const QString code = lines.text(r, u"SPBM").trimmed();
         if (code.isEmpty())
             continue;
         const RowSet goods = db.select(QStringLiteral("select * from BM_SP where BM = ?"), {code});
         if (!goods.isEmpty())
             for (const auto &[to, from] : fill)
-                if (work.hasColumn(to) && goods.hasColumn(from) && work.text(r, to).isEmpty())
-                    work.setValue(r, to, goods.value(0, from));
-        const Decimal packs = work.decimal(r, u"JS") + work.decimal(r, u"SS");
+                if (lines.hasColumn(to) && goods.hasColumn(from) && lines.text(r, to).isEmpty())
+                    lines.setValue(r, to, goods.value(0, from));
+        const Decimal packs = lines.decimal(r, u"JS") + lines.decimal(r, u"SS");
         RecalcGuard packages;
-        if (work.decimal(r, u"SL") > Decimal() && packs.isZero())
-            UpdatePackages(QStringLiteral("SL"), work, r, packages, settings);
-        else if (work.decimal(r, u"SL").isZero() && packs > Decimal())
-            UpdatePackages(QStringLiteral("SS"), work, r, packages, settings);
+        if (lines.decimal(r, u"SL") > Decimal() && packs.isZero())
+            UpdatePackages(QStringLiteral("SL"), lines.line(r), packages, settings);
+        else if (lines.decimal(r, u"SL").isZero() && packs > Decimal())
+            UpdatePackages(QStringLiteral("SS"), lines.line(r), packages, settings);
         auto priceAgain = [&](const Decimal &price) {
-            if (work.hasColumn(track))
-                work.setValue(r, track, QVariant::fromValue(price));
-            if (work.decimal(r, u"RT").isZero() && login.DefaultTaxRate > Decimal())
-                work.setValue(r, u"RT", QVariant::fromValue(login.DefaultTaxRate));
-            RecalcPrices(QStringLiteral("JJ"), work, r, 1, Decimal(), Decimal(100), settings);
+            if (lines.hasColumn(track))
+                lines.setValue(r, track, QVariant::fromValue(price));
+            if (lines.decimal(r, u"RT").isZero() && login.DefaultTaxRate > Decimal())
+                lines.setValue(r, u"RT", QVariant::fromValue(login.DefaultTaxRate));
+            RecalcPrices(QStringLiteral("JJ"), lines.line(r), 1, Decimal(), Decimal(100), settings);
         };
-        if (work.decimal(r, track).isZero()) {
+        if (lines.decimal(r, track).isZero()) {
             Decimal price = goods.isEmpty() ? Decimal() : goods.decimal(0, u"GZJ");
             if (price.isZero() && !goods.isEmpty())
                 price = goods.decimal(0, u"JJ");
             priceAgain(price);
         }
-        if (!work.decimal(r, u"JE").isZero() && work.decimal(r, u"HJ").isZero())
-            work.setValue(r, u"HJ", QVariant::fromValue(CheckRange(QStringLiteral("价税合计"),
-                                                                   work.decimal(r, u"JE") + work.decimal(r, u"SE"))));
-        else if (work.decimal(r, u"JE").isZero())
-            priceAgain(work.decimal(r, track));
+        if (!lines.decimal(r, u"JE").isZero() && lines.decimal(r, u"HJ").isZero())
+            lines.setValue(r, u"HJ", QVariant::fromValue(CheckRange(QStringLiteral("价税合计"),
+                                                                   lines.decimal(r, u"JE") + lines.decimal(r, u"SE"))));
+        else if (lines.decimal(r, u"JE").isZero())
+            priceAgain(lines.decimal(r, track));
     }
-    for (int r = 0; r < work.rowCount(); ++r)
-        for (int c = 0; c < work.columnCount(); ++c)
-            if (work.value(r, c) != lines.value(r, c))
-                lines.setValue(r, c, work.value(r, c));
 }
 
 bool ReceivingTakesGoods(const LoginContext &login, const Document &doc)

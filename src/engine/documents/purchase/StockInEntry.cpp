@@ -51,14 +51,14 @@ void ApplyStockInPayment(DocumentRows &header)
     header.setValue(0, u"EJS", QVariant::fromValue(xjs));
 }
 
-Decimal StockInLinePrice(Connection &db, const LoginContext &login, const RowSet &header, RowSet &lines, int row,
+Decimal StockInLinePrice(Connection &db, const LoginContext &login, const RowSet &header, LineRef line,
                          bool lastPrice, bool *fromLastPrice)
 {
     if (fromLastPrice)
         *fromLastPrice = false;
-    const QString device = lines.text(row, u"SPBM");
+    const QString device = line.text(u"SPBM");
     if (lastPrice) {
-        const Decimal p = LastPurchasePrice(db, header, 0, lines, row, login);
+        const Decimal p = LastPurchasePrice(db, header, 0, line, login, LastPriceFill::AboveZero);
         if (p > Decimal()) {
             if (fromLastPrice)
                 *fromLastPrice = true;

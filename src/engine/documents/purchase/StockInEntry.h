@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/LineRef.h"
+
 #include "base/Decimal.h"
 #include "base/RowSet.h"
 #include "context/LoginContext.h"
@@ -32,8 +34,13 @@ void ApplyStockInPayment(DocumentRows &header);
 // The price a new stock-in line takes: with the last-price choice the supplier's latest audited
 // stock-in line (its price columns are copied into the line, the tracked price is returned);
 // otherwise the supplier's agreement price, else the device's GZJ, else its JJ.
-Decimal StockInLinePrice(Connection &db, const LoginContext &login, const RowSet &header, RowSet &lines, int row,
+Decimal StockInLinePrice(Connection &db, const LoginContext &login, const RowSet &header, LineRef line,
                          bool lastPrice, bool *fromLastPrice = nullptr);
+inline Decimal StockInLinePrice(Connection &db, const LoginContext &login, const RowSet &header, RowSet &lines,
+                                int row, bool lastPrice, bool *fromLastPrice = nullptr)
+{
+    return StockInLinePrice(db, login, header, LineRef(lines, row), lastPrice, fromLastPrice);
+}
 
 // A typed DJ or YJ above the supplier's agreement price of the device (when one above 0 exists).
 bool AboveAgreementPrice(Connection &db, const QString &supplier, const QString &device, const Decimal &price);

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "documents/DocumentKind.h"
+#include "services/LineArithmetic.h"
+#include "ui/kit/DocumentActions.h"
+#include "ui/kit/GridModel.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+namespace meddesk {
+
+class DocumentWindow;
+
+// One line column of a document window. Editable columns get blue titles (and become
+// read-only once the document is audited); the others are read-only always.
+struct DocumentColumn {
+    QString field;
+    QString caption;
+    int width = 80;
+    bool editable = false;
+    bool editButton = false;          // an ellipsis button (the goods code opens the goods picker)
+    GridFooterCell::Kind footer = GridFooterCell::None; // Sum for the totals row
+    bool hidden = false;              // kept in the lines but not shown (the column settings can show it)
+};
+
+// A header edit box bound to a column of the header row (Tag 9: enabled while unaudited).
+struct DocumentHeaderField {
+    QString column;
+    QString caption;                  // the label beside the box
+    QString objectName;               // empty: "DBEdit_" + column
+    DocumentAction hotKey = DocumentAction::None; // the action that focuses it
+    bool readOnly = false;
+    // A drop-down list of choices under the box: rows with BM and MC (the box takes BM, the
+    // header column nameColumn takes MC). Refilled after a load and a department change.
+    std::function<RowSet(DocumentWindow &)> choices = {};
+    QString nameColumn = {};
+    bool dateTime = false;            // a date-and-time box (QDateTimeEdit) instead of a text box
+};
+
+// A header total kept as the sum of a line column ("总数量" for SL into ZSL, ...).
+struct DocumentTotal {
+    QString lineColumn;
+    QString headerColumn;
+    QString caption;
+};
+
+// One item of the reference menu (tbCK, PopupMenu1): a source kind whose document the lines are
+// copied from.
+struct DocumentReference {
+    QString caption;                  // menu item, "采购订货单(&D)"
+    QString kindCaption;              // caption suffix of the picker, "采购订货单"
+    QString table;                    // header table of the source, "DHD_ZB"
+    int mode = 0;                     // TFormCX_CKDJ mode (4: only unreferenced documents ticked)
+    QString quantityColumn = QStringLiteral("SL"); // the source line column the new line's SL takes
+    // The picker's list columns ({field, caption}); empty: number, date, partner, department,
+    // maker and total where the source has them.
+    QList<std::pair<QString, QString>> listColumns = {};
+    bool byPartner = true;            // the picker may narrow the candidates to the document's partner
+};
+
+// What a concrete document window declares: the kind, the caption, its line columns and header
+// boxes, and the optional parts it carries.
+struct DocumentWindowDeclaration {
+    DocumentKind kind;
+    QString objectName;               // "TFormCG_RKD"
+    QString caption;                  // window title, defaults to the kind's title
+    LineKind lineKind = LineKind::Purchase;
+    QList<DocumentColumn> columns;
+    QList<DocumentHeaderField> headerFields;
+    QList<DocumentTotal> totals;
+    bool barcodeBox = false;
+    bool settlementHistory = false;   // btJSLC
+    bool voucherView = false;         // btDYPZ
+    bool approvalCentre = false;      // the approval centre audits this kind
+    bool columnSettings = true;       // tbSZBL
+    // Header columns the goods picker needs first ({column, caption}, "请先填写[...]！").
+    QList<std::pair<QString, QString>> goodsPickerNeeds;
+    QString goodsPriceColumn = QStringLiteral("JJ"); // BM_SP column that prices a new line
+    QString linePriceColumn = QStringLiteral("DJ");  // the line field it goes into
+    QString printAmountColumn;        // the amount handed to the print (YJS, ZJE)
+    bool importButton = false;        // tbImport: lines from a spreadsheet
+    QList<DocumentReference> references; // tbCK and its menu
+    bool amountAllocation = false;    // btAssignJE: the paid amount over several settlement methods
+    // An outgoing document whose typed quantity of a batch-costed line is spread over the
+    // device's batches, earliest expiry first (the loss report, the sales outbound).
+    bool takeBatchesOnQuantity = false;
+    // The memo BZ stays editable once audited (saved alone by the window's own save).
+    bool memoAfterAudit = false;
+    // The goods picker gets the supplier DWBM (devices of that supplier under LimitGoodsToSupplier).
+    bool goodsPickerSupplier = false;
+    // The picture window (404, double click) shows the stock of the document's stock department.
+    bool pictureWithStock = true;
+    // A typed text no device matches offers to add the device at once (the picker's add mode)
+    // instead of the warning.
+    bool offerNewGoods = false;
+};
+
+} // namespace meddesk

@@ -1,0 +1,403 @@
+#include "ui/kit/DocumentHeaderPanel.h"
+
+#include "base/DateText.h"
+#include "master/CodeLookups.h"
+#include "context/LoginContext.h"
+#include "services/ListRoutines.h"
+#include "sql/Connection.h"
+#include "ui/kit/DocumentWindow.h"
+
+#include <QCompleter>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
+
+#include <stdexcept>
+
+namespace meddesk {
+
+namespace {
+
+// Before any date: an empty date-and-time box.
+const QDateTime kNoDateTime(QDate(1900, 1, 1), QTime(0, 0));
+
+// Inserts the code of the chosen row, not its "code  name" text.
+class HeaderChoiceCompleter : public QCompleter {
+public:
+    using QCompleter::QCompleter;
+    QString pathFromIndex(const QModelIndex &index) const override { return index.data(Qt::UserRole).toString(); }
+};
+
+QVariant typedHeaderValue(FieldType type, const QString &text, const QVariant &original, bool *ok)
+{
+    *ok = true;
+    if (text.isEmpty())
+        return original.isNull() ? QVariant() : QVariant(QString());
+    switch (type) {
+    case FieldType::Number: {
+        const Decimal d = Decimal::fromString(text, ok);
+        return QVariant::fromValue(d);
+    }
+    case FieldType::Integer: {
+        const long long v = text.toLongLong(ok);
+        return QVariant(v);
+    }
+    case FieldType::DateTime: {
+        const QDateTime dt = ParseDateTime(text);
+        *ok = dt.isValid();
+        return QVariant(dt);
+    }
+    default:
+        return text;
+    }
+}
+
+} // namespace
+
+QString DocumentCellText(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (v.metaType() == QMetaType::fromType<Decimal>())
+        return v.value<Decimal>().toString();
+    if (v.metaType() == QMetaType::fromType<QDateTime>())
+        return DateText(v.toDateTime().date());
+    return v.toString();
+}
+
+DocumentHeaderPanel::DocumentHeaderPanel(DocumentWindow &window, DocumentHeaderHooks &hooks)
+    : QObject(&window), m_w(window), m_hooks(hooks)
+{
+}
+
+QWidget *DocumentHeaderPanel::build(QWidget *parent, QWidget *numberBox)
+{
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("HeaderPanel"));
+    panel->setProperty("Tag", 222);
+    auto *header = new QGridLayout(panel);
+    header->setContentsMargins(0, 0, 0, 0);
+    int slot = 0;
+    auto place = [&](const QString &caption, QWidget *w) {
+        const int row = slot / 4;
+        const int col = (slot % 4) * 2;
+        header->addWidget(new QLabel(caption, panel), row, col);
+        header->addWidget(w, row, col + 1);
+        ++slot;
+    };
+    numberBox->setParent(panel);
+    place(QStringLiteral("单号："), numberBox);
+
+    Document &doc = m_w.m_doc;
+    m_date = new QDateEdit(panel);
+    m_date->setObjectName(QStringLiteral("DateTimePicker_RQ"));
+    m_date->setProperty("Tag", 9);
+    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_date->setCalendarPopup(true);
+    place(QStringLiteral("日期："), m_date);
+    connect(m_date, &QDateEdit::dateChanged, this, [this, &doc](const QDate &d) {
+        if (m_syncing || !doc.isOpen() || doc.isAudited())
+            return;
+        if (doc.header.dateTime(0, u"RQ").date() != d)
+            doc.header.setValue(0, u"RQ", QDateTime(d, QTime(0, 0)));
+    });
+
+    for (const DocumentHeaderField &f : m_w.m_decl.headerFields) {
+        if (f.dateTime) {
+            auto *box = new QDateTimeEdit(panel);
+            box->setObjectName(f.objectName.isEmpty() ? QStringLiteral("DBDateTimeEdit_") + f.column : f.objectName);
+            box->setProperty("Tag", 9);
+            box->setCalendarPopup(true);
+            box->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+            box->setSpecialValueText(QStringLiteral(" "));
+            box->setMinimumDateTime(kNoDateTime);
+            box->setDateTime(kNoDateTime);
+            box->setReadOnly(f.readOnly);
+            place(f.caption, box);
+            const QString column = f.column;
+            connect(box, &QDateTimeEdit::dateTimeChanged, this, [this, &doc, column](const QDateTime &t) {
+                if (m_syncing || !doc.isOpen() || doc.isAudited() || !doc.header.hasColumn(column))
+                    return;
+                doc.header.setValue(0, column, t <= kNoDateTime ? QVariant() : QVariant(t));
+            });
+            m_dateTimes.append({f.column, box});
+            continue;
+        }
+        auto *edit = new QLineEdit(panel);
+        edit->setObjectName(f.objectName.isEmpty() ? QStringLiteral("DBEdit_") + f.column : f.objectName);
+        edit->setProperty("Tag", 9);
+        edit->setReadOnly(f.readOnly);
+        place(f.caption, edit);
+        const QString column = f.column;
+        connect(edit, &QLineEdit::textEdited, this, [this, column](const QString &t) { edited(column, t); });
+        if (column.compare(u"BMBM", Qt::CaseInsensitive) == 0)
+            connect(edit, &QLineEdit::editingFinished, this, [this, &doc, edit] {
+                if (!m_syncing && doc.isOpen() && !doc.isAudited() && edit->text().trimmed() != m_appliedDept)
+                    applyDepartment(edit->text().trimmed());
+            });
+        if (f.choices)
+            attachChoiceList(f, edit);
+        m_edits.append({f, edit});
+    }
+    return panel;
+}
+
+QPlainTextEdit *DocumentHeaderPanel::buildMemo(QWidget *parent)
+{
+    m_memo = new QPlainTextEdit(parent);
+    m_memo->setObjectName(QStringLiteral("DBMemo_BZ"));
+    m_memo->setProperty("Tag", 9);
+    m_memo->setMaximumHeight(48);
+    connect(m_memo, &QPlainTextEdit::textChanged, this, [this] {
+        const Document &doc = m_w.m_doc;
+        if (!m_syncing && doc.isOpen() && (!doc.isAudited() || m_w.m_decl.memoAfterAudit) && !m_w.m_review)
+            setMemo(m_memo->toPlainText());
+    });
+    return m_memo;
+}
+
+void DocumentHeaderPanel::attachChoiceList(const DocumentHeaderField &f, QLineEdit *edit)
+{
+    // The popup shows "code  name" and matches either part; taking a row puts the code in the box.
+    auto *list = new HeaderChoiceCompleter(edit);
+    list->setObjectName(f.column + QStringLiteral("_List"));
+    list->setModel(new QStandardItemModel(list));
+    list->setCaseSensitivity(Qt::CaseInsensitive);
+    list->setFilterMode(Qt::MatchContains);
+    list->setCompletionMode(QCompleter::PopupCompletion);
+    list->setProperty("meddeskChoiceBox", true);
+    edit->setCompleter(list);
+    const QString column = f.column;
+    const QString nameColumn = f.nameColumn;
+    connect(list, qOverload<const QModelIndex &>(&QCompleter::activated), this,
+            [this, edit, column, nameColumn](const QModelIndex &index) {
+                if (!m_w.isEditable())
+                    return;
+                const QString code = index.data(Qt::UserRole).toString();
+                edit->setText(code);
+                edited(column, code);
+                if (!nameColumn.isEmpty())
+                    setValue(nameColumn, index.data(Qt::UserRole + 1));
+                emit edit->editingFinished();
+            });
+}
+
+bool DocumentHeaderPanel::openChoiceList(QObject *watched, int key)
+{
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (!box || (key != Qt::Key_F4 && key != Qt::Key_Down))
+        return false;
+    QCompleter *list = box->completer();
+    if (!list || !list->property("meddeskChoiceBox").toBool() || !box->isEnabled() || box->isReadOnly())
+        return false;
+    list->setCompletionPrefix(QString());
+    list->complete();
+    return true;
+}
+
+void DocumentHeaderPanel::refreshChoices()
+{
+    for (const auto &e : m_edits) {
+        if (!e.first.choices)
+            continue;
+        QCompleter *list = e.second->completer();
+        if (!list || !list->property("meddeskChoiceBox").toBool())
+            continue;
+        auto *model = static_cast<QStandardItemModel *>(list->model());
+        model->clear();
+        RowSet rows;
+        try {
+            if (m_w.m_doc.isOpen())
+                rows = e.first.choices(m_w);
+        } catch (const std::exception &) {
+            rows = RowSet();
+        }
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QString code = rows.text(r, u"BM");
+            const QString name = rows.hasColumn(u"MC") ? rows.text(r, u"MC") : QString();
+            auto *item = new QStandardItem(name.isEmpty() ? code : code + QStringLiteral("  ") + name);
+            item->setData(code, Qt::UserRole);
+            item->setData(name, Qt::UserRole + 1);
+            model->appendRow(item);
+        }
+    }
+}
+
+QLineEdit *DocumentHeaderPanel::edit(const QString &column) const
+{
+    for (const auto &e : m_edits)
+        if (e.first.column.compare(column, Qt::CaseInsensitive) == 0)
+            return e.second;
+    return nullptr;
+}
+
+QDateTimeEdit *DocumentHeaderPanel::dateTimeBox(const QString &column) const
+{
+    for (const auto &e : m_dateTimes)
+        if (e.first.compare(column, Qt::CaseInsensitive) == 0)
+            return e.second;
+    return nullptr;
+}
+
+void DocumentHeaderPanel::clear()
+{
+    m_syncing = true;
+    for (const auto &e : m_edits)
+        e.second->clear();
+    for (const auto &e : m_dateTimes)
+        e.second->setDateTime(kNoDateTime);
+    m_memo->clear();
+    m_syncing = false;
+}
+
+void DocumentHeaderPanel::show()
+{
+    const DocumentRows &header = m_w.m_doc.header;
+    m_syncing = true;
+    for (const auto &e : m_edits)
+        e.second->setText(DocumentCellText(header.value(0, e.first.column)));
+    for (const auto &e : m_dateTimes) {
+        const QDateTime t = header.dateTime(0, e.first);
+        e.second->setDateTime(t.isValid() ? t : kNoDateTime);
+    }
+    m_memo->setPlainText(header.text(0, u"BZ"));
+    const QDateTime rq = header.dateTime(0, u"RQ");
+    m_date->setDate(rq.isValid() ? rq.date() : CurrentLogin().WorkingDate);
+    m_syncing = false;
+}
+
+void DocumentHeaderPanel::setWorkingDate()
+{
+    m_syncing = true;
+    m_date->setDate(CurrentLogin().WorkingDate);
+    m_syncing = false;
+}
+
+void DocumentHeaderPanel::setValue(const QString &column, const QVariant &value)
+{
+    Document &doc = m_w.m_doc;
+    if (!doc.isOpen() || !doc.header.hasColumn(column))
+        return;
+    doc.header.setValue(0, column, value);
+    m_syncing = true;
+    if (QLineEdit *e = edit(column))
+        e->setText(DocumentCellText(value));
+    if (QDateTimeEdit *e = dateTimeBox(column))
+        e->setDateTime(value.toDateTime().isValid() ? value.toDateTime() : kNoDateTime);
+    if (column.compare(u"BZ", Qt::CaseInsensitive) == 0)
+        m_memo->setPlainText(value.toString());
+    m_syncing = false;
+}
+
+void DocumentHeaderPanel::setMemo(const QString &text)
+{
+    DocumentRows &header = m_w.m_doc.header;
+    if (!header.hasColumn(u"BZ"))
+        return;
+    if (m_w.m_doc.isAudited())
+        header.setValue(0, u"BZ", text.isEmpty() ? QVariant() : QVariant(text));
+    else
+        edited(QStringLiteral("BZ"), text);
+}
+
+void DocumentHeaderPanel::edited(const QString &column, const QString &text)
+{
+    Document &doc = m_w.m_doc;
+    if (m_syncing || !doc.isOpen() || doc.isAudited())
+        return;
+    const int c = doc.header.indexOf(column);
+    if (c < 0)
+        return;
+    bool ok = false;
+    const QVariant v = typedHeaderValue(doc.header.columns()[c].type, text, doc.header.originalValue(0, c), &ok);
+    if (ok)
+        doc.header.setValue(0, c, v);
+}
+
+void DocumentHeaderPanel::setEditable(bool editable, bool memoEditable)
+{
+    for (const auto &e : m_edits)
+        e.second->setEnabled(editable);
+    for (const auto &e : m_dateTimes)
+        e.second->setEnabled(editable);
+    m_memo->setEnabled(editable || memoEditable);
+    m_date->setEnabled(editable && !CurrentLogin().LockDocDate);
+}
+
+bool DocumentHeaderPanel::focusColumn(const QString &column)
+{
+    if (QLineEdit *e = edit(column)) {
+        e->setFocus();
+        return true;
+    }
+    if (column.compare(u"RQ", Qt::CaseInsensitive) == 0) {
+        m_date->setFocus();
+        return true;
+    }
+    return false;
+}
+
+bool DocumentHeaderPanel::focusForAction(DocumentAction action)
+{
+    for (const auto &e : m_edits) {
+        if (e.first.hotKey == action) {
+            e.second->setFocus();
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Department --------------------------------------------------------------------------------
+
+void DocumentHeaderPanel::computeStockDept(const QString &dept)
+{
+    m_appliedDept = dept;
+    m_stockDept.clear();
+    m_defaultWarehouse = {};
+    if (dept.isEmpty())
+        return;
+    try {
+        m_stockDept = StockDeptOf(m_w.connection(), dept);
+        m_defaultWarehouse = DefaultWarehouse(m_w.connection(), m_stockDept);
+    } catch (const DbError &) {
+        // No stock department: the lines choose their warehouses.
+    }
+}
+
+void DocumentHeaderPanel::applyDepartment(const QString &code)
+{
+    Document &doc = m_w.m_doc;
+    Connection &db = m_w.connection();
+    if (!m_w.isEditable() || !doc.header.hasColumn(u"BMBM"))
+        return;
+    if (doc.header.text(0, u"BMBM") != code)
+        setValue(QStringLiteral("BMBM"), code.isEmpty() ? QVariant() : QVariant(code));
+    if (doc.header.hasColumn(u"BMMC")) {
+        const QVariant name =
+            code.isEmpty() ? QVariant() : DepartmentName(db, code);
+        setValue(QStringLiteral("BMMC"), name.isValid() ? name : QVariant());
+    }
+    computeStockDept(code);
+    // The person belongs to the department: chosen again from its list.
+    for (const char *column : {"JBRBM", "JBRMC"})
+        if (doc.header.hasColumn(QString::fromLatin1(column)) && !doc.header.text(0, QString::fromLatin1(column)).isEmpty())
+            setValue(QString::fromLatin1(column), QVariant());
+    // A document with a header warehouse takes the department's only warehouse.
+    if (!m_w.kind().stock.warehouseFromLine && doc.header.hasColumn(u"CKBM")) {
+        const RowSet warehouses = m_stockDept.isEmpty() ? RowSet() : DepartmentWarehouses(db, m_stockDept);
+        if (warehouses.rowCount() == 1) {
+            setValue(QStringLiteral("CKBM"), warehouses.value(0, 0));
+            if (doc.header.hasColumn(u"CKMC"))
+                setValue(QStringLiteral("CKMC"), warehouses.value(0, 1));
+        }
+    }
+    refreshChoices();
+    m_hooks.departmentChanged();
+}
+
+} // namespace meddesk

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "services/Defaults.h"
+#include "ui/kit/DocumentDeclaration.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <utility>
+
+class QDateEdit;
+class QDateTimeEdit;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+namespace meddesk {
+
+class DocumentHeaderHooks;
+class DocumentWindow;
+
+// The text a value shows in a box: empty for null, a Decimal as it is, a date as its date text.
+QString DocumentCellText(const QVariant &value);
+
+// The header part of a document window: the boxes bound to the header row (Tag 9, enabled while
+// unaudited), the date picker, the memo and the choice lists of the boxes that declare them, and
+// the department with its stock department and default warehouse. The boxes write the header row
+// as they are edited; setValue writes a value and shows it.
+class DocumentHeaderPanel : public QObject {
+    Q_OBJECT
+public:
+    DocumentHeaderPanel(DocumentWindow &window, DocumentHeaderHooks &hooks);
+
+    // The panel "HeaderPanel" with the number box first, then the date and the declared boxes.
+    QWidget *build(QWidget *parent, QWidget *numberBox);
+    // The memo DBMemo_BZ (placed in the bottom row by the frame).
+    QPlainTextEdit *buildMemo(QWidget *parent);
+
+    QLineEdit *edit(const QString &column) const;
+    QDateTimeEdit *dateTimeBox(const QString &column) const;
+    QDateEdit *dateBox() const { return m_date; }
+    QPlainTextEdit *memo() const { return m_memo; }
+
+    // Empties every box (a closed document).
+    void clear();
+    // Shows the header row in the boxes; the date picker takes RQ (the working date without one).
+    void show();
+    void setWorkingDate();
+    // Writes a header value and shows it in its box.
+    void setValue(const QString &column, const QVariant &value);
+    // Refills the choice lists of the boxes that declare them.
+    void refreshChoices();
+    // Enables the boxes of an editable document (the date also by the LockDocDate right).
+    void setEditable(bool editable, bool memoEditable);
+    // Focuses the box of a column (RQ: the date picker); false without one.
+    bool focusColumn(const QString &column);
+    // The box whose declared hot key is `action`; false without one.
+    bool focusForAction(DocumentAction action);
+    // F4 or Down in a box with a choice list opens the list; true when taken.
+    bool openChoiceList(QObject *watched, int key);
+
+    // The stock department of the header department and its default warehouse.
+    void computeStockDept(const QString &dept);
+    void applyDepartment(const QString &code);
+    const QString &stockDept() const { return m_stockDept; }
+    const Warehouse &defaultWarehouse() const { return m_defaultWarehouse; }
+
+private:
+    void edited(const QString &column, const QString &text);
+    void setMemo(const QString &text);
+    void attachChoiceList(const DocumentHeaderField &f, QLineEdit *edit);
+
+    DocumentWindow &m_w;
+    DocumentHeaderHooks &m_hooks;
+    bool m_syncing = false;           // the boxes are being filled from the header row
+    QDateEdit *m_date = nullptr;
+    QPlainTextEdit *m_memo = nullptr;
+    QList<std::pair<DocumentHeaderField, QLineEdit *>> m_edits;
+    QList<std::pair<QString, QDateTimeEdit *>> m_dateTimes;
+    QString m_stockDept;
+    QString m_appliedDept;            // the header department the two beside it belong to
+    Warehouse m_defaultWarehouse;
+};
+
+} // namespace meddesk

@@ -1,0 +1,461 @@
+#include "ui/kit/DocumentLineEditor.h"
+
+#include "base/DateText.h"
+#include "base/MessageRoutines.h"
+#include "base/Rounding.h"
+#include "context/LoginContext.h"
+#include "services/ListRoutines.h"
+#include "services/PriceLookups.h"
+#include "barcodes/BarcodeRules.h"
+#include "master/CodeLookups.h"
+#include "services/TextLookups.h"
+#include "sql/Connection.h"
+#include "ui/kit/DataGrid.h"
+#include "ui/kit/DocumentHeaderPanel.h"
+#include "ui/kit/DocumentWindow.h"
+#include "ui/kit/FormRoutines.h"
+#include "ui/kit/GridModel.h"
+#include "ui/kit/GridRoutines.h"
+#include "ui/kit/PickerOpeners.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <tuple>
+
+namespace meddesk {
+
+namespace {
+
+// The goods columns a new line takes from BM_SP under the same name.
+const QStringList kGoodsColumns = {
+    QStringLiteral("XHGG"), QStringLiteral("CLMC"), QStringLiteral("SCCJ"), QStringLiteral("ZCZH"),
+    QStringLiteral("YXQX"), QStringLiteral("JLDW"), QStringLiteral("MJSL"), QStringLiteral("RT"),
+    QStringLiteral("HWBH"), QStringLiteral("CCTJ"), QStringLiteral("YSTJ"),
+};
+
+} // namespace
+
+DocumentLineEditor::DocumentLineEditor(DocumentWindow &window, LineEditorHooks &hooks)
+    : QObject(&window), m_w(window), m_hooks(hooks)
+{
+}
+
+DataGrid *DocumentLineEditor::buildGrid(QWidget *parent)
+{
+    m_model = new GridModel(parent);
+    QList<GridColumn> columns;
+    for (const DocumentColumn &c : m_w.m_decl.columns) {
+        GridColumn g;
+        g.field = c.field;
+        g.caption = c.caption;
+        g.width = c.width;
+        g.readOnly = !c.editable;
+        if (c.editable)
+            g.titleColor = QColor(Qt::blue);
+        g.editButton = c.editButton;
+        g.visible = !c.hidden;
+        if (c.field.compare(u"SPBM", Qt::CaseInsensitive) == 0)
+            g.footer = GridFooterCell{GridFooterCell::Text, QStringLiteral("合  计")};
+        else
+            g.footer.kind = c.footer;
+        columns.append(g);
+    }
+    m_model->setColumns(columns);
+    m_model->setClientDataSet(true);
+    // The model shows the document's own lines; a typed value goes to the document.
+    m_model->setRowView(&m_w.m_doc.lines.rows());
+    m_model->setEditFilter([this](int row, int column, const QVariant &value) { return editFilter(row, column, value); });
+    m_grid = new DataGrid(parent);
+    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+    m_grid->setToolTip(kGridHintText);
+    m_grid->setGridModel(m_model);
+    m_grid->setFooterVisible(true);
+    connect(m_grid, &DataGrid::editButtonClicked, this, [this](int, int column) {
+        if (m_model->column(column).field.compare(u"SPBM", Qt::CaseInsensitive) == 0)
+            pickGoods();
+    });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { showGoodsPicture(m_model->sourceRow(index.row())); });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        const DocumentRows &lines = m_w.m_doc.lines;
+        const int r = m_model->sourceRow(current.row());
+        m_goodsName->setText(r >= 0 && r < lines.rowCount() ? lines.text(r, u"SPMC") : QString());
+    });
+    return m_grid;
+}
+
+void DocumentLineEditor::buildBarcodeRow(QWidget *parent, QBoxLayout *row)
+{
+    m_codebar = new QLineEdit(parent);
+    m_codebar->setObjectName(QStringLiteral("Edit_Codebar"));
+    m_codebar->setProperty("Tag", 8);
+    m_goodsName = new QLabel(parent);
+    m_goodsName->setObjectName(QStringLiteral("DBEdit_SPMC"));
+    if (m_w.m_decl.barcodeBox) {
+        row->addWidget(new QLabel(QStringLiteral("器械条码："), parent));
+        row->addWidget(m_codebar);
+        connect(m_codebar, &QLineEdit::returnPressed, this, &DocumentLineEditor::barcodeEntered);
+    } else {
+        m_codebar->hide();
+    }
+    row->addWidget(m_goodsName, 1);
+}
+
+LineSettings DocumentLineEditor::settings() const
+{
+    return LineSettingsOf(CurrentLogin());
+}
+
+// ---- What the grid shows ----------------------------------------------------------------------
+
+void DocumentLineEditor::reload(int row, const QString &field)
+{
+    const QModelIndex current = m_grid->currentIndex();
+    m_model->rowsReset();
+    if (m_model->rowCount() == 0)
+        return;
+    int r = row >= 0 ? row : current.row();
+    r = std::clamp(r, 0, m_model->rowCount() - 1);
+    int c = field.isEmpty() ? std::max(current.column(), 0) : m_model->columnOf(field);
+    if (c < 0)
+        c = 0;
+    m_grid->setCurrentIndex(m_model->index(r, c));
+}
+
+void DocumentLineEditor::showLine(int row)
+{
+    const DocumentRows &lines = m_w.m_doc.lines;
+    if (row < 0 || row >= lines.rowCount() || row >= m_model->rowCount())
+        return;
+    m_model->rowChanged(row);
+    if (row == currentLine())
+        m_goodsName->setText(lines.text(row, u"SPMC"));
+}
+
+void DocumentLineEditor::clear()
+{
+    m_model->rowsReset();
+    m_goodsName->clear();
+}
+
+void DocumentLineEditor::setEditable(bool editable)
+{
+    m_codebar->setEnabled(editable);
+    SetBlueColumnsReadOnly(m_grid, !editable);
+}
+
+int DocumentLineEditor::currentLine() const
+{
+    const QModelIndex i = m_grid->currentIndex();
+    return i.isValid() ? m_model->sourceRow(i.row()) : -1;
+}
+
+void DocumentLineEditor::focusLine(int row, const QString &field)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    int c = m_model->columnOf(field);
+    if (c < 0)
+        c = std::max(m_grid->currentIndex().column(), 0);
+    m_grid->setCurrentIndex(m_model->index(row, c));
+    m_grid->setFocus();
+}
+
+bool DocumentLineEditor::gridKey(QKeyEvent *key)
+{
+    if (key->key() == Qt::Key_Insert || (key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier)))
+        return true;
+    if (key->key() == Qt::Key_Down && m_w.isEditable()) {
+        const DocumentRows &lines = m_w.m_doc.lines;
+        const int r = currentLine();
+        if (r >= 0 && r == lines.rowCount() - 1 && !lines.text(r, u"SPBM").isEmpty()) {
+            appendLine();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DocumentLineEditor::showGoodsPicture(int row)
+{
+    const Document &doc = m_w.m_doc;
+    if (!doc.isOpen() || row < 0 || row >= doc.lines.rowCount())
+        return false;
+    const QString stockDept = m_w.m_decl.pictureWithStock
+                                  ? StockDeptOf(m_w.connection(), doc.header.text(0, u"BMBM"))
+                                  : QString();
+    ShowGoodsPicture(doc.lines.text(row, u"SPBM"), stockDept);
+    return true;
+}
+
+// ---- Editing the lines ------------------------------------------------------------------------
+
+int DocumentLineEditor::appendLine()
+{
+    if (!m_w.isEditable())
+        return -1;
+    Document &doc = m_w.m_doc;
+    const int r = doc.lines.appendRow();
+    doc.lines.setValue(r, u"ID", doc.number);
+    doc.lines.setValue(r, u"XH", static_cast<long long>(doc.lines.rowCount()));
+    reload(r, QStringLiteral("SPBM"));
+    return r;
+}
+
+bool DocumentLineEditor::deleteCurrentLine()
+{
+    if (!m_w.isEditable())
+        return false;
+    DocumentRows &lines = m_w.m_doc.lines;
+    const int r = currentLine();
+    if (r < 0 || r >= lines.rowCount())
+        return false;
+    lines.removeRow(r);
+    reload(std::min(r, lines.rowCount() - 1));
+    refreshTotals();
+    return true;
+}
+
+void DocumentLineEditor::recalcLine(int row, const QString &field)
+{
+    LineFieldEdited(m_w.m_decl.lineKind, field, m_w.m_doc.lines.line(row), m_guards, settings());
+}
+
+bool DocumentLineEditor::setLineValue(int row, const QString &field, const QVariant &value)
+{
+    DocumentRows &lines = m_w.m_doc.lines;
+    if (!m_w.isEditable() || row < 0 || row >= lines.rowCount())
+        return false;
+    if (!lines.hasColumn(field))
+        return false;
+    if (field.compare(u"SPBM", Qt::CaseInsensitive) == 0) {
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty())
+            return false;
+        if (fillGoodsFromText(row, text, 2) >= 0)
+            return true;
+        // A refused or cancelled code: the cursor goes back to the code cell.
+        QTimer::singleShot(0, this, [this, row] {
+            if (m_w.m_doc.isOpen() && row < m_w.m_doc.lines.rowCount())
+                focusLine(row, QStringLiteral("SPBM"));
+        });
+        return false;
+    }
+    // Expiry dates only for goods with a shelf life, packages only for goods with a package size.
+    if (field.compare(u"YXQZ", Qt::CaseInsensitive) == 0 && lines.hasColumn(u"YXQX") && lines.integer(row, u"YXQX") <= 0)
+        return false;
+    if (field.compare(u"JS", Qt::CaseInsensitive) == 0 && lines.hasColumn(u"MJSL")
+        && !(lines.decimal(row, u"MJSL") > Decimal()))
+        return false;
+    if (m_w.m_decl.takeBatchesOnQuantity && field.compare(u"SL", Qt::CaseInsensitive) == 0
+        && lines.text(row, u"CB") == u"A")
+        return m_w.takeBatches(row, DocumentCellText(value));
+    QVariant accepted = value;
+    if (!m_hooks.lineValueAccepted(row, field, accepted)) {
+        showLine(row);
+        return false;
+    }
+    lines.setValue(row, field, accepted);
+    recalcLine(row, field.toUpper());
+    showLine(row);
+    refreshTotals();
+    return true;
+}
+
+bool DocumentLineEditor::editFilter(int row, int column, const QVariant &value)
+{
+    // The document holds the lines; the grid shows them. The model never stores a typed value
+    // itself: the value goes to the document line and the grid shows the recalculated line.
+    const int r = m_model->sourceRow(row);
+    const QString field = m_model->column(column).field;
+    if (!field.isEmpty())
+        setLineValue(r, field, value);
+    return false;
+}
+
+void DocumentLineEditor::refreshTotals()
+{
+    Document &doc = m_w.m_doc;
+    if (!doc.isOpen() || doc.isAudited())
+        return;
+    for (const DocumentTotal &t : m_w.m_decl.totals) {
+        if (!doc.header.hasColumn(t.headerColumn) || !doc.lines.hasColumn(t.lineColumn))
+            continue;
+        Decimal sum;
+        for (int r = 0; r < doc.lines.rowCount(); ++r)
+            sum += doc.lines.decimal(r, t.lineColumn);
+        sum = CheckRange(t.caption, sum);
+        if (doc.header.decimal(0, t.headerColumn) != sum || doc.header.value(0, t.headerColumn).isNull())
+            m_w.setHeaderValue(t.headerColumn, QVariant::fromValue(sum));
+    }
+    m_hooks.totalsRefreshed();
+    m_model->footersChanged();
+}
+
+// ---- Goods into lines -------------------------------------------------------------------------
+
+int DocumentLineEditor::fillGoodsLine(int row, const QString &goodsCode, int mode)
+{
+    if (!m_w.isEditable())
+        return -1;
+    const RowSet goods = DeviceRow(m_w.connection(), goodsCode);
+    if (goods.isEmpty() || !m_hooks.acceptGoods(row, goods))
+        return -1;
+    DocumentRows &lines = m_w.m_doc.lines;
+    if (row < 0 || row >= lines.rowCount() || ((mode == 3 || mode == 4) && !lines.text(row, u"SPBM").isEmpty()))
+        row = appendLine();
+    if (row < 0)
+        return -1;
+    const DocumentWindowDeclaration &decl = m_w.m_decl;
+    {
+        RecalcGuard::Pause recalc(m_guards.recalc);
+        RecalcGuard::Pause packages(m_guards.packages);
+        RecalcGuard::Pause shelf(m_guards.shelfLife);
+        lines.setValue(row, u"SPBM", goods.value(0, u"BM"));
+        lines.setValue(row, u"SPMC", goods.value(0, u"MC"));
+        for (const QString &c : kGoodsColumns)
+            if (lines.hasColumn(c) && goods.hasColumn(c))
+                lines.setValue(row, c, goods.value(0, c));
+        if (lines.hasColumn(u"CB"))
+            lines.setValue(row, u"CB", goods.value(0, u"CB_FLAG"));
+        if (lines.hasColumn(u"SL"))
+            lines.setValue(row, u"SL", QVariant::fromValue(Decimal(1)));
+        if (lines.hasColumn(decl.linePriceColumn) && goods.hasColumn(decl.goodsPriceColumn))
+            lines.setValue(row, decl.linePriceColumn,
+                           QVariant::fromValue(Decimal::fromVariant(goods.value(0, decl.goodsPriceColumn))));
+        m_hooks.afterGoodsFilled(row, goods);
+    }
+    if (lines.hasColumn(decl.linePriceColumn))
+        recalcLine(row, decl.linePriceColumn);
+    showLine(row);
+    refreshTotals();
+    return row;
+}
+
+void DocumentLineEditor::noGoodsFound()
+{
+    if (!m_w.m_decl.offerNewGoods) {
+        ShowMessageBox(kNoGoodsText, kPromptCaptionColon, mb::Warning);
+        return;
+    }
+    if (ShowMessageBox(kAddGoodsQuestion, kPromptCaption, mb::Question) != IdYes)
+        return;
+    QStringList codes{QStringLiteral("@@AddNewCode@@"), QStringLiteral("0")};
+    if (!ChooseGoods(codes) || codes.isEmpty() || codes.first().startsWith(u'@'))
+        return;
+    fillGoodsLine(currentLine(), codes.first(), 2);
+}
+
+int DocumentLineEditor::fillGoodsFromText(int row, const QString &text, int mode)
+{
+    if (!m_w.isEditable())
+        return -1;
+    if (!m_hooks.beforeGoodsLookup(row))
+        return -1;
+    // Typed text matches literally; several devices go through the choice list.
+    RowSet found = FindGoodsByText(m_w.connection(), text);
+    m_hooks.filterGoodsMatches(row, found);
+    if (found.isEmpty()) {
+        noGoodsFound();
+        return -1;
+    }
+    int chosen = 0;
+    if (PickGoodsFromList(found, chosen) || found.isEmpty())
+        return -1;
+    const QString code = found.text(chosen, u"BM");
+    return fillGoodsLine(row, code, mode);
+}
+
+bool DocumentLineEditor::pickGoods()
+{
+    if (!m_w.isEditable())
+        return false;
+    const Document &doc = m_w.m_doc;
+    for (const auto &need : m_w.m_decl.goodsPickerNeeds) {
+        if (CheckRequired(doc.header.text(0, need.first).trimmed(), need.second)) {
+            m_w.headerPanel().focusColumn(need.first);
+            return false;
+        }
+    }
+    QStringList codes;
+    if (m_w.m_decl.goodsPickerSupplier)
+        codes << doc.header.text(0, u"DWBM");
+    if (!ChooseGoods(codes))
+        return false;
+    int row = currentLine();
+    for (int i = 0; i < codes.size(); ++i) {
+        const bool fillCurrent = i == 0 && row >= 0 && doc.lines.text(row, u"SPBM").isEmpty();
+        row = fillGoodsLine(fillCurrent ? row : appendLine(), codes[i], 1);
+    }
+    return true;
+}
+
+// ---- The barcode box --------------------------------------------------------------------------
+
+void DocumentLineEditor::barcodeEntered()
+{
+    const QString text = m_codebar->text().trimmed();
+    if (!m_w.isEditable())
+        return;
+    if (text.isEmpty()) {
+        m_w.focusNextChild();
+        return;
+    }
+    const int row = currentLine();
+    Decimal number;
+    if (IsSignedText(text, &number)) {
+        if (row >= 0)
+            setLineValue(row, QStringLiteral("SL"), QVariant::fromValue(number));
+    } else if (IsDecimalText(text, &number)) {
+        if (row >= 0)
+            setLineValue(row, QStringLiteral("DJ"), QVariant::fromValue(number));
+    } else if (text.size() <= 2 && m_hooks.barcodeShortCode(text)) {
+        // Taken by the window.
+    } else if (text.size() < 14) {
+        fillGoodsFromText(row, text, 3);
+    } else {
+        applyBarcodeRule(text);
+    }
+    m_codebar->clear();
+}
+
+void DocumentLineEditor::applyBarcodeRule(const QString &text)
+{
+    const RowSet rule = BarcodeRuleRow(m_w.connection(), static_cast<int>(text.size()));
+    if (rule.isEmpty()) {
+        fillGoodsFromText(currentLine(), text, 3);
+        return;
+    }
+    auto part = [&](const char *from, const char *to) -> QString {
+        const long long a = rule.integer(0, QString::fromLatin1(from));
+        const long long b = rule.integer(0, QString::fromLatin1(to));
+        if (a <= 0 || b <= 0 || text.size() < b || b < a)
+            return {};
+        return text.mid(static_cast<int>(a - 1), static_cast<int>(b - a + 1));
+    };
+    const QString code = part("CPDM1", "CPDM2");
+    const int row = fillGoodsFromText(currentLine(), code.isEmpty() ? text : code, 3);
+    if (row < 0)
+        return;
+    if (m_w.kind().stock.direction == StockDirection::Outgoing)
+        return;
+    DocumentRows &lines = m_w.m_doc.lines;
+    RecalcGuard::Pause shelf(m_guards.shelfLife);
+    for (const auto &[column, from, to] : {std::tuple{"SCRQ", "SCRQ1", "SCRQ2"}, std::tuple{"YXQZ", "YXQZ1", "YXQZ2"}}) {
+        const QString date = YYMMDDToDateText(part(from, to));
+        if (!date.isEmpty() && lines.hasColumn(QString::fromLatin1(column)))
+            lines.setValue(row, QString::fromLatin1(column), ParseDateTime(date));
+    }
+    if (const QString batch = part("SCPH1", "SCPH2"); !batch.isEmpty())
+        lines.setValue(row, u"SCPH", batch);
+    if (const QString serial = part("PSID1", "PSID2"); !serial.isEmpty() && lines.hasColumn(u"PSID"))
+        lines.setValue(row, u"PSID", serial);
+    showLine(row);
+}
+
+} // namespace meddesk

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "services/LineArithmetic.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class QBoxLayout;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace meddesk {
+
+class DataGrid;
+class DocumentWindow;
+class GridModel;
+class LineEditorHooks;
+class RowSet;
+
+// The line part of a document window: the grid DBGridEh1 over a model that shows the document's
+// own lines, cell editing (a typed value goes to the document line, then the shared
+// recalculation and the totals), typed goods codes and the goods picker, the barcode box
+// Edit_Codebar with the current line's goods name, and the header totals. The model never stores
+// a typed value itself; rowChanged tells it which line to show anew.
+class DocumentLineEditor : public QObject {
+    Q_OBJECT
+public:
+    DocumentLineEditor(DocumentWindow &window, LineEditorHooks &hooks);
+
+    DataGrid *buildGrid(QWidget *parent);
+    // The barcode box (shown where declared) and the goods name of the current line.
+    void buildBarcodeRow(QWidget *parent, QBoxLayout *row);
+
+    DataGrid *grid() const { return m_grid; }
+    GridModel *model() const { return m_model; }
+    QLineEdit *barcodeBox() const { return m_codebar; }
+    LineGuards &guards() { return m_guards; }
+    LineSettings settings() const;
+
+    // The model shows the lines again (after lines were added or removed): the cursor goes to
+    // `row` (-1: where it was) and `field` (empty: the column it was in).
+    void reload(int row = -1, const QString &field = {});
+    // One line changed in place.
+    void showLine(int row);
+    // A closed document: no lines, no goods name.
+    void clear();
+    void setEditable(bool editable);
+
+    int currentLine() const;
+    void focusLine(int row, const QString &field);
+    int appendLine();
+    bool deleteCurrentLine();
+    bool setLineValue(int row, const QString &field, const QVariant &value);
+    void recalcLine(int row, const QString &field);
+    int fillGoodsLine(int row, const QString &goodsCode, int mode);
+    int fillGoodsFromText(int row, const QString &text, int mode);
+    bool pickGoods();
+    void barcodeEntered();
+    void refreshTotals();
+    // The picture window of the current line's goods (404, double click).
+    bool showGoodsPicture(int row);
+    // A key in the grid: Insert and Ctrl+Delete are swallowed, Down on a filled last line
+    // appends one. True when taken.
+    bool gridKey(QKeyEvent *key);
+
+private:
+    bool editFilter(int row, int column, const QVariant &value);
+    void noGoodsFound();
+    void applyBarcodeRule(const QString &text);
+
+    DocumentWindow &m_w;
+    LineEditorHooks &m_hooks;
+    LineGuards m_guards;
+    DataGrid *m_grid = nullptr;
+    GridModel *m_model = nullptr;
+    QLineEdit *m_codebar = nullptr;
+    QLabel *m_goodsName = nullptr;
+};
+
+} // namespace meddesk
