@@ -47,6 +47,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     InstallMessageBoxes();
+    InstallQtTranslations();
     RegisterModules();
     TFormLogin::AccountSetupOpener() = OpenAccountSetup;
 
