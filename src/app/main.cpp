@@ -4,6 +4,7 @@
 #include "context/LoginContext.h"
 #include "context/Rights.h"
 #include "ui/accounts/AccountWindows.h"
+#include "ui/kit/DialogKeys.h"
 #include "ui/kit/GridRoutines.h"
 #include "ui/shell/DMForm.h"
 #include "ui/shell/LoginForm.h"
@@ -48,6 +49,7 @@ int main(int argc, char *argv[])
     }
     InstallMessageBoxes();
     InstallQtTranslations();
+    InstallDialogEnterKeys();
     RegisterModules();
     TFormLogin::AccountSetupOpener() = OpenAccountSetup;
 
