@@ -34,7 +34,9 @@ public:
         if (event->type() != QEvent::KeyPress)
             return false;
         auto *dialog = qobject_cast<QDialog *>(watched);
-        if (!dialog || dialog->property(kOwnEnterProperty).toBool())
+        // The program's own dialogs only: Qt's file, input and message dialogs keep their Enter.
+        if (!dialog || !QByteArray(dialog->metaObject()->className()).startsWith("meddesk::")
+            || dialog->property(kOwnEnterProperty).toBool())
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)

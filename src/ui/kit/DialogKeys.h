@@ -2,7 +2,7 @@
 
 namespace meddesk {
 
-// Enter in the boxes of every modal dialog moves on like Tab: a line, list, date or number box
+// Enter in the boxes of the program's own dialogs moves on like Tab: a line, list, date or number box
 // that leaves Enter unused (its own Enter action, such as a search, still runs) hands the focus
 // to the next control instead of pressing the dialog's default button, so a dialog is confirmed
 // on its button, not by an Enter typed at the end of a box. Boxes whose "Tag" is 8 and grid cell
