@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMediaDevices>
 #include <QPushButton>
@@ -270,38 +269,16 @@ void TFormCapture1::started()
 
 void TFormCapture1::chooseFormat()
 {
-    if (deviceIndex() < 0)
-        return;
-    const QList<QCameraFormat> formats = m_devices[deviceIndex()].videoFormats();
-    QStringList items;
-    for (const QCameraFormat &f : formats)
-        items << QStringLiteral("%1*%2").arg(f.resolution().width()).arg(f.resolution().height());
-    if (items.isEmpty())
-        return;
-    bool ok = false;
-    const QString item = QInputDialog::getItem(this, QStringLiteral("视频格式"), QStringLiteral("分辨率："), items, 0, false, &ok);
-    const int index = static_cast<int>(items.indexOf(item));
-    if (!ok || index < 0)
-        return;
-    openVideo();
-    if (QCamera *camera = findChild<QCamera *>())
-        camera->setCameraFormat(formats[index]);
+    if (m_cap->ShowVideoFormatDialog())
+        openVideo();
 }
 
 void TFormCapture1::chooseSource()
 {
-    QStringList items;
-    for (const QCameraDevice &d : m_devices)
-        items << d.description();
-    if (items.isEmpty())
-        return;
-    bool ok = false;
-    const QString item =
-        QInputDialog::getItem(this, QStringLiteral("视频来源"), QStringLiteral("视频来源："), items, deviceIndex(), false, &ok);
-    if (!ok)
-        return;
-    selectDevice(static_cast<int>(items.indexOf(item)));
-    openVideo();
+    if (m_cap->ShowVideoSourceDialog()) {
+        selectDevice(m_cap->DriverIndex());
+        openVideo();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "ui/pictures/VideoCap.h"
 
 #include <QCamera>
+#include <QInputDialog>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QPainter>
@@ -39,6 +40,7 @@ void TVideoCap::setDriverIndex(int index)
 {
     closeDriver();
     m_status = QSize();
+    m_format = QCameraFormat();
     if (index >= 0 && index < m_drivers.size()) {
         m_driverIndex = index;
         m_driverName = m_drivers[index].description();
@@ -79,6 +81,8 @@ void TVideoCap::openDriver()
         throw VideoCapError(kNotConnectText);
     }
     m_camera = camera;
+    if (!m_format.isNull())
+        m_camera->setCameraFormat(m_format);
     m_session = new QMediaCaptureSession(this);
     m_sink = new QVideoSink(this);
     m_session->setCamera(m_camera);
@@ -167,6 +171,48 @@ bool TVideoCap::SaveFrameToFile()
         return false;
     m_status = m_frame.size();
     return m_frame.save(m_singleImageFile, "BMP");
+}
+
+bool TVideoCap::ShowVideoFormatDialog()
+{
+    if (m_driverIndex < 0)
+        return false;
+    const QList<QCameraFormat> formats = m_drivers[m_driverIndex].videoFormats();
+    QStringList items;
+    for (const QCameraFormat &f : formats)
+        items << QStringLiteral("%1*%2").arg(f.resolution().width()).arg(f.resolution().height());
+    if (items.isEmpty())
+        return false;
+    bool ok = false;
+    const int current = std::max(0, static_cast<int>(formats.indexOf(m_format)));
+    const QString item =
+        QInputDialog::getItem(this, QStringLiteral("视频格式"), QStringLiteral("分辨率："), items, current, false, &ok);
+    const int index = static_cast<int>(items.indexOf(item));
+    if (!ok || index < 0 || formats[index] == m_format)
+        return false;
+    m_format = formats[index];
+    m_status = QSize();
+    if (m_camera)
+        m_camera->setCameraFormat(m_format);
+    update();
+    return true;
+}
+
+bool TVideoCap::ShowVideoSourceDialog()
+{
+    QStringList items;
+    for (const QCameraDevice &d : std::as_const(m_drivers))
+        items << d.description();
+    if (items.isEmpty())
+        return false;
+    bool ok = false;
+    const QString item = QInputDialog::getItem(this, QStringLiteral("视频来源"), QStringLiteral("视频来源："), items,
+                                               std::max(0, m_driverIndex), false, &ok);
+    const int index = static_cast<int>(items.indexOf(item));
+    if (!ok || index < 0 || index == m_driverIndex)
+        return false;
+    setDriverIndex(index);
+    return true;
 }
 
 void TVideoCap::onFrame(const QVideoFrame &frame)

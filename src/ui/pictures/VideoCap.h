@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCameraDevice>
+#include <QCameraFormat>
 #include <QImage>
 #include <QWidget>
 
@@ -95,6 +96,10 @@ public:
     bool SaveFrameToFile();
     // Takes the current picture as the status (its size); only while open.
     bool GrabFrame();
+    // The camera's picture formats to choose from, and the cameras; true when the choice changed
+    // (a format applies at once while open, else at the next opening). False without a camera.
+    bool ShowVideoFormatDialog();
+    bool ShowVideoSourceDialog();
     // No hardware overlay through Qt Multimedia.
     bool HasOverlay() const { return false; }
     // The picture size of the last status (0 before any).
@@ -144,6 +149,7 @@ private:
     QVideoSink *m_sink = nullptr;
     QImage m_frame;
     QSize m_status;
+    QCameraFormat m_format; // the format chosen for the camera, null for its own
 };
 
 } // namespace meddesk

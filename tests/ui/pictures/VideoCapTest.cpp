@@ -91,6 +91,9 @@ private slots:
             QVERIFY(!cap.DriverOpen());
             QVERIFY(!cap.VideoPreview());
         }
+        // No camera: no format or source to choose, and no dialog.
+        QVERIFY(!cap.ShowVideoFormatDialog());
+        QVERIFY(!cap.ShowVideoSourceDialog());
         QVERIFY(!cap.HasOverlay());
         QVERIFY_THROWS_EXCEPTION(VideoCapError, cap.setVideoOverlay(true));
         // Saving or grabbing a frame with the driver closed fails without a message and writes nothing.
