@@ -436,6 +436,21 @@ void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
     QTableView::closeEditor(editor, hint);
 }
 
+void DataGrid::commitData(QWidget *editor)
+{
+    // A window being freed with a cell editor open: its own class is already gone (and with it
+    // the document the value would go to), so the editor's value is dropped.
+    if (const QWidget *w = window(); w != this && m_windowClass && w->metaObject() != m_windowClass)
+        return;
+    QTableView::commitData(editor);
+}
+
+void DataGrid::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    m_windowClass = window()->metaObject();
+}
+
 QModelIndex DataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
     if ((cursorAction == MoveNext || cursorAction == MovePrevious) && walksEditableCells()) {

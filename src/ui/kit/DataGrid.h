@@ -103,6 +103,8 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget *editor) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void updateFrozenView();
@@ -121,6 +123,7 @@ private:
     int m_markerColumn = -1;
     Qt::SortOrder m_markerOrder = Qt::AscendingOrder;
     QPersistentModelIndex m_currentAtPress;
+    const QMetaObject *m_windowClass = nullptr; // the class of the window the grid was shown in
 };
 
 } // namespace meddesk
