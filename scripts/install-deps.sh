@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6opengl6-dev
-  qt6-charts-dev qt6-multimedia-dev qt6-l10n-tools
+  qt6-charts-dev qt6-multimedia-dev qt6-l10n-tools qt6-translations-l10n
   libsodium-dev libssl-dev
   libxlsxwriter-dev libzint-dev libzip-dev libfreexl-dev libshp-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -6,6 +6,7 @@
 #include "documents/DocumentKindRegistry.h"
 #include "sql/Connection.h"
 #include "ui/accounts/AccountWindows.h"
+#include "ui/kit/DialogKeys.h"
 #include "ui/kit/GridRoutines.h"
 #include "ui/shell/DMForm.h"
 #include "ui/shell/LoginForm.h"
@@ -50,6 +51,8 @@ int main(int argc, char *argv[])
         return 0;
     }
     InstallMessageBoxes();
+    InstallQtTranslations();
+    InstallDialogEnterKeys();
     RegisterModules();
     TFormLogin::AccountSetupOpener() = OpenAccountSetup;
 

@@ -63,6 +63,11 @@ void OpenProgramFolder(const QString &path)
         f.defaultIni->writeInteger(pub, QStringLiteral("JD"), 2);
         f.defaultIni->writeInteger(pub, QStringLiteral("CM_MAX"), 0);
         f.defaultIni->writeInteger(pub, QStringLiteral("FS"), 0);
+        // The login picture; a user who removes it gets the login's missing-logo text.
+        const QString logo = f.path + QStringLiteral("logo.bmp");
+        if (!QFile::exists(logo) && QFile::copy(QStringLiteral(":/logo/logo.bmp"), logo))
+            QFile::setPermissions(logo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                            | QFileDevice::ReadOther);
     }
     if (!QFile::exists(f.printFormatIni->path())) {
         QFile empty(f.printFormatIni->path());

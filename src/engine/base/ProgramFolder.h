@@ -13,7 +13,8 @@ namespace meddesk {
 // backups, pictures, invoices, print formats and navigator pages.
 QString DefaultProgramFolder();
 
-// Takes the folder (creating it and its subfolders) and opens the two settings files.
+// Takes the folder (creating it and its subfolders) and opens the two settings files; the first
+// start (no Default.ini yet) also writes the first settings and the login picture logo.bmp.
 // Called once at start-up; tests call it again with a folder of their own.
 void OpenProgramFolder(const QString &folder);
 // Frees the settings objects; nothing may read a setting after it.

@@ -491,6 +491,7 @@ PrintFormat PrintFormat::parse(const QByteArray &bytes)
                 e.align = readAlign(a, line);
                 e.valign = readVAlign(a, line);
                 e.wrap = a.flag(QStringLiteral("wrap"), false);
+                e.shrink = a.flag(QStringLiteral("shrink"), false);
                 e.frame = a.take(QStringLiteral("frame")).value_or(QString()).toUpper();
                 for (const QChar c : std::as_const(e.frame))
                     if (!QStringLiteral("LTRB").contains(c))
@@ -629,6 +630,8 @@ QByteArray PrintFormat::toText() const
                     s += e.valign == VAlign::Top ? QStringLiteral(" valign=top") : QStringLiteral(" valign=bottom");
                 if (e.wrap)
                     s += QStringLiteral(" wrap=yes");
+                if (e.shrink)
+                    s += QStringLiteral(" shrink=yes");
                 if (!e.frame.isEmpty())
                     s += QStringLiteral(" frame=") + e.frame + QStringLiteral(" width=") + num(e.lineWidth);
                 if (e.decimals >= 0)

@@ -49,6 +49,7 @@ struct PrintElement {
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Middle;
     bool wrap = false;
+    bool shrink = false;    // text: a text too long for its box is drawn smaller until it fits
     QString frame;          // text: the sides drawn around it, any of "LTRB"
     double lineWidth = 0.2; // line, box and frame width in millimetres
     int decimals = -1;      // text: places of the numbers it shows; -1 the general form

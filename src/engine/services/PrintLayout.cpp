@@ -353,6 +353,7 @@ PrintLayout LayOutPrint(const PrintFormat &format, const PrintData &data, int ro
                 item.align = e.align;
                 item.valign = e.valign;
                 item.wrap = e.wrap;
+                item.shrink = e.shrink;
                 item.frame = e.frame;
                 item.lineWidth = e.lineWidth;
                 item.fill = e.fill;

@@ -46,6 +46,7 @@ struct PrintItem {
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Middle;
     bool wrap = false;
+    bool shrink = false;
     QString frame;
     double lineWidth = 0.2;
     QString fill;

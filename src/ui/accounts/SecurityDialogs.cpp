@@ -1,4 +1,5 @@
 #include "ui/accounts/SecurityDialogs.h"
+#include "ui/kit/DialogKeys.h"
 
 #include "accounts/Passwords.h"
 #include "accounts/ScreenLock.h"
@@ -118,6 +119,8 @@ TFormLockScreen::TFormLockScreen(QWidget *parent, Connection *db)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_db(db ? db : AccountConnection())
 {
     setObjectName(QStringLiteral("FormLockScreen"));
+    // Enter unlocks (keyPressEvent), it does not move on.
+    setProperty(kOwnEnterProperty, true);
     setWindowTitle(QStringLiteral("屏幕锁定"));
     auto *prompt = new QLabel(kScreenLockPrompt, this);
     prompt->setObjectName(QStringLiteral("Label1"));

@@ -47,7 +47,7 @@ TFormZT_Backup::TFormZT_Backup(Connection &db, QWidget *parent) : QDialog(parent
     form->addRow(QStringLiteral("备件文件名称："), LabeledEdit_FileName);
     layout->addLayout(form);
 
-    RB1 = new QRadioButton(QStringLiteral("本地备份。当数据库在本地时使用，适用于SQLServer、Access数据库。"), this);
+    RB1 = new QRadioButton(QStringLiteral("本地备份。当数据库在本机时使用，适用于SQLite文件帐套和PostgreSQL服务器帐套。"), this);
     RB1->setObjectName(QStringLiteral("RB1"));
     layout->addWidget(RB1);
     LabeledEdit_BackupPath = new QLineEdit(this);
@@ -65,7 +65,7 @@ TFormZT_Backup::TFormZT_Backup(Connection &db, QWidget *parent) : QDialog(parent
     LB1->setWordWrap(true);
     layout->addWidget(LB1);
 
-    RB2 = new QRadioButton(QStringLiteral("异地备份。当数据库不在本地时使用，仅适用于SQLServer数据库。"), this);
+    RB2 = new QRadioButton(QStringLiteral("异地备份。当数据库不在本机时使用，仅适用于PostgreSQL服务器帐套。"), this);
     RB2->setObjectName(QStringLiteral("RB2"));
     layout->addWidget(RB2);
     auto *remote = new QFormLayout;
@@ -73,14 +73,14 @@ TFormZT_Backup::TFormZT_Backup(Connection &db, QWidget *parent) : QDialog(parent
     LabeledEdit_Server->setObjectName(QStringLiteral("LabeledEdit_Server"));
     LabeledEdit_Backup = new QLineEdit(this);
     LabeledEdit_Backup->setObjectName(QStringLiteral("LabeledEdit_Backup"));
-    remote->addRow(QStringLiteral("SQLServer服务器名称："), LabeledEdit_Server);
+    remote->addRow(QStringLiteral("PostgreSQL服务器名称："), LabeledEdit_Server);
     remote->addRow(QStringLiteral("Backup 目录共享名称："), LabeledEdit_Backup);
     layout->addLayout(remote);
     CB1 = new QCheckBox(QStringLiteral("同时将备份文件复制到本机"), this);
     CB1->setObjectName(QStringLiteral("CB1"));
     layout->addWidget(CB1);
-    LB2 = new QLabel(QStringLiteral("    这种方式是把当前帐套中的数据备份下来，放在SQL Server服务器中本软件的Backup目录中。它要求您将SQL "
-                                    "Server服务器上本软件所在目录中的Backup目录共享出来，且共享类型为“完全控制”。"),
+    LB2 = new QLabel(QStringLiteral("    这种方式是把当前帐套中的数据备份下来，放在PostgreSQL服务器中本软件的Backup目录中。它要求您将"
+                                    "PostgreSQL服务器上本软件所在目录中的Backup目录共享出来，且共享类型为“完全控制”。"),
                      this);
     LB2->setObjectName(QStringLiteral("LB2"));
     LB2->setWordWrap(true);
@@ -165,7 +165,7 @@ bool TFormZT_Backup::BitBtn1Click()
             folder = DefaultBackupFolder();
     } else {
         if (LabeledEdit_Server->text().trimmed().isEmpty()) {
-            ShowMessageBox(QStringLiteral("[SQLServer服务器名称]还没有填写呢！"));
+            ShowMessageBox(QStringLiteral("[PostgreSQL服务器名称]还没有填写呢！"));
             return false;
         }
         if (LabeledEdit_Backup->text().trimmed().isEmpty()) {

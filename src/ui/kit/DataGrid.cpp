@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -372,8 +373,90 @@ void DataGrid::scrollContentsBy(int dx, int dy)
         m_footer->update();
 }
 
+QModelIndex DataGrid::nextEditableCell(const QModelIndex &from, bool forward) const
+{
+    QAbstractItemModel *m = model();
+    if (!m || !from.isValid())
+        return {};
+    const QHeaderView *header = horizontalHeader();
+    const int columns = m->columnCount();
+    const int rows = m->rowCount();
+    const int step = forward ? 1 : -1;
+    int row = from.row();
+    int visual = header->visualIndex(from.column()) + step;
+    while (row >= 0 && row < rows) {
+        if (!isRowHidden(row)) {
+            for (; visual >= 0 && visual < columns; visual += step) {
+                const int column = header->logicalIndex(visual);
+                if (isColumnHidden(column))
+                    continue;
+                const QModelIndex at = m->index(row, column);
+                if (at.flags() & Qt::ItemIsEditable)
+                    return at;
+            }
+        }
+        row += step;
+        visual = forward ? 0 : columns - 1;
+    }
+    return {};
+}
+
+bool DataGrid::walksEditableCells() const
+{
+    QAbstractItemModel *m = model();
+    if (!m || editTriggers() == NoEditTriggers || m->rowCount() == 0)
+        return false;
+    const int row = currentIndex().isValid() ? currentIndex().row() : 0;
+    for (int column = 0; column < m->columnCount(); ++column)
+        if (!isColumnHidden(column) && (m->index(row, column).flags() & Qt::ItemIsEditable))
+            return true;
+    return false;
+}
+
+void DataGrid::keyPressEvent(QKeyEvent *event)
+{
+    // Enter moves on like Tab: to the next cell that can be edited.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && state() != EditingState && !(event->modifiers() & ~Qt::KeypadModifier) && walksEditableCells()) {
+        const QModelIndex next = nextEditableCell(currentIndex());
+        if (next.isValid())
+            setCurrentIndex(next);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Enter in a cell editor (the delegate's "submit" close) takes the value and moves on as Tab
+    // does, opening the next editable cell.
+    if (hint == QAbstractItemDelegate::SubmitModelCache && walksEditableCells())
+        hint = QAbstractItemDelegate::EditNextItem;
+    QTableView::closeEditor(editor, hint);
+}
+
+void DataGrid::commitData(QWidget *editor)
+{
+    // A window being freed with a cell editor open: its own class is already gone (and with it
+    // the document the value would go to), so the editor's value is dropped.
+    if (const QWidget *w = window(); w != this && m_windowClass && w->metaObject() != m_windowClass)
+        return;
+    QTableView::commitData(editor);
+}
+
+void DataGrid::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    m_windowClass = window()->metaObject();
+}
+
 QModelIndex DataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
+    if ((cursorAction == MoveNext || cursorAction == MovePrevious) && walksEditableCells()) {
+        // Past the last editable cell Tab leaves the grid.
+        return nextEditableCell(currentIndex(), cursorAction == MoveNext);
+    }
     const QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
     const int last = frozenLastColumn();
     if (cursorAction == MoveLeft && current.isValid() && current.column() > last && last >= 0) {

@@ -80,6 +80,14 @@ public:
     int sortMarkerColumn() const { return m_markerColumn; }
     Qt::SortOrder sortMarkerOrder() const { return m_markerOrder; }
 
+    // The cell Enter and Tab move to from `from`: the next shown cell that can be edited, passing
+    // read-only and hidden columns, past a line's last one the first of the next line (backwards
+    // with `forward` false); invalid when there is none.
+    QModelIndex nextEditableCell(const QModelIndex &from, bool forward = true) const;
+    // Whether Enter and Tab walk the editable cells: the grid edits and a shown line has an
+    // editable cell. Otherwise Enter and Tab keep the table's own meaning.
+    bool walksEditableCells() const;
+
     // The current cell as it was when the mouse button went down.
     QModelIndex currentAtPress() const { return m_currentAtPress; }
 
@@ -93,6 +101,10 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget *editor) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void updateFrozenView();
@@ -111,6 +123,7 @@ private:
     int m_markerColumn = -1;
     Qt::SortOrder m_markerOrder = Qt::AscendingOrder;
     QPersistentModelIndex m_currentAtPress;
+    const QMetaObject *m_windowClass = nullptr; // the class of the window the grid was shown in
 };
 
 } // namespace meddesk

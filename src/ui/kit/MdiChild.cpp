@@ -361,6 +361,42 @@ QList<QWidget *> MdiWindows()
     return out;
 }
 
+bool MdiWindowsAgreeToLeave()
+{
+    if (!hostReady())
+        return true;
+    QMdiArea *area = host().area;
+    const QPointer<QMdiSubWindow> active = area->activeSubWindow();
+    QList<QPointer<QMdiSubWindow>> hidden;
+    const QList<QWidget *> windows = MdiWindows();
+    for (QWidget *window : windows) {
+        const QPointer<QWidget> guard(window);
+        QMdiSubWindow *frame = MdiFrameOf(window);
+        if (frame) {
+            if (frame->isHidden())
+                hidden << frame;
+            if (frame->isMinimized())
+                frame->showNormal();
+            frame->show();
+            area->setActiveSubWindow(frame);
+            ActivateMdiTab(window);
+        }
+        QCloseEvent ask;
+        QCoreApplication::sendEvent(window, &ask);
+        if (guard && !ask.isAccepted())
+            return false;
+    }
+    for (const QPointer<QMdiSubWindow> &frame : std::as_const(hidden))
+        if (frame)
+            frame->hide();
+    if (active && active->isVisible()) {
+        area->setActiveSubWindow(active);
+        if (active->widget())
+            ActivateMdiTab(active->widget());
+    }
+    return true;
+}
+
 QWidget *MdiWindowVariable(const QString &slot)
 {
     return windowSlots().value(slot).data();

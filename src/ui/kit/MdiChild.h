@@ -86,6 +86,13 @@ QMdiSubWindow *AddMdiFrame(QWidget *window, std::function<void()> closed = {});
 // page included).
 QList<QWidget *> MdiWindows();
 
+// Asks every window framed in the MDI area, in creation order, whether it may close, as closing
+// it would (its close handler's own question), without closing any. Each is brought in front
+// before it is asked; the first that refuses stays in front and the answer is false. When all
+// agree, the windows hidden before are hidden again, the window active before is active again
+// and the answer is true.
+bool MdiWindowsAgreeToLeave();
+
 // The window variables of the module windows: one per window class (and, for a class with
 // several windows at a time, per key). A variable holds its window from creation until the
 // window is freed.

@@ -200,6 +200,10 @@ bool EnterAsTab(QWidget *form, QKeyEvent *event, int hotKeyAction)
         return false;
     if (qobject_cast<QAbstractButton *>(focus))
         return false;
+    // A grid's cell editor: the grid itself moves on to its next editable cell.
+    for (QWidget *w = focus->parentWidget(); w && w != form; w = w->parentWidget())
+        if (qobject_cast<QAbstractItemView *>(w))
+            return false;
     if (QWidget *next = focus->nextInFocusChain(); next && next != focus)
         next->setFocus(Qt::TabFocusReason);
     return true;

@@ -10,11 +10,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QAction>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -73,6 +77,36 @@ QFont fontOf(const PrintItem &item, double scale = 1)
     return f;
 }
 
+// Whether the text takes no more room than the box at the font, laid out with the flags.
+bool textFits(const QFont &font, const QRectF &box, int flags, const QString &text, QPaintDevice *device)
+{
+    const QFontMetricsF metrics(font, device);
+    const QRectF need = metrics.boundingRect(QRectF(QPointF(0, 0), box.size()), flags, text);
+    const double slack = 0.01 * metrics.height();
+    return need.width() <= box.width() + slack && need.height() <= box.height() + slack;
+}
+
+// The font a text is drawn with: the item's own, or with shrink the largest size down to
+// kSmallestShrunk points at which it fits its box (wrapped when the item wraps).
+constexpr double kSmallestShrunk = 3.0;
+QFont fittedFont(const PrintItem &item, const QRectF &box, int flags, QPaintDevice *device)
+{
+    QFont font = fontOf(item);
+    if (!item.shrink || textFits(font, box, flags, item.text, device))
+        return font;
+    double low = kSmallestShrunk, high = font.pointSizeF();
+    for (int i = 0; i < 12 && high - low > 0.05; ++i) {
+        const double mid = (low + high) / 2;
+        font.setPointSizeF(mid);
+        if (textFits(font, box, flags, item.text, device))
+            low = mid;
+        else
+            high = mid;
+    }
+    font.setPointSizeF(low);
+    return font;
+}
+
 Qt::Alignment alignmentOf(const PrintItem &item)
 {
     Qt::Alignment a;
@@ -99,6 +133,21 @@ Qt::Alignment alignmentOf(const PrintItem &item)
         break;
     }
     return a;
+}
+
+// The text's room inside its box: framed texts keep clear of the frame.
+QRectF textBox(const PrintItem &item, const QRectF &rect, double dotsPerMm)
+{
+    const double pad = item.frame.isEmpty() ? 0 : 0.6 * dotsPerMm;
+    return rect.adjusted(pad, 0, -pad, 0);
+}
+
+int textFlags(const PrintItem &item)
+{
+    int flags = static_cast<int>(alignmentOf(item));
+    if (item.wrap)
+        flags |= Qt::TextWordWrap;
+    return flags;
 }
 
 QPen penOf(double widthMm, double dpmm)
@@ -224,12 +273,9 @@ void PrintRenderer::paintPage(QPainter &p, int page) const
             if (item.text.isEmpty())
                 break;
             p.setPen(Qt::black);
-            p.setFont(fontOf(item));
-            const double pad = item.frame.isEmpty() ? 0 : 0.6 * k;
-            const QRectF inner = rect.adjusted(pad, 0, -pad, 0);
-            int flags = static_cast<int>(alignmentOf(item));
-            if (item.wrap)
-                flags |= Qt::TextWordWrap;
+            const QRectF inner = textBox(item, rect, k);
+            const int flags = textFlags(item);
+            p.setFont(fittedFont(item, inner, flags, p.device()));
             p.save();
             p.setClipRect(rect);
             p.drawText(inner, flags, item.text);
@@ -266,6 +312,27 @@ void PrintRenderer::paintPage(QPainter &p, int page) const
         }
     }
     p.restore();
+}
+
+QStringList PrintRenderer::cutTexts(int page, double dpi) const
+{
+    QStringList cut;
+    if (page < 0 || page >= pageCount())
+        return cut;
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(dpi / 0.0254));
+    device.setDotsPerMeterY(qRound(dpi / 0.0254));
+    const double k = dpi / 25.4;
+    for (const PrintItem &item : m_layout.pages[page].items) {
+        if (item.kind != ElementKind::Text || item.text.isEmpty())
+            continue;
+        const QRectF rect(item.rect.x() * k, item.rect.y() * k, item.rect.width() * k, item.rect.height() * k);
+        const QRectF inner = textBox(item, rect, k);
+        const int flags = textFlags(item);
+        if (!textFits(fittedFont(item, inner, flags, &device), inner, flags, item.text, &device))
+            cut << item.text;
+    }
+    return cut;
 }
 
 void PrintRenderer::preparePrinter(QPrinter &printer) const
@@ -339,6 +406,11 @@ void PrintRenderer::preview(QWidget *parent, const QString &title) const
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(title.isEmpty() ? QStringLiteral("打印预览") : title + QStringLiteral(" - 打印预览"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter *p) { print(*p); });
+    // The page opens at its full width (through the dialog's own button, so it shows checked).
+    if (auto *fit = dialog.findChild<QAction *>(QStringLiteral("fitWidthAction")))
+        fit->trigger();
+    else if (auto *view = dialog.findChild<QPrintPreviewWidget *>())
+        view->fitToWidth();
     dialog.exec();
 }
 

@@ -40,6 +40,10 @@ public:
     // One page as a picture at `dpi` dots per inch, on white.
     QImage pageImage(int page, double dpi = 96) const;
 
+    // The texts of a page that do not show whole in their boxes at the size they are drawn with
+    // (after shrinking), on a device of `dpi` dots per inch.
+    QStringList cutTexts(int page, double dpi = 300) const;
+
     // The Qt print-preview dialog over the pages; printing from it prints them.
     void preview(QWidget *parent, const QString &title) const;
 

@@ -1,4 +1,5 @@
 #include "ui/pickers/ChoiceSCPHForm.h"
+#include "ui/kit/DialogKeys.h"
 
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
@@ -49,6 +50,8 @@ TFormChoiceSCPH::TFormChoiceSCPH(QWidget *owner, Connection &db, const QString &
                                  const QString &device, const QString &docKind, const QDate &reference)
     : QDialog(owner), m_db(db), m_device(device), m_docKind(docKind), m_reference(reference)
 {
+    // Enter chooses the batch (keyPressEvent), it does not move on.
+    setProperty(kOwnEnterProperty, true);
     setObjectName(QStringLiteral("FormChoiceSCPH"));
     setWindowTitle(QStringLiteral("<<生产批号>>选择"));
     m_model = new GridModel(this);

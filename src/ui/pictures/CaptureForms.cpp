@@ -4,22 +4,20 @@
 #include "base/MessageRoutines.h"
 #include "base/ProgramFolder.h"
 #include "ui/pictures/Capture.h"
+#include "ui/pictures/VideoCap.h"
 
 #include <QCamera>
+#include <QGridLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
-#include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace meddesk {
 
@@ -49,11 +47,9 @@ QString captureFile()
     return ProgramPath(QStringLiteral("Capture.bmp"));
 }
 
-// The photo as it will be stored: through the bitmap file, then through JPEG.
-QImage throughCaptureFile(const QImage &shot)
+// The photo as it will be stored: the shot's bitmap file read back, then through JPEG.
+QImage fromCaptureFile()
 {
-    if (shot.isNull() || !shot.save(captureFile(), "BMP"))
-        return {};
     QImage loaded(captureFile(), "BMP");
     if (loaded.isNull())
         return {};
@@ -71,9 +67,29 @@ TCaptureDialog::TCaptureDialog(QWidget *owner, const QString &name, const QStrin
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
-    m_video = blackPanel(this, "pnVideo", QString());
+    auto *videoPage = new QWidget(this);
+    videoPage->setObjectName(QStringLiteral("TabVideo"));
+    m_video = blackPanel(videoPage, "pnVideo", QString());
+    m_cap = new TVideoCap(videoPage);
+    m_cap->setProperty("SingleImageFile", captureFile());
+    m_cap->hide();
+    auto *videoLayout = new QGridLayout(videoPage);
+    videoLayout->setContentsMargins(0, 0, 0, 0);
+    videoLayout->addWidget(m_video, 0, 0);
+    videoLayout->addWidget(m_cap, 0, 0);
+    connect(m_cap, &TVideoCap::frameArrived, this, [this] {
+        if (m_cap->isHidden()) {
+            m_video->hide();
+            m_cap->show();
+        }
+    });
+    connect(m_cap, &TVideoCap::captureError, this, [this](const QString &text) {
+        m_cap->hide();
+        m_video->show();
+        m_video->setText(text);
+    });
     m_photoView = blackPanel(this, "Image1", QString());
-    m_pages->addTab(m_video, QStringLiteral("视频"));
+    m_pages->addTab(videoPage, QStringLiteral("视频"));
     m_pages->addTab(m_photoView, QStringLiteral("照片"));
 
     m_extras = new QWidget(this);
@@ -106,7 +122,7 @@ TCaptureDialog::TCaptureDialog(QWidget *owner, const QString &name, const QStrin
         showPhoto();
     });
 
-    m_devices = QMediaDevices::videoInputs();
+    m_devices = m_cap->drivers();
     setFixedSize(720, 600);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
@@ -148,55 +164,34 @@ void TCaptureDialog::selectDevice(int index)
         return;
     closeVideo();
     m_deviceIndex = index >= 0 && index < deviceCount() ? index : -1;
+    m_cap->setDriverIndex(m_deviceIndex);
 }
 
 void TCaptureDialog::openVideo()
 {
-    if (m_deviceIndex < 0) {
-        noCamera(QStringLiteral("无摄像头驱动可供选择！"));
+    if (m_cap->DriverOpen())
+        return;
+    m_cap->setDriverIndex(m_deviceIndex);
+    try {
+        m_cap->setDriverOpen(true);
+        m_cap->setVideoPreview(true);
+    } catch (const VideoCapError &e) {
+        noCamera(e.text());
         return;
     }
-    if (m_camera)
-        return;
-    m_camera = new QCamera(m_devices[m_deviceIndex], this);
-    m_session = new QMediaCaptureSession(this);
-    m_sink = new QVideoSink(this);
-    m_session->setCamera(m_camera);
-    m_session->setVideoSink(m_sink);
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, &TCaptureDialog::frameArrived);
-    connect(m_camera, &QCamera::errorOccurred, this, [this](QCamera::Error, const QString &text) {
-        m_video->setText(QStringLiteral("不能打开摄像设备") + (text.isEmpty() ? QString() : u'\n' + text));
-    });
     m_video->setText(QStringLiteral("正在打开视频……"));
-    m_camera->start();
 }
 
 void TCaptureDialog::closeVideo()
 {
-    if (m_camera)
-        m_camera->stop();
-    delete m_session;
-    delete m_sink;
-    delete m_camera;
-    m_session = nullptr;
-    m_sink = nullptr;
-    m_camera = nullptr;
-    m_frame = QImage();
-}
-
-void TCaptureDialog::frameArrived(const QVideoFrame &frame)
-{
-    const QImage image = frame.toImage();
-    if (image.isNull())
-        return;
-    m_frame = image;
-    m_video->setPixmap(QPixmap::fromImage(
-        image.scaled(m_video->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    m_cap->setDriverOpen(false);
+    m_cap->hide();
+    m_video->show();
 }
 
 bool TCaptureDialog::takePhoto()
 {
-    const QImage shot = throughCaptureFile(m_frame);
+    const QImage shot = m_cap->SaveFrameToFile() ? fromCaptureFile() : QImage();
     if (shot.isNull()) {
         ShowMessageBox(QStringLiteral("拍照片失败"), kPromptCaptionColon, mb::Warning);
         return false;
@@ -274,38 +269,16 @@ void TFormCapture1::started()
 
 void TFormCapture1::chooseFormat()
 {
-    if (deviceIndex() < 0)
-        return;
-    const QList<QCameraFormat> formats = m_devices[deviceIndex()].videoFormats();
-    QStringList items;
-    for (const QCameraFormat &f : formats)
-        items << QStringLiteral("%1*%2").arg(f.resolution().width()).arg(f.resolution().height());
-    if (items.isEmpty())
-        return;
-    bool ok = false;
-    const QString item = QInputDialog::getItem(this, QStringLiteral("视频格式"), QStringLiteral("分辨率："), items, 0, false, &ok);
-    const int index = static_cast<int>(items.indexOf(item));
-    if (!ok || index < 0)
-        return;
-    openVideo();
-    if (QCamera *camera = findChild<QCamera *>())
-        camera->setCameraFormat(formats[index]);
+    if (m_cap->ShowVideoFormatDialog())
+        openVideo();
 }
 
 void TFormCapture1::chooseSource()
 {
-    QStringList items;
-    for (const QCameraDevice &d : m_devices)
-        items << d.description();
-    if (items.isEmpty())
-        return;
-    bool ok = false;
-    const QString item =
-        QInputDialog::getItem(this, QStringLiteral("视频来源"), QStringLiteral("视频来源："), items, deviceIndex(), false, &ok);
-    if (!ok)
-        return;
-    selectDevice(static_cast<int>(items.indexOf(item)));
-    openVideo();
+    if (m_cap->ShowVideoSourceDialog()) {
+        selectDevice(m_cap->DriverIndex());
+        openVideo();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

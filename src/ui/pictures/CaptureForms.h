@@ -7,17 +7,15 @@
 
 #include <functional>
 
-class QCamera;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QMediaCaptureSession;
 class QPushButton;
 class QTabWidget;
-class QVideoFrame;
-class QVideoSink;
 
 namespace meddesk {
+
+class TVideoCap;
 
 // The save callback of the photo dialogs: the photo shown when "保存(&S)" was pressed.
 using CaptureSave = std::function<void(const QImage &photo)>;
@@ -26,7 +24,8 @@ using CaptureSave = std::function<void(const QImage &photo)>;
 // (the photo on black), the tick "照片自动缩放" kept in the dialog's own section, the buttons
 // "打开视频", "拍照(&C)", "保存(&S)", "退出(&E)", and "选择文件(&O)", which takes the photo from a
 // picture file, so a computer without a camera can still store pictures. Cameras are the video
-// inputs of Qt Multimedia; each shot passes through "Capture.bmp" in the program folder.
+// inputs of Qt Multimedia shown by the video capture control TVideoCap on the video tab; each
+// shot passes through "Capture.bmp" in the program folder.
 class TCaptureDialog : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +34,7 @@ public:
     // The video inputs offered, and the one in use (-1 none).
     int deviceCount() const { return static_cast<int>(m_devices.size()); }
     int deviceIndex() const { return m_deviceIndex; }
+    TVideoCap *videoCap() const { return m_cap; }
 
     void openVideo();
     // Takes the current frame as the photo; false (after "拍照片失败") when there is none.
@@ -59,24 +59,20 @@ protected:
     QList<QCameraDevice> m_devices;
     int m_deviceIndex = -1;
     QTabWidget *m_pages;
-    QLabel *m_video;
+    QLabel *m_video;   // what the video tab says while no picture shows
+    TVideoCap *m_cap;  // the live picture
     QLabel *m_photoView;
     QCheckBox *m_stretch;
     QPushButton *btOpen, *btCapture, *btSave, *btExit, *btFile;
     QWidget *m_extras; // the device's own lists and buttons, above the tick
 
 private:
-    void frameArrived(const QVideoFrame &frame);
     void showPhoto();
 
     QString m_stretchKey;
     CaptureSave m_onSave;
     bool m_started = false;
     QImage m_photo;
-    QImage m_frame;
-    QCamera *m_camera = nullptr;
-    QMediaCaptureSession *m_session = nullptr;
-    QVideoSink *m_sink = nullptr;
 };
 
 // "普通摄像头": the first camera, with "视频格式" (the camera's formats) and "视频来源" (the camera).

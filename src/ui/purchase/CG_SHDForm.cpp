@@ -60,7 +60,7 @@ PurchaseChainWindow::PurchaseChainWindow(DocumentWindowDeclaration declaration, 
     m_btTS = new QPushButton(QStringLiteral("供货商..."), m_extra);
     m_btTS->setObjectName(QStringLiteral("btTS"));
     m_btTS->setProperty("Tag", 9);
-    row->addWidget(m_btTS);
+    row->addWidget(m_btTS, 0, Qt::AlignLeft);
     connect(m_btTS, &QPushButton::clicked, this, [this] { pickSupplier(); });
     if (auto *main = qobject_cast<QVBoxLayout *>(layout()))
         main->insertWidget(2, m_extra);
@@ -367,7 +367,7 @@ TFormCG_SHD::TFormCG_SHD(QWidget *parent) : PurchaseChainWindow(ReceivingDeclara
     addHeaderList(QStringLiteral("YSGJ"), QStringLiteral("运输工具："),
                   {QStringLiteral("厢式货车"), QStringLiteral("保温箱"), QStringLiteral("冷藏箱"), QStringLiteral("冷藏车")});
     addHeaderList(QStringLiteral("SHTX_JL"), QStringLiteral("随货同行："), {QStringLiteral("相符"), QStringLiteral("不相符")});
-    addHeaderList(QStringLiteral("YSGJ_JL"), QStringLiteral("运输工具："), {QStringLiteral("合格"), QStringLiteral("不合格")});
+    addHeaderList(QStringLiteral("YSGJ_JL"), QStringLiteral("运输工具结论："), {QStringLiteral("合格"), QStringLiteral("不合格")});
     addHeaderList(QStringLiteral("DHYP_JL"), QStringLiteral("到货器械："), {QStringLiteral("合格"), QStringLiteral("不合格")});
     auto addTemperature = [this](const QString &name, const QString &hint, const QString &column) {
         auto *box = new QLineEdit(extraPanel());

@@ -908,6 +908,9 @@ bool TFormCG_THD::chooseLineSerials()
 
 void TFormCG_THD::afterPosted(PostAction, bool)
 {
+    // The reviewer the audit wrote shows at once.
+    if (QLineEdit *reviewer = headerEdit(QStringLiteral("SHR")))
+        reviewer->setText(document().header.text(0, u"SHR"));
     showBalances();
 }
 

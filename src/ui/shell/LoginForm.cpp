@@ -161,6 +161,8 @@ TFormLogin::TFormLogin(TFormDM &dm, QWidget *parent)
     spClearList = new QPushButton(QStringLiteral("<= 清空列表"), this);
     spClearList->setObjectName(QStringLiteral("spClearList"));
     spClearList->setFlat(true);
+    // A speed button: clicked, never focused, so Enter passes it by.
+    spClearList->setFocusPolicy(Qt::NoFocus);
 
     btLogin = new QPushButton(QStringLiteral("登录[&L]"), this);
     btLogin->setObjectName(QStringLiteral("btLogin"));
@@ -276,6 +278,15 @@ TFormLogin::TFormLogin(TFormDM &dm, QWidget *parent)
     } else {
         setHelpVisible(true);
     }
+
+    // Enter walks the boxes and then reaches the login button: password, Enter, Enter logs in.
+    setTabOrder(ComboBox_ZT, DBLookupComboboxEh_LoginName);
+    setTabOrder(DBLookupComboboxEh_LoginName, Edit_Password);
+    setTabOrder(Edit_Password, btLogin);
+    setTabOrder(btLogin, btAccount);
+    setTabOrder(btAccount, btExit);
+    setTabOrder(btExit, btHelp);
+    setTabOrder(btHelp, CheckBox_Password);
 
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);

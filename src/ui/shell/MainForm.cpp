@@ -612,6 +612,11 @@ void TFormMain::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    // No typed work is dropped: every open window answers its own leave question first.
+    if (!MdiWindowsAgreeToLeave()) {
+        event->ignore();
+        return;
+    }
     if (FormCloseQuery() == CloseDecision::Stay) {
         event->ignore();
         return;

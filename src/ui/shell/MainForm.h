@@ -26,7 +26,9 @@ class TFormDM;
 // open module windows; the status bar shows account set, operator, computer and accounting
 // period. Every main-menu item runs its handler (<item>Click), which does nothing while the
 // item is disabled; an item is enabled by the user's menu rights once a window is registered
-// for it (ModuleRegistry.h). Closing asks the close query (backup or exit question), then
+// for it (ModuleRegistry.h). Closing first asks every open module window its own leave question
+// (a window that refuses keeps the program running, in front), then the close query (backup or
+// exit question), then
 // writes the exit row of the system log, writes out the updater and its settings, closes the
 // data module and, when an update was asked for, starts the updater.
 class TFormMain : public QMainWindow {

@@ -12,6 +12,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace meddesk {
@@ -26,7 +27,21 @@ QString setting(const QString &key, const QString &def)
 
 QString CalculatorPath()
 {
-    return setting(QStringLiteral("CalculatorPath"), ProgramFolder() + QStringLiteral("Calc.exe"));
+    // A program named in Default.ini, else one beside the program, else a desktop calculator on
+    // the path.
+    const QString named = setting(QStringLiteral("CalculatorPath"), QString());
+    if (!named.isEmpty())
+        return named;
+    const QString beside = ProgramFolder() + QStringLiteral("Calc.exe");
+    if (QFileInfo(beside).isFile())
+        return beside;
+    for (const char *name : {"gnome-calculator", "kcalc", "qalculate-qt", "qalculate-gtk", "galculator", "mate-calc",
+                             "speedcrunch", "xcalc"}) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
 }
 
 QString UploadToolPath()
@@ -64,15 +79,28 @@ void RegisterShellModules()
                            [](QWidget *owner) -> QDialog * { return new TFormOperationGuide(owner); });
 
     RegisterModule(QStringLiteral("Help_Help"), [](const MenuCall &) {
-        OpenDocument(ManualPath());
+        const QString manual = ManualPath();
+        if (!QFileInfo(manual).isFile())
+            ShowMessageBox(kManualMissingText + manual, kPromptCaptionColon, mb::Warning);
+        else if (!OpenDocument(manual))
+            ShowMessageBox(kManualNotOpenedText + manual, kPromptCaptionColon, mb::Warning);
         return 0;
     });
     RegisterModule(QStringLiteral("FZ_JSQ"), [](const MenuCall &) {
-        StartProgram(CalculatorPath());
+        const QString calculator = CalculatorPath();
+        if (calculator.isEmpty())
+            ShowMessageBox(kCalculatorMissingText, kPromptCaptionColon, mb::Warning);
+        else if (!StartProgram(calculator))
+            ShowMessageBox(kProgramNotStartedText.arg(QStringLiteral("桌面计算器"), calculator), kPromptCaptionColon,
+                           mb::Warning);
         return 0;
     });
     RegisterModule(QStringLiteral("GSP_YJJK"), [](const MenuCall &) {
-        StartProgram(UploadToolPath());
+        const QString tool = UploadToolPath();
+        if (!StartProgram(tool))
+            ShowMessageBox(kProgramNotStartedText.arg(QStringLiteral("药监局数据上报程序"), tool)
+                               + QStringLiteral("\n\n请在Default.ini的[Public]中以UploadToolPath指定上报程序。"),
+                           kPromptCaptionColon, mb::Warning);
         return 0;
     });
 

@@ -71,6 +71,15 @@ private slots:
             QCOMPARE(part<QLineEdit>(dlg, "LabeledEdit_FileName")->text(), QStringLiteral("主帐套(20180312).bak"));
             QVERIFY(part<QRadioButton>(dlg, "RB1")->isChecked());
             QVERIFY(!part<QRadioButton>(dlg, "RB2")->isEnabled()); // no remote backup of a file account set
+            // The dialog names our two kinds of database, none of another platform.
+            QVERIFY(part<QRadioButton>(dlg, "RB1")->text().contains(QStringLiteral("SQLite文件帐套")));
+            QVERIFY(part<QRadioButton>(dlg, "RB2")->text().contains(QStringLiteral("PostgreSQL服务器帐套")));
+            for (const QWidget *w : dlg.findChildren<QWidget *>()) {
+                const QString text = w->property("text").toString();
+                QVERIFY2(!text.contains(QStringLiteral("SQL Server")) && !text.contains(QStringLiteral("SQLServer"))
+                             && !text.contains(QStringLiteral("Access")),
+                         qPrintable(text));
+            }
             QVERIFY(dlg.BitBtn1Click());
             backupFile = ProgramPath(QStringLiteral("backup/主帐套(20180312).bak"));
             QVERIFY(QFileInfo(backupFile).isFile());

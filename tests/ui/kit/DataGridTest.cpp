@@ -6,6 +6,8 @@
 #include "ui/kit/GridRoutines.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -64,6 +66,7 @@ private slots:
     void titleClicksSortAndToggleTheMarker();
     void cellsShowAndTakeTypedValues();
     void readOnlyAndBlueColumns();
+    void enterAndTabWalkTheEditableCells();
     void footersFollowTheData();
     void frozenColumnsAndTwoLineTitles();
     void editButtonsAndRowColours();
@@ -236,6 +239,62 @@ void DataGridTest::readOnlyAndBlueColumns()
     QVERIFY(!grid.isColumnHidden(1));
     ShowWarehouseColumns(&grid, true);
     QVERIFY(!grid.isColumnHidden(6) && !grid.isColumnHidden(7));
+}
+
+void DataGridTest::enterAndTabWalkTheEditableCells()
+{
+    GridModel model;
+    model.setColumns(deviceColumns());
+    model.setRowSet(devices());
+    DataGrid grid;
+    grid.setGridModel(&model);
+    SetColumnsReadOnly(&grid, QStringLiteral("BM,SL"), true, Qt::black);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    QVERIFY(QTest::qWaitForWindowActive(&grid));
+    grid.setFocus();
+    grid.setCurrentIndex(model.index(0, 1));
+    auto at = [&] { return std::pair{grid.currentIndex().row(), grid.currentIndex().column()}; };
+
+    // Enter passes the read-only 数量 and the tick box, and goes from the line's last editable
+    // cell to the next line's first.
+    QTest::keyClick(&grid, Qt::Key_Return);
+    QCOMPARE(at(), std::pair(0, 2));
+    QTest::keyClick(&grid, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(at(), std::pair(0, 5));
+    QTest::keyClick(&grid, Qt::Key_Return);
+    QCOMPARE(at(), std::pair(1, 1));
+    QTest::keyClick(&grid, Qt::Key_Tab);
+    QCOMPARE(at(), std::pair(1, 2));
+    QTest::keyClick(&grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(at(), std::pair(1, 1));
+
+    // In a cell editor Enter takes the value and opens the next editable cell; Tab does the same.
+    QTest::keyClick(&grid, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Beijing"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(model.rowSet().text(1, u"MC"), QStringLiteral("Beijing"));
+    QCOMPARE(at(), std::pair(1, 2));
+    editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("7.5"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QTRY_COMPARE(model.rowSet().decimal(1, u"JE"), Decimal::fromString(u"7.5"));
+    QCOMPARE(at(), std::pair(1, 5));
+
+    // Without an editable cell Enter and Tab keep the table's meaning.
+    SetColumnsReadOnly(&grid, QStringLiteral("MC,JE,RQ"), true, Qt::black);
+    QApplication::focusWidget()->clearFocus();
+    grid.setFocus();
+    grid.setCurrentIndex(model.index(0, 0));
+    QSignalSpy activated(&grid, &QAbstractItemView::activated);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    QCOMPARE(activated.count(), 1);
+    QCOMPARE(at(), std::pair(0, 0));
 }
 
 void DataGridTest::footersFollowTheData()

@@ -9,9 +9,18 @@
 #include "services/Receipt.h"
 #include "ui/kit/PrintRenderer.h"
 #include "ui/kit/PrintTable.h"
+#include "ui/shell/MessageBoxes.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QBuffer>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QtTest>
@@ -145,6 +154,77 @@ private slots:
         QCOMPARE(flat.count(QStringLiteral("壹仟贰佰叁拾肆元伍角整")), 1);
     }
 
+    // Every delivered format shows long but real values whole: dates and amounts at their width,
+    // long names and numbers shrunk or wrapped within their boxes.
+    void deliveredFormatsShowWholeValues()
+    {
+        PrintAccountSet set;
+        Connection &db = set.db();
+        const QString longName = QStringLiteral("山东威高集团医用高分子制品股份有限公司");
+        RowSet header({{QStringLiteral("ID"), FieldType::Text},    {QStringLiteral("RQ"), FieldType::DateTime},
+                       {QStringLiteral("DWMC"), FieldType::Text},  {QStringLiteral("BMMC"), FieldType::Text},
+                       {QStringLiteral("JBRMC"), FieldType::Text}, {QStringLiteral("JSFSMC"), FieldType::Text},
+                       {QStringLiteral("PJHM"), FieldType::Text},  {QStringLiteral("ID_DHD"), FieldType::Text},
+                       {QStringLiteral("ZSL"), FieldType::Number}, {QStringLiteral("ZHJ"), FieldType::Number},
+                       {QStringLiteral("ZJE"), FieldType::Number}, {QStringLiteral("BZ"), FieldType::Text}});
+        header.appendRow({QStringLiteral("RK20311130-0001"), QDateTime(QDate(2031, 11, 30), QTime(0, 0)), longName,
+                          QStringLiteral("采购一部"), QStringLiteral("欧阳明月"), QStringLiteral("银行转帐"),
+                          QStringLiteral("No.44031234567890"), QStringLiteral("DH20311129-0001"),
+                          QVariant::fromValue(D("123456.5")), QVariant::fromValue(D("1234567.89")),
+                          QVariant::fromValue(D("1234567.89")), QStringLiteral("按合同分两批到货")});
+        RowSet lines({{QStringLiteral("SPBM"), FieldType::Text},   {QStringLiteral("SPMC"), FieldType::Text},
+                      {QStringLiteral("XHGG"), FieldType::Text},   {QStringLiteral("SCCJ"), FieldType::Text},
+                      {QStringLiteral("ZCZH"), FieldType::Text},   {QStringLiteral("SCPH"), FieldType::Text},
+                      {QStringLiteral("YXQZ"), FieldType::DateTime}, {QStringLiteral("DHRQ"), FieldType::DateTime},
+                      {QStringLiteral("JLDW"), FieldType::Text},   {QStringLiteral("SL"), FieldType::Number},
+                      {QStringLiteral("HGSL"), FieldType::Number}, {QStringLiteral("DJ"), FieldType::Number},
+                      {QStringLiteral("DJ_HS"), FieldType::Number}, {QStringLiteral("JE"), FieldType::Number},
+                      {QStringLiteral("HJ"), FieldType::Number},   {QStringLiteral("LSJ"), FieldType::Number},
+                      {QStringLiteral("CKMC"), FieldType::Text},   {QStringLiteral("SPTM"), FieldType::Text}});
+        lines.appendRow({QStringLiteral("QX-2031-000123"), QStringLiteral("一次性使用无菌注射器带针"),
+                         QStringLiteral("5ml 0.7×32TWLB"), longName, QStringLiteral("国械注准20153151234"),
+                         QStringLiteral("20240315A01-B"), QDateTime(QDate(2031, 11, 30), QTime(0, 0)),
+                         QDateTime(QDate(2031, 11, 28), QTime(0, 0)), QStringLiteral("支"),
+                         QVariant::fromValue(D("12345.5")), QVariant::fromValue(D("12345.5")),
+                         QVariant::fromValue(D("9876.54")), QVariant::fromValue(D("9876.54")),
+                         QVariant::fromValue(D("1234567.89")), QVariant::fromValue(D("1234567.89")),
+                         QVariant::fromValue(D("9876.54")), QStringLiteral("一号库"), QStringLiteral("6901234567892")});
+        PrintContext ctx;
+        DocumentVariables variables(db, header, lines, D("1234567.89"), QStringLiteral("采购入库单"), ctx);
+        PrintData data;
+        data.header = header;
+        data.lines = lines;
+        data.variable = variables.source();
+
+        QStringList formats;
+        for (QDirIterator it(QStringLiteral(":/printformats"), {QStringLiteral("*.mpf")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            formats << it.next();
+        QVERIFY(formats.size() >= 9);
+        QStringList cut;
+        for (const QString &file : std::as_const(formats)) {
+            const PrintRenderer renderer(LayOutPrint(PrintFormat::load(file), data));
+            for (int page = 0; page < renderer.pageCount(); ++page)
+                for (const QString &text : renderer.cutTexts(page))
+                    cut << QFileInfo(file).fileName() + QStringLiteral(": ") + text;
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+
+        // The stock-in page, rendered, holds the expiry date whole; without shrinking, the long
+        // maker's name would not fit its column.
+        const QString stockIn = QStringLiteral(":/printformats/PrintFormatDJ/采购入库单/采购入库单.mpf");
+        PrintFormat format = PrintFormat::load(stockIn);
+        const PrintRenderer renderer(LayOutPrint(format, data));
+        QVERIFY(!renderer.pageImage(0, 150).isNull());
+        QVERIFY(renderer.layout().pageText(0).contains(QStringLiteral("2031-11-30")));
+        QVERIFY(renderer.cutTexts(0).isEmpty());
+        for (PrintBand &band : format.bands)
+            for (PrintElement &e : band.elements)
+                e.shrink = false;
+        QVERIFY(PrintRenderer(LayOutPrint(format, data)).cutTexts(0).contains(longName));
+    }
+
     void malformedFormatGivesAMessageNotACrash()
     {
         PrintAccountSet set;
@@ -229,6 +309,43 @@ private slots:
         QVERIFY(count(QRect(70, 5, 20, 20), dark) > 500);    // QR modules
         QVERIFY(count(QRect(5, 30, 40, 20), reddish) > 10);  // the message of data EAN-13 cannot hold
         QVERIFY(count(QRect(72, 32, 16, 16), reddish) > 1000); // the picture, scaled up
+    }
+
+    // With Qt's translations loaded its own dialogs speak Chinese; the preview opens at page width.
+    void qtDialogsSpeakChineseAndThePreviewFitsTheWidth()
+    {
+        QVERIFY2(InstallQtTranslations(), "Qt's translations (qt6-translations-l10n) are not installed");
+        QMessageBox box(QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("问题"),
+                        QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("是(&Y)"));
+        QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("否(&N)"));
+
+        PrintData data;
+        const PrintFormat format = PrintFormat::parse("MEDDESK-PRINTFORMAT 1\npage size=A4\nband title height=10\n"
+                                                      "text x=0 y=0 w=100 h=8 \"预览\"\n");
+        const PrintRenderer renderer(LayOutPrint(format, data));
+        bool seen = false;
+        QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
+        bool fitChecked = false;
+        QString fitText;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen = true;
+            if (auto *view = dialog->findChild<QPrintPreviewWidget *>())
+                zoom = view->zoomMode();
+            if (auto *fit = dialog->findChild<QAction *>(QStringLiteral("fitWidthAction"))) {
+                fitChecked = fit->isChecked();
+                fitText = fit->text();
+            }
+            dialog->reject();
+        });
+        renderer.preview(nullptr, QStringLiteral("采购入库单"));
+        QCOMPARE(zoom, QPrintPreviewWidget::FitToWidth);
+        QVERIFY(fitChecked);
+        QCOMPARE(fitText, QStringLiteral("适应宽度"));
+        QVERIFY(seen);
     }
 
     void landscapeAndPortraitPages()

@@ -9,6 +9,8 @@
 #include "ui/kit/CX_TJForm.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/DialogColumns.h"
+#include "ui/kit/DialogKeys.h"
+#include "ui/kit/InputQueryForm.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/ImportDataForm.h"
 #include "ui/kit/InputPSID1Form.h"
@@ -18,6 +20,7 @@
 #include <xlsxwriter.h>
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -221,6 +224,7 @@ private slots:
     void serialEntryRefusesDuplicatesAndDropsEmptyRows();
     void serialChoicePreticksAndRetailReturnsTheRow();
     void signatureRefusesAWrongPassword();
+    void enterInADialogMovesOnAndTheButtonConfirms();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -494,4 +498,22 @@ void SharedDialogsTest::signatureRefusesAWrongPassword()
 }
 
 QTEST_MAIN(SharedDialogsTest)
+void SharedDialogsTest::enterInADialogMovesOnAndTheButtonConfirms()
+{
+    InstallDialogEnterKeys();
+    TFormInputQuery dlg(nullptr, 0, QString(), QStringLiteral("批号："), QStringLiteral("输入"));
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    dlg.edit()->setFocus();
+    QTest::keyClicks(dlg.edit(), QStringLiteral("B2031"));
+    // The Enter typed at the end of the box moves on; it does not press the default button.
+    QTest::keyClick(dlg.edit(), Qt::Key_Return);
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(QApplication::focusWidget(), dlg.findChild<QPushButton *>(QStringLiteral("btOK")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.edit()->text(), QStringLiteral("B2031"));
+}
+
 #include "SharedDialogsTest.moc"

@@ -13,6 +13,8 @@
 #include "ui/purchase/GSP_QXJSBGD_AddForm.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QSet>
 #include <QCompleter>
 #include <QDateTimeEdit>
 #include <QMenu>
@@ -136,6 +138,14 @@ void CG_SHDTest::personOfTheReceivingPostAndHiddenColumns()
     auto w = std::make_unique<TFormCG_SHD>();
     w->show();
     w->newDocument();
+    // Every caption of the header names one box: the means of transport and its verdict differ.
+    QStringList captions;
+    for (const QLabel *l : w->findChildren<QLabel *>())
+        if (l->isVisibleTo(w.get()) && l->text().endsWith(u'：'))
+            captions << l->text();
+    QCOMPARE(captions.count(QStringLiteral("运输工具：")), 1);
+    QCOMPARE(captions.count(QStringLiteral("运输工具结论：")), 1);
+    QCOMPARE(QSet<QString>(captions.begin(), captions.end()).size(), captions.size());
     QLineEdit *person = w->findChild<QLineEdit *>(QStringLiteral("DBLookupComboboxEh_JBR"));
     w->applyDepartment(QStringLiteral("01"));
     // The list holds the receiving post only; an inspector typed in is refused.

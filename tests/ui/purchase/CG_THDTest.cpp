@@ -194,6 +194,8 @@ void CG_THDTest::returnFromStockSpreadSavedAndAudited()
     QCOMPARE(num(QStringLiteral("select YINSYE from BM_WLDW where BM = '10001'")), D("18.73"));
     QCOMPARE(box(w, "Edit_YINSYE")->text(), QStringLiteral("18.73"));
     QVERIFY(w.findChild<QPushButton *>(QStringLiteral("btNotOK"))->isEnabled());
+    QCOMPARE(w.headerEdit(QStringLiteral("SHR"))->text(),
+             db().scalar(QStringLiteral("select SHR from THD_ZB where ID = ?"), {number}).toString());
 }
 
 void CG_THDTest::reviewModeAuditsOnlyWithTheReviewColumns()
@@ -230,6 +232,10 @@ void CG_THDTest::reviewModeAuditsOnlyWithTheReviewColumns()
     QCOMPARE(db().scalar(QStringLiteral("select SH from THD_ZB where ID = ?"), {number}).toString(), QStringLiteral("T"));
     QCOMPARE(db().scalar(QStringLiteral("select ZLZK from THD_MX where ID = ?"), {number}).toString(), QStringLiteral("合格"));
     QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SCPH = 'B1'")), D("1"));
+    // The reviewer's box shows the name the audit stored.
+    const QString reviewer = db().scalar(QStringLiteral("select SHR from THD_ZB where ID = ?"), {number}).toString();
+    QVERIFY(!reviewer.isEmpty());
+    QCOMPARE(r->headerEdit(QStringLiteral("SHR"))->text(), reviewer);
 }
 
 void CG_THDTest::createForCheckShowsTheReviewModallyAndFreesIt()

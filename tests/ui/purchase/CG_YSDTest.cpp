@@ -160,6 +160,10 @@ void CG_YSDTest::acceptedQuantityFollowsPackagesAndSerials()
     db().execute(QStringLiteral("update BM_SP set MJSL = 10 where BM = 'A001'"));
     db().execute(QStringLiteral("update SHD_MX set MJSL = 10"));
     auto w = referencedAcceptance();
+    // The supplier button keeps its own width.
+    auto *supplier = w->findChild<QPushButton *>(QStringLiteral("btTS"));
+    QVERIFY(supplier);
+    QVERIFY2(supplier->width() < supplier->sizeHint().width() + 20, qPrintable(QString::number(supplier->width())));
     // The inspector comes from the acceptance post.
     QLineEdit *person = w->findChild<QLineEdit *>(QStringLiteral("DBLookupComboboxEh_JBR"));
     ChainWindowFixture::type(person, QStringLiteral("101"));

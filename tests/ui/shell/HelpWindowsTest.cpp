@@ -13,7 +13,11 @@
 #include "ui/shell/RjylForm.h"
 #include "ui/shell/ShellModules.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QFile>
+#include <QToolBar>
+#include <QToolButton>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -68,6 +72,93 @@ private slots:
     {
         m_dm.reset();
         CloseProgramFolder();
+    }
+
+    // The manual, the calculator and the upload tool, each through its tool button or menu item:
+    // opened when there, a message naming what is missing when not.
+    void theSeparateProgramsOpenOrSayWhatIsMissing()
+    {
+        SetUser(QStringLiteral("admin"), {});
+        TFormMain w(*m_dm);
+        w.show();
+        auto *toolBar = w.findChild<QToolBar *>(QStringLiteral("ToolBar2"));
+        auto clickTool = [&](const char *name) {
+            auto *button = qobject_cast<QToolButton *>(
+                toolBar->widgetForAction(w.findChild<QAction *>(QLatin1String(name))));
+            QVERIFY2(button, name);
+            QTest::mouseClick(button, Qt::LeftButton);
+        };
+        QTemporaryDir bin;
+        const QString started = bin.filePath(QStringLiteral("started"));
+        auto program = [&](const QString &name) {
+            const QString path = bin.filePath(name);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("#!/bin/sh\necho %1 >> '%2'\n").arg(name, started).toUtf8());
+            f.close();
+            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        };
+        auto startedNames = [&] {
+            QFile f(started);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+
+        // The manual: missing, then present and handed to the desktop.
+        const QString manual = m_dir.filePath(QStringLiteral("manual.pdf"));
+        DefaultIni().writeString(QStringLiteral("Public"), QStringLiteral("ManualPath"), manual);
+        {
+            SaidRecorder said;
+            clickTool("TB_Help");
+            QCOMPARE(said.texts(), QStringList{kManualMissingText + manual});
+        }
+        {
+            QFile f(manual);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        {
+            SaidRecorder said;
+            w.menuItem(QStringLiteral("Help_Help"))->trigger();
+            QVERIFY(said.said.isEmpty());
+        }
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(manual)});
+
+        // The calculator: none on the path, then the desktop's own found there.
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit());
+        {
+            SaidRecorder said;
+            clickTool("TB_Calculate");
+            QCOMPARE(said.texts(), QStringList{kCalculatorMissingText});
+        }
+        program(QStringLiteral("galculator"));
+        {
+            SaidRecorder said;
+            clickTool("TB_Calculate");
+            QVERIFY(said.said.isEmpty());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(startedNames().contains(QStringLiteral("galculator")), 5000);
+        qputenv("PATH", path);
+
+        // The upload tool named in Default.ini.
+        const QString tool = bin.filePath(QStringLiteral("upload"));
+        DefaultIni().writeString(QStringLiteral("Public"), QStringLiteral("UploadToolPath"), tool);
+        {
+            SaidRecorder said;
+            w.menuItem(QStringLiteral("GSP_YJJK"))->trigger();
+            QCOMPARE(said.said.size(), 1);
+            QVERIFY(said.said[0].text.contains(tool));
+            QVERIFY(said.said[0].text.contains(QStringLiteral("UploadToolPath")));
+        }
+        program(QStringLiteral("upload"));
+        {
+            SaidRecorder said;
+            w.menuItem(QStringLiteral("GSP_YJJK"))->trigger();
+            QVERIFY(said.said.isEmpty());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(startedNames().contains(QStringLiteral("upload")), 5000);
     }
 
     void theAboutBoxShowsTheVendorAndLinksToItsSite()

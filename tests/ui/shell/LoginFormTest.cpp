@@ -98,7 +98,17 @@ private slots:
         QCOMPARE(part<QPushButton>(dlg, "btAccount")->text(), QStringLiteral("帐套[&A]"));
         QCOMPARE(part<QPushButton>(dlg, "btExit")->text(), QStringLiteral("退出[&E]"));
         QCOMPARE(part<QPushButton>(dlg, "spClearList")->text(), QStringLiteral("<= 清空列表"));
-        QCOMPARE(part<QLabel>(dlg, "Image1")->text(), QStringLiteral("徽标文件不存在！"));
+        // The first start laid out the login picture.
+        QVERIFY(!part<QLabel>(dlg, "Image1")->pixmap().isNull());
+        QVERIFY(part<QLabel>(dlg, "Image1")->text().isEmpty());
+        {
+            // Removed by the user: the text says so.
+            const QString logo = ProgramPath(QStringLiteral("logo.bmp"));
+            QVERIFY(QFile::rename(logo, logo + QStringLiteral(".kept")));
+            TFormLogin without(*m_dm);
+            QCOMPARE(part<QLabel>(without, "Image1")->text(), QStringLiteral("徽标文件不存在！"));
+            QVERIFY(QFile::rename(logo + QStringLiteral(".kept"), logo));
+        }
 
         auto *help = part<QPushButton>(dlg, "btHelp");
         auto *panel = part<QFrame>(dlg, "Panel_Bottom");
@@ -264,12 +274,19 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), password);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
         QVERIFY(login->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == login);
-        // Enter moves on like Tab instead of logging in.
+        // Enter moves on like Tab instead of logging in: past the password it reaches the login
+        // button, not the clear-list button, and the second Enter logs in.
+        login->setCurrentText(QStringLiteral("admin"));
+        password->clear();
         password->setFocus();
+        QTest::keyClicks(password, QStringLiteral("794"));
         QTest::keyClick(password, Qt::Key_Return);
-        QVERIFY(QApplication::focusWidget() != password);
+        QCOMPARE(QApplication::focusWidget(), part<QPushButton>(dlg, "btLogin"));
         QVERIFY(dlg.isVisible());
         QVERIFY(!dlg.connectedFlag());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(CurrentLogin().UserLoginName, QStringLiteral("admin"));
     }
 
     void newerDatabaseStopsTheStart()

@@ -6,9 +6,17 @@
 #include "ui/shell/DMForm.h"
 #include "ui/shell/LoginForm.h"
 #include "ui/shell/MainForm.h"
+#include "ui/shell/Modules.h"
+#include "ui/kit/GridRoutines.h"
+#include "ui/kit/MdiChild.h"
+#include "ui/purchase/CG_DHDForm.h"
+#include "context/Rights.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QToolButton>
 #include <QMdiArea>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -157,6 +165,57 @@ private slots:
         QVERIFY(w.close());
         QCOMPARE(prompts.asked.size(), 1);
         QCOMPARE(logRows().last(), QStringLiteral("000 退出系统(后台)"));
+    }
+
+    // Quitting never drops typed work: the order with an unsaved header asks its own question
+    // first; No keeps the program and the order in front, Yes goes on to the backup question.
+    void quittingAsksEveryWindowWithUnsavedWorkFirst()
+    {
+        logIn(QStringLiteral("Admin"), QStringLiteral("794"));
+        SetGridContext({AccountConnection(), CurrentLogin().UserCode, [] { return CurrentLogin().HideCost; },
+                        [](QWidget *, const QString &right) {
+                            return IsRightDenied(CurrentLogin(), right, RightNotice::Silent);
+                        }});
+        RegisterModules();
+        TFormMain w(*m_dm);
+        w.show();
+        w.OpenNavigator();
+        w.ItemClick(QStringLiteral("CG_DHD"), w.menuItem(QStringLiteral("CG_DHD")));
+        auto *order = FindMdiWindow<TFormCG_DHD>();
+        QVERIFY(order);
+        QTest::mouseClick(order->findChild<QToolButton *>(QStringLiteral("tbADD")), Qt::LeftButton);
+        QVERIFY(order->document().isNew);
+        QTest::keyClicks(order->findChild<QLineEdit *>(QStringLiteral("DBEdit_DHDD")), QStringLiteral("No.3"));
+        QVERIFY(order->document().hasPendingChanges());
+        // The navigator in front when quitting.
+        w.OpenNavigator();
+        QVERIFY(MdiFrameOf(order)->isHidden());
+
+        {
+            ScriptedPrompts prompts({IdNo});
+            QVERIFY(!w.close());
+            QVERIFY(w.isVisible());
+            QCOMPARE(prompts.asked.size(), 1);
+            QCOMPARE(prompts.asked[0].text, QStringLiteral("数据还没有保存，您确信要退出吗？"));
+            QCOMPARE(w.mdiArea()->activeSubWindow(), MdiFrameOf(order));
+            QVERIFY(MdiFrameOf(order)->isVisible());
+            QVERIFY(m_dm->MainConnection().isOpen());
+        }
+        {
+            // Leaving the order but cancelling the backup question keeps everything as it was.
+            ScriptedPrompts prompts({IdYes, IdCancel});
+            QVERIFY(!w.close());
+            QCOMPARE(prompts.asked.size(), 2);
+            QCOMPARE(prompts.asked[1].text, QStringLiteral("退出时备份数据吗(是-备份；否-不备份；取消-不退出)?"));
+            QVERIFY(FindMdiWindow<TFormCG_DHD>() == order);
+            QVERIFY(order->document().hasPendingChanges());
+        }
+        {
+            ScriptedPrompts prompts({IdYes, IdNo});
+            QVERIFY(w.close());
+            QCOMPARE(prompts.asked.size(), 2);
+            QCOMPARE(prompts.asked[0].text, QStringLiteral("数据还没有保存，您确信要退出吗？"));
+        }
     }
 };
 

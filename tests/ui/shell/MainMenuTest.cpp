@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
 
 #include <memory>
@@ -396,7 +397,17 @@ private slots:
         CurrentBranding().ProductTitle = QStringLiteral("医疗器械管理系统");
         CurrentBranding().TitleLabel = QStringLiteral("GSP版");
         QCOMPARE(ManualPath(), ProgramFolder() + QStringLiteral("医疗器械管理系统操作手册-GSP版.doc"));
+        // The calculator beside the program, else one on the path; none here.
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QByteArray());
+        QCOMPARE(CalculatorPath(), QString());
+        {
+            QFile calc(ProgramFolder() + QStringLiteral("Calc.exe"));
+            QVERIFY(calc.open(QIODevice::WriteOnly));
+        }
         QCOMPARE(CalculatorPath(), ProgramFolder() + QStringLiteral("Calc.exe"));
+        QFile::remove(ProgramFolder() + QStringLiteral("Calc.exe"));
+        qputenv("PATH", path);
         QCOMPARE(UploadToolPath(), ProgramFolder() + QStringLiteral("UploadData.exe"));
         DefaultIni().writeString(QStringLiteral("Public"), QStringLiteral("CalculatorPath"),
                                  QStringLiteral("/usr/bin/true"));

@@ -1,0 +1,116 @@
+// Keys in a document window's line grid: Enter walks the editable cells of a stock-in line,
+// passing the read-only columns, and a cell editor's Enter takes the value and moves on.
+#include "ui/kit/KitTestSupport.h"
+
+#include "base/ProgramFolder.h"
+#include "context/LoginContext.h"
+#include "ui/kit/DataGrid.h"
+#include "ui/kit/GridModel.h"
+#include "ui/purchase/CG_RKDForm.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace meddesk;
+using namespace meddesk::test;
+
+class DocumentGridKeysTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        OpenProgramFolder(m_dir->path());
+        m_set = std::make_unique<KitAccountSet>();
+        SetAccountConnection(&m_set->db());
+        LoginContext ctx = TestAdminLogin();
+        ctx.DefaultJSFS = QStringLiteral("01");
+        ctx.DefaultSupplier = QStringLiteral("10001");
+        ctx.HideCost = false;
+        CurrentLogin() = ctx;
+        Connection &db = m_set->db();
+        db.execute(QStringLiteral("insert into BM_WLDW(BM, MC, DWLX, QY_FLAG, YINFYE, WLYE) "
+                                  "values('10001', '我的供货商', 1, 'T', 0, 0)"));
+        db.execute(QStringLiteral("insert into BM_BM(BM, MC, LX) values('01', '采购部', '')"));
+        db.execute(QStringLiteral("insert into BM_CK(BM, MC, BMBM, QY_FLAG) values('01', '一号库', '01', 'T')"));
+        db.execute(QStringLiteral("insert into BM_YG(BM, MC) values('000', '管理员')"));
+        db.execute(QStringLiteral("insert into BM_SP(BM, TM, MC, JJ, GZJ, QY_FLAG, CB_FLAG, JP, LB, PFJ, LSJ) values "
+                                  "('A001', 'TM001', '器械甲', 5, 0, 'T', 'M', 'QXJ', '1', 8, 9)"));
+    }
+
+    void cleanup()
+    {
+        SetAccountConnection(nullptr);
+        m_set.reset();
+        CloseProgramFolder();
+        m_dir.reset();
+    }
+
+    void enterWalksTheEditableCellsOfALine()
+    {
+        Said said;
+        TFormCG_RKD w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.newDocument();
+        GridModel *m = w.lineModel();
+        DataGrid *grid = w.grid();
+        m->setData(m->index(0, m->columnOf(QStringLiteral("SPBM"))), QStringLiteral("TM001"));
+        QCOMPARE(w.document().lines.text(0, u"SPBM"), QStringLiteral("A001"));
+        grid->setFocus();
+        grid->setCurrentIndex(m->index(0, m->columnOf(QStringLiteral("SPBM"))));
+
+        // Every Enter lands on an editable cell of the line, and every shown column passed on the
+        // way is read-only; the device's name and maker are among those passed.
+        QStringList passed;
+        int visual = grid->horizontalHeader()->visualIndex(grid->currentIndex().column());
+        for (int step = 0; step < 4; ++step) {
+            QTest::keyClick(grid, Qt::Key_Return);
+            const QModelIndex at = grid->currentIndex();
+            QCOMPARE(at.row(), 0);
+            QVERIFY(m->flags(at) & Qt::ItemIsEditable);
+            const int reached = grid->horizontalHeader()->visualIndex(at.column());
+            QVERIFY(reached > visual);
+            for (int v = visual + 1; v < reached; ++v) {
+                const int column = grid->horizontalHeader()->logicalIndex(v);
+                if (grid->isColumnHidden(column))
+                    continue;
+                QVERIFY2(!(m->flags(m->index(0, column)) & Qt::ItemIsEditable), qPrintable(m->column(column).field));
+                passed << m->column(column).field;
+            }
+            visual = reached;
+        }
+        QVERIFY2(passed.contains(QStringLiteral("SPMC")), qPrintable(passed.join(u',')));
+
+        // The quantity typed in its editor is taken by Enter, and the next editable cell opens.
+        const int sl = m->columnOf(QStringLiteral("SL"));
+        grid->setCurrentIndex(m->index(0, sl));
+        grid->edit(m->index(0, sl));
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("4"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(w.document().lines.decimal(0, u"SL"), Decimal(4));
+        QTRY_VERIFY(grid->currentIndex().column() != sl);
+        QVERIFY(m->flags(grid->currentIndex()) & Qt::ItemIsEditable);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        // The window is freed below with that cell's editor open: the editor's value is dropped,
+        // not written into the document the window freed first.
+        QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<KitAccountSet> m_set;
+};
+
+QTEST_MAIN(DocumentGridKeysTest)
+#include "DocumentGridKeysTest.moc"
