@@ -2,6 +2,7 @@
 
 #include "base/MessageRoutines.h"
 #include "base/Rounding.h"
+#include "documents/LineEditing.h"
 #include "documents/StockBatches.h"
 #include "services/PriceLookups.h"
 #include "sql/Connection.h"
@@ -45,16 +46,13 @@ int appendCopyOf(DocumentRows &lines, const QList<QVariant> &values) { return Ap
 void priceLine(DocumentRows &lines, int row, const Decimal &price, const LineSettings &settings)
 {
     const QString track = settings.jjTrackField.isEmpty() ? QStringLiteral("DJ") : settings.jjTrackField;
-    RowSet one(lines.columns());
-    one.appendRow(lines.rows().row(row));
-    if (one.hasColumn(track))
-        one.setValue(0, track, QVariant::fromValue(price));
-    RecalcPrices(QStringLiteral("JJ"), one, 0, 0, one.decimal(0, u"RT"), one.decimal(0, u"ZK"), settings);
-    RecalcGuard packages;
-    UpdatePackages(QStringLiteral("SL"), one, 0, packages, settings);
-    for (int c = 0; c < one.columnCount(); ++c)
-        if (lines.value(row, c) != one.value(0, c))
-            lines.setValue(row, c, one.value(0, c));
+    ApplyOnLine(lines, row, [&](RowSet &one, int at) {
+        if (one.hasColumn(track))
+            one.setValue(at, track, QVariant::fromValue(price));
+        RecalcPrices(QStringLiteral("JJ"), one, at, 0, one.decimal(at, u"RT"), one.decimal(at, u"ZK"), settings);
+        RecalcGuard packages;
+        UpdatePackages(QStringLiteral("SL"), one, at, packages, settings);
+    });
 }
 
 } // namespace
@@ -249,14 +247,11 @@ bool SetReturnBatch(Connection &db, DocumentRows &lines, int row, const QString 
     Decimal price = stock.isEmpty() ? Decimal() : stock.decimal(0, u"CBJJ");
     if (price.isZero())
         price = GoodsFieldValue(db, QStringLiteral("JJ"), device);
-    RowSet one(lines.columns());
-    one.appendRow(lines.rows().row(row));
-    one.setValue(0, u"DJ", QVariant::fromValue(price));
-    RecalcGuard guard;
-    RecalcPurchaseLine(QStringLiteral("DJ"), one, 0, guard, settings);
-    for (int c = 0; c < one.columnCount(); ++c)
-        if (lines.value(row, c) != one.value(0, c))
-            lines.setValue(row, c, one.value(0, c));
+    ApplyOnLine(lines, row, [&](RowSet &one, int at) {
+        one.setValue(at, u"DJ", QVariant::fromValue(price));
+        RecalcGuard guard;
+        RecalcPurchaseLine(QStringLiteral("DJ"), one, at, guard, settings);
+    });
     return true;
 }
 
@@ -277,12 +272,9 @@ void ApplyReturnSerials(DocumentRows &lines, int row, const RowSet &chosen, cons
         const Decimal cost = chosen.hasColumn(u"CBJJ") ? chosen.decimal(s, u"CBJJ") : Decimal();
         if (!cost.isZero())
             setIfPresent(lines, r, QStringLiteral("DJ"), QVariant::fromValue(cost));
-        RowSet one(lines.columns());
-        one.appendRow(lines.rows().row(r));
-        RecalcPrices(QStringLiteral("JJ"), one, 0, 0, one.decimal(0, u"RT"), one.decimal(0, u"ZK"), settings);
-        for (int c = 0; c < one.columnCount(); ++c)
-            if (lines.value(r, c) != one.value(0, c))
-                lines.setValue(r, c, one.value(0, c));
+        ApplyOnLine(lines, r, [&](RowSet &one, int at) {
+            RecalcPrices(QStringLiteral("JJ"), one, at, 0, one.decimal(at, u"RT"), one.decimal(at, u"ZK"), settings);
+        });
         if (touched)
             touched->append(r);
     }

@@ -2,36 +2,13 @@
 
 #include "base/Rounding.h"
 #include "documents/DocumentService.h"
+#include "documents/LineEditing.h"
 #include "services/LineArithmetic.h"
 #include "sql/Connection.h"
 
 #include <vector>
 
 namespace meddesk {
-
-namespace {
-
-LineSettings SettingsOf(const LoginContext &login)
-{
-    LineSettings s;
-    s.priceDecimals = login.PriceDecimals;
-    s.qtyDecimals = login.QtyDecimals;
-    s.jjTrackField = login.JJTrackField.isEmpty() ? QStringLiteral("DJ") : login.JJTrackField;
-    s.sjTrackField = login.SJTrackField.isEmpty() ? QStringLiteral("DJ") : login.SJTrackField;
-    return s;
-}
-
-// Runs a RowSet routine on one line and records what it changed as pending changes.
-void ApplyOnLine(DocumentRows &lines, int row, const std::function<void(RowSet &)> &routine)
-{
-    RowSet work = lines.snapshot();
-    routine(work);
-    for (int c = 0; c < work.columnCount(); ++c)
-        if (work.value(row, c) != lines.value(row, c))
-            lines.setValue(row, c, work.value(row, c));
-}
-
-} // namespace
 
 DocumentKind ReceivingKind()
 {
@@ -71,7 +48,7 @@ int CopySourceLines(Connection &db, const LoginContext &login, const QString &sq
                     const std::function<void(DocumentRows &, int, const RowSet &, int)> &extra)
 {
     const RowSet source = db.select(sql, params);
-    const LineSettings settings = SettingsOf(login);
+    const LineSettings settings = LineSettingsOf(login);
     DocumentRows &lines = doc.lines;
     int first = -1;
     for (int s = 0; s < source.rowCount(); ++s) {
@@ -91,12 +68,12 @@ int CopySourceLines(Connection &db, const LoginContext &login, const QString &sq
                 lines.setValue(row, c.to, source.value(s, c.from));
         if (extra)
             extra(lines, row, source, s);
-        ApplyOnLine(lines, row, [&](RowSet &work) {
+        ApplyOnLine(lines, row, [&](RowSet &work, int at) {
             RecalcGuard guard;
             if (work.hasColumn(u"MJSL") && work.hasColumn(u"JS"))
-                UpdatePackages(QStringLiteral("SL"), work, row, guard, settings);
+                UpdatePackages(QStringLiteral("SL"), work, at, guard, settings);
             RecalcGuard recalc;
-            RecalcPurchaseLine(QStringLiteral("SL"), work, row, recalc, settings);
+            RecalcPurchaseLine(QStringLiteral("SL"), work, at, recalc, settings);
         });
     }
     return first;
@@ -140,7 +117,7 @@ bool CopyOrderIntoReceiving(Connection &db, const LoginContext &login, const QSt
 
 void CompleteImportedLines(Connection &db, const LoginContext &login, DocumentRows &lines, bool withConditions)
 {
-    const LineSettings settings = SettingsOf(login);
+    const LineSettings settings = LineSettingsOf(login);
     const QString track = settings.jjTrackField;
     RowSet work = lines.snapshot();
     std::vector<std::pair<QString, QString>> fill = {
