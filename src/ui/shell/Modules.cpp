@@ -18,6 +18,7 @@
 #include "ui/purchase/PurchaseReturnModules.h"
 #include "ui/purchase/ReceivingModules.h"
 #include "ui/reminders/RemindForm.h"
+#include "ui/sales/SalesModules.h"
 #include "ui/shell/ModuleRegistry.h"
 #include "ui/shell/ShellModules.h"
 
@@ -56,6 +57,7 @@ void RegisterModules()
     RegisterPurchaseOrderModules();
     RegisterReceivingModules();
     RegisterPurchaseReturnModules();
+    RegisterSalesModules();
     // Barcode rules, labels and price tags.
     RegisterBarcodeModules();
     RegisterLabelModules();

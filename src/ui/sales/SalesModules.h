@@ -1,0 +1,8 @@
+#pragma once
+
+namespace meddesk {
+
+// The sales documents' kinds, windows and openers.
+void RegisterSalesModules();
+
+} // namespace meddesk
