@@ -129,6 +129,15 @@ QList<const DocumentKind *> DocumentKinds();
 LineCheck QuantityGivenCheck();
 LineCheck BatchGivenCheck();
 LineCheck ExpiryGivenCheck(bool auditOnly = false);
+// A test of the line alone whose failing names the caption.
+LineCheck GapCheck(const QString &caption, std::function<bool(const DocumentRows &lines, int row)> fails,
+                   bool auditOnly = false);
+// The columns the approval centre's review window demands on every line, in this order:
+// "复核结论" FHJL, "质量状况" ZLZK, "包装情况" BZQK.
+QList<LineCheck> ReviewLineChecks();
+// A declaration whose rights, numbering, settings sections, hot keys and grid layout all go by
+// the kind's code.
+DocumentKind NamedKind(const QString &code, const QString &title);
 // Every registered declaration checked against the catalogue (run at start-up).
 QStringList CheckDocumentKinds(const Catalogue &catalogue);
 

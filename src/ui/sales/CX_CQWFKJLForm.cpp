@@ -14,17 +14,6 @@
 
 namespace meddesk {
 
-namespace {
-
-GridColumn column(const char *field, const char *caption, int width, const QString &format = {})
-{
-    GridColumn c = MakeColumn(QString::fromLatin1(field), QString::fromUtf8(caption), width, true);
-    c.displayFormat = format;
-    return c;
-}
-
-} // namespace
-
 TFormCX_CQWFKJL::TFormCX_CQWFKJL(QWidget *owner, Connection &db, const QString &customerCode,
                                  const QString &customerName)
     : QDialog(owner)
@@ -36,16 +25,16 @@ TFormCX_CQWFKJL::TFormCX_CQWFKJL(QWidget *owner, Connection &db, const QString &
     m_model->setReadOnly(true);
     m_model->setInsertAllowed(false);
     m_model->setRowSet(OverdueUnpaid(db, customerCode, CurrentLogin().WorkingDate));
-    GridColumn sort = column("SORT", "SORT", 40);
+    GridColumn sort = ListColumn("SORT", "SORT", 40);
     sort.visible = false;
     sort.tag = 1;
     const QString date = QStringLiteral("YYYY-MM-DD");
     const QString money = QStringLiteral("0.00");
-    m_model->setColumns({sort, column("RQ", "单据日期", 90, date), column("LX", "单据类型", 100),
-                         column("ID", "单据编号", 120), column("ZY", "摘要", 160), column("YJS", "应结算", 90, money),
-                         column("EJS", "已结算", 90, money), column("WJS", "未结算", 90, money),
-                         column("JSQZ", "结算期至", 90, date), column("BMMC", "部门", 90),
-                         column("JBRMC", "经办人", 70), column("BZ", "备注", 160)});
+    m_model->setColumns({sort, ListColumn("RQ", "单据日期", 90, date), ListColumn("LX", "单据类型", 100),
+                         ListColumn("ID", "单据编号", 120), ListColumn("ZY", "摘要", 160), ListColumn("YJS", "应结算", 90, money),
+                         ListColumn("EJS", "已结算", 90, money), ListColumn("WJS", "未结算", 90, money),
+                         ListColumn("JSQZ", "结算期至", 90, date), ListColumn("BMMC", "部门", 90),
+                         ListColumn("JBRMC", "经办人", 70), ListColumn("BZ", "备注", 160)});
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
     m_grid->setGridModel(m_model);

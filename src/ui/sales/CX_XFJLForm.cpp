@@ -16,13 +16,6 @@ namespace meddesk {
 
 namespace {
 
-GridColumn column(const char *field, const char *caption, int width, const QString &format = {})
-{
-    GridColumn c = MakeColumn(QString::fromLatin1(field), QString::fromUtf8(caption), width, true);
-    c.displayFormat = format;
-    return c;
-}
-
 DataGrid *readOnlyGrid(QWidget *parent, const char *name, GridModel *model)
 {
     auto *grid = new DataGrid(parent);
@@ -48,13 +41,13 @@ TFormCX_XFJL::TFormCX_XFJL(QWidget *owner, Connection &db, const QString &custom
     m_model->setReadOnly(true);
     m_model->setInsertAllowed(false);
     m_model->setRowSet(PurchaseHistory(db, customerCode, CurrentLogin().WorkingDate));
-    GridColumn sort = column("SORT", "SORT", 40);
+    GridColumn sort = ListColumn("SORT", "SORT", 40);
     sort.visible = false;
     sort.tag = 1;
-    m_model->setColumns({sort, column("RQ", "单据日期", 90, date), column("LX", "单据类型", 90),
-                         column("ID", "单据编号", 120), column("ZSL", "总数量", 80), column("YJS", "应结算", 90, money),
-                         column("EJS", "已结算", 90, money), column("WJS", "未结算", 90, money),
-                         column("BMMC", "部门", 90), column("JBRMC", "经办人", 70), column("BZ", "备注", 160)});
+    m_model->setColumns({sort, ListColumn("RQ", "单据日期", 90, date), ListColumn("LX", "单据类型", 90),
+                         ListColumn("ID", "单据编号", 120), ListColumn("ZSL", "总数量", 80), ListColumn("YJS", "应结算", 90, money),
+                         ListColumn("EJS", "已结算", 90, money), ListColumn("WJS", "未结算", 90, money),
+                         ListColumn("BMMC", "部门", 90), ListColumn("JBRMC", "经办人", 70), ListColumn("BZ", "备注", 160)});
     m_model->setRowStyle([](const RowSet &rows, int r) {
         GridRowStyle style;
         if (rows.text(r, u"LX") != kHistoryTotalText && !rows.decimal(r, u"WJS").isZero())
@@ -67,12 +60,12 @@ TFormCX_XFJL::TFormCX_XFJL(QWidget *owner, Connection &db, const QString &custom
     m_lines->setReadOnly(true);
     m_lines->setInsertAllowed(false);
     m_lines->setRowSet(PurchaseHistoryLines(db, QString(), QString()));
-    m_lines->setColumns({column("XH", "序号", 40), column("SPBM", "器械编码", 90), column("SPMC", "器械名称", 120),
-                         column("XHGG", "规格型号", 90), column("CLMC", "材料名称", 80), column("SCCJ", "生产企业", 120),
-                         column("ZCZH", "注册证号", 100), column("SCPH", "生产批号", 80),
-                         column("YXQZ", "有效期至", 90, date), column("JLDW", "单位", 40), column("SL", "数量", 60),
-                         column("YJ", "原价", 70), column("ZK", "折扣(%)", 60), column("DJ", "单价", 70),
-                         column("JE", "金额", 80), column("SE", "税额", 70), column("HJ", "价税合计", 80)});
+    m_lines->setColumns({ListColumn("XH", "序号", 40), ListColumn("SPBM", "器械编码", 90), ListColumn("SPMC", "器械名称", 120),
+                         ListColumn("XHGG", "规格型号", 90), ListColumn("CLMC", "材料名称", 80), ListColumn("SCCJ", "生产企业", 120),
+                         ListColumn("ZCZH", "注册证号", 100), ListColumn("SCPH", "生产批号", 80),
+                         ListColumn("YXQZ", "有效期至", 90, date), ListColumn("JLDW", "单位", 40), ListColumn("SL", "数量", 60),
+                         ListColumn("YJ", "原价", 70), ListColumn("ZK", "折扣(%)", 60), ListColumn("DJ", "单价", 70),
+                         ListColumn("JE", "金额", 80), ListColumn("SE", "税额", 70), ListColumn("HJ", "价税合计", 80)});
 
     m_grid = readOnlyGrid(this, "DBGridEh1", m_model);
     m_linesGrid = readOnlyGrid(this, "DBGridEh2", m_lines);

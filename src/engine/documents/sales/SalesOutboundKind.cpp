@@ -24,16 +24,6 @@ bool gift(const DocumentRows &lines, int row)
     return lines.text(row, u"ZP") == u"T";
 }
 
-LineCheck gapCheck(const QString &caption, std::function<bool(const DocumentRows &, int, const DocumentRows &)> fails,
-                   bool auditOnly = false)
-{
-    LineCheck c;
-    c.caption = caption;
-    c.fails = std::move(fails);
-    c.auditOnly = auditOnly;
-    return c;
-}
-
 // The stock row of a line in the stock department: ZT and CBJJ; empty when there is none. The
 // key columns of a stock row are never null: an empty line value is the empty text.
 template <class Lines> RowSet stockRowOf(Connection &db, const QString &stockDept, const Lines &lines, int row)
@@ -51,15 +41,7 @@ template <class Lines> RowSet stockRowOf(Connection &db, const QString &stockDep
 
 DocumentKind SalesOutboundKind(bool review)
 {
-    DocumentKind k;
-    k.kind = QStringLiteral("XSD");
-    k.title = QStringLiteral("销售出库单");
-    k.rightsKind = QStringLiteral("XSD");
-    k.counterKind = QStringLiteral("XSD");
-    k.printSection = QStringLiteral("XSD");
-    k.iniSection = QStringLiteral("XSD");
-    k.hotKeyKind = QStringLiteral("XSD");
-    k.gridLayout = QStringLiteral("XSD");
+    DocumentKind k = NamedKind(QStringLiteral("XSD"), QStringLiteral("销售出库单"));
     k.hasSettlement = true;
 
     k.headerDefaults = {{QStringLiteral("ZDZK"), QVariant::fromValue(Decimal(100))}};
@@ -87,42 +69,25 @@ DocumentKind SalesOutboundKind(bool review)
     };
 
     // In this order; the last failing test of a line names the message.
-    LineCheck expired = gapCheck(
-        QStringLiteral("有效期至"),
-        [](const DocumentRows &l, int r, const DocumentRows &h) {
-            const QDateTime yxqz = l.dateTime(r, u"YXQZ");
-            const QDateTime rq = h.dateTime(0, u"RQ");
-            return l.integer(r, u"YXQX") > 0 && yxqz.isValid() && rq.isValid() && yxqz.date() < rq.date();
-        },
-        true);
+    LineCheck expired;
+    expired.caption = QStringLiteral("有效期至");
+    expired.auditOnly = true;
     expired.ownMessage = kSalesExpiredLineText;
+    expired.fails = [](const DocumentRows &l, int r, const DocumentRows &h) {
+        const QDateTime yxqz = l.dateTime(r, u"YXQZ");
+        const QDateTime rq = h.dateTime(0, u"RQ");
+        return l.integer(r, u"YXQX") > 0 && yxqz.isValid() && rq.isValid() && yxqz.date() < rq.date();
+    };
     k.lineChecks = {
-        gapCheck(QStringLiteral("仓库"),
-                 [](const DocumentRows &l, int r, const DocumentRows &) { return costed(l, r) && l.text(r, u"CKBM").isEmpty(); }),
-        gapCheck(QStringLiteral("数量"),
-                 [](const DocumentRows &l, int r, const DocumentRows &) {
-                     return costed(l, r) && !gift(l, r) && l.decimal(r, u"SL").isZero();
-                 }),
-        gapCheck(QStringLiteral("生产批号"),
-                 [](const DocumentRows &l, int r, const DocumentRows &) {
-                     return l.text(r, u"CB") == u"A" && l.text(r, u"SCPH").isEmpty();
-                 }),
-        gapCheck(
-            QStringLiteral("有效期至"),
-            [](const DocumentRows &l, int r, const DocumentRows &) {
-                return l.integer(r, u"YXQX") > 0 && !l.dateTime(r, u"YXQZ").isValid();
-            },
-            true),
+        GapCheck(QStringLiteral("仓库"), [](const DocumentRows &l, int r) { return costed(l, r) && l.text(r, u"CKBM").isEmpty(); }),
+        GapCheck(QStringLiteral("数量"),
+                 [](const DocumentRows &l, int r) { return costed(l, r) && !gift(l, r) && l.decimal(r, u"SL").isZero(); }),
+        BatchGivenCheck(),
+        ExpiryGivenCheck(true),
         expired,
     };
-    if (review) {
-        k.lineChecks << gapCheck(QStringLiteral("复核结论"),
-                                 [](const DocumentRows &l, int r, const DocumentRows &) { return l.text(r, u"FHJL").isEmpty(); })
-                     << gapCheck(QStringLiteral("质量状况"),
-                                 [](const DocumentRows &l, int r, const DocumentRows &) { return l.text(r, u"ZLZK").isEmpty(); })
-                     << gapCheck(QStringLiteral("包装情况"),
-                                 [](const DocumentRows &l, int r, const DocumentRows &) { return l.text(r, u"BZQK").isEmpty(); });
-    }
+    if (review)
+        k.lineChecks << ReviewLineChecks();
 
     k.stock.direction = StockDirection::Outgoing;
     k.stock.warehouseFromLine = true;
