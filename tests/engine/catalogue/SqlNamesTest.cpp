@@ -270,8 +270,9 @@ const TableDef *FindTable(const QString &name)
 
 QString EngineSourceFolder()
 {
-    // This file lives in tests/engine/catalogue/; the engine's sources in src/engine/.
-    return QDir::cleanPath(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/../../../src/engine"));
+    // The build names the source folder: a compiler cache may hand this file's path on relative
+    // to another build folder.
+    return QDir::cleanPath(QStringLiteral(MEDDESK_SOURCE_DIR) + QStringLiteral("/src/engine"));
 }
 
 } // namespace
