@@ -4,6 +4,7 @@
 #include "base/RowSet.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +44,19 @@ Decimal LastPurchasePrice(Connection &db, const RowSet &header, int headerRow, R
 // The same over the audited sales outbounds, returning the SJTrackField column.
 Decimal LastSalesPrice(Connection &db, const RowSet &header, int headerRow, RowSet &lines, int row,
                        const LoginContext &ctx);
+
+// LastSalesPrice for every line of a document: the customer's audited outbound lines are read once,
+// newest first, and each line takes those of its device's latest one.
+class LastSalesPrices {
+public:
+    static LastSalesPrices read(Connection &db, const QString &customer, const LoginContext &ctx);
+    // As LastSalesPrice on one line.
+    Decimal apply(RowSet &lines, int row) const;
+
+private:
+    RowSet m_rows;
+    QHash<QString, int> m_latest; // device -> its newest row
+};
 
 // The price column on the latest audited price-adjustment line of the device whose period
 // (SSSJ1..SSSJ2) holds the date and whose department begins with the given code or is "%".

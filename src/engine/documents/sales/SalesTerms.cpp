@@ -235,12 +235,22 @@ Decimal SalesTerms::salesPrice(const DocumentRows &header, DocumentRows &lines, 
 
 bool SalesTerms::priceLine(const DocumentRows &header, DocumentRows &lines, int row, bool lastPrice)
 {
+    if (header.rowCount() != 1)
+        return false;
+    std::optional<LastSalesPrices> last;
+    if (lastPrice && m_policy.lastPriceBox)
+        last = LastSalesPrices::read(m_db, header.text(0, u"DWBM"), m_login);
+    return priceLine(header, lines, row, last ? &*last : nullptr);
+}
+
+bool SalesTerms::priceLine(const DocumentRows &header, DocumentRows &lines, int row, const LastSalesPrices *lastPrices)
+{
     if (row < 0 || row >= lines.rowCount() || lines.text(row, u"SPBM").isEmpty() || header.rowCount() != 1)
         return false;
-    if (lastPrice && m_policy.lastPriceBox) {
+    if (lastPrices) {
         Decimal last;
         ApplyOnLine(lines, row, [&](RowSet &line, int at) {
-            last = LastSalesPrice(m_db, header.rows(), 0, line, at, m_login);
+            last = lastPrices->apply(line, at);
             if (last > Decimal()) {
                 RecalcGuard guard;
                 RecalcSalesLine(QStringLiteral("SL"), line, at, guard, m_settings);
@@ -267,8 +277,13 @@ bool SalesTerms::priceLine(const DocumentRows &header, DocumentRows &lines, int 
 void SalesTerms::repriceLines(const DocumentRows &header, DocumentRows &lines, bool lastPrice,
                               const std::function<void(DocumentRows &, int)> &linePriced)
 {
+    if (header.rowCount() != 1)
+        return;
+    std::optional<LastSalesPrices> last;
+    if (lastPrice && m_policy.lastPriceBox && lines.rowCount() > 0)
+        last = LastSalesPrices::read(m_db, header.text(0, u"DWBM"), m_login);
     for (int r = 0; r < lines.rowCount(); ++r) {
-        if (!priceLine(header, lines, r, lastPrice))
+        if (!priceLine(header, lines, r, last ? &*last : nullptr))
             continue;
         if (linePriced && lines.text(r, u"ZP") != u"T")
             linePriced(lines, r);

@@ -4,6 +4,7 @@
 #include "base/RowSet.h"
 #include "context/LoginContext.h"
 #include "services/LineArithmetic.h"
+#include "services/PriceLookups.h"
 
 #include <QString>
 
@@ -109,6 +110,8 @@ public:
     // follow when it found a price above 0); otherwise the sales price rule. True when the line
     // was priced.
     bool priceLine(const DocumentRows &header, DocumentRows &lines, int row, bool lastPrice);
+    // The same with the customer's last sales read once for a whole document (none: no box).
+    bool priceLine(const DocumentRows &header, DocumentRows &lines, int row, const LastSalesPrices *lastPrices);
     // The sales price rule's price of a line: AdjustedPrice (stock department, goods, price
     // field, document date), marking the line not discountable when the policy says so; else
     // the agreement price (when the policy has it); else the goods' value of the price field.
