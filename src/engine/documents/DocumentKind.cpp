@@ -143,6 +143,12 @@ LineCheck QuantityGivenCheck()
     return c;
 }
 
+LineCheck WarehouseGivenCheck()
+{
+    return GapCheck(QStringLiteral("仓库"),
+                    [](const DocumentRows &l, int r) { return l.text(r, u"CB") != u"N" && l.text(r, u"CKBM").isEmpty(); });
+}
+
 LineCheck BatchGivenCheck()
 {
     LineCheck c;

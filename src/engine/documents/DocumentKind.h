@@ -127,6 +127,8 @@ QList<const DocumentKind *> DocumentKinds();
 // Line checks the purchasing kinds share: a quantity on every costed line ("数量"), a batch on a
 // batch-costed line ("生产批号"), an expiry date where the device has a shelf life ("有效期至").
 LineCheck QuantityGivenCheck();
+// A warehouse on every costed line ("仓库").
+LineCheck WarehouseGivenCheck();
 LineCheck BatchGivenCheck();
 LineCheck ExpiryGivenCheck(bool auditOnly = false);
 // A test of the line alone whose failing names the caption.

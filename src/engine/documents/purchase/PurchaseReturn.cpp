@@ -11,11 +11,6 @@ namespace meddesk {
 
 namespace {
 
-bool costed(const DocumentRows &lines, int row)
-{
-    return lines.text(row, u"CB") != u"N";
-}
-
 // The stock columns a return line takes from its batch: the batch and its warehouse.
 const QStringList &BatchColumns()
 {
@@ -69,16 +64,7 @@ DocumentKind PurchaseReturnKind(bool review)
         {QStringLiteral("JSFSBM"), QStringLiteral("结算方式"), {}},
     };
 
-    k.lineChecks = {
-        GapCheck(QStringLiteral("仓库"),
-                 [](const DocumentRows &l, int r) { return costed(l, r) && l.text(r, u"CKBM").isEmpty(); }),
-        GapCheck(QStringLiteral("数量"),
-                 [](const DocumentRows &l, int r) { return costed(l, r) && l.decimal(r, u"SL").isZero(); }),
-        GapCheck(QStringLiteral("生产批号"),
-                 [](const DocumentRows &l, int r) { return l.text(r, u"CB") == u"A" && l.text(r, u"SCPH").isEmpty(); }),
-        GapCheck(QStringLiteral("有效期至"),
-                 [](const DocumentRows &l, int r) { return l.integer(r, u"YXQX") > 0 && !l.dateTime(r, u"YXQZ").isValid(); }),
-    };
+    k.lineChecks = {WarehouseGivenCheck(), QuantityGivenCheck(), BatchGivenCheck(), ExpiryGivenCheck()};
     if (review)
         k.lineChecks << ReviewLineChecks();
 

@@ -79,7 +79,7 @@ DocumentKind SalesOutboundKind(bool review)
         return l.integer(r, u"YXQX") > 0 && yxqz.isValid() && rq.isValid() && yxqz.date() < rq.date();
     };
     k.lineChecks = {
-        GapCheck(QStringLiteral("仓库"), [](const DocumentRows &l, int r) { return costed(l, r) && l.text(r, u"CKBM").isEmpty(); }),
+        WarehouseGivenCheck(),
         GapCheck(QStringLiteral("数量"),
                  [](const DocumentRows &l, int r) { return costed(l, r) && !gift(l, r) && l.decimal(r, u"SL").isZero(); }),
         BatchGivenCheck(),
