@@ -6,15 +6,20 @@
 #include "accounts/AccountSets.h"
 #include "base/Decimal.h"
 #include "services/Pinyin.h"
+#include "sql/Catalogue.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace meddesk::bench {
@@ -56,6 +61,29 @@ inline std::vector<Kind> OpenKinds(const QTemporaryDir &dir)
         kinds.push_back(std::move(server));
     }
     return kinds;
+}
+
+// Opens the kinds and builds a formal account set on each, filled by `fill`, which tells what it
+// made for the set-up line on stderr. False after the message when a step failed.
+inline bool OpenFilledKinds(const QTemporaryDir &dir, std::vector<Kind> &kinds,
+                            const std::function<QString(Connection &)> &fill)
+{
+    try {
+        kinds = OpenKinds(dir);
+        for (Kind &k : kinds) {
+            QElapsedTimer t;
+            t.start();
+            if (!BuildAccountSet(*k.db, Catalogue::builtIn(), false, 0))
+                throw std::runtime_error("account set not built");
+            const QString made = fill(*k.db);
+            std::fprintf(stderr, "%s: %s in %lld ms\n", qPrintable(k.name), qPrintable(made),
+                         static_cast<long long>(t.elapsed()));
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "set-up failed: %s\n", e.what());
+        return false;
+    }
+    return true;
 }
 
 inline void CloseKinds(std::vector<Kind> &kinds)

@@ -164,23 +164,16 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     QTemporaryDir dir;
     std::vector<bench::Kind> kinds;
-    try {
-        kinds = bench::OpenKinds(dir);
-        for (bench::Kind &k : kinds) {
-            QElapsedTimer t;
-            t.start();
-            if (!BuildAccountSet(*k.db, Catalogue::builtIn(), false, 0))
-                throw std::runtime_error("account set not built");
-            generate(*k.db);
-            if (k.db->kind() == DBKind::Server)
-                k.db->execute(QStringLiteral("analyze"));
-            std::fprintf(stderr, "%s: %d outbounds, %d lines, %d returns in %lld ms\n", qPrintable(k.name), kOutbounds,
-                         kOutbounds * kLinesPerOutbound, kReturns, static_cast<long long>(t.elapsed()));
-        }
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "set-up failed: %s\n", e.what());
+    if (!bench::OpenFilledKinds(dir, kinds, [](Connection &db) {
+            generate(db);
+            if (db.kind() == DBKind::Server)
+                db.execute(QStringLiteral("analyze"));
+            return QStringLiteral("%1 outbounds, %2 lines, %3 returns")
+                .arg(kOutbounds)
+                .arg(kOutbounds * kLinesPerOutbound)
+                .arg(kReturns);
+        }))
         return 1;
-    }
     for (bench::Kind &k : kinds) {
         Connection *db = k.db.get();
         const std::string n = k.name.toStdString();
