@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace meddesk::bench {
@@ -62,10 +63,10 @@ inline std::vector<Kind> OpenKinds(const QTemporaryDir &dir)
     return kinds;
 }
 
-// Opens the kinds, builds a formal account set in each and fills it with `fill`, telling how long
-// that took; false (after telling why) when any of it fails.
-inline bool OpenFilledKinds(const QTemporaryDir &dir, std::vector<Kind> &kinds, const char *what,
-                            const std::function<void(Connection &)> &fill)
+// Opens the kinds and builds a formal account set on each, filled by `fill`, which tells what it
+// made for the set-up line on stderr. False after the message when a step failed.
+inline bool OpenFilledKinds(const QTemporaryDir &dir, std::vector<Kind> &kinds,
+                            const std::function<QString(Connection &)> &fill)
 {
     try {
         kinds = OpenKinds(dir);
@@ -74,8 +75,8 @@ inline bool OpenFilledKinds(const QTemporaryDir &dir, std::vector<Kind> &kinds, 
             t.start();
             if (!BuildAccountSet(*k.db, Catalogue::builtIn(), false, 0))
                 throw std::runtime_error("account set not built");
-            fill(*k.db);
-            std::fprintf(stderr, "%s: account set and %s in %lld ms\n", qPrintable(k.name), what,
+            const QString made = fill(*k.db);
+            std::fprintf(stderr, "%s: %s in %lld ms\n", qPrintable(k.name), qPrintable(made),
                          static_cast<long long>(t.elapsed()));
         }
     } catch (const std::exception &e) {

@@ -151,23 +151,13 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     QTemporaryDir dir;
     std::vector<bench::Kind> kinds;
-    try {
-        kinds = bench::OpenKinds(dir);
-        for (bench::Kind &k : kinds) {
-            QElapsedTimer t;
-            t.start();
-            if (!BuildAccountSet(*k.db, Catalogue::builtIn(), false, 0))
-                throw std::runtime_error("account set not built");
-            bench::GenerateDevices(*k.db, kDevices);
-            if (k.db->kind() == DBKind::Server)
-                k.db->execute(QStringLiteral("analyze BM_SP"));
-            std::fprintf(stderr, "%s: account set and %d devices in %lld ms\n", qPrintable(k.name), kDevices,
-                         static_cast<long long>(t.elapsed()));
-        }
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "set-up failed: %s\n", e.what());
+    if (!bench::OpenFilledKinds(dir, kinds, [](Connection &db) {
+            bench::GenerateDevices(db, kDevices);
+            if (db.kind() == DBKind::Server)
+                db.execute(QStringLiteral("analyze BM_SP"));
+            return QStringLiteral("account set and %1 devices").arg(kDevices);
+        }))
         return 1;
-    }
 
     for (bench::Kind &k : kinds) {
         Connection *db = k.db.get();

@@ -148,23 +148,13 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     QTemporaryDir dir;
     std::vector<bench::Kind> kinds;
-    try {
-        kinds = bench::OpenKinds(dir);
-        for (bench::Kind &k : kinds) {
-            QElapsedTimer t;
-            t.start();
-            if (!BuildAccountSet(*k.db, Catalogue::builtIn(), false, 0))
-                throw std::runtime_error("account set not built");
-            k.db->execute(QStringLiteral("delete from BM_SP"));
-            generate(*k.db);
-            k.db->execute(QStringLiteral("analyze"));
-            std::fprintf(stderr, "%s: %d devices and %d stock rows in %lld ms\n", qPrintable(k.name), kDevices, kStockRows,
-                         static_cast<long long>(t.elapsed()));
-        }
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "set-up failed: %s\n", e.what());
+    if (!bench::OpenFilledKinds(dir, kinds, [](Connection &db) {
+            db.execute(QStringLiteral("delete from BM_SP"));
+            generate(db);
+            db.execute(QStringLiteral("analyze"));
+            return QStringLiteral("%1 devices and %2 stock rows").arg(kDevices).arg(kStockRows);
+        }))
         return 1;
-    }
 
     for (bench::Kind &k : kinds) {
         Connection *db = k.db.get();

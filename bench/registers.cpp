@@ -122,10 +122,11 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     QTemporaryDir dir;
     std::vector<bench::Kind> kinds;
-    if (!bench::OpenFilledKinds(dir, kinds, "200,000 readings", [](Connection &db) {
+    if (!bench::OpenFilledKinds(dir, kinds, [](Connection &db) {
             generateReadings(db);
             if (db.kind() == DBKind::Server)
                 db.execute(QStringLiteral("analyze GSP_WSDJLB"));
+            return QStringLiteral("account set and 200,000 readings");
         }))
         return 1;
 

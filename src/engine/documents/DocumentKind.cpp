@@ -71,6 +71,12 @@ LineCheck QuantityGivenCheck()
     return c;
 }
 
+LineCheck WarehouseGivenCheck()
+{
+    return GapCheck(QStringLiteral("仓库"),
+                    [](const DocumentRows &l, int r) { return l.text(r, u"CB") != u"N" && l.text(r, u"CKBM").isEmpty(); });
+}
+
 LineCheck BatchGivenCheck()
 {
     LineCheck c;
@@ -90,6 +96,38 @@ LineCheck ExpiryGivenCheck(bool auditOnly)
         return lines.integer(row, u"YXQX") > 0 && !lines.dateTime(row, u"YXQZ").isValid();
     };
     return c;
+}
+
+LineCheck GapCheck(const QString &caption, std::function<bool(const DocumentRows &, int)> fails, bool auditOnly)
+{
+    LineCheck c;
+    c.caption = caption;
+    c.auditOnly = auditOnly;
+    c.fails = [fails = std::move(fails)](const DocumentRows &lines, int row, const DocumentRows &) {
+        return fails(lines, row);
+    };
+    return c;
+}
+
+QList<LineCheck> ReviewLineChecks()
+{
+    return {GapCheck(QStringLiteral("复核结论"), [](const DocumentRows &l, int r) { return l.text(r, u"FHJL").isEmpty(); }),
+            GapCheck(QStringLiteral("质量状况"), [](const DocumentRows &l, int r) { return l.text(r, u"ZLZK").isEmpty(); }),
+            GapCheck(QStringLiteral("包装情况"), [](const DocumentRows &l, int r) { return l.text(r, u"BZQK").isEmpty(); })};
+}
+
+DocumentKind NamedKind(const QString &code, const QString &title)
+{
+    DocumentKind k;
+    k.kind = code;
+    k.title = title;
+    k.rightsKind = code;
+    k.counterKind = code;
+    k.printSection = code;
+    k.iniSection = code;
+    k.hotKeyKind = code;
+    k.gridLayout = code;
+    return k;
 }
 
 } // namespace meddesk

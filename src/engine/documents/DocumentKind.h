@@ -128,7 +128,18 @@ QStringList CheckDocumentKind(const DocumentKind &kind, const Catalogue &catalog
 // Line checks the purchasing kinds share: a quantity on every costed line ("数量"), a batch on a
 // batch-costed line ("生产批号"), an expiry date where the device has a shelf life ("有效期至").
 LineCheck QuantityGivenCheck();
+// A warehouse on every costed line ("仓库").
+LineCheck WarehouseGivenCheck();
 LineCheck BatchGivenCheck();
 LineCheck ExpiryGivenCheck(bool auditOnly = false);
+// A test of the line alone whose failing names the caption.
+LineCheck GapCheck(const QString &caption, std::function<bool(const DocumentRows &lines, int row)> fails,
+                   bool auditOnly = false);
+// The columns the approval centre's review window demands on every line, in this order:
+// "复核结论" FHJL, "质量状况" ZLZK, "包装情况" BZQK.
+QList<LineCheck> ReviewLineChecks();
+// A declaration whose rights, numbering, settings sections, hot keys and grid layout all go by
+// the kind's code.
+DocumentKind NamedKind(const QString &code, const QString &title);
 
 } // namespace meddesk

@@ -5,6 +5,7 @@
 #include "documents/purchase/PurchaseReturn.h"
 #include "documents/purchase/PurchaseStockInKind.h"
 #include "documents/purchase/ReceivingKind.h"
+#include "documents/sales/SalesOutboundKind.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
 
@@ -23,6 +24,8 @@ const std::vector<DocumentKind> &registeredKinds()
         AcceptanceKind(),      // YSD 采购验收单
         PurchaseStockInKind(), // RKD 采购入库单
         PurchaseReturnKind(),  // THD 采购退货单
+        // Sales
+        SalesOutboundKind(),   // XSD 销售出库单
     };
     return kinds;
 }

@@ -61,6 +61,19 @@ QString requireListed(const QStringList &list, const QString &column)
     throw std::invalid_argument("column not in the fixed list: " + column.toStdString());
 }
 
+// Copies the price columns of a found line into the line (under AboveZero only a price above 0);
+// the tracked value.
+Decimal copyLastPrice(const RowSet &found, int at, LineRef line, LastPriceFill fill = LastPriceFill::Always)
+{
+    const Decimal price = found.decimal(at, u"TRACKED");
+    if (fill == LastPriceFill::AboveZero && !(price > Decimal()))
+        return price;
+    for (const QString &c : {QStringLiteral("YJ"), QStringLiteral("YJ_HS"), QStringLiteral("ZK"), QStringLiteral("DJ"),
+                             QStringLiteral("DJ_HS"), QStringLiteral("RT")})
+        line.setValue(c, QVariant::fromValue(found.decimal(at, c)));
+    return price;
+}
+
 Decimal lastPrice(Connection &db, const QString &header, const QString &lineTable, const RowSet &head, int headerRow,
                   LineRef line, const QString &tracked, LastPriceFill fill)
 {
@@ -73,13 +86,7 @@ Decimal lastPrice(Connection &db, const QString &header, const QString &lineTabl
     const RowSet found = db.select(sql, {head.text(headerRow, u"DWBM"), line.text(u"SPBM")});
     if (found.isEmpty())
         return Decimal();
-    const Decimal price = found.decimal(0, u"TRACKED");
-    if (fill == LastPriceFill::AboveZero && !(price > Decimal()))
-        return price;
-    for (const QString &c : {QStringLiteral("YJ"), QStringLiteral("YJ_HS"), QStringLiteral("ZK"), QStringLiteral("DJ"),
-                             QStringLiteral("DJ_HS"), QStringLiteral("RT")})
-        line.setValue(c, QVariant::fromValue(found.decimal(0, c)));
-    return price;
+    return copyLastPrice(found, 0, line, fill);
 }
 
 } // namespace
@@ -110,6 +117,26 @@ Decimal LastSalesPrice(Connection &db, const RowSet &header, int headerRow, Line
 {
     return lastPrice(db, QStringLiteral("XSD_ZB"), QStringLiteral("XSD_MX"), header, headerRow, line, ctx.SJTrackField,
                      fill);
+}
+
+LastSalesPrices LastSalesPrices::read(Connection &db, const QString &customer, const LoginContext &ctx)
+{
+    LastSalesPrices prices;
+    const QString tracked = requireListed(LastPriceColumns(), ctx.SJTrackField.isEmpty() ? QStringLiteral("DJ") : ctx.SJTrackField);
+    prices.m_rows = db.select(QStringLiteral("select M.SPBM, M.YJ, M.YJ_HS, M.ZK, M.DJ, M.DJ_HS, M.RT, M.%1 as TRACKED "
+                                             "from XSD_MX M join XSD_ZB Z on Z.ID = M.ID where Z.DWBM = ? and Z.SH = 'T' "
+                                             "order by Z.RQ desc")
+                                  .arg(tracked),
+                              {customer});
+    for (int r = prices.m_rows.rowCount() - 1; r >= 0; --r)
+        prices.m_latest.insert(prices.m_rows.text(r, u"SPBM"), r);
+    return prices;
+}
+
+Decimal LastSalesPrices::apply(LineRef line) const
+{
+    const auto found = m_latest.constFind(line.text(u"SPBM"));
+    return found == m_latest.constEnd() ? Decimal() : copyLastPrice(m_rows, *found, line);
 }
 
 Decimal AdjustedPrice(Connection &db, const QString &deptCode, const QString &deviceCode, const QString &priceColumn,

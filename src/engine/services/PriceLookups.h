@@ -5,6 +5,7 @@
 #include "base/RowSet.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,19 @@ inline Decimal LastSalesPrice(Connection &db, const RowSet &header, int headerRo
 {
     return LastSalesPrice(db, header, headerRow, LineRef(lines, row), ctx);
 }
+
+// LastSalesPrice for every line of a document: the customer's audited outbound lines are read once,
+// newest first, and each line takes those of its device's latest one.
+class LastSalesPrices {
+public:
+    static LastSalesPrices read(Connection &db, const QString &customer, const LoginContext &ctx);
+    // As LastSalesPrice on one line.
+    Decimal apply(LineRef line) const;
+
+private:
+    RowSet m_rows;
+    QHash<QString, int> m_latest; // device -> its newest row
+};
 
 // The price column on the latest audited price-adjustment line of the device whose period
 // (SSSJ1..SSSJ2) holds the date and whose department begins with the given code or is "%".

@@ -25,6 +25,11 @@ QString Dialect::dateText(const QString &expr) const
                     : QStringLiteral("to_char(%1,'YYYY-MM-DD')").arg(expr);
 }
 
+QString Dialect::dateTimeParameter() const
+{
+    return isFile() ? QStringLiteral("?") : QStringLiteral("cast(? as timestamp)");
+}
+
 QString Dialect::dateLiteral(const QDateTime &dt) const
 {
     const QString text = u'\'' + DateTimeText(dt) + u'\'';

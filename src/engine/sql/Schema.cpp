@@ -73,6 +73,7 @@ QStringList FixedIndexStatements()
         {"INDEX_KCDTB_JGBM", "KC_KCDTB", "JGBM"},  {"INDEX_KCDTB_PSID", "KC_KCDTB", "PSID"},
         // The temperature and humidity register lists a period of many readings in time order.
         {"INDEX_GSP_WSDJLB_RecordTime", "GSP_WSDJLB", "RecordTime"},
+        {"INDEX_XTD_ZB_DWBM", "XTD_ZB", "DWBM"},   {"INDEX_QCWLD_MX_DWBM", "QCWLD_MX", "DWBM"},
     };
     QStringList out;
     for (const auto &d : defs)

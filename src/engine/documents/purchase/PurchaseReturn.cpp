@@ -10,21 +10,6 @@ namespace meddesk {
 
 namespace {
 
-bool costed(const DocumentRows &lines, int row)
-{
-    return lines.text(row, u"CB") != u"N";
-}
-
-LineCheck gapCheck(const QString &caption, std::function<bool(const DocumentRows &, int)> fails)
-{
-    LineCheck c;
-    c.caption = caption;
-    c.fails = [fails = std::move(fails)](const DocumentRows &lines, int row, const DocumentRows &) {
-        return fails(lines, row);
-    };
-    return c;
-}
-
 // The stock columns a return line takes from its batch: the batch and its warehouse.
 const QStringList &BatchColumns()
 {
@@ -43,15 +28,7 @@ void setIfPresent(DocumentRows &lines, int row, const QString &column, const QVa
 
 DocumentKind PurchaseReturnKind(bool review)
 {
-    DocumentKind k;
-    k.kind = QStringLiteral("THD");
-    k.title = QStringLiteral("采购退货单");
-    k.rightsKind = QStringLiteral("THD");
-    k.counterKind = QStringLiteral("THD");
-    k.printSection = QStringLiteral("THD");
-    k.iniSection = QStringLiteral("THD");
-    k.hotKeyKind = QStringLiteral("THD");
-    k.gridLayout = QStringLiteral("THD");
+    DocumentKind k = NamedKind(QStringLiteral("THD"), QStringLiteral("采购退货单"));
     k.costColumns = QStringLiteral("[YJ][YJ_HS][ZK][DJ][DJ_HS][JE][HJ]");
     k.hasSettlement = true;
 
@@ -71,21 +48,9 @@ DocumentKind PurchaseReturnKind(bool review)
         {QStringLiteral("JSFSBM"), QStringLiteral("结算方式"), {}},
     };
 
-    k.lineChecks = {
-        gapCheck(QStringLiteral("仓库"),
-                 [](const DocumentRows &l, int r) { return costed(l, r) && l.text(r, u"CKBM").isEmpty(); }),
-        gapCheck(QStringLiteral("数量"),
-                 [](const DocumentRows &l, int r) { return costed(l, r) && l.decimal(r, u"SL").isZero(); }),
-        gapCheck(QStringLiteral("生产批号"),
-                 [](const DocumentRows &l, int r) { return l.text(r, u"CB") == u"A" && l.text(r, u"SCPH").isEmpty(); }),
-        gapCheck(QStringLiteral("有效期至"),
-                 [](const DocumentRows &l, int r) { return l.integer(r, u"YXQX") > 0 && !l.dateTime(r, u"YXQZ").isValid(); }),
-    };
-    if (review) {
-        k.lineChecks << gapCheck(QStringLiteral("复核结论"), [](const DocumentRows &l, int r) { return l.text(r, u"FHJL").isEmpty(); })
-                     << gapCheck(QStringLiteral("质量状况"), [](const DocumentRows &l, int r) { return l.text(r, u"ZLZK").isEmpty(); })
-                     << gapCheck(QStringLiteral("包装情况"), [](const DocumentRows &l, int r) { return l.text(r, u"BZQK").isEmpty(); });
-    }
+    k.lineChecks = {WarehouseGivenCheck(), QuantityGivenCheck(), BatchGivenCheck(), ExpiryGivenCheck()};
+    if (review)
+        k.lineChecks << ReviewLineChecks();
 
     k.stock.direction = StockDirection::Outgoing;
     k.stock.warehouseFromLine = true;

@@ -1,45 +1,20 @@
 #include "documents/purchase/StockInEntry.h"
 
 #include "documents/DocumentRows.h"
+#include "services/PartnerLookup.h"
 #include "services/PriceLookups.h"
 #include "sql/Connection.h"
-
-#include <exception>
 
 namespace meddesk {
 
 RowSet FindPurchaseSuppliers(Connection &db, const QString &text, bool typed)
 {
-    if (text.isEmpty())
-        return {};
-    if (!typed)
-        return db.select(QStringLiteral("select * from BM_WLDW where QY_FLAG = 'T' and BM = ? order by BM"), {text});
-    const QString like = QStringLiteral("%") + text + QStringLiteral("%");
-    return db.select(QStringLiteral("select * from BM_WLDW where QY_FLAG = 'T' and "
-                                    "(BM = ? or JP like ? or DH like ? or SJ like ?) order by BM"),
-                     {text, like, like, like});
+    return FindActivePartners(db, text, typed);
 }
 
 RowSet DefaultStockInSupplier(Connection &db, const QString &defaultCode)
 {
-    if (defaultCode.isEmpty())
-        return {};
-    RowSet found = FindPurchaseSuppliers(db, defaultCode, false);
-    if (!found.isEmpty())
-        return found;
-    found = db.select(QStringLiteral("select * from BM_WLDW where DWLX = 1 order by BM"));
-    if (!found.isEmpty()) {
-        RowSet first(found.columns());
-        first.appendRow(found.row(0));
-        return first;
-    }
-    try {
-        db.execute(QStringLiteral("insert into BM_WLDW(BM, MC, JP, DWLX, QY_FLAG, YUFYE, YINFYE, YINSYE, WLYE) "
-                                  "values('10001', '我的供货商', 'WDGHS', 1, 'T', 0, 0, 0, 0)"));
-    } catch (const std::exception &) {
-        return {};
-    }
-    return db.select(QStringLiteral("select * from BM_WLDW where BM = '10001'"));
+    return DefaultPartner(db, defaultCode, {1, QStringLiteral("10001"), QStringLiteral("我的供货商"), QStringLiteral("WDGHS")});
 }
 
 void ApplyStockInPayment(DocumentRows &header)
