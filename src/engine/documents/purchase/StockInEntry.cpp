@@ -1,6 +1,7 @@
 #include "documents/purchase/StockInEntry.h"
 
 #include "documents/DocumentRows.h"
+#include "services/LikeText.h"
 #include "services/PriceLookups.h"
 #include "sql/Connection.h"
 
@@ -14,9 +15,10 @@ RowSet FindStockInSuppliers(Connection &db, const QString &text, bool typed)
         return {};
     if (!typed)
         return db.select(QStringLiteral("select * from BM_WLDW where QY_FLAG = 'T' and BM = ? order by BM"), {text});
-    const QString like = QStringLiteral("%") + text + QStringLiteral("%");
+    const QString like = ContainsPattern(text);
     return db.select(QStringLiteral("select * from BM_WLDW where QY_FLAG = 'T' and "
-                                    "(BM = ? or JP like ? or DH like ? or SJ like ?) order by BM"),
+                                    "(BM = ? or JP like ?%1 or DH like ?%1 or SJ like ?%1) order by BM")
+                         .arg(kLikeEscapeClause),
                      {text, like, like, like});
 }
 
