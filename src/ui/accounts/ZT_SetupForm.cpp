@@ -421,7 +421,7 @@ AccountSet TFormZT_Setup::currentSet() const
     a.serverName = Edit_server->text();
     a.userId = Edit_user->text();
     if (Edit_password->text() != m_dm.Secrets().decrypt(a.userPass))
-        a.userPass = Edit_password->text();
+        a.userPass = m_dm.Secrets().encrypt(Edit_password->text());
     a.dbName2 = Edit_dbname_s->text();
     a.dbType = m_page == 1 ? DBKind::Server : DBKind::File;
     return a;
@@ -461,7 +461,7 @@ void TFormZT_Setup::fieldEdited(QLineEdit *edit)
     else if (edit == Edit_password) {
         if (edit->text() == m_dm.Secrets().decrypt(before.userPass))
             return;
-        a.userPass = edit->text();
+        a.userPass = m_dm.Secrets().encrypt(edit->text());
     }
     if (a.dbName1 == before.dbName1 && a.serverName == before.serverName && a.userId == before.userId
         && a.dbName2 == before.dbName2 && a.userPass == before.userPass)
