@@ -4,6 +4,7 @@
 #include "base/DateText.h"
 #include "base/ProgramFolder.h"
 #include "context/AccountOptions.h"
+#include "services/PrintFormatResolver.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -250,14 +251,17 @@ QString ServerToolPath(const QString &tool)
 
 QString DefaultBackupFolder()
 {
-    const QString folder = ProgramPath(QStringLiteral("backup"));
+    const QString folder = ProgramPath(kBackupFolderName);
     QDir().mkpath(folder);
     return folder;
 }
 
 QString BackupFileName(const QString &ztName, const QDate &workDate)
 {
-    return ztName + u'(' + workDate.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(").bak");
+    QString name = BareFileName(ztName);
+    if (name.isEmpty())
+        name = QStringLiteral("帐套");
+    return name + u'(' + workDate.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(").bak");
 }
 
 void BackupDatabase(Connection &db, const QString &path, const QString &computerName, const QString &userCode)

@@ -37,7 +37,8 @@ inline const QString kReasonText = QStringLiteral("原因：");
 
 // The program's backup folder (program folder + "backup"), created when missing.
 QString DefaultBackupFolder();
-// ZTName + "(" + yyyymmdd + ").bak".
+// ZTName + "(" + yyyymmdd + ").bak", the name cut to a bare file name ("帐套" when nothing is
+// left), so the default name always stays inside the folder it is put into.
 QString BackupFileName(const QString &ztName, const QDate &workDate);
 
 // Writes a backup of `db` to `path` (a file of that name is replaced only once the new backup is

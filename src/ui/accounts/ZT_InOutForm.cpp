@@ -27,7 +27,7 @@
 namespace meddesk {
 
 namespace {
-QString defaultFolder() { return ProgramPath(QStringLiteral("Backup")); }
+QString defaultFolder() { return ProgramPath(kBackupFolderName); }
 } // namespace
 
 TFormZT_InOut::TFormZT_InOut(Connection &db, QWidget *parent) : QDialog(parent), m_db(db)
@@ -126,7 +126,7 @@ void TFormZT_InOut::Image1Click()
 {
     QString start = LabeledEdit1->text();
     if (start.isEmpty())
-        start = ProgramPath(QStringLiteral("backup"));
+        start = ProgramPath(kBackupFolderName);
     const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("选择文件存放位置"), start);
     if (!chosen.isEmpty())
         LabeledEdit1->setText(QDir::toNativeSeparators(chosen));

@@ -2,6 +2,7 @@
 
 #include "accounts/Upgrade.h"
 #include "base/ProgramFolder.h"
+#include "services/PrintFormatResolver.h"
 #include "sql/Catalogue.h"
 #include "support/TestSupport.h"
 
@@ -201,6 +202,23 @@ TEST_P(BackupTest, CompactionKeepsTheRows)
 TEST(BackupNames, FileNameCarriesTheWorkingDate)
 {
     EXPECT_EQ(BackupFileName(QStringLiteral("主帐套"), QDate(2018, 3, 12)), QStringLiteral("主帐套(20180312).bak"));
+}
+
+// The default name is a bare file name, whatever the account set is called.
+TEST(BackupNames, AccountSetNamesAreCutToABareFileName)
+{
+    const struct {
+        const char *name, *file;
+    } cases[] = {
+        {"../../x", "x"}, {"/abs", "abs"}, {"a\\b", "b"}, {"C:x", "Cx"}, {"D:\\帐套\\主", "主"}, {"..", "帐套"},
+        {"", "帐套"}, {"x/..", "帐套"}, {"a<b>|c?*:\"", "abc"}, {"tab\there", "tabhere"},
+    };
+    for (const auto &c : cases) {
+        const QString made = BackupFileName(QString::fromUtf8(c.name), QDate(2018, 3, 12));
+        EXPECT_EQ(made, QString::fromUtf8(c.file) + QStringLiteral("(20180312).bak")) << c.name;
+        EXPECT_EQ(BareFileName(made), made) << c.name;
+        EXPECT_EQ(QFileInfo(QDir(QStringLiteral("/b")).filePath(made)).absolutePath(), QStringLiteral("/b")) << c.name;
+    }
 }
 
 class ServerRestoreTest : public BackupTest {};
