@@ -34,6 +34,11 @@ inline const QString kBackupFailedText = QStringLiteral("数据备份失败！")
 inline const QString kRestoreDoneText = QStringLiteral("数据恢复成功！");
 inline const QString kRestoreFailedText = QStringLiteral("数据恢复失败！");
 inline const QString kReasonText = QStringLiteral("原因：");
+// Refusals of a backup file; the tool's own words, when there are any, follow on a line of their own.
+inline const QString kNotABackupText = QStringLiteral("备件文件不是有效的备份文件，不能恢复！");
+inline const QString kDamagedBackupText = QStringLiteral("备件文件已损坏或不完整，不能恢复！");
+inline const QString kNotAnAccountSetBackupText = QStringLiteral("备件文件不是帐套的备份！");
+inline const QString kServerRestoreFailedText = QStringLiteral("数据库服务器恢复备件文件时出错，当前数据库未作改变。");
 
 // The program's backup folder (program folder + "backup"), created when missing.
 QString DefaultBackupFolder();
