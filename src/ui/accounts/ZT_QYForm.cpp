@@ -67,7 +67,7 @@ TFormZT_QY::TFormZT_QY(QWidget *owner, Connection *db) : QDialog(owner), m_db(db
             Edit_QYYF->setText(row.text(0, u"QYYF"));
         }
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowErrorBox(QStringLiteral("读取帐套启用信息失败！"), e.message());
     }
     SetState();
 }

@@ -293,7 +293,7 @@ TFormZT_Setup::TFormZT_Setup(TFormDM &dm, QWidget *parent)
             m_openedZT = true;
         }
     } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowErrorBox(QStringLiteral("打开系统数据库失败！"), e.message());
     }
     m_cmMax = DefaultIni().readInteger(QStringLiteral("Public"), QStringLiteral("CM_MAX"), 0);
     fillMemo();
@@ -327,7 +327,7 @@ void TFormZT_Setup::reload(int selectRow)
         m_rows = ListAccountSets(m_dm.ZTConnection());
     } catch (const DbError &e) {
         m_rows.clear();
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowErrorBox(QStringLiteral("读取帐套列表失败！"), e.message());
     }
     RowSet rs({{QStringLiteral("XH"), FieldType::Integer},
                {QStringLiteral("MC"), FieldType::Text},
@@ -437,7 +437,7 @@ void TFormZT_Setup::writeRow(const AccountSet &row)
     try {
         UpdateRegistryRow(m_dm.ZTConnection(), row, m_dm.Secrets());
     } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowErrorBox(QStringLiteral("保存帐套设置失败！"), e.message());
     }
 }
 
@@ -507,7 +507,7 @@ void TFormZT_Setup::insertRow()
         const int xh = InsertRegistryRow(zt, row, m_dm.Secrets());
         reload(xh - 1);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowErrorBox(QStringLiteral("增加帐套失败！"), e.message());
     }
 }
 
@@ -519,7 +519,7 @@ void TFormZT_Setup::deleteRow()
     try {
         DeleteRegistryRow(m_dm.ZTConnection(), m_rows[r].xh);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowErrorBox(QStringLiteral("删除帐套失败！"), e.message());
     }
     reload(r);
 }

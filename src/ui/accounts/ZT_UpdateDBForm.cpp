@@ -170,7 +170,7 @@ void TFormZT_UpdateDB::tbStartClick()
     if (m_result.ok)
         ShowMessageBox(kUpgradeSucceededText, kPromptCaptionColon, mb::Information);
     else
-        ShowMessageBox(m_result.error, kPromptCaptionColon, mb::Warning);
+        ShowErrorBox(QStringLiteral("帐套升级失败！"), m_result.error);
 }
 
 } // namespace meddesk
