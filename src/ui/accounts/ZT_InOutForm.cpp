@@ -5,6 +5,7 @@
 #include "base/ProgramFolder.h"
 #include "context/Rights.h"
 #include "sql/Connection.h"
+#include "sql/Schema.h"
 #include "ui/accounts/TableTickList.h"
 #include "ui/accounts/WaitingWork.h"
 
@@ -153,7 +154,10 @@ void TFormZT_InOut::ExportData()
 void TFormZT_InOut::ImportData()
 {
     runTables(QStringLiteral("SJIN"), QStringLiteral("您确信要导入吗?"), kImportDoneText, kImportFailedText,
-              [this](const TableDef &def) { ImportTable(m_db, def, folder(), format(), operation()); });
+              [this](const TableDef &def) {
+                  ImportTable(m_db, def, folder(), format(), operation());
+                  AnalyzeTables(m_db, {def.name});
+              });
 }
 
 void TFormZT_InOut::runTables(const QString &right, const QString &question, const QString &doneText, const QString &failedText,

@@ -4,6 +4,7 @@
 #include "base/ProgramFolder.h"
 #include "services/PrintFormatResolver.h"
 #include "sql/Catalogue.h"
+#include "sql/Schema.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
@@ -303,6 +304,24 @@ TEST_P(ServerRestoreTest, AFailedRestoreEndsItsOwnSessions)
     db().execute(QStringLiteral("drop view depends_on_bm"));
     RestoreDatabase(db(), file);
     EXPECT_FALSE(db().exists(QStringLiteral("select 1 from BM_BM where BM = '08'")));
+}
+
+// Without statistics the server plans the stock lookups of an audit as whole-table reads: a
+// restore and a bulk load leave them in place.
+TEST_P(ServerRestoreTest, RestoredAndBulkLoadedTablesCarryStatistics)
+{
+    const QString statistics = QStringLiteral("select count(*) from pg_stats where schemaname = current_schema() and tablename = ?");
+    const QString file = backupPath();
+    BackupDatabase(db(), file, QStringLiteral("PC"), QStringLiteral("000"));
+    RestoreDatabase(db(), file);
+    EXPECT_GT(db().scalar(statistics, {QStringLiteral("bm_bm")}).toInt(), 0);
+
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, KCSL, KCJE, CBJJ) "
+                                "select '01', '01', 'S' || i, 'B0', 1, 1, 1 from generate_series(1, 500) i"));
+    AnalyzeTables(db(), {QStringLiteral("KC_KCDTB"), QStringLiteral("NO_SUCH_TABLE; drop table BM_BM")});
+    EXPECT_GT(db().scalar(statistics, {QStringLiteral("kc_kcdtb")}).toInt(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("select cast(reltuples as integer) from pg_class where relname = 'kc_kcdtb'")).toInt(), 500);
+    EXPECT_TRUE(db().tableExists(QStringLiteral("BM_BM")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BackupTest, kBothKinds, KindName);
