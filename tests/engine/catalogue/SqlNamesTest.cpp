@@ -270,8 +270,12 @@ const TableDef *FindTable(const QString &name)
 
 QString EngineSourceFolder()
 {
+#ifdef MEDDESK_SOURCE_DIR
+    return QStringLiteral(MEDDESK_SOURCE_DIR "/src/engine");
+#else
     // This file lives in tests/engine/catalogue/; the engine's sources in src/engine/.
     return QDir::cleanPath(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/../../../src/engine"));
+#endif
 }
 
 } // namespace
