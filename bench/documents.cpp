@@ -16,6 +16,7 @@
 #include "documents/purchase/PurchaseStockInKind.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
+#include "sql/Schema.h"
 #include "sql/Transaction.h"
 
 #include <benchmark/benchmark.h>
@@ -101,6 +102,7 @@ public:
             stock.exec({Goods(kLines + d)});
         }
         tx.commit();
+        Settle(large);
     }
     ~Bench()
     {
@@ -152,8 +154,22 @@ public:
                            .arg(kStoredStockRows - 1));
         }
         tx.commit();
-        if (m_kind == DBKind::Server)
-            db.execute(QStringLiteral("analyze"));
+    }
+
+    // The statistics a bulk load brings along (the restore and the table import analyse what they
+    // load), and on the server the after-work of a fresh load done (the visibility map, the dirty
+    // pages), so the audits are not timed against autovacuum and a checkpoint. With
+    // MEDDESK_BENCH_FRESH_LOAD set the set stays as a load that does not analyse leaves it.
+    void Settle(bool large)
+    {
+        if (m_kind != DBKind::Server || qEnvironmentVariableIsSet("MEDDESK_BENCH_FRESH_LOAD"))
+            return;
+        Connection &db = *m_db;
+        if (large)
+            db.execute(QStringLiteral("vacuum (analyze) RKD_MX, RKD_ZB, KC_KCDTB"));
+        else
+            AnalyzeTables(db, {QStringLiteral("RKD_MX"), QStringLiteral("RKD_ZB"), QStringLiteral("KC_KCDTB")});
+        db.execute(QStringLiteral("checkpoint"));
     }
 
     Connection &db() { return *m_db; }

@@ -36,11 +36,6 @@ QString errorText(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
-QString storedPassword(const QString &pass, const SecretBox &secrets)
-{
-    return SecretBox::isEncrypted(pass) ? pass : secrets.encrypt(pass);
-}
-
 QString defaultColumn(Connection &zt)
 {
     return zt.dialect().quoteName(QStringLiteral("Default"));
@@ -75,7 +70,7 @@ int InsertRegistryRow(Connection &zt, AccountSet row, const SecretBox &secrets)
                               "%1,ZTType,Detail) values(?,?,?,?,?,?,?,?,?,?,?,?,?)")
                    .arg(defaultColumn(zt)),
                {row.xh, row.mc, row.rq.isValid() ? row.rq : QDateTime::currentDateTime(), static_cast<int>(row.dbType),
-                row.dbName1, row.dbName2, row.serverName, row.userId, storedPassword(row.userPass, secrets), row.timeOut,
+                row.dbName1, row.dbName2, row.serverName, row.userId, secrets.seal(row.userPass), row.timeOut,
                 row.isDefault ? 1 : 0, row.ztType, row.detail});
     if (row.isDefault)
         zt.execute(QStringLiteral("update GG_ZT set %1=0 where XH<>? and coalesce(MC,'')<>coalesce(?,'')").arg(defaultColumn(zt)),
@@ -93,7 +88,7 @@ void UpdateRegistryRow(Connection &zt, const AccountSet &row, const SecretBox &s
                               "TimeOut=?,%1=?,ZTType=?,Detail=? where XH=?")
                    .arg(defaultColumn(zt)),
                {row.mc, row.rq, static_cast<int>(row.dbType), row.dbName1, row.dbName2, row.serverName, row.userId,
-                storedPassword(row.userPass, secrets), row.timeOut, row.isDefault ? 1 : 0, row.ztType, row.detail, row.xh});
+                secrets.seal(row.userPass), row.timeOut, row.isDefault ? 1 : 0, row.ztType, row.detail, row.xh});
     if (row.isDefault && !wasDefault)
         zt.execute(QStringLiteral("update GG_ZT set %1=0 where XH<>? and coalesce(MC,'')<>coalesce(?,'')").arg(defaultColumn(zt)),
                    {row.xh, row.mc});

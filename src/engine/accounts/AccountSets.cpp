@@ -62,7 +62,7 @@ void AddAccountSet(Connection &zt, AccountSet set, const SecretBox &secrets)
                    .arg(zt.dialect().quoteName(QStringLiteral("Default"))),
                {set.xh, set.mc, set.rq.isValid() ? set.rq : QDateTime::currentDateTime(), static_cast<int>(set.dbType),
                 set.dbName1, set.dbName2, set.serverName, set.userId,
-                SecretBox::isEncrypted(set.userPass) ? set.userPass : secrets.encrypt(set.userPass), set.timeOut,
+                secrets.seal(set.userPass), set.timeOut,
                 set.isDefault ? 1 : 0, set.ztType, set.detail});
     tx.commit();
 }

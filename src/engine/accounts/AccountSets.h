@@ -22,7 +22,8 @@ struct AccountSet {
     QString dbName2;     // server kind: database name
     QString serverName;  // "host", "host:port" or "host,port"
     QString userId;
-    QString userPass;    // as stored: encrypted, or clear text kept by an older installation
+    QString userPass;    // as stored: encrypted, or clear text kept by an older installation; a
+                         // typed one goes in through SecretBox::encrypt
     int timeOut = 15;
     bool isDefault = false;
     int ztType = 0;      // 0 head office, 1 branch

@@ -4,6 +4,7 @@
 #include "base/DateText.h"
 #include "base/ProgramFolder.h"
 #include "context/AccountOptions.h"
+#include "services/PrintFormatResolver.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QUuid>
 
 #include <filesystem>
@@ -73,12 +75,14 @@ struct ToolResult {
 
 // Runs a server program with an argument list (no shell); the connection's password reaches it
 // only through the password file.
-ToolResult runServerTool(const QString &tool, const ConnectionParams &p, QStringList args)
+ToolResult runServerTool(const QString &tool, const ConnectionParams &p, QStringList args, const QString &appName = {})
 {
     const QString program = ServerToolPath(tool);
     std::unique_ptr<PasswordFile> pass;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("PGPASSWORD"));
+    if (!appName.isEmpty())
+        env.insert(QStringLiteral("PGAPPNAME"), appName);
     if (!p.password.isEmpty()) {
         pass = std::make_unique<PasswordFile>(p);
         env.insert(QStringLiteral("PGPASSFILE"), pass->path());
@@ -114,19 +118,35 @@ void refuseNewerStamp(const QString &stamp)
         throw BackupError(QStringLiteral("备件文件的版本[%1]高于本程序的版本[%2]，不能恢复！").arg(stamp, kSoftVersion));
 }
 
-// The SoftVersion kept in a server backup, read from its options table's data.
+// A refusal of the backup file: the sentence first, the tool's or driver's own words after it.
+[[noreturn]] void refuseBackup(const QString &sentence, const QString &detail)
+{
+    throw BackupError(detail.isEmpty() ? sentence : sentence + u'\n' + detail);
+}
+
+// The SoftVersion kept in a server backup, read from its options table's data. The whole file is
+// read first (its table of contents, then every data block to nowhere), so a truncated or
+// damaged backup is refused before the database is touched.
 QString serverBackupStamp(const ConnectionParams &p, const QString &file)
 {
     ConnectionParams local = p;
     const ToolResult list = runServerTool(QStringLiteral("pg_restore"), local,
                                           {QStringLiteral("--list"), QStringLiteral("--file=-"), file});
-    if (list.exitCode != 0)
-        throw BackupError(QStringLiteral("备件文件无效：") + list.err);
+    if (list.exitCode != 0) {
+        // A file that begins as the server's archives do is one cut short or damaged.
+        QFile f(file);
+        const bool archive = f.open(QIODevice::ReadOnly) && f.read(5) == "PGDMP";
+        refuseBackup(archive ? kDamagedBackupText : kNotABackupText, list.err);
+    }
+    const ToolResult whole = runServerTool(QStringLiteral("pg_restore"), local,
+                                           {QStringLiteral("--file=") + QProcess::nullDevice(), file});
+    if (whole.exitCode != 0)
+        refuseBackup(kDamagedBackupText, whole.err);
     const ToolResult data =
         runServerTool(QStringLiteral("pg_restore"), local,
                       {QStringLiteral("--data-only"), QStringLiteral("--table=gg_xtbl"), QStringLiteral("--file=-"), file});
     if (data.exitCode != 0)
-        throw BackupError(QStringLiteral("备件文件无效：") + data.err);
+        refuseBackup(kDamagedBackupText, data.err);
     const QStringList lines = QString::fromUtf8(data.out).split(u'\n');
     for (int i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];
@@ -146,13 +166,15 @@ QString serverBackupStamp(const ConnectionParams &p, const QString &file)
         const QStringList fields = lines[i + 1].split(u'\t');
         return at < fields.size() && fields[at] != QStringLiteral("\\N") ? fields[at] : QString();
     }
-    throw BackupError(QStringLiteral("备件文件不是帐套的备份！"));
+    throw BackupError(kNotAnAccountSetBackupText);
 }
 
 void restoreFile(Connection &db, const QString &backupFile, const RestoreOptions &options)
 {
     const ConnectionParams params = db.params();
     const QString target = params.file;
+    if (const QString problem = FileDatabaseProblem(backupFile); !problem.isEmpty())
+        refuseBackup(kNotABackupText, problem);
     const QString copy = partName(target, QStringLiteral(".restoring"));
     removeIfExists(copy);
     if (!QFile::copy(backupFile, copy))
@@ -173,14 +195,14 @@ void restoreFile(Connection &db, const QString &backupFile, const RestoreOptions
         check.open(cp);
         const QString ok = check.scalar(QStringLiteral("pragma integrity_check")).toString();
         if (ok.compare(QStringLiteral("ok"), Qt::CaseInsensitive) != 0)
-            throw BackupError(QStringLiteral("备件文件已损坏：") + ok);
+            refuseBackup(kDamagedBackupText, ok);
         if (!check.tableExists(QStringLiteral("GG_XTBL")))
-            throw BackupError(QStringLiteral("备件文件不是帐套的备份！"));
+            throw BackupError(kNotAnAccountSetBackupText);
         refuseNewerStamp(ReadVersionStamp(check));
         check.close();
     } catch (const DbError &e) {
         dropCopy();
-        throw BackupError(QStringLiteral("备件文件无效：") + e.message());
+        refuseBackup(kDamagedBackupText, e.message());
     } catch (...) {
         dropCopy();
         throw;
@@ -209,6 +231,15 @@ void restoreFile(Connection &db, const QString &backupFile, const RestoreOptions
     db.open(params);
 }
 
+// Ends the server sessions of `application` and waits (a few seconds at most) until they are gone.
+void endSessions(Connection &db, const QString &application)
+{
+    const QString others = QStringLiteral("from pg_stat_activity where application_name = ? and pid <> pg_backend_pid()");
+    db.execute(QStringLiteral("select pg_terminate_backend(pid) ") + others, {application});
+    for (int i = 0; i < 100 && db.exists(QStringLiteral("select 1 ") + others, {application}); ++i)
+        QThread::msleep(50);
+}
+
 void restoreServer(Connection &db, const QString &backupFile)
 {
     const ConnectionParams params = db.params();
@@ -220,14 +251,21 @@ void restoreServer(Connection &db, const QString &backupFile)
     refuseNewerStamp(serverBackupStamp(params, backupFile));
 
     db.close();
+    // The restore's own session carries a name of its own, so that after a failure it can be
+    // ended at once rather than count as another client on the next attempt.
+    const QString session = QStringLiteral("meddesk-restore-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     const ToolResult r = runServerTool(QStringLiteral("pg_restore"), params,
                                        {QStringLiteral("--clean"), QStringLiteral("--if-exists"),
                                         QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
                                         QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-                                        QStringLiteral("--dbname=") + params.database, backupFile});
+                                        QStringLiteral("--dbname=") + params.database, backupFile},
+                                       session);
     db.open(params);
+    endSessions(db, session);
     if (r.exitCode != 0)
-        throw BackupError(r.err);
+        refuseBackup(kServerRestoreFailedText, r.err);
+    // The restored tables come without statistics: plan the next statements on real figures.
+    db.execute(QStringLiteral("analyze"));
 }
 
 } // namespace
@@ -250,14 +288,17 @@ QString ServerToolPath(const QString &tool)
 
 QString DefaultBackupFolder()
 {
-    const QString folder = ProgramPath(QStringLiteral("backup"));
+    const QString folder = ProgramPath(kBackupFolderName);
     QDir().mkpath(folder);
     return folder;
 }
 
 QString BackupFileName(const QString &ztName, const QDate &workDate)
 {
-    return ztName + u'(' + workDate.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(").bak");
+    QString name = BareFileName(ztName);
+    if (name.isEmpty())
+        name = QStringLiteral("帐套");
+    return name + u'(' + workDate.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(").bak");
 }
 
 void BackupDatabase(Connection &db, const QString &path, const QString &computerName, const QString &userCode)

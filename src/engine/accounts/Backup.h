@@ -34,10 +34,16 @@ inline const QString kBackupFailedText = QStringLiteral("数据备份失败！")
 inline const QString kRestoreDoneText = QStringLiteral("数据恢复成功！");
 inline const QString kRestoreFailedText = QStringLiteral("数据恢复失败！");
 inline const QString kReasonText = QStringLiteral("原因：");
+// Refusals of a backup file; the tool's own words, when there are any, follow on a line of their own.
+inline const QString kNotABackupText = QStringLiteral("备件文件不是有效的备份文件，不能恢复！");
+inline const QString kDamagedBackupText = QStringLiteral("备件文件已损坏或不完整，不能恢复！");
+inline const QString kNotAnAccountSetBackupText = QStringLiteral("备件文件不是帐套的备份！");
+inline const QString kServerRestoreFailedText = QStringLiteral("数据库服务器恢复备件文件时出错，当前数据库未作改变。");
 
 // The program's backup folder (program folder + "backup"), created when missing.
 QString DefaultBackupFolder();
-// ZTName + "(" + yyyymmdd + ").bak".
+// ZTName + "(" + yyyymmdd + ").bak", the name cut to a bare file name ("帐套" when nothing is
+// left), so the default name always stays inside the folder it is put into.
 QString BackupFileName(const QString &ztName, const QDate &workDate);
 
 // Writes a backup of `db` to `path` (a file of that name is replaced only once the new backup is

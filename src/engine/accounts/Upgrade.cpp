@@ -507,6 +507,13 @@ bool LayOutNavigatorPages(const QString &folder)
 
 // ---- The whole run ---------------------------------------------------------------------------
 
+QStringList UpgradeMarkSteps(const QString &mark)
+{
+    if (mark.trimmed() == kWarehouseStepsMark)
+        return {QStringLiteral("%1之前版本的升级步骤：热键“输入焦点定位：调减”由“–”改为“CTRL+–”").arg(kStampWarehouseSplit)};
+    return {};
+}
+
 UpgradeResult RunUpgrade(Connection &db, Connection *zt, const UpgradeOptions &options)
 {
     UpgradeResult result;
@@ -538,7 +545,7 @@ UpgradeResult RunUpgrade(Connection &db, Connection *zt, const UpgradeOptions &o
         result.error = e.message();
         return result;
     }
-    if (options.mark.trimmed() == u"1" || IsStampBefore(result.oldStamp, kStampWarehouseSplit)) {
+    if (options.mark.trimmed() == kWarehouseStepsMark || IsStampBefore(result.oldStamp, kStampWarehouseSplit)) {
         result.ranWarehouseSteps = true;
         MoveReduceHotKey(db);
     }

@@ -122,6 +122,12 @@ struct UpgradeOptions {
     QString navigatorFolder;
 };
 
+// The mark that runs the steps for databases before Ver16.0127 on a database of any stamp.
+inline const QString kWarehouseStepsMark = QStringLiteral("1");
+// What a mark makes the run do beyond what the database's stamp asks for, one line per step, for
+// the confirmation before the run; empty when the mark starts nothing.
+QStringList UpgradeMarkSteps(const QString &mark);
+
 struct UpgradeResult {
     bool ok = false;
     QString error;        // why the run stopped (shown with "提示：")

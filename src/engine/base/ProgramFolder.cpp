@@ -38,7 +38,7 @@ QString DefaultProgramFolder()
 
 QStringList ProgramSubfolders()
 {
-    return {QStringLiteral("data"),           QStringLiteral("Backup"),
+    return {QStringLiteral("data"),           kBackupFolderName,
             QStringLiteral("Picture"),        QStringLiteral("Document"),
             QStringLiteral("Invoice"),        QStringLiteral("PrintFormatDJ"),
             QStringLiteral("PrintFormatBB"),  QStringLiteral("PrintFormatGSP"),

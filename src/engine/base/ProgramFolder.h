@@ -31,6 +31,8 @@ IniFile &PrintFormatIni();
 
 // The subfolders laid out at first start.
 QStringList ProgramSubfolders();
+// The one backup folder beside the program: backups, table exports and exchange files.
+inline const QString kBackupFolderName = QStringLiteral("backup");
 
 // "Ver" + yy + "." + mmdd: the version stamp this program writes into an account set.
 inline const QString kSoftVersion = QStringLiteral("Ver18.0312");

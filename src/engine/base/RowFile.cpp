@@ -2,6 +2,7 @@
 
 #include "base/DateText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -33,6 +34,11 @@ QString escapeField(const QString &s)
     return out;
 }
 
+RowFileError lineError(int line, const QString &what)
+{
+    return RowFileError(QStringLiteral("第%1行%2").arg(line).arg(what).toStdString());
+}
+
 QString unescapeField(QStringView s, int line)
 {
     QString out;
@@ -44,7 +50,7 @@ QString unescapeField(QStringView s, int line)
             continue;
         }
         if (++i >= s.size())
-            throw RowFileError("line " + std::to_string(line) + ": backslash at end of field");
+            throw lineError(line, QStringLiteral("字段以单独的反斜杠结尾"));
         switch (s[i].unicode()) {
         case '\\': out += u'\\'; break;
         case 't': out += u'\t'; break;
@@ -52,7 +58,7 @@ QString unescapeField(QStringView s, int line)
         case 'r': out += u'\r'; break;
         case '#': out += u'#'; break;
         default:
-            throw RowFileError("line " + std::to_string(line) + ": unknown escape");
+            throw lineError(line, QStringLiteral("含有无法识别的转义符"));
         }
     }
     return out;
@@ -70,7 +76,7 @@ FieldType typeFromCode(QStringView code, int line)
         default: break;
         }
     }
-    throw RowFileError("line " + std::to_string(line) + ": unknown column type");
+    throw lineError(line, QStringLiteral("含有无法识别的列类型"));
 }
 
 QVariant parseValue(FieldType type, const QString &text, int line)
@@ -82,20 +88,20 @@ QVariant parseValue(FieldType type, const QString &text, int line)
         bool ok = false;
         const Decimal d = Decimal::fromString(text, &ok);
         if (!ok)
-            throw RowFileError("line " + std::to_string(line) + ": bad number");
+            throw lineError(line, QStringLiteral("数值格式不正确"));
         return QVariant::fromValue(d);
     }
     case FieldType::Integer: {
         bool ok = false;
         const qlonglong v = text.toLongLong(&ok);
         if (!ok)
-            throw RowFileError("line " + std::to_string(line) + ": bad integer");
+            throw lineError(line, QStringLiteral("整数格式不正确"));
         return v;
     }
     case FieldType::DateTime: {
         const QDateTime dt = ParseDateTime(text);
         if (!dt.isValid())
-            throw RowFileError("line " + std::to_string(line) + ": bad date");
+            throw lineError(line, QStringLiteral("日期格式不正确"));
         return dt;
     }
     case FieldType::Binary:
@@ -148,23 +154,23 @@ RowFileData ReadRowFile(QIODevice &device)
         switch (stage) {
         case 0:
             if (fields.size() != 2 || fields[0] != u"MDROWS" || fields[1] != u"1")
-                throw RowFileError("not a row file");
+                throw RowFileError(QStringLiteral("不是行数据文件（缺少文件头MDROWS）").toStdString());
             stage = 1;
             break;
         case 1:
             if (fields.size() != 2 || fields[0] != u"TABLE")
-                throw RowFileError("line " + std::to_string(lineNo) + ": TABLE expected");
+                throw lineError(lineNo, QStringLiteral("应为TABLE行"));
             data.table = fields[1].toString();
             stage = 2;
             break;
         case 2: {
             if (fields.isEmpty() || fields[0] != u"COLUMNS")
-                throw RowFileError("line " + std::to_string(lineNo) + ": COLUMNS expected");
+                throw lineError(lineNo, QStringLiteral("应为COLUMNS行"));
             QList<RowSetColumn> cols;
             for (qsizetype i = 1; i < fields.size(); ++i) {
                 const qsizetype colon = fields[i].lastIndexOf(u':');
                 if (colon <= 0)
-                    throw RowFileError("line " + std::to_string(lineNo) + ": column without type");
+                    throw lineError(lineNo, QStringLiteral("列没有类型"));
                 cols.append({fields[i].left(colon).toString(), typeFromCode(fields[i].mid(colon + 1), lineNo)});
             }
             data.rows = RowSet(cols);
@@ -175,9 +181,7 @@ RowFileData ReadRowFile(QIODevice &device)
             if (line.isEmpty() && data.rows.columnCount() != 1)
                 continue;
             if (fields.size() != data.rows.columnCount())
-                throw RowFileError("line " + std::to_string(lineNo) + ": expected "
-                                   + std::to_string(data.rows.columnCount()) + " fields, found "
-                                   + std::to_string(fields.size()));
+                throw lineError(lineNo, QStringLiteral("应有%1个字段，实有%2个").arg(data.rows.columnCount()).arg(fields.size()));
             QList<QVariant> values;
             values.reserve(fields.size());
             for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -191,7 +195,7 @@ RowFileData ReadRowFile(QIODevice &device)
         }
     }
     if (stage < 3)
-        throw RowFileError("row file ends before its columns");
+        throw RowFileError(QStringLiteral("行数据文件在列定义之前就结束了").toStdString());
     return data;
 }
 
@@ -199,7 +203,7 @@ RowFileData ReadRowFile(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw RowFileError(("cannot open " + path).toStdString());
+        throw RowFileError(QStringLiteral("无法打开文件[%1]").arg(QDir::toNativeSeparators(path)).toStdString());
     return ReadRowFile(f);
 }
 
@@ -226,10 +230,10 @@ void WriteRowFile(const QString &path, const QString &table, const RowSet &rows)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        throw RowFileError(("cannot write " + path).toStdString());
+        throw RowFileError(QStringLiteral("无法写入文件[%1]").arg(QDir::toNativeSeparators(path)).toStdString());
     WriteRowFile(f, table, rows);
     if (!f.commit())
-        throw RowFileError(("cannot write " + path).toStdString());
+        throw RowFileError(QStringLiteral("无法写入文件[%1]").arg(QDir::toNativeSeparators(path)).toStdString());
 }
 
 } // namespace meddesk

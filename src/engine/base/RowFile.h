@@ -21,6 +21,7 @@ namespace meddesk {
 // B binary in base64. A field that is exactly \N is null; inside a field \\, \t, \n and \r stand
 // for a backslash, tab, line feed and carriage return, and a leading \# for "#". Lines starting
 // with "#" are comments. Every row has exactly as many fields as there are columns.
+// what() holds the reason in the system's words (UTF-8): "第3行数值格式不正确".
 class RowFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -115,9 +115,21 @@ QString SecretBox::decrypt(const QString &stored) const
 {
     if (!isEncrypted(stored))
         return stored;
+    return open(stored).value_or(QString());
+}
+
+QString SecretBox::seal(const QString &value) const
+{
+    return open(value) ? value : encrypt(value);
+}
+
+std::optional<QString> SecretBox::open(const QString &stored) const
+{
+    if (!isEncrypted(stored))
+        return std::nullopt;
     const QByteArray raw = QByteArray::fromBase64(stored.mid(kSecretMark.size()).toLatin1());
     if (raw.size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
-        return {};
+        return std::nullopt;
     const QByteArray k = key();
     const QByteArray nonce = raw.left(crypto_secretbox_NONCEBYTES);
     const QByteArray cipher = raw.mid(crypto_secretbox_NONCEBYTES);
@@ -127,7 +139,7 @@ QString SecretBox::decrypt(const QString &stored) const
                                    static_cast<unsigned long long>(cipher.size()),
                                    reinterpret_cast<const unsigned char *>(nonce.constData()),
                                    reinterpret_cast<const unsigned char *>(k.constData())) != 0)
-        return {};
+        return std::nullopt;
     return QString::fromUtf8(plain);
 }
 

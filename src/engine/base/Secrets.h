@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace meddesk {
 
 // User passwords are kept as salted digests (libsodium crypto_pwhash_str); nothing can turn a
@@ -27,6 +29,12 @@ public:
     // A value without the "enc1:" mark is a clear text kept by an older installation and is
     // returned as it is; a value that does not decrypt gives an empty text.
     QString decrypt(const QString &stored) const;
+    // The clear text of a value this key encrypted; nothing for any other text, including a
+    // clear text that merely begins with the "enc1:" mark.
+    std::optional<QString> open(const QString &stored) const;
+    // The form to store: a value this key encrypted is kept, any other text (a newly typed or
+    // an older installation's clear text) is encrypted.
+    QString seal(const QString &value) const;
     static bool isEncrypted(const QString &stored);
 
 private:

@@ -2,6 +2,9 @@
 
 #include "base/Messages.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -14,6 +17,25 @@ namespace meddesk {
 DbError::DbError(const QString &message, const QString &sql)
     : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql)
 {
+}
+
+QString FileDatabaseProblem(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!info.isFile())
+        return QStringLiteral("[%1]不是数据库文件！").arg(shown);
+    if (info.size() == 0)
+        return QStringLiteral("数据库文件[%1]是空文件，不是有效的数据库！").arg(shown);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("无法读取数据库文件[%1]！").arg(shown);
+    static const QByteArray header("SQLite format 3\0", 16);
+    if (f.read(header.size()) != header)
+        return QStringLiteral("文件[%1]不是有效的数据库文件！").arg(shown);
+    return {};
 }
 
 Connection::Connection(const QString &name)
@@ -41,6 +63,10 @@ void Connection::open(const ConnectionParams &params)
     m_rollbackOnly = false;
     QSqlDatabase db;
     if (params.kind == DBKind::File) {
+        // Opening sets the journal mode, which would write into any file: refuse what is not a
+        // database before the driver touches it.
+        if (const QString problem = FileDatabaseProblem(params.file); !problem.isEmpty())
+            throw DbError(problem);
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(params.file);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(1, params.timeoutSeconds) * 1000));

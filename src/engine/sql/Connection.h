@@ -42,6 +42,10 @@ struct ConnectionParams {
 inline const QString kLostConnectionText = QStringLiteral("连接失败");
 inline const QString kReconnectFailedText = QStringLiteral("重连数据库发生错误：");
 
+// Why an existing file cannot be a file-kind database (empty, or without the database header);
+// empty when it can or when there is no file yet. Reads the file only.
+QString FileDatabaseProblem(const QString &path);
+
 // One connection to an account-set or system database. Statements take their values as bound
 // parameters ("?"), never spliced into the text. The file kind runs with the WAL journal,
 // foreign keys and a busy timeout; the server kind delivers numerics exactly.

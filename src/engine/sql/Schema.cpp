@@ -237,4 +237,14 @@ void CopyCatalogue(Connection &db, const Catalogue &catalogue)
     tx.commit();
 }
 
+void AnalyzeTables(Connection &db, const QStringList &tables)
+{
+    if (db.kind() != DBKind::Server)
+        return;
+    const Catalogue &catalogue = Catalogue::builtIn();
+    for (const QString &t : tables)
+        if (const TableDef *def = catalogue.table(t))
+            db.execute(QStringLiteral("analyze ") + db.dialect().quoteName(def->name));
+}
+
 } // namespace meddesk

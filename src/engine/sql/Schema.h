@@ -48,4 +48,9 @@ bool InputData(Connection &db, const Catalogue &catalogue, bool demo, const Cont
 // Copies the catalogue into GG_TB_ZB/GG_TB_MX in one transaction.
 void CopyCatalogue(Connection &db, const Catalogue &catalogue);
 
+// Brings the planner's statistics of the catalogued `tables` up to date after a bulk load. The
+// server kind only: without them its cached plans of the stock and document lookups read whole
+// tables. Names the catalogue does not know are passed over.
+void AnalyzeTables(Connection &db, const QStringList &tables);
+
 } // namespace meddesk

@@ -112,7 +112,7 @@ void TFormPrintFormatBase::LoadRows()
         m_model->setRowSet(LoadFormatRegistry(*m_db, m_registry));
         m_model->clearPending();
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowErrorBox(QStringLiteral("读取打印格式登记失败！"), e.message());
     }
 }
 

@@ -454,7 +454,7 @@ void TFormSetupQx::closeEvent(QCloseEvent *event)
         try {
             RefreshUserRights(m_db, ctx);
         } catch (const DbError &e) {
-            ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+            ShowErrorBox(QStringLiteral("刷新用户权限失败！"), e.message());
         }
         if (TFormMain *main = TFormMain::instance())
             main->ApplyRights();

@@ -120,7 +120,7 @@ void TFormSystemLog::tbSumClick()
         m_listed = true;
         EditFilterContentChange();
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowErrorBox(QStringLiteral("读取系统日志失败！"), e.message());
     }
 }
 
@@ -168,7 +168,7 @@ void TFormSystemLog::tbClearClick()
         if (!EmptySystemLog(*m_db, CurrentLogin()))
             return;
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowErrorBox(QStringLiteral("清空日志失败！"), e.message());
         return;
     }
     tbSumClick();

@@ -5,6 +5,7 @@
 #include "base/MessageRoutines.h"
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
+#include "services/PrintFormatResolver.h"
 #include "sql/Connection.h"
 #include "ui/accounts/WaitingWork.h"
 
@@ -119,7 +120,7 @@ void TFormZT_Backup::FormCreate()
         LB2->setEnabled(false);
         CB1->setEnabled(false);
     }
-    const QString folder = QDir::toNativeSeparators(ProgramPath(QStringLiteral("backup")));
+    const QString folder = QDir::toNativeSeparators(ProgramPath(kBackupFolderName));
     LB1->setText(LB1->text() + u' ' + folder);
     CB1->setText(CB1->text() + u' ' + folder);
     LabeledEdit_FileName->setText(BackupFileName(ctx.ZTName, ctx.WorkingDate.isValid() ? ctx.WorkingDate : QDate::currentDate()));
@@ -145,7 +146,7 @@ void TFormZT_Backup::Image1Click()
         return;
     QString start = LabeledEdit_BackupPath->text();
     if (start.isEmpty())
-        start = ProgramPath(QStringLiteral("backup"));
+        start = ProgramPath(kBackupFolderName);
     const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("选择备份文件存放位置"), start);
     if (!chosen.isEmpty())
         LabeledEdit_BackupPath->setText(QDir::toNativeSeparators(chosen));
@@ -156,6 +157,11 @@ bool TFormZT_Backup::BitBtn1Click()
     const QString file = LabeledEdit_FileName->text().trimmed();
     if (file.isEmpty()) {
         ShowMessageBox(QStringLiteral("[备份文件名称]还没有填写呢！"));
+        return false;
+    }
+    // The folder is chosen on its own: the name stays a bare file name inside it.
+    if (BareFileName(file) != file) {
+        ShowMessageBox(QStringLiteral("备份文件名称[") + file + QStringLiteral("]不能含有路径或文件名不允许的字符！"));
         return false;
     }
     QString folder;

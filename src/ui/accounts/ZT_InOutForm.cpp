@@ -5,6 +5,7 @@
 #include "base/ProgramFolder.h"
 #include "context/Rights.h"
 #include "sql/Connection.h"
+#include "sql/Schema.h"
 #include "ui/accounts/TableTickList.h"
 #include "ui/accounts/WaitingWork.h"
 
@@ -27,7 +28,7 @@
 namespace meddesk {
 
 namespace {
-QString defaultFolder() { return ProgramPath(QStringLiteral("Backup")); }
+QString defaultFolder() { return ProgramPath(kBackupFolderName); }
 } // namespace
 
 TFormZT_InOut::TFormZT_InOut(Connection &db, QWidget *parent) : QDialog(parent), m_db(db)
@@ -126,7 +127,7 @@ void TFormZT_InOut::Image1Click()
 {
     QString start = LabeledEdit1->text();
     if (start.isEmpty())
-        start = ProgramPath(QStringLiteral("backup"));
+        start = ProgramPath(kBackupFolderName);
     const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("选择文件存放位置"), start);
     if (!chosen.isEmpty())
         LabeledEdit1->setText(QDir::toNativeSeparators(chosen));
@@ -153,7 +154,10 @@ void TFormZT_InOut::ExportData()
 void TFormZT_InOut::ImportData()
 {
     runTables(QStringLiteral("SJIN"), QStringLiteral("您确信要导入吗?"), kImportDoneText, kImportFailedText,
-              [this](const TableDef &def) { ImportTable(m_db, def, folder(), format(), operation()); });
+              [this](const TableDef &def) {
+                  ImportTable(m_db, def, folder(), format(), operation());
+                  AnalyzeTables(m_db, {def.name});
+              });
 }
 
 void TFormZT_InOut::runTables(const QString &right, const QString &question, const QString &doneText, const QString &failedText,

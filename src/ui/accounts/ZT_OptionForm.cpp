@@ -416,7 +416,7 @@ void TFormZT_Option::load()
             DBLookupComboboxEh_JSFS->setItemData(r, methods.text(r, u"MC"), Qt::UserRole + 1);
         }
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowErrorBox(QStringLiteral("读取帐套选项失败！"), e.message());
     }
     const std::pair<QComboBox *, const char *> tracks[] = {{ComboBox_JJ_GZFS, "JJ_GZFS"}, {ComboBox_SJ_GZFS, "SJ_GZFS"}};
     for (const auto &[box, c] : tracks) {
@@ -580,7 +580,7 @@ void TFormZT_Option::takePartnerText(const QString &kind)
     try {
         found = FindOptionPartners(m_db, text);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowErrorBox(QStringLiteral("查找往来单位失败！"), e.message());
         return;
     }
     if (found.isEmpty()) {

@@ -65,7 +65,7 @@ TFormZT_QY::TFormZT_QY(QWidget *owner, Connection *db) : QDialog(owner), m_db(db
         Edit_QYND->setText(enabling.year);
         Edit_QYYF->setText(enabling.month);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowErrorBox(QStringLiteral("读取帐套启用信息失败！"), e.message());
     }
     SetState();
 }

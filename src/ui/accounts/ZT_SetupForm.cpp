@@ -293,7 +293,7 @@ TFormZT_Setup::TFormZT_Setup(TFormDM &dm, QWidget *parent)
             m_openedZT = true;
         }
     } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowErrorBox(QStringLiteral("打开系统数据库失败！"), e.message());
     }
     m_cmMax = DefaultIni().readInteger(QStringLiteral("Public"), QStringLiteral("CM_MAX"), 0);
     fillMemo();
@@ -327,7 +327,7 @@ void TFormZT_Setup::reload(int selectRow)
         m_rows = ListAccountSets(m_dm.ZTConnection());
     } catch (const DbError &e) {
         m_rows.clear();
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowErrorBox(QStringLiteral("读取帐套列表失败！"), e.message());
     }
     RowSet rs({{QStringLiteral("XH"), FieldType::Integer},
                {QStringLiteral("MC"), FieldType::Text},
@@ -421,7 +421,7 @@ AccountSet TFormZT_Setup::currentSet() const
     a.serverName = Edit_server->text();
     a.userId = Edit_user->text();
     if (Edit_password->text() != m_dm.Secrets().decrypt(a.userPass))
-        a.userPass = Edit_password->text();
+        a.userPass = m_dm.Secrets().encrypt(Edit_password->text());
     a.dbName2 = Edit_dbname_s->text();
     a.dbType = m_page == 1 ? DBKind::Server : DBKind::File;
     return a;
@@ -437,7 +437,7 @@ void TFormZT_Setup::writeRow(const AccountSet &row)
     try {
         UpdateRegistryRow(m_dm.ZTConnection(), row, m_dm.Secrets());
     } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowErrorBox(QStringLiteral("保存帐套设置失败！"), e.message());
     }
 }
 
@@ -461,7 +461,7 @@ void TFormZT_Setup::fieldEdited(QLineEdit *edit)
     else if (edit == Edit_password) {
         if (edit->text() == m_dm.Secrets().decrypt(before.userPass))
             return;
-        a.userPass = edit->text();
+        a.userPass = m_dm.Secrets().encrypt(edit->text());
     }
     if (a.dbName1 == before.dbName1 && a.serverName == before.serverName && a.userId == before.userId
         && a.dbName2 == before.dbName2 && a.userPass == before.userPass)
@@ -507,7 +507,7 @@ void TFormZT_Setup::insertRow()
         const int xh = InsertRegistryRow(zt, row, m_dm.Secrets());
         reload(xh - 1);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowErrorBox(QStringLiteral("增加帐套失败！"), e.message());
     }
 }
 
@@ -519,7 +519,7 @@ void TFormZT_Setup::deleteRow()
     try {
         DeleteRegistryRow(m_dm.ZTConnection(), m_rows[r].xh);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowErrorBox(QStringLiteral("删除帐套失败！"), e.message());
     }
     reload(r);
 }

@@ -94,10 +94,11 @@ TFormZT_UpdateDB::TFormZT_UpdateDB(Connection &db, Connection *zt, QWidget *pare
     outer->addLayout(markRow);
     outer->addWidget(Panel_Memo, 1);
 
-    // Only the administrator loads a script file or edits the first script.
-    if (CurrentLogin().UserLoginName.toLower() != kAdminLoginName) {
+    // Only the administrator loads a script file, edits the first script or sets the mark.
+    if (!IsAdministrator(CurrentLogin())) {
         tbOpen->setVisible(false);
         Memo1->setReadOnly(true);
+        Edit1->setEnabled(false);
     }
 
     connect(tbStart, &QToolButton::clicked, this, &TFormZT_UpdateDB::tbStartClick);
@@ -143,7 +144,16 @@ void TFormZT_UpdateDB::tbOpenClick()
 void TFormZT_UpdateDB::tbStartClick()
 {
     UpgradeOptions options;
-    options.mark = Edit1->text();
+    if (IsAdministrator(CurrentLogin()))
+        options.mark = Edit1->text().trimmed();
+    // The mark's steps rewrite stored data: they run only once the administrator has seen them.
+    const QStringList steps = UpgradeMarkSteps(options.mark);
+    if (!steps.isEmpty()
+        && ShowMessageBox(QStringLiteral("升级标记[%1]将在当前帐套上执行以下步骤，它们会改写已保存的数据：\n").arg(options.mark)
+                              + steps.join(u'\n') + QStringLiteral("\n\n您确信要执行吗?"),
+                          kPromptCaption, mb::Question)
+               != IdYes)
+        return;
     QList<UpgradeScript> scripts;
     for (QPlainTextEdit *memo : {Memo1, Memo2, Memo3})
         scripts.append({memo->objectName(), SplitScriptText(memo->toPlainText())});
@@ -160,7 +170,7 @@ void TFormZT_UpdateDB::tbStartClick()
     if (m_result.ok)
         ShowMessageBox(kUpgradeSucceededText, kPromptCaptionColon, mb::Information);
     else
-        ShowMessageBox(m_result.error, kPromptCaptionColon, mb::Warning);
+        ShowErrorBox(QStringLiteral("帐套升级失败！"), m_result.error);
 }
 
 } // namespace meddesk

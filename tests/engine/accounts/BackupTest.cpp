@@ -2,7 +2,9 @@
 
 #include "accounts/Upgrade.h"
 #include "base/ProgramFolder.h"
+#include "services/PrintFormatResolver.h"
 #include "sql/Catalogue.h"
+#include "sql/Schema.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
@@ -168,6 +170,52 @@ TEST_P(BackupTest, RestoreRefusesBadAndNewerBackups)
     EXPECT_TRUE(db().exists(QStringLiteral("select 1 from BM_BM where BM = '07'")));
 }
 
+// Empty, foreign and cut-short backups are refused with the system's words before anything is
+// dropped, and a good backup restores right after them.
+TEST_P(BackupTest, DamagedBackupsAreRefusedBeforeAnythingChanges)
+{
+    const QString good = backupPath();
+    BackupDatabase(db(), good, QStringLiteral("PC"), QStringLiteral("000"));
+    QFile in(good);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    in.close();
+    AddDepartment(db(), QStringLiteral("05"), QStringLiteral("备份之后"));
+    const auto before = Snapshot(db());
+
+    const struct {
+        const char *name;
+        QByteArray content;
+        QString sentence;
+    } cases[] = {
+        {"empty", QByteArray(), kNotABackupText},
+        {"text", QByteArray("这不是备份文件\n"), kNotABackupText},
+        {"head", bytes.left(10), GetParam() == DBKind::Server ? kDamagedBackupText : kNotABackupText},
+        {"half", bytes.left(bytes.size() / 2), kDamagedBackupText},
+        {"tail", bytes.left(bytes.size() - 100), kDamagedBackupText},
+    };
+    for (const auto &c : cases) {
+        const QString file = backupPath(QString::fromLatin1(c.name) + QStringLiteral(".bak"));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.content);
+        out.close();
+        try {
+            RestoreDatabase(db(), file);
+            ADD_FAILURE() << c.name << ": restored";
+        } catch (const BackupError &e) {
+            EXPECT_TRUE(e.message().startsWith(c.sentence)) << c.name << ": " << e.message().toStdString();
+        }
+        ASSERT_TRUE(db().isOpen()) << c.name;
+        EXPECT_EQ(Snapshot(db()), before) << c.name;
+        QFile back(file);
+        ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+        EXPECT_EQ(back.readAll(), c.content) << c.name; // the file is only read
+    }
+    RestoreDatabase(db(), good);
+    EXPECT_FALSE(db().exists(QStringLiteral("select 1 from BM_BM where BM = '05'")));
+}
+
 TEST_P(BackupTest, DeletingLogsRemovesOnlyFilesInsideTheBackupFolder)
 {
     QTemporaryDir outside;
@@ -203,6 +251,23 @@ TEST(BackupNames, FileNameCarriesTheWorkingDate)
     EXPECT_EQ(BackupFileName(QStringLiteral("主帐套"), QDate(2018, 3, 12)), QStringLiteral("主帐套(20180312).bak"));
 }
 
+// The default name is a bare file name, whatever the account set is called.
+TEST(BackupNames, AccountSetNamesAreCutToABareFileName)
+{
+    const struct {
+        const char *name, *file;
+    } cases[] = {
+        {"../../x", "x"}, {"/abs", "abs"}, {"a\\b", "b"}, {"C:x", "Cx"}, {"D:\\帐套\\主", "主"}, {"..", "帐套"},
+        {"", "帐套"}, {"x/..", "帐套"}, {"a<b>|c?*:\"", "abc"}, {"tab\there", "tabhere"},
+    };
+    for (const auto &c : cases) {
+        const QString made = BackupFileName(QString::fromUtf8(c.name), QDate(2018, 3, 12));
+        EXPECT_EQ(made, QString::fromUtf8(c.file) + QStringLiteral("(20180312).bak")) << c.name;
+        EXPECT_EQ(BareFileName(made), made) << c.name;
+        EXPECT_EQ(QFileInfo(QDir(QStringLiteral("/b")).filePath(made)).absolutePath(), QStringLiteral("/b")) << c.name;
+    }
+}
+
 class ServerRestoreTest : public BackupTest {};
 
 TEST_P(ServerRestoreTest, RefusedWhileAnotherSessionUsesTheDatabase)
@@ -214,6 +279,49 @@ TEST_P(ServerRestoreTest, RefusedWhileAnotherSessionUsesTheDatabase)
     ASSERT_TRUE(other->isOpen());
     EXPECT_THROW(RestoreDatabase(db(), file), BackupError);
     EXPECT_TRUE(db().exists(QStringLiteral("select 1 from BM_BM where BM = '08'")));
+}
+
+// A restore the server refuses half-way (a view of the account set depends on a table the backup
+// replaces) leaves the database as it was and no session of its own behind: the next attempt
+// is not refused as "in use".
+TEST_P(ServerRestoreTest, AFailedRestoreEndsItsOwnSessions)
+{
+    const QString file = backupPath();
+    BackupDatabase(db(), file, QStringLiteral("PC"), QStringLiteral("000"));
+    AddDepartment(db(), QStringLiteral("08"), QStringLiteral("之后"));
+    db().execute(QStringLiteral("create view depends_on_bm as select BM from BM_BM"));
+    try {
+        RestoreDatabase(db(), file);
+        ADD_FAILURE() << "restored over a dependent view";
+    } catch (const BackupError &e) {
+        EXPECT_TRUE(e.message().startsWith(kServerRestoreFailedText)) << e.message().toStdString();
+    }
+    EXPECT_TRUE(db().exists(QStringLiteral("select 1 from BM_BM where BM = '08'")));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
+                                         "and pid <> pg_backend_pid()"))
+                  .toInt(),
+              0);
+    db().execute(QStringLiteral("drop view depends_on_bm"));
+    RestoreDatabase(db(), file);
+    EXPECT_FALSE(db().exists(QStringLiteral("select 1 from BM_BM where BM = '08'")));
+}
+
+// Without statistics the server plans the stock lookups of an audit as whole-table reads: a
+// restore and a bulk load leave them in place.
+TEST_P(ServerRestoreTest, RestoredAndBulkLoadedTablesCarryStatistics)
+{
+    const QString statistics = QStringLiteral("select count(*) from pg_stats where schemaname = current_schema() and tablename = ?");
+    const QString file = backupPath();
+    BackupDatabase(db(), file, QStringLiteral("PC"), QStringLiteral("000"));
+    RestoreDatabase(db(), file);
+    EXPECT_GT(db().scalar(statistics, {QStringLiteral("bm_bm")}).toInt(), 0);
+
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, KCSL, KCJE, CBJJ) "
+                                "select '01', '01', 'S' || i, 'B0', 1, 1, 1 from generate_series(1, 500) i"));
+    AnalyzeTables(db(), {QStringLiteral("KC_KCDTB"), QStringLiteral("NO_SUCH_TABLE; drop table BM_BM")});
+    EXPECT_GT(db().scalar(statistics, {QStringLiteral("kc_kcdtb")}).toInt(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("select cast(reltuples as integer) from pg_class where relname = 'kc_kcdtb'")).toInt(), 500);
+    EXPECT_TRUE(db().tableExists(QStringLiteral("BM_BM")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BackupTest, kBothKinds, KindName);

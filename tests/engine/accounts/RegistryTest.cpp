@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace meddesk;
 using namespace meddesk::test;
@@ -194,6 +195,29 @@ TEST(Registry, PasswordsAreStoredEncryptedAndOldClearOnesOnTheirNextSave)
     UpdateRegistryRow(f.zt, old, f.secrets);
     EXPECT_FALSE(f.everything().contains(QStringLiteral("clear-old")));
     EXPECT_EQ(f.secrets.decrypt(ListAccountSets(f.zt)[0].userPass), QStringLiteral("clear-old"));
+}
+
+TEST(Registry, PasswordsThatLookEncryptedAreStillEncrypted)
+{
+    RegistryFixture f;
+    AccountSet a = f.named(QStringLiteral("网络"));
+    a.dbType = DBKind::Server;
+    InsertRegistryRow(f.zt, a, f.secrets);
+    // Clear texts with the mark, and a value encrypted under another key.
+    QTemporaryDir other;
+    const QString foreign = SecretBox(other.filePath(QStringLiteral("secret.key"))).encrypt(QStringLiteral("x"));
+    for (const QString &typed : {QStringLiteral("enc1:"), QStringLiteral("enc1:abc"), QStringLiteral("enc1:AAAAAAAA"), foreign}) {
+        AccountSet row = ListAccountSets(f.zt)[0];
+        row.userPass = typed;
+        UpdateRegistryRow(f.zt, row, f.secrets);
+        const QString stored = ListAccountSets(f.zt)[0].userPass;
+        EXPECT_NE(stored, typed) << typed.toStdString();
+        EXPECT_EQ(f.secrets.decrypt(stored), typed) << typed.toStdString();
+        EXPECT_EQ(AccountSetParams(ListAccountSets(f.zt)[0], f.secrets).password, typed);
+        // Saved again unchanged, it stays what it was.
+        UpdateRegistryRow(f.zt, ListAccountSets(f.zt)[0], f.secrets);
+        EXPECT_EQ(ListAccountSets(f.zt)[0].userPass, stored);
+    }
 }
 
 TEST(Registry, FileConnectionTestNamesWhatIsWrong)

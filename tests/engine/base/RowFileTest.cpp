@@ -54,6 +54,37 @@ TEST(RowFile, RefusesDamagedFilesWithTheLine)
     }
 }
 
+// What the user reads after "导入数据失败！原因：".
+TEST(RowFile, RefusalsSayWhatIsWrongInTheSystemsWords)
+{
+    const struct {
+        const char *text, *reason;
+    } cases[] = {
+        {"NOTROWS\t1\n", "不是行数据文件（缺少文件头MDROWS）"},
+        {"MDROWS\t1\nTABLE\tT\nCOLUMNS\tA:S\tB:I\nx\n", "第4行应有2个字段，实有1个"},
+        {"MDROWS\t1\nTABLE\tT\nCOLUMNS\tA:S\tB:I\nx\ty\n", "第4行整数格式不正确"},
+        {"MDROWS\t1\nTABLE\tT\nCOLUMNS\tA:N\n1.2.3\n", "第4行数值格式不正确"},
+        {"MDROWS\t1\nTABLE\tT\n", "行数据文件在列定义之前就结束了"},
+    };
+    for (const auto &c : cases) {
+        QByteArray data(c.text);
+        QBuffer buf(&data);
+        buf.open(QIODevice::ReadOnly);
+        try {
+            ReadRowFile(buf);
+            ADD_FAILURE() << c.text;
+        } catch (const RowFileError &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.reason)) << c.text;
+        }
+    }
+    try {
+        ReadRowFile(QStringLiteral("/nonexistent/T.dat"));
+        ADD_FAILURE();
+    } catch (const RowFileError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("无法打开文件["))) << e.what();
+    }
+}
+
 TEST(RowFile, CommentsAndBlankLinesAroundTheHeaderAreSkipped)
 {
     QByteArray data("# seed rows\nMDROWS\t1\n\nTABLE\tGG_QX\nCOLUMNS\tZJF:S\tMC:S\n# a comment\nSEE_CB\t查看成本\n");

@@ -1,3 +1,4 @@
+#include "accounts/AccountRegistry.h"
 #include "accounts/AccountSets.h"
 #include "base/Md5.h"
 #include "base/ProgramFolder.h"
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 #include <memory>
@@ -373,6 +376,50 @@ TEST(ConnectAccountSet, FileKindRulesAndMessages)
     LoginContext ctx;
     EXPECT_EQ(ConnectAccountSet(unused, AccountSet{}, secrets, ctx).outcome, ConnectOutcome::NotChosen);
     EXPECT_FALSE(unused.isOpen());
+}
+
+// A file that is not a database is refused before anything writes into it.
+TEST(ConnectAccountSet, FilesThatAreNotDatabasesAreRefusedAndLeftAsTheyWere)
+{
+    TempProgramFolder folder;
+    SecretBox secrets(ProgramPath(QStringLiteral("secret.key")));
+    const QString path = ProgramPath(QStringLiteral("data/bad.db"));
+    const struct {
+        const char *name;
+        QByteArray content;
+        QString reason;
+    } cases[] = {
+        {"empty", QByteArray(), QStringLiteral("数据库文件[%1]是空文件，不是有效的数据库！")},
+        {"text", QByteArray("帐套\n"), QStringLiteral("文件[%1]不是有效的数据库文件！")},
+        {"old header", QByteArray("SQLite format 2\0", 16) + QByteArray(4080, '\0'), QStringLiteral("文件[%1]不是有效的数据库文件！")},
+        {"zip", QByteArray("PK\x03\x04", 4) + QByteArray(200, 'z'), QStringLiteral("文件[%1]不是有效的数据库文件！")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.content);
+        out.close();
+        AccountSet set;
+        set.mc = QStringLiteral("测试帐套");
+        set.dbName1 = QStringLiteral("bad");
+        LoginContext ctx;
+        Connection main(QStringLiteral("MainConnection"));
+        const ConnectResult r = ConnectAccountSet(main, set, secrets, ctx);
+        EXPECT_EQ(r.outcome, ConnectOutcome::Failed);
+        EXPECT_EQ(r.message, QStringLiteral("数据库连接失败！原因：") + c.reason.arg(QDir::toNativeSeparators(path)));
+        EXPECT_FALSE(main.isOpen());
+        {
+            MessageRecorder said;
+            EXPECT_FALSE(ConnectAccessDB(main, set, true));
+            EXPECT_EQ(said.texts, QStringList{QStringLiteral("数据库链接失败！原因：") + c.reason.arg(QDir::toNativeSeparators(path))});
+        }
+        QFile back(path);
+        ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+        EXPECT_EQ(back.readAll(), c.content);
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-shm")));
+    }
 }
 
 TEST(ConnectAccountSet, Md5UserNamesSendTheDigestOfTheStoredPassword)

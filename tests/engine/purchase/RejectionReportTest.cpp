@@ -69,6 +69,8 @@ TEST_P(RejectionReportTest, DeviceSaveAndReload)
     EXPECT_TRUE(FindReportDevices(db(), QStringLiteral("SY"), false).isEmpty());
     const RowSet found = FindReportDevices(db(), QStringLiteral("SY"), true);
     ASSERT_EQ(found.rowCount(), 2);
+    for (const char *wildcard : {"%", "_", "\\"}) // match themselves, and no device holds them
+        EXPECT_TRUE(FindReportDevices(db(), QString::fromLatin1(wildcard), true).isEmpty()) << wildcard;
     const RowSet byBarcode = FindReportDevices(db(), QStringLiteral("690001"), true);
     ASSERT_EQ(byBarcode.rowCount(), 1);
     SetReportDevice(report, byBarcode, 0);

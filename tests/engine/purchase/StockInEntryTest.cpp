@@ -45,7 +45,9 @@ TEST_P(StockInEntryTest, TypedSupplierMatchesPinyinAndPhonesOfActivePartners)
 {
     db().execute(QStringLiteral("insert into BM_WLDW(BM, MC, JP, DH, SJ, DWLX, QY_FLAG) values "
                                 "('01', '甲', 'JXYL', '0571-888', '', 1, 'T'), ('02', '乙', 'YYL', '', '13900001111', 1, 'T'), "
-                                "('03', '丙', 'JXTY', '', '', 1, 'F')"));
+                                "('03', '丙', 'JXTY', '', '', 1, 'F'), ('04', '丁', 'Z50%Z', '', '', 1, 'T'), "
+                                "('05', '戊', '', '1_2', '', 1, 'T'), ('06', '己', '', '', 'C\\D', 1, 'T'), "
+                                "('07', '庚', 'A!B', '', '', 1, 'T')"));
     const struct {
         const char *text;
         bool typed;
@@ -58,6 +60,15 @@ TEST_P(StockInEntryTest, TypedSupplierMatchesPinyinAndPhonesOfActivePartners)
         {"0000111", true, {QStringLiteral("02")}},
         {"YL", true, {QStringLiteral("01"), QStringLiteral("02")}},
         {"03", true, {}},
+        // Typed wildcards and the escape characters match themselves.
+        {"%", true, {QStringLiteral("04")}},
+        {"0%", true, {QStringLiteral("04")}},
+        {"_", true, {QStringLiteral("05")}},
+        {"1_2", true, {QStringLiteral("05")}},
+        {"\\", true, {QStringLiteral("06")}},
+        {"C\\D", true, {QStringLiteral("06")}},
+        {"!", true, {QStringLiteral("07")}},
+        {"A!B", true, {QStringLiteral("07")}},
     };
     for (const auto &c : cases) {
         const RowSet found = FindPurchaseSuppliers(db(), QString::fromLatin1(c.text), c.typed);

@@ -1,6 +1,7 @@
 #include "ui/shell/ShellTestSupport.h"
 
 #include "accounts/AccountSets.h"
+#include "accounts/Backup.h"
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
 #include "ui/accounts/DataModules.h"
@@ -10,6 +11,7 @@
 #include "ui/shell/MainForm.h"
 #include "ui/shell/ModuleRegistry.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,6 +109,39 @@ private slots:
         part<QLineEdit>(dlg, "LabeledEdit_FileName")->clear();
         QVERIFY(!dlg.BitBtn1Click());
         QCOMPARE(said.texts(), QStringList{QStringLiteral("[备份文件名称]还没有填写呢！")});
+    }
+
+    // An account-set name that looks like a path still backs up into the backup folder; a typed
+    // name with a path is refused.
+    void backupNamesStayInTheBackupFolder()
+    {
+        QVERIFY(ProgramSubfolders().contains(kBackupFolderName));
+        QCOMPARE(QDir(ProgramPath(kBackupFolderName)).absolutePath(), QDir(DefaultBackupFolder()).absolutePath());
+        const QString before = CurrentLogin().ZTName;
+        const struct {
+            const char *name, *file;
+        } cases[] = {{"../../x", "x"}, {"/abs", "abs"}, {"a\\b", "b"}, {"C:..\\y", "y"}};
+        for (const auto &c : cases) {
+            CurrentLogin().ZTName = QString::fromUtf8(c.name);
+            SaidRecorder said;
+            TFormZT_Backup dlg(m_db);
+            const QString expected = QString::fromUtf8(c.file) + QStringLiteral("(20180312).bak");
+            QCOMPARE(part<QLineEdit>(dlg, "LabeledEdit_FileName")->text(), expected);
+            QVERIFY(dlg.BitBtn1Click());
+            QVERIFY2(QFileInfo(ProgramPath(kBackupFolderName + u'/' + expected)).isFile(), c.name);
+        }
+        CurrentLogin().ZTName = before;
+        QVERIFY(!QFileInfo::exists(QDir(m_dir.path()).filePath(QStringLiteral("../x(20180312).bak"))));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/abs(20180312).bak")));
+
+        SaidRecorder said;
+        TFormZT_Backup dlg(m_db);
+        auto *name = part<QLineEdit>(dlg, "LabeledEdit_FileName");
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("../z.bak"));
+        QVERIFY(!dlg.BitBtn1Click());
+        QCOMPARE(said.texts(), QStringList{QStringLiteral("备份文件名称[../z.bak]不能含有路径或文件名不允许的字符！")});
+        QVERIFY(!QFileInfo::exists(ProgramPath(QStringLiteral("z.bak"))));
     }
 
     void registrationSetsTheMenuItemsAndHooks()

@@ -214,6 +214,16 @@ private slots:
         // Leaving the box unchanged writes nothing new.
         type(dlg, "Edit_password", QStringLiteral("秘密-42"));
         QCOMPARE(zt().scalar(QStringLiteral("select UserPass from GG_ZT where XH=2")).toString(), stored);
+
+        // Passwords that look like stored values are still encrypted and read back as typed,
+        // even a copy of the stored value itself.
+        for (const QString &typed : {QStringLiteral("enc1:"), QStringLiteral("enc1:abc"), stored}) {
+            type(dlg, "Edit_password", typed);
+            const QString now = zt().scalar(QStringLiteral("select UserPass from GG_ZT where XH=2")).toString();
+            QVERIFY(now != typed);
+            QCOMPARE(m_dm->Secrets().decrypt(now), typed);
+            QCOMPARE(part<QLineEdit>(dlg, "Edit_password")->text(), typed);
+        }
     }
 
     void theDefaultMarkMovesWithTheTick()

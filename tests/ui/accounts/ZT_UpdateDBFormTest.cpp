@@ -60,6 +60,7 @@ private slots:
             QVERIFY(part<QToolButton>(dlg, "tbOpen")->isHidden());
             QVERIFY(part<QPlainTextEdit>(dlg, "Memo1")->isReadOnly());
             QVERIFY(!part<QPlainTextEdit>(dlg, "Memo2")->isReadOnly());
+            QVERIFY(!part<QLineEdit>(dlg, "Edit1")->isEnabled());
         }
         CurrentLogin().UserLoginName = QStringLiteral("ADMIN");
         TFormZT_UpdateDB dlg(db, nullptr);
@@ -68,6 +69,7 @@ private slots:
         QCOMPARE(part<QToolButton>(dlg, "tbStart")->text(), QStringLiteral("开始升级[&S]"));
         QCOMPARE(part<QToolButton>(dlg, "tbExit")->text(), QStringLiteral("退出[&E]"));
         QVERIFY(part<QLineEdit>(dlg, "Edit1")->text().isEmpty());
+        QVERIFY(part<QLineEdit>(dlg, "Edit1")->isEnabled());
     }
 
     void theScriptsAreShownOnRequest()
@@ -97,10 +99,25 @@ private slots:
         db.execute(QStringLiteral("drop table GSP_JLQJ"));
         Connection zt(QStringLiteral("ZTConnection"));
         OpenSystemDatabase(zt);
+        CurrentLogin().UserLoginName = QStringLiteral("admin");
         TFormZT_UpdateDB dlg(db, &zt);
-        part<QLineEdit>(dlg, "Edit1")->setText(QStringLiteral("1"));
+        dlg.show();
+        QTest::keyClicks(part<QLineEdit>(dlg, "Edit1"), QStringLiteral("1"));
         SaidRecorder said;
-        part<QToolButton>(dlg, "tbStart")->click();
+        {
+            // The mark's steps are named first; answering No runs nothing.
+            ScriptedPrompts prompts({IdNo});
+            QTest::mouseClick(part<QToolButton>(dlg, "tbStart"), Qt::LeftButton);
+            QCOMPARE(prompts.asked.size(), 1);
+            QVERIFY(prompts.asked[0].text.startsWith(QStringLiteral("升级标记[1]")));
+            QVERIFY(prompts.asked[0].text.contains(QStringLiteral("CTRL+–")));
+            QCOMPARE(prompts.asked[0].caption, QStringLiteral("提示"));
+            QVERIFY(said.said.isEmpty());
+            QCOMPARE(db.scalar(QStringLiteral("select SoftVersion from GG_XTBL")).toString(), QStringLiteral("Ver16.0101"));
+        }
+        ScriptedPrompts prompts({IdYes});
+        QTest::mouseClick(part<QToolButton>(dlg, "tbStart"), Qt::LeftButton);
+        QCOMPARE(prompts.asked.size(), 1);
         QCOMPARE(said.texts(), QStringList{QStringLiteral("帐套升级成功！")});
         QCOMPARE(said.said[0].caption, QStringLiteral("提示："));
         QVERIFY(dlg.lastResult().ok);

@@ -2,6 +2,7 @@
 
 #include "base/MessageRoutines.h"
 #include "base/Messages.h"
+#include "services/LikeText.h"
 #include "services/StoredNumbers.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
@@ -78,10 +79,10 @@ RowSet LoadRejectionReport(Connection &db, const LoginContext &login, long long 
 RowSet FindReportDevices(Connection &db, const QString &text, bool typed)
 {
     if (typed)
-        return db.select(QStringLiteral("select * from BM_SP where BM = ? or TM = ? or JP like ? or MC like ? "
-                                        "order by LB, BM"),
-                         {text, text, QStringLiteral("%") + text + QStringLiteral("%"),
-                          QStringLiteral("%") + text + QStringLiteral("%")});
+        return db.select(QStringLiteral("select * from BM_SP where BM = ? or TM = ? or JP like ?%1 or MC like ?%1 "
+                                        "order by LB, BM")
+                             .arg(kLikeEscapeClause),
+                         {text, text, ContainsPattern(text), ContainsPattern(text)});
     return db.select(QStringLiteral("select * from BM_SP where BM = ? order by LB, BM"), {text});
 }
 
