@@ -71,6 +71,7 @@ QStringList FixedIndexStatements()
         {"INDEX_XSD_ZB_ZDR", "XSD_ZB", "ZDR"},     {"INDEX_XTD_ZB_ZDR", "XTD_ZB", "ZDR"},
         {"INDEX_GG_QX_ZJF", "GG_QX", "ZJF"},       {"INDEX_XSD_ZB_DWBM", "XSD_ZB", "DWBM"},
         {"INDEX_KCDTB_JGBM", "KC_KCDTB", "JGBM"},  {"INDEX_KCDTB_PSID", "KC_KCDTB", "PSID"},
+        {"INDEX_JZPZ_ZB_PZH", "JZPZ_ZB", "PZH"},
     };
     QStringList out;
     for (const auto &d : defs)
