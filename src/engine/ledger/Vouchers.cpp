@@ -132,6 +132,20 @@ bool VoucherService::cancel(Document &doc)
     return m_documents.post(doc, PostAction::Cancel);
 }
 
+void VoucherPrintRows(RowSet &header, RowSet &lines)
+{
+    const int rq = header.addColumn(QStringLiteral("RQTEXT"), FieldType::Text);
+    for (int r = 0; r < header.rowCount(); ++r)
+        header.setValue(r, rq, header.value(r, u"RQ").toDateTime().date().toString(QStringLiteral("yyyy.MM.dd")));
+    const int first = lines.addColumn(QStringLiteral("KM1MC"), FieldType::Text);
+    const int second = lines.addColumn(QStringLiteral("KM2MC"), FieldType::Text);
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        const QStringList names = lines.text(r, u"KMQC").split(QStringLiteral(" - "));
+        lines.setValue(r, first, names.value(0));
+        lines.setValue(r, second, names.mid(1).join(QStringLiteral(" - ")));
+    }
+}
+
 QString VoucherAuxKind(const RowSet &account, int row, VoucherEditor editor)
 {
     QList<std::pair<const char16_t *, const char *>> flags{{u"FZ_DW", "DW"}};

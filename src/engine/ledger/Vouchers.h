@@ -78,6 +78,10 @@ private:
     DocumentService m_documents;
 };
 
+// The rows a voucher prints with: the header gains its date as "yyyy.mm.dd" (RQTEXT), each line
+// the names of its first two levels (KM1MC, KM2MC) from the full name.
+void VoucherPrintRows(RowSet &header, RowSet &lines);
+
 // ---- Accounts on a line ----
 
 // The auxiliary kind of a BM_KM row: "DW", "BM", "YG" by their flags, the last set winning; the

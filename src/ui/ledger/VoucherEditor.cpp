@@ -44,14 +44,28 @@ RowSet emptyLinesOf()
     return RowSet(columns);
 }
 
-QString textOf(const QVariant &v)
+} // namespace
+
+QString TypedCellText(const QVariant &v)
 {
     if (v.metaType() == QMetaType::fromType<Decimal>())
         return v.value<Decimal>().toString();
     return v.toString();
 }
 
-} // namespace
+bool LookUpSummary(Connection &db, const QString &text, QString &chosen)
+{
+    chosen = text;
+    const RowSet found = FindSummaries(db, text);
+    if (found.rowCount() == 1) {
+        chosen = found.text(0, u"MC");
+    } else if (found.rowCount() > 1) {
+        QString code;
+        if (!ChooseCode(QStringLiteral("BM_ZY"), QStringLiteral("摘要"), text, code, chosen))
+            return false;
+    }
+    return true;
+}
 
 VoucherPane::VoucherPane(VoucherEditor editor, QWidget *parent, Connection *db)
     : QWidget(parent), m_editor(editor), m_db(db ? db : AccountConnection())
@@ -380,21 +394,13 @@ bool VoucherPane::setLineValue(int row, const QString &field, const QVariant &va
 {
     if (!m_doc.isOpen() || m_doc.isAudited() || row < 0 || row >= m_doc.lines.rowCount())
         return false;
-    const QString text = textOf(value).trimmed();
+    const QString text = TypedCellText(value).trimmed();
     if (field == u"ZY") {
         if (text.isEmpty())
             return false;
-        QString chosen = text;
-        const RowSet found = FindSummaries(*m_db, text);
-        if (found.rowCount() == 1) {
-            chosen = found.text(0, u"MC");
-        } else if (found.rowCount() > 1) {
-            QString code;
-            QString name;
-            if (!ChooseCode(QStringLiteral("BM_ZY"), QStringLiteral("摘要"), text, code, name))
-                return false;
-            chosen = name;
-        }
+        QString chosen;
+        if (!LookUpSummary(*m_db, text, chosen))
+            return false;
         m_doc.lines.setValue(row, u"ZY", chosen);
         m_summary = chosen;
         syncModelRow(row);
@@ -562,8 +568,11 @@ bool VoucherPane::printVoucher()
         return false;
     const LoginContext &login = CurrentLogin();
     const ResolvedPrintFormat format = DocPrintFormatFile(*m_db, QStringLiteral("JZPZ"), PrintUserFromLogin(login));
-    if (!PrintDocument(this, *m_db, format, m_doc.header.snapshot(), m_doc.lines.snapshot(), QStringLiteral("记帐凭证"),
-                       SumVoucherLines(m_doc.lines).credit, PrintContextFromLogin(login)))
+    RowSet header = m_doc.header.snapshot();
+    RowSet lines = m_doc.lines.snapshot();
+    VoucherPrintRows(header, lines);
+    if (!PrintDocument(this, *m_db, format, header, lines, QStringLiteral("记帐凭证"), SumVoucherLines(m_doc.lines).credit,
+                       PrintContextFromLogin(login)))
         return false;
     if (!format.preview)
         ShowMessageBox(QStringLiteral("打印完成！"), kPromptCaptionColon, mb::Information);
@@ -588,6 +597,7 @@ bool VoucherPane::runHotKeyAction(int action)
 {
     switch (action) {
     case 1:
+    case 101:
         m_editId->setFocus();
         return true;
     case 421:
@@ -606,6 +616,7 @@ bool VoucherPane::runHotKeyAction(int action)
         return false;
     switch (action) {
     case 2:
+    case 102:
         m_date->setFocus();
         return true;
     case 3:

@@ -23,6 +23,12 @@ class Connection;
 
 inline const QString kVoucherCaption = QStringLiteral("登记记帐凭证(单)");
 
+// A typed summary looked up in BM_ZY: none keeps the text, one gives its MC, several open the
+// summary picker. False when the picker was cancelled.
+bool LookUpSummary(Connection &db, const QString &text, QString &chosen);
+// The text of a typed cell value (a Decimal as its digits).
+QString TypedCellText(const QVariant &value);
+
 // The voucher editor the entry window and the modal view share: the number box Edit_ID (loading
 // when the focus leaves it), the tool and audit buttons, the header boxes, the line grid with its
 // summary and account lookups, totals, auto-balance, print, export and the hot keys of kind JZPZ.

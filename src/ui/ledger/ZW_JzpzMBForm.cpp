@@ -11,6 +11,7 @@
 #include "sql/Connection.h"
 #include "ui/kit/GridRoutines.h"
 #include "ui/kit/PickerOpeners.h"
+#include "ui/ledger/VoucherEditor.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -28,11 +29,6 @@ GridColumn col(const char *field, const QString &caption, int width, bool editab
     g.width = width;
     g.readOnly = !editable;
     return g;
-}
-
-QString textOf(const QVariant &v)
-{
-    return v.metaType() == QMetaType::fromType<Decimal>() ? v.value<Decimal>().toString() : v.toString();
 }
 
 } // namespace
@@ -130,29 +126,20 @@ bool TFormZW_JzpzMB::templateEdited(int row, int column, const QVariant &value)
 {
     const int r = m_tplModel->sourceRow(row);
     const QString field = m_tplModel->column(column).field;
-    const QString text = textOf(value).trimmed();
+    const QString text = TypedCellText(value).trimmed();
     if (field == u"BM") {
-        if (text != m_tplModel->rowSet().text(r, u"BM") && CodeExists(*m_db, QStringLiteral("BM_PZMB"), text)) {
-            ShowMessageBox(QStringLiteral("该编码已存在!"), kPromptCaptionColon, mb::Warning);
+        // CodeExists warns "该编码已存在!" itself.
+        if (text != m_tplModel->rowSet().text(r, u"BM") && CodeExists(*m_db, QStringLiteral("BM_PZMB"), text))
             return false;
-        }
         m_tplModel->rowSet().setValue(r, u"BM", text);
         m_tplChanged = true;
         loadLines();
         return false;
     }
     if (field == u"ZY" && !text.isEmpty()) {
-        QString chosen = text;
-        const RowSet found = FindSummaries(*m_db, text);
-        if (found.rowCount() == 1) {
-            chosen = found.text(0, u"MC");
-        } else if (found.rowCount() > 1) {
-            QString code;
-            QString name;
-            if (!ChooseCode(QStringLiteral("BM_ZY"), QStringLiteral("摘要"), text, code, name))
-                return false;
-            chosen = name;
-        }
+        QString chosen;
+        if (!LookUpSummary(*m_db, text, chosen))
+            return false;
         m_tplModel->rowSet().setValue(r, u"ZY", chosen);
         m_tplChanged = true;
         emit m_tplModel->dataChanged(m_tplModel->index(row, 0), m_tplModel->index(row, m_tplModel->columnCount() - 1));
@@ -175,7 +162,7 @@ bool TFormZW_JzpzMB::lineEdited(int row, int column, const QVariant &value)
 {
     const int r = m_lineModel->sourceRow(row);
     const QString field = m_lineModel->column(column).field;
-    const QString text = textOf(value).trimmed();
+    const QString text = TypedCellText(value).trimmed();
     if (field == u"KMBM") {
         const RowSet found = AccountsByCode(*m_db, text);
         if (found.rowCount() == 1)

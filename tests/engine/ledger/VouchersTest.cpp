@@ -2,11 +2,15 @@
 
 #include "engine/documents/DocumentsTestSupport.h"
 #include "base/MessageRoutines.h"
+#include "services/PrintFormat.h"
+#include "services/PrintLayout.h"
 #include "services/ServiceError.h"
+#include "sql/Catalogue.h"
 #include "sql/Transaction.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QThread>
 
 #include <latch>
@@ -108,6 +112,35 @@ TEST(VoucherAccountLine, TheLastFlagSetWinsAndOnlyTheViewKnowsWarehouses)
         EXPECT_EQ(VoucherAuxKind(row, 0, VoucherEditor::Entry), QString::fromLatin1(c.entry)) << c.dw << c.ck << c.bm << c.yg;
         EXPECT_EQ(VoucherAuxKind(row, 0, VoucherEditor::View), QString::fromLatin1(c.view)) << c.dw << c.ck << c.bm << c.yg;
     }
+}
+
+TEST(VoucherPrint, TheDeliveredFormatPrintsLevelsAmountsAndSignatures)
+{
+    EXPECT_TRUE(CheckDocumentKind(VoucherKind(), Catalogue::builtIn()).isEmpty())
+        << CheckDocumentKind(VoucherKind(), Catalogue::builtIn()).join(u'|').toStdString();
+    QFile f(QStringLiteral(":/printformats/PrintFormatDJ/记帐凭证/记帐凭证.mpf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the delivered format is not compiled in";
+    const PrintFormat format = PrintFormat::parse(f.readAll());
+    RowSet header({{QStringLiteral("ID"), FieldType::Text}, {QStringLiteral("RQ"), FieldType::DateTime},
+                   {QStringLiteral("PZZ"), FieldType::Text}, {QStringLiteral("FJS"), FieldType::Integer},
+                   {QStringLiteral("ZDR"), FieldType::Text}, {QStringLiteral("SHR"), FieldType::Text}});
+    header.appendRow({QStringLiteral("JZPZ0001"), QDateTime(QDate(2026, 3, 5), QTime(0, 0)), QStringLiteral("记"), 2,
+                      QStringLiteral("李四"), QStringLiteral("王五")});
+    DocumentRows lines = OneVoucherLine();
+    FillVoucherAccount(lines, 0, {QStringLiteral("1122")}, QStringLiteral("应收账款"), QStringLiteral("DW"),
+                       AuxItem{QStringLiteral("C01"), QStringLiteral("华康医疗")}, VoucherEditor::Entry);
+    lines.setValue(0, u"ZY", QStringLiteral("收回货款"));
+    lines.setValue(0, u"JFJE", DecV("1234.5"));
+    RowSet printed = lines.snapshot();
+    VoucherPrintRows(header, printed);
+    PrintData data;
+    data.header = header;
+    data.lines = printed;
+    data.variable = [](const QString &name, int) { return name == u"TITLE" ? QStringLiteral("记帐凭证") : QString(); };
+    const QString text = LayOutPrint(format, data).pageText(0);
+    for (const char *expected : {"记帐凭证", "附件数量(张)：2", "日期：2026.03.05", "凭证编号：记 JZPZ0001", "收回货款",
+                                 "1122C01", "华康医疗(C01)", "1234.50", "审核：王五", "填制：李四"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 
 // ---- On both kinds ----

@@ -12,6 +12,7 @@
 #include "ui/kit/PickerOpeners.h"
 #include "ui/ledger/LedgerModules.h"
 #include "ui/ledger/ZW_JzpzForm.h"
+#include "ui/ledger/ZW_JzpzMBForm.h"
 #include "ui/shell/ModuleRegistry.h"
 
 #include <QLineEdit>
@@ -33,6 +34,7 @@ private slots:
     void entryBooksAPartnerLineBalancesSavesAuditsAndRefusesAMachineCancel();
     void templateFromTheTreeReplacesTheLines();
     void viewOfAnotherMakersVoucherStaysEmptyWithoutTheRight();
+    void templateEditorNumbersRefusesTakenCodesAndSavesLines();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -257,6 +259,67 @@ void ZW_JzpzFormTest::viewOfAnotherMakersVoucherStaysEmptyWithoutTheRight()
     view.reject();
     QCOMPARE(no.asked.value(0).text, QStringLiteral("数据还没有保存，您确信要退出吗？"));
     QVERIFY(view.isVisible());
+}
+
+void ZW_JzpzFormTest::templateEditorNumbersRefusesTakenCodesAndSavesLines()
+{
+    // "新增模板" opens the editor modally.
+    {
+        TFormZW_Jzpz w;
+        w.resize(900, 500);
+        w.show();
+        bool seen = false;
+        WhenModal<TFormZW_JzpzMB>([](TFormZW_JzpzMB *d) { d->reject(); }, &seen);
+        QTreeWidget *tree = w.templateTree();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(1)).center());
+        QVERIFY(seen);
+    }
+    Said said;
+    TFormZW_JzpzMB d;
+    d.show();
+    click(d, "tbADD");
+    GridModel *t = d.templateModel();
+    QCOMPARE(t->rowSet().text(0, u"BM"), QStringLiteral("01"));
+    QCOMPARE(t->rowSet().text(0, u"QY_FLAG"), QStringLiteral("T"));
+    t->setData(t->index(0, t->columnOf(QStringLiteral("MC"))), QStringLiteral("提现"));
+    GridModel *l = d.lineModel();
+    RowSet lines = l->rowSet();
+    lines.appendRow({QString(), 0, QString(), QString(), QString(), QString(), QString(), QVariant(), QVariant()});
+    lines.appendRow({QString(), 0, QString(), QString(), QString(), QString(), QString(), QVariant(), QVariant()});
+    l->setRowSet(lines);
+    l->setData(l->index(0, l->columnOf(QStringLiteral("KMBM"))), QStringLiteral("1001"));
+    l->setData(l->index(0, l->columnOf(QStringLiteral("JFJE"))), QStringLiteral("50"));
+    QCOMPARE(l->rowSet().text(0, u"KMQC"), QStringLiteral("现金"));
+    click(d, "tbSave");
+    QVERIFY2(said.texts.contains(QStringLiteral("保存成功！")), qPrintable(said.texts.join(u'|')));
+    QCOMPARE(stored(QStringLiteral("select count(*) from JZPZ_MB where BM = '01'")).toInt(), 1); // the empty line went
+    QCOMPARE(stored(QStringLiteral("select MC from BM_PZMB where BM = '01'")).toString(), QStringLiteral("提现"));
+
+    click(d, "tbADD");
+    QCOMPARE(t->rowSet().text(1, u"BM"), QStringLiteral("02"));
+    said.clear();
+    t->setData(t->index(1, t->columnOf(QStringLiteral("BM"))), QStringLiteral("01"));
+    QCOMPARE(said.texts, QStringList{QStringLiteral("该编码已存在!")});
+    QCOMPARE(t->rowSet().text(1, u"BM"), QStringLiteral("02"));
+
+    // Deleting removes the lines at once and the template at the next save.
+    d.templateGrid()->setCurrentIndex(t->index(0, 0));
+    {
+        ScriptedPrompts yes({IdYes});
+        click(d, "tbDelete");
+        QCOMPARE(yes.asked.value(0).text, QStringLiteral("您确信要删除当前行模板吗?"));
+    }
+    QCOMPARE(stored(QStringLiteral("select count(*) from JZPZ_MB where BM = '01'")).toInt(), 0);
+    QCOMPARE(stored(QStringLiteral("select count(*) from BM_PZMB where BM = '01'")).toInt(), 1);
+    {
+        ScriptedPrompts no({IdNo});
+        d.reject();
+        QCOMPARE(no.asked.value(0).text, QStringLiteral("数据还没有保存，您确信要退出吗？"));
+        QVERIFY(d.isVisible());
+    }
+    click(d, "tbSave");
+    QCOMPARE(stored(QStringLiteral("select count(*) from BM_PZMB")).toInt(), 1);
+    QCOMPARE(stored(QStringLiteral("select BM from BM_PZMB")).toString(), QStringLiteral("02"));
 }
 
 QTEST_MAIN(ZW_JzpzFormTest)
