@@ -302,6 +302,14 @@ void ApplyTemplate(DocumentRows &lines, const RowSet &t, const QString &summary,
     }
 }
 
+RowSet TemplateAccountList(Connection &db)
+{
+    RowSet rows = db.select(QStringLiteral("select ID, BM, MC, QC, CC from BM_KM where FL <> '*' order by BM"));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        rows.setValue(r, u"MC", QString(2 * static_cast<int>(std::max(rows.integer(r, u"CC"), 0LL)), u' ') + rows.text(r, u"MC"));
+    return rows;
+}
+
 void DeleteTemplateLines(Connection &db, const QString &code)
 {
     db.execute(QStringLiteral("delete from JZPZ_MB where BM = ?"), {code});

@@ -157,6 +157,9 @@ QString TemplateSummary(Connection &db, const QString &code);
 RowSet TemplateLines(Connection &db, const QString &code);
 // Replaces every line of the voucher by the template's lines with the summary; no items.
 void ApplyTemplate(DocumentRows &lines, const RowSet &templateLines, const QString &summary, const QString &number);
+// The accounts a template line offers (ID, BM, MC, QC, CC) by BM, each name indented by two
+// blanks per level below the top; the category rows are left out.
+RowSet TemplateAccountList(Connection &db);
 // Removes a template's lines at once (the header goes with the next save).
 void DeleteTemplateLines(Connection &db, const QString &code);
 // "当前行[编码]还没有填呢！" with the first template row without a code, else row -1.

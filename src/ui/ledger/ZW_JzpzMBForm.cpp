@@ -13,7 +13,9 @@
 #include "ui/kit/PickerOpeners.h"
 #include "ui/ledger/VoucherEditor.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,6 +32,36 @@ GridColumn col(const char *field, const QString &caption, int width, bool editab
     g.readOnly = !editable;
     return g;
 }
+
+// The account column's drop-down: every account, names indented by level; the chosen code goes
+// into the cell as if typed.
+class AccountListDelegate : public QStyledItemDelegate {
+public:
+    AccountListDelegate(RowSet accounts, QObject *parent) : QStyledItemDelegate(parent), m_accounts(std::move(accounts)) {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("KMBM_List"));
+        for (int r = 0; r < m_accounts.rowCount(); ++r)
+            box->addItem(m_accounts.text(r, u"BM") + QStringLiteral("  ") + m_accounts.text(r, u"MC"),
+                         m_accounts.text(r, u"BM"));
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *box = static_cast<QComboBox *>(editor);
+        box->setCurrentIndex(box->findData(index.data(Qt::EditRole).toString()));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *box = static_cast<QComboBox *>(editor);
+        if (box->currentIndex() >= 0)
+            model->setData(index, box->currentData());
+    }
+
+private:
+    RowSet m_accounts;
+};
 
 } // namespace
 
@@ -72,7 +104,6 @@ TFormZW_JzpzMB::TFormZW_JzpzMB(QWidget *owner, Connection *db) : QDialog(owner),
 
     m_lineModel = new GridModel(this);
     GridColumn km = col("KMBM", QStringLiteral("科目编码"), 100, true);
-    km.editButton = true;
     GridColumn jf = col("JFJE", QStringLiteral("借方金额"), 90, true);
     GridColumn df = col("DFJE", QStringLiteral("贷方金额"), 90, true);
     for (GridColumn *g : {&jf, &df}) {
@@ -88,6 +119,8 @@ TFormZW_JzpzMB::TFormZW_JzpzMB(QWidget *owner, Connection *db) : QDialog(owner),
     grids->addWidget(m_lineGrid, 2);
     main->addLayout(grids, 1);
     ApplyGridLayout(m_lineGrid, QStringLiteral("TFormZW_JzpzMB"));
+    m_lineGrid->setItemDelegateForColumn(m_lineModel->columnOf(QStringLiteral("KMBM")),
+                                         new AccountListDelegate(TemplateAccountList(*m_db), m_lineGrid));
 
     connect(m_tplGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { loadLines(); });
     connect(m_tplGrid, &DataGrid::editButtonClicked, this, [this](int row, int) {
@@ -99,8 +132,6 @@ TFormZW_JzpzMB::TFormZW_JzpzMB(QWidget *owner, Connection *db) : QDialog(owner),
             m_tplChanged = true;
         }
     });
-    connect(m_lineGrid, &DataGrid::editButtonClicked, this,
-            [this](int row, int) { pickLineAccount(m_lineModel->sourceRow(row)); });
     connect(m_lineGrid, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &i) { pickLineAccount(m_lineModel->sourceRow(i.row())); });
     if (m_tplModel->rowCount() > 0)

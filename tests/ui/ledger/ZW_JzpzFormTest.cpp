@@ -15,6 +15,7 @@
 #include "ui/ledger/ZW_JzpzMBForm.h"
 #include "ui/shell/ModuleRegistry.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -274,6 +275,8 @@ void ZW_JzpzFormTest::templateEditorNumbersRefusesTakenCodesAndSavesLines()
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(1)).center());
         QVERIFY(seen);
     }
+    db().execute(QStringLiteral("insert into BM_KM(ID, BM, MC, QC, FL, CC, FX, QY_FLAG) "
+                                "values('1001,100101', '100101', '备用金', '现金 - 备用金', '1001', 1, '借', 'T')"));
     Said said;
     TFormZW_JzpzMB d;
     d.show();
@@ -287,9 +290,22 @@ void ZW_JzpzFormTest::templateEditorNumbersRefusesTakenCodesAndSavesLines()
     lines.appendRow({QString(), 0, QString(), QString(), QString(), QString(), QString(), QVariant(), QVariant()});
     lines.appendRow({QString(), 0, QString(), QString(), QString(), QString(), QString(), QVariant(), QVariant()});
     l->setRowSet(lines);
-    l->setData(l->index(0, l->columnOf(QStringLiteral("KMBM"))), QStringLiteral("1001"));
+    // The account drop-down lists every account indented by level and books the chosen one.
+    const QModelIndex km = l->index(0, l->columnOf(QStringLiteral("KMBM")));
+    QAbstractItemDelegate *list = d.lineGrid()->itemDelegateForColumn(km.column());
+    QVERIFY(list);
+    std::unique_ptr<QWidget> editor(list->createEditor(d.lineGrid()->viewport(), QStyleOptionViewItem(), km));
+    auto *box = qobject_cast<QComboBox *>(editor.get());
+    QVERIFY(box);
+    QCOMPARE(box->itemText(box->findData(QStringLiteral("100101"))), QStringLiteral("100101    备用金"));
+    box->setCurrentIndex(box->findData(QStringLiteral("100101")));
+    list->setModelData(box, l, km);
+    QCOMPARE(l->rowSet().text(0, u"KMQC"), QStringLiteral("现金 - 备用金"));
+    QCOMPARE(l->rowSet().text(0, u"KM2BM"), QStringLiteral("100101"));
+    l->setData(km, QStringLiteral("1001"));
     l->setData(l->index(0, l->columnOf(QStringLiteral("JFJE"))), QStringLiteral("50"));
     QCOMPARE(l->rowSet().text(0, u"KMQC"), QStringLiteral("现金"));
+    QCOMPARE(l->rowSet().text(0, u"KM2BM"), QStringLiteral("100101")); // deeper levels stay
     click(d, "tbSave");
     QVERIFY2(said.texts.contains(QStringLiteral("保存成功！")), qPrintable(said.texts.join(u'|')));
     QCOMPARE(stored(QStringLiteral("select count(*) from JZPZ_MB where BM = '01'")).toInt(), 1); // the empty line went
