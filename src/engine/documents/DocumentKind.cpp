@@ -25,10 +25,12 @@ QStringList CheckDocumentKind(const DocumentKind &kind, const Catalogue &catalog
         if (table && !column.isEmpty() && !table->column(column))
             problems << QStringLiteral("%1: no column %2.%3").arg(kind.kind, table->name, column);
     };
-    for (const char *c : {"ID", "SH", "SHR", "ZDR", "RQ", "ZY", "BZ"})
+    // The memo BZ is optional: a new document fills it only where the header has it.
+    for (const char *c : {"ID", "SH", "SHR", "ZDR", "RQ", "ZY"})
         need(header, QString::fromLatin1(c));
-    for (const char *c : {"ID", "XH", "SPBM"})
+    for (const char *c : {"ID", "XH"})
         need(lines, QString::fromLatin1(c));
+    need(lines, kind.lineKeyColumn);
     if (settlement)
         for (const char *c : {"ID", "XH"})
             need(settlement, QString::fromLatin1(c));

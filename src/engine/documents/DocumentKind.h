@@ -96,6 +96,19 @@ struct DocumentKind {
     std::function<void(DocumentRows &header)> deriveHeader;
     QList<HeaderCheck> headerChecks;
     QList<LineCheck> lineChecks;
+    // The line column that makes a line count: a line without it is dropped at save.
+    QString lineKeyColumn = QStringLiteral("SPBM");
+    // Shown when no line is left; empty: "还没有填写器械明细呢！".
+    QString noLinesText;
+    // A test of all lines once each line passed (a voucher's balance); returns the warning or
+    // an empty text.
+    std::function<QString(const DocumentRows &lines)> linesCheck;
+    // A filled PZH marks the document booked (its audit cannot be cancelled). Off where PZH is
+    // the document's own number.
+    bool pzhMarksBooked = true;
+    // The delete texts; empty: "该单已审核通过，不能删除！" and "您确信要删除该单吗?".
+    QString deleteAuditedText;
+    QString deleteQuestionText;
 
     StockLeg stock;
     std::optional<BalanceEffect> balance;

@@ -6,6 +6,7 @@
 #include "documents/purchase/PurchaseStockInKind.h"
 #include "documents/purchase/ReceivingKind.h"
 #include "documents/sales/SalesOutboundKind.h"
+#include "ledger/Vouchers.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
 
@@ -26,6 +27,8 @@ const std::vector<DocumentKind> &registeredKinds()
         PurchaseReturnKind(),  // THD 采购退货单
         // Sales
         SalesOutboundKind(),   // XSD 销售出库单
+        // Bookkeeping
+        VoucherKind(),         // JZPZ 记帐凭证
     };
     return kinds;
 }

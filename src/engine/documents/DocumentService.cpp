@@ -62,10 +62,10 @@ QList<const ColumnDef *> columnDefs(const QString &table, const DocumentRows &ro
 }
 
 // Lines without goods are not part of the document: the save drops them before its checks.
-void dropEmptyLines(DocumentRows &lines)
+void dropEmptyLines(DocumentRows &lines, const QString &keyColumn)
 {
     for (int r = lines.rowCount() - 1; r >= 0; --r)
-        if (lines.text(r, u"SPBM").trimmed().isEmpty())
+        if (lines.text(r, keyColumn).trimmed().isEmpty())
             lines.removeRow(r);
 }
 
@@ -197,8 +197,9 @@ void DocumentService::startNew(const QString &number, Document &doc)
     h.setValue(0, u"ID", number);
     h.setValue(0, u"ZDR", m_login.UserDisplayName);
     h.setValue(0, u"SH", QStringLiteral("F"));
-    h.setValue(0, u"ZY", QString());
-    h.setValue(0, u"BZ", QString());
+    for (const char16_t *column : {u"ZY", u"BZ"})
+        if (h.hasColumn(column))
+            h.setValue(0, column, QString());
     h.setValue(0, u"RQ", QDateTime(m_login.WorkingDate, QTime(0, 0)));
     for (const auto &d : m_kind.headerDefaults)
         h.setValue(0, d.first, d.second);
@@ -332,11 +333,12 @@ bool DocumentService::checkLines(Document &doc, bool forAudit, CheckFailure *fai
     if (!doc.isOpen())
         return false;
     DocumentRows &lines = doc.lines;
-    dropEmptyLines(lines);
+    dropEmptyLines(lines, m_kind.lineKeyColumn);
     if (lines.rowCount() == 0) {
-        ShowMessageBox(kNoLinesText, kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(m_kind.noLinesText.isEmpty() ? kNoLinesText : m_kind.noLinesText, kPromptCaptionColon,
+                       mb::Warning);
         if (failure)
-            *failure = CheckFailure{QStringLiteral("SPBM"), -1};
+            *failure = CheckFailure{m_kind.lineKeyColumn, -1};
         return false;
     }
     for (int r = 0; r < lines.rowCount(); ++r) {
@@ -361,6 +363,17 @@ bool DocumentService::checkLines(Document &doc, bool forAudit, CheckFailure *fai
         if (lines.text(r, u"ID") != doc.number)
             lines.setValue(r, u"ID", doc.number);
     }
+    if (m_kind.linesCheck) {
+        const QString message = m_kind.linesCheck(lines);
+        if (!message.isEmpty()) {
+            ShowMessageBox(message, kPromptCaptionColon, mb::Warning);
+            if (failure)
+                *failure = CheckFailure{m_kind.lineKeyColumn, -1};
+            return false;
+        }
+    }
+    if (!lines.hasColumn(u"SPMC"))
+        return true;
     // The kind's name stands for the service's life; GG_PZ is read once.
     if (!m_summaryRead) {
         m_summaryHead = DocSummaryHead(m_db, m_kind.kind);
@@ -494,7 +507,7 @@ bool DocumentService::save(Document &doc, SaveMode mode, CheckFailure *failure)
         return false;
     }
     // Numbers are checked as they will be stored: a quantity of 0.00001 is 0 for the line tests.
-    dropEmptyLines(doc.lines);
+    dropEmptyLines(doc.lines, m_kind.lineKeyColumn);
     if (!roundStoredNumbers(doc, failure) || !checkLines(doc, mode == SaveMode::Audit, failure))
         return false;
     if (m_kind.hasSettlement)
@@ -554,10 +567,12 @@ bool DocumentService::remove(Document &doc)
     if (!docInDeptScope(doc, false))
         return false;
     if (doc.isAudited()) {
-        ShowMessageBox(kDeleteAuditedText, kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(m_kind.deleteAuditedText.isEmpty() ? kDeleteAuditedText : m_kind.deleteAuditedText,
+                       kPromptCaptionColon, mb::Warning);
         return false;
     }
-    if (ShowMessageBox(kDeleteQuestionText, kPromptCaption, mb::Question) != IdYes)
+    if (ShowMessageBox(m_kind.deleteQuestionText.isEmpty() ? kDeleteQuestionText : m_kind.deleteQuestionText,
+                       kPromptCaption, mb::Question) != IdYes)
         return false;
     try {
         Transaction tx(m_db);
@@ -588,7 +603,7 @@ bool DocumentService::cancelGuardsPass(const Document &doc)
 {
     if (!doc.isOpen())
         return false;
-    if (doc.header.hasColumn(u"PZH") && !doc.header.text(0, u"PZH").trimmed().isEmpty()) {
+    if (m_kind.pzhMarksBooked && doc.header.hasColumn(u"PZH") && !doc.header.text(0, u"PZH").trimmed().isEmpty()) {
         ShowMessageBox(kBookedText, kPromptCaptionColon, mb::Warning);
         return false;
     }
@@ -726,7 +741,7 @@ void DocumentService::postInTransaction(Document &doc, PostAction action, const 
     if (header.rowCount() != 1)
         throw ServiceError(kChangedMeanwhileText);
     if (action == PostAction::Cancel) {
-        if (header.hasColumn(u"PZH") && !header.text(0, u"PZH").trimmed().isEmpty())
+        if (m_kind.pzhMarksBooked && header.hasColumn(u"PZH") && !header.text(0, u"PZH").trimmed().isEmpty())
             throw ServiceError(kBookedText);
         if (m_kind.settlementGuard && header.decimal(0, u"EJS") != header.decimal(0, u"XJS"))
             throw ServiceError(kSettledText);

@@ -74,6 +74,7 @@ QStringList FixedIndexStatements()
         // The temperature and humidity register lists a period of many readings in time order.
         {"INDEX_GSP_WSDJLB_RecordTime", "GSP_WSDJLB", "RecordTime"},
         {"INDEX_XTD_ZB_DWBM", "XTD_ZB", "DWBM"},   {"INDEX_QCWLD_MX_DWBM", "QCWLD_MX", "DWBM"},
+        {"INDEX_JZPZ_ZB_PZH", "JZPZ_ZB", "PZH"},
     };
     QStringList out;
     for (const auto &d : defs)

@@ -1,10 +1,12 @@
 #include "ui/ledger/LedgerModules.h"
 
 #include "context/LoginContext.h"
+#include "services/DocumentOpenerRegistry.h"
 #include "ui/accounts/ZT_OptionForm.h"
 #include "ui/accounts/ZT_QYForm.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/ledger/ChoiceKMForm.h"
+#include "ui/ledger/ZW_JzpzForm.h"
 #include "ui/ledger/ZL_KMForm.h"
 #include "ui/shell/ModuleRegistry.h"
 
@@ -17,6 +19,12 @@ namespace meddesk {
 void RegisterLedgerModules()
 {
     RegisterModuleWindow<TFormZL_KM>(QStringLiteral("ZL_KM"));
+    RegisterModuleWindow<TFormZW_Jzpz>(QStringLiteral("ZW_JZPZ"));
+    // The opener sets the number into Edit_ID and loads it.
+    RegisterDocumentWindow(QStringLiteral("TFormZW_Jzpz"), [](const QString &number) {
+        if (TFormZW_Jzpz *w = ShowMdiWindow<TFormZW_Jzpz>())
+            w->pane()->openNumber(number);
+    });
     RegisterDialog<TFormZT_Option>(QStringLiteral("XT_Option"));
     RegisterDialog<TFormZT_QY>(QStringLiteral("XT_ZTQY"));
     // The mode is the category number of the tab to open, the filter the name of a top-level

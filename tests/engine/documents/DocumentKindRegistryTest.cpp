@@ -19,7 +19,8 @@ TEST(DocumentKindRegistry, EveryKindIsRegisteredOnceAndFitsTheCatalogue)
     for (const DocumentKind *k : DocumentKinds())
         codes << k->kind;
     EXPECT_EQ(codes, (QStringList{QStringLiteral("DHD"), QStringLiteral("SHD"), QStringLiteral("YSD"),
-                                  QStringLiteral("RKD"), QStringLiteral("THD"), QStringLiteral("XSD")}));
+                                  QStringLiteral("RKD"), QStringLiteral("THD"), QStringLiteral("XSD"),
+                                  QStringLiteral("JZPZ")}));
     const struct {
         const char *code;
         const char *title; // nullptr: no such kind

@@ -1,0 +1,47 @@
+#pragma once
+
+// Seeded document data the benchmarks share: stored rows generated in the database itself
+// (a recursive select on the file kind, generate_series on the server kind), in one transaction.
+
+#include "sql/Connection.h"
+#include "sql/Transaction.h"
+
+namespace meddesk::bench {
+
+// `count` integers 0 .. count-1 as a row source named n(i).
+inline QString NumberRows(Connection &db, int count)
+{
+    return db.kind() == DBKind::File
+               ? QStringLiteral("(with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
+                                "select i from n) n")
+                     .arg(count - 1)
+               : QStringLiteral("generate_series(0, %1) n(i)").arg(count - 1);
+}
+
+// Audited machine vouchers of 10 lines each: `lines` / 10 headers whose PZH spread over 100 days,
+// 20 user codes and the markers 9, 5, 4 and 3.
+inline void FillVouchers(Connection &db, int lines)
+{
+    const int headers = lines / 10;
+    Transaction tx(db);
+    const QString pzh = QStringLiteral(
+        "'2601' || substr('0' || (1 + (i % 28)), -2, 2) || substr('000' || (i / 28 % 20), -4, 4) "
+        "|| substr('9543', 1 + (i / 560 % 4), 1) || substr('0000' || (i / 2240 + 1), -5, 5)");
+    QString pzhServer = pzh;
+    pzhServer.replace(QStringLiteral("substr('0' || (1 + (i % 28)), -2, 2)"), QStringLiteral("lpad((1 + (i % 28))::text, 2, '0')"));
+    pzhServer.replace(QStringLiteral("substr('000' || (i / 28 % 20), -4, 4)"), QStringLiteral("lpad((i / 28 % 20)::text, 4, '0')"));
+    pzhServer.replace(QStringLiteral("substr('0000' || (i / 2240 + 1), -5, 5)"), QStringLiteral("lpad((i / 2240 + 1)::text, 5, '0')"));
+    const QString number = db.kind() == DBKind::File ? pzh : pzhServer;
+    db.execute(QStringLiteral("insert into JZPZ_ZB(ID, RQ, PZZ, FJS, ZDR, SHR, DJLX, PZH, SH) "
+                              "select 'V' || i, '2026-01-05 00:00:00', '转', 1, '管理员', '管理员', 'XSD', %1, 'T' from %2")
+                   .arg(number, NumberRows(db, headers)));
+    db.execute(QStringLiteral("insert into JZPZ_MX(ID, XH, ZY, KM1BM, KMBM, KMQC, JFJE, DFJE) "
+                              "select 'V' || (i / 10), i % 10 + 1, '销售', '1122', '1122', '应收账款', "
+                              "case when i % 2 = 0 then 10 end, case when i % 2 = 1 then 10 end from %1")
+                   .arg(NumberRows(db, lines)));
+    tx.commit();
+    if (db.kind() == DBKind::Server)
+        db.execute(QStringLiteral("analyze"));
+}
+
+} // namespace meddesk::bench
