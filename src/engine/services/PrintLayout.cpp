@@ -474,6 +474,9 @@ PrintFormat BuildTableFormat(const PrintTableSpec &spec, const RowSet &rows)
         caption.font.bold = true;
         caption.align = HAlign::Center;
         caption.frame = QStringLiteral("LTRB");
+        // A caption or value wider than its column wraps and shrinks rather than being cut.
+        caption.wrap = true;
+        caption.shrink = true;
         head.elements.append(caption);
 
         PrintElement cell;
@@ -482,10 +485,12 @@ PrintFormat BuildTableFormat(const PrintTableSpec &spec, const RowSet &rows)
         cell.h = detail.height;
         cell.text = QStringLiteral("[SQL_MX.\"%1\"]").arg(c.field);
         cell.frame = QStringLiteral("LTRB");
+        cell.shrink = true;
         cell.decimals = c.decimals;
         const int idx = rows.indexOf(c.field);
         const FieldType t = idx >= 0 ? rows.columns()[idx].type : FieldType::Text;
         cell.align = (t == FieldType::Number || t == FieldType::Integer) ? HAlign::Right : HAlign::Left;
+        cell.wrap = cell.align == HAlign::Left;
         detail.elements.append(cell);
         x += w;
     }

@@ -422,6 +422,13 @@ TEST(RegisterDeclarations, EveryPrintCodeHasItsDeliveredFormat)
             if (names.text(r, u"ShortName") == def.printCode)
                 full = names.text(r, u"FullName");
         ASSERT_FALSE(full.isEmpty());
+        // MEDDESK_WRITE_FORMATS=1 lays the generated formats out into the sources, for after a
+        // change of the declarations or the table layout.
+        if (qEnvironmentVariableIsSet("MEDDESK_WRITE_FORMATS") && def.hook != RegisterHook::OutsideEditor) {
+            QFile out(QStringLiteral(MEDDESK_SOURCE_DIR "/resources/printformats/PrintFormatGSP/%1/%1.mpf").arg(full));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(RegisterPrintFormat(def).toText());
+        }
         QFile f(QStringLiteral(":/printformats/PrintFormatGSP/%1/%1.mpf").arg(full));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray text = f.readAll();

@@ -160,7 +160,7 @@ private slots:
     {
         PrintAccountSet set;
         Connection &db = set.db();
-        const QString longName = QStringLiteral("山东威高集团医用高分子制品股份有限公司");
+        const QString longName = QStringLiteral("华北康宁集团医用高分子制品股份有限公司");
         RowSet header({{QStringLiteral("ID"), FieldType::Text},    {QStringLiteral("RQ"), FieldType::DateTime},
                        {QStringLiteral("DWMC"), FieldType::Text},  {QStringLiteral("BMMC"), FieldType::Text},
                        {QStringLiteral("JBRMC"), FieldType::Text}, {QStringLiteral("JSFSMC"), FieldType::Text},
