@@ -63,7 +63,7 @@ QString requireListed(const QStringList &list, const QString &column)
 
 // Copies the price columns of a found line into the line (under AboveZero only a price above 0);
 // the tracked value.
-Decimal copyLastPrice(const RowSet &found, int at, LineRef line, LastPriceFill fill = LastPriceFill::Always)
+Decimal copyLastPrice(const RowSet &found, int at, LineRef line, LastPriceFill fill = LastPriceFill::Found)
 {
     const Decimal price = found.decimal(at, u"TRACKED");
     if (fill == LastPriceFill::AboveZero && !(price > Decimal()))
