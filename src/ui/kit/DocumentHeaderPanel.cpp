@@ -211,7 +211,7 @@ void DocumentHeaderPanel::setBoxText(QLineEdit *edit, const QString &column, con
 void DocumentHeaderPanel::choiceTyped(const DocumentHeaderField &f, QLineEdit *edit)
 {
     // A typed code or name is looked up in the box's list; a text that matches nothing is
-    // refused with a message and the box shows the code it held. Lists without names (terms)
+    // refused with a message and the box is emptied for the choice. Lists without names (terms)
     // take any text.
     if (m_syncing || !m_w.isEditable() || edit->isReadOnly())
         return;
@@ -257,10 +257,11 @@ void DocumentHeaderPanel::choiceTyped(const DocumentHeaderField &f, QLineEdit *e
         return;
     QString caption = f.caption;
     caption.remove(u'：').remove(u':');
-    m_syncing = true;
-    edit->setText(taken);
-    m_syncing = false;
-    edited(f.column, taken);
+    edit->clear();
+    edit->setProperty(kTakenCode, QString());
+    edited(f.column, QString());
+    if (!f.nameColumn.isEmpty())
+        setValue(f.nameColumn, QVariant());
     ShowMessageBox(QStringLiteral("无符合条件的") + caption.trimmed() + QStringLiteral("！"), kPromptCaptionColon, mb::Warning);
     edit->setFocus();
     edit->selectAll();

@@ -326,9 +326,7 @@ bool DocumentWindow::hasUnsavedWork() const
 {
     if (!m_doc.isOpen() || m_doc.isAudited() || m_review || !m_doc.hasPendingChanges())
         return false;
-    // A new document counts once something differs from what it started with.
-    if (!m_doc.isNew)
-        return true;
+    // What the load itself set (a new document's defaults, recalculated totals) is no work.
     return !sameRows(m_doc.header.snapshot(), m_started.header) || !sameRows(m_doc.lines.snapshot(), m_started.lines)
            || !sameRows(m_doc.settlement.snapshot(), m_started.settlement);
 }
@@ -351,8 +349,7 @@ void DocumentWindow::showLoaded(LoadResult result)
     afterLoad(result);
     refreshHeaderChoices();
     refreshDocState();
-    if (result == LoadResult::New)
-        m_started = {m_doc.header.snapshot(), m_doc.lines.snapshot(), m_doc.settlement.snapshot()};
+    m_started = {m_doc.header.snapshot(), m_doc.lines.snapshot(), m_doc.settlement.snapshot()};
     emit documentLoaded();
 }
 

@@ -215,7 +215,7 @@ public:
     // A save without the success message (before print and export); true for an audited document.
     bool quietSave();
     bool canAudit() const;            // btOK enabled
-    // The shown document holds changes not saved (a new one: changed since it started).
+    // The shown document holds changes not saved that were made after it was loaded.
     bool hasUnsavedWork() const;
     // Before another number replaces the shown document: asks the close question when there is
     // unsaved work; true when the document may go.

@@ -551,8 +551,9 @@ void CG_THDTest::quantityTypedInTheGridKeepsTheFocusAndAltSSaves()
     QTest::keyClick(grid, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
     QVERIFY(grid->horizontalHeader()->visualIndex(grid->currentIndex().column()) > before);
+    // Alt+S presses "保存[&S]" (the button's click follows its short press animation).
     QTest::keyClick(grid, Qt::Key_S, Qt::AltModifier);
-    QCOMPARE(said.texts.last(), QStringLiteral("保存成功！"));
+    QTRY_COMPARE(said.texts.value(said.texts.size() - 1), QStringLiteral("保存成功！"));
     QCOMPARE(num(QStringLiteral("select sum(SL) from THD_MX where ID = ?"), {w.document().number}), D("8"));
 }
 
@@ -661,14 +662,15 @@ void CG_THDTest::headerListDropsDownAndRefusesAnUnknownText()
     QTRY_VERIFY(HeaderList(w, "BMBM_List")->popup()->isVisible());
     HeaderList(w, "BMBM_List")->popup()->hide();
 
-    // A text no method matches is refused with a message; the method stays.
+    // A text no method matches is refused with a message and the box waits for a method.
     method->setFocus();
     method->selectAll();
     QTest::keyClicks(method, QStringLiteral("99"));
     QTest::keyClick(method, Qt::Key_Return);
     QCOMPARE(said.texts.last(), QStringLiteral("无符合条件的结算方式！"));
-    QCOMPARE(method->text(), QStringLiteral("01"));
-    QCOMPARE(w.document().header.text(0, u"JSFSBM"), QStringLiteral("01"));
+    QVERIFY(method->text().isEmpty());
+    QVERIFY(w.document().header.text(0, u"JSFSBM").isEmpty());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(method));
     // A typed name takes its method: the code in the box, the name beside it.
     method->setFocus();
     method->selectAll();

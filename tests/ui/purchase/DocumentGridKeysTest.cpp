@@ -59,10 +59,7 @@ private slots:
     {
         Said said;
         TFormCG_RKD w;
-        w.show();
-        QApplication::setActiveWindow(&w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.newDocument();
+        QVERIFY(showNew(w));
         GridModel *m = w.lineModel();
         DataGrid *grid = w.grid();
         m->setData(m->index(0, m->columnOf(QStringLiteral("SPBM"))), QStringLiteral("TM001"));
@@ -114,10 +111,7 @@ private slots:
     {
         Said said;
         TFormCG_RKD w;
-        w.show();
-        QApplication::setActiveWindow(&w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.newDocument();
+        QVERIFY(showNew(w));
         GridModel *m = w.lineModel();
         DataGrid *grid = w.grid();
         const int code = m->columnOf(QStringLiteral("SPBM"));
@@ -149,10 +143,7 @@ private slots:
     {
         Said said;
         TFormCG_RKD w;
-        w.show();
-        QApplication::setActiveWindow(&w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.newDocument();
+        QVERIFY(showNew(w));
         GridModel *m = w.lineModel();
         DataGrid *grid = w.grid();
         m->setData(m->index(0, m->columnOf(QStringLiteral("SPBM"))), QStringLiteral("TM001"));
@@ -187,6 +178,17 @@ private slots:
     }
 
 private:
+    // The window shown, active and holding a new document.
+    static bool showNew(TFormCG_RKD &w)
+    {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        if (!QTest::qWaitForWindowActive(&w))
+            return false;
+        w.newDocument();
+        return w.document().isNew;
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<KitAccountSet> m_set;
 };
