@@ -7,6 +7,7 @@
 #include "services/SourceDocuments.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
+#include "ui/kit/GridRoutines.h"
 #include "ui/kit/PickerOpeners.h"
 
 #include <QCheckBox>
@@ -166,6 +167,7 @@ void TFormCX_CKDJ::listDocuments()
     q.limitPartner = !m_partner.isEmpty() && m_limitPartner->isChecked();
     q.unreferencedOnly = m_unreferenced->isChecked();
     m_model->setRowSet(ListSourceDocuments(m_db, CurrentLogin(), q));
+    ApplyDecimalFormats(m_model, DecimalFormats::load(m_db));
     hideTotals();
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));
@@ -174,6 +176,7 @@ void TFormCX_CKDJ::listDocuments()
 void TFormCX_CKDJ::listByNumber()
 {
     m_model->setRowSet(ListSourceByNumber(m_db, CurrentLogin(), m_table, m_number->text()));
+    ApplyDecimalFormats(m_model, DecimalFormats::load(m_db));
     hideTotals();
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));

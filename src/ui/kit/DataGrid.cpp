@@ -418,7 +418,9 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
     // Enter moves on like Tab: to the next cell that can be edited.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && state() != EditingState && !(event->modifiers() & ~Qt::KeypadModifier) && walksEditableCells()) {
-        const QModelIndex next = nextEditableCell(currentIndex());
+        QModelIndex next = nextEditableCell(currentIndex());
+        if (!next.isValid() && m_pastLastCell)
+            next = m_pastLastCell();
         if (next.isValid())
             setCurrentIndex(next);
         event->accept();
@@ -454,8 +456,11 @@ void DataGrid::showEvent(QShowEvent *event)
 QModelIndex DataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
     if ((cursorAction == MoveNext || cursorAction == MovePrevious) && walksEditableCells()) {
-        // Past the last editable cell Tab leaves the grid.
-        return nextEditableCell(currentIndex(), cursorAction == MoveNext);
+        // Past the last editable cell Tab leaves the grid, unless the owner adds a line.
+        const QModelIndex next = nextEditableCell(currentIndex(), cursorAction == MoveNext);
+        if (!next.isValid() && cursorAction == MoveNext && m_pastLastCell)
+            return m_pastLastCell();
+        return next;
     }
     const QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
     const int last = frozenLastColumn();

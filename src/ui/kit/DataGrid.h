@@ -7,6 +7,8 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <functional>
+
 namespace meddesk {
 
 class DataGrid;
@@ -87,6 +89,12 @@ public:
     // Whether Enter and Tab walk the editable cells: the grid edits and a shown line has an
     // editable cell. Otherwise Enter and Tab keep the table's own meaning.
     bool walksEditableCells() const;
+    // Where Enter and Tab go past the last editable cell of the last line: the owner may add a
+    // line and answer the cell to go to; an invalid answer (or none set) keeps the table's way.
+    void setPastLastCell(std::function<QModelIndex()> next) { m_pastLastCell = std::move(next); }
+
+    // A cell editor is open.
+    bool isEditing() const { return state() == EditingState; }
 
     // The current cell as it was when the mouse button went down.
     QModelIndex currentAtPress() const { return m_currentAtPress; }
@@ -123,6 +131,7 @@ private:
     int m_markerColumn = -1;
     Qt::SortOrder m_markerOrder = Qt::AscendingOrder;
     QPersistentModelIndex m_currentAtPress;
+    std::function<QModelIndex()> m_pastLastCell;
     const QMetaObject *m_windowClass = nullptr; // the class of the window the grid was shown in
 };
 

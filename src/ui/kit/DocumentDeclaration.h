@@ -92,6 +92,10 @@ struct DocumentWindowDeclaration {
     bool memoAfterAudit = false;
     // The goods picker gets the supplier DWBM (devices of that supplier under LimitGoodsToSupplier).
     bool goodsPickerSupplier = false;
+    // An outgoing document: the goods picker is the device-in-stock picker over the stock
+    // department and the header warehouse (every warehouse without one), with the price
+    // column goodsPriceColumn.
+    bool goodsPickerInStock = false;
     // The picture window (404, double click) shows the stock of the document's stock department.
     bool pictureWithStock = true;
     // A typed text no device matches offers to add the device at once (the picker's add mode)

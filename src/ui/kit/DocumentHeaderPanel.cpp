@@ -1,19 +1,24 @@
 #include "ui/kit/DocumentHeaderPanel.h"
 
 #include "base/DateText.h"
+#include "base/MessageRoutines.h"
 #include "master/CodeLookups.h"
 #include "context/LoginContext.h"
 #include "services/ListRoutines.h"
 #include "sql/Connection.h"
 #include "ui/kit/DocumentWindow.h"
 
+#include <QAction>
 #include <QCompleter>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QEvent>
+#include <QMouseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QStandardItemModel>
 
 #include <stdexcept>
@@ -24,6 +29,9 @@ namespace {
 
 // Before any date: an empty date-and-time box.
 const QDateTime kNoDateTime(QDate(1900, 1, 1), QTime(0, 0));
+
+// The property of a choice box holding the code last taken (shown, chosen or typed and found).
+const char *const kTakenCode = "meddeskTakenCode";
 
 // Inserts the code of the chosen row, not its "code  name" text.
 class HeaderChoiceCompleter : public QCompleter {
@@ -92,6 +100,12 @@ QWidget *DocumentHeaderPanel::build(QWidget *parent, QWidget *numberBox)
     numberBox->setParent(panel);
     place(QStringLiteral("单号："), numberBox);
 
+    try {
+        m_decimals = DecimalFormats::load(m_w.connection());
+    } catch (const std::exception &) {
+        m_decimals = DecimalFormats();
+    }
+
     Document &doc = m_w.m_doc;
     m_date = new QDateEdit(panel);
     m_date->setObjectName(QStringLiteral("DateTimePicker_RQ"));
@@ -134,6 +148,17 @@ QWidget *DocumentHeaderPanel::build(QWidget *parent, QWidget *numberBox)
         place(f.caption, edit);
         const QString column = f.column;
         connect(edit, &QLineEdit::textEdited, this, [this, column](const QString &t) { edited(column, t); });
+        // A typed amount shows its places once the box is left.
+        if (m_decimals.decimalsOf(column))
+            connect(edit, &QLineEdit::editingFinished, this, [this, &doc, edit, column] {
+                if (!m_syncing && doc.isOpen() && doc.header.hasColumn(column)) {
+                    m_syncing = true;
+                    setBoxText(edit, column, doc.header.value(0, column));
+                    m_syncing = false;
+                }
+            });
+        if (f.choices)
+            connect(edit, &QLineEdit::editingFinished, this, [this, f, edit] { choiceTyped(f, edit); });
         if (column.compare(u"BMBM", Qt::CaseInsensitive) == 0)
             connect(edit, &QLineEdit::editingFinished, this, [this, &doc, edit] {
                 if (!m_syncing && doc.isOpen() && !doc.isAudited() && edit->text().trimmed() != m_appliedDept)
@@ -160,6 +185,108 @@ QPlainTextEdit *DocumentHeaderPanel::buildMemo(QWidget *parent)
     return m_memo;
 }
 
+QString DocumentHeaderPanel::boxText(const QString &column, const QVariant &value) const
+{
+    // An amount with the places the account set gives its field.
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        if (const std::optional<int> places = m_decimals.decimalsOf(column))
+            return DecimalFormats::formatValue(value.value<Decimal>(), *places);
+    return DocumentCellText(value);
+}
+
+void DocumentHeaderPanel::setBoxText(QLineEdit *edit, const QString &column, const QVariant &value)
+{
+    // The box being typed into keeps the text that gave its value.
+    if (edit->hasFocus() && value.metaType() == QMetaType::fromType<Decimal>()) {
+        bool ok = false;
+        const Decimal typed = Decimal::fromString(edit->text().trimmed(), &ok);
+        if (ok && typed == value.value<Decimal>())
+            return;
+    }
+    edit->setText(boxText(column, value));
+    if (edit->completer() && edit->completer()->property("meddeskChoiceBox").toBool())
+        edit->setProperty(kTakenCode, edit->text().trimmed());
+}
+
+void DocumentHeaderPanel::choiceTyped(const DocumentHeaderField &f, QLineEdit *edit)
+{
+    // A typed code or name is looked up in the box's list; a text that matches nothing is
+    // refused with a message and the box is emptied for the choice. Lists without names (terms)
+    // take any text.
+    if (m_syncing || !m_w.isEditable() || edit->isReadOnly())
+        return;
+    QCompleter *list = edit->completer();
+    if (!list || !list->property("meddeskChoiceBox").toBool())
+        return;
+    const QString text = edit->text().trimmed();
+    const QString taken = edit->property(kTakenCode).toString();
+    if (text.isEmpty() || text == taken)
+        return;
+    QAbstractItemModel *model = list->model();
+    int byName = -1;
+    bool named = false;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QModelIndex at = model->index(r, 0);
+        const QString code = at.data(Qt::UserRole).toString();
+        const QString name = at.data(Qt::UserRole + 1).toString();
+        named = named || !name.isEmpty();
+        if (code.compare(text, Qt::CaseInsensitive) == 0) {
+            edit->setProperty(kTakenCode, code);
+            if (code != text) {
+                edit->setText(code);
+                edited(f.column, code);
+            }
+            if (!f.nameColumn.isEmpty())
+                setValue(f.nameColumn, name.isEmpty() ? QVariant() : QVariant(name));
+            return;
+        }
+        if (byName < 0 && !name.isEmpty() && name.compare(text, Qt::CaseInsensitive) == 0)
+            byName = r;
+    }
+    if (byName >= 0) {
+        const QModelIndex at = model->index(byName, 0);
+        const QString code = at.data(Qt::UserRole).toString();
+        edit->setText(code);
+        edit->setProperty(kTakenCode, code);
+        edited(f.column, code);
+        if (!f.nameColumn.isEmpty())
+            setValue(f.nameColumn, at.data(Qt::UserRole + 1));
+        return;
+    }
+    if (!named)
+        return;
+    QString caption = f.caption;
+    caption.remove(u'：').remove(u':');
+    edit->clear();
+    edit->setProperty(kTakenCode, QString());
+    edited(f.column, QString());
+    if (!f.nameColumn.isEmpty())
+        setValue(f.nameColumn, QVariant());
+    ShowMessageBox(QStringLiteral("无符合条件的") + caption.trimmed() + QStringLiteral("！"), kPromptCaptionColon, mb::Warning);
+    edit->setFocus();
+    edit->selectAll();
+}
+
+bool DocumentHeaderPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click into a choice box opens its list.
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        if (auto *box = qobject_cast<QLineEdit *>(watched))
+            openList(box);
+    return QObject::eventFilter(watched, event);
+}
+
+bool DocumentHeaderPanel::openList(QLineEdit *box)
+{
+    QCompleter *list = box->completer();
+    if (!list || !list->property("meddeskChoiceBox").toBool() || !box->isEnabled() || box->isReadOnly())
+        return false;
+    box->setFocus();
+    list->setCompletionPrefix(QString());
+    list->complete();
+    return true;
+}
+
 void DocumentHeaderPanel::attachChoiceList(const DocumentHeaderField &f, QLineEdit *edit)
 {
     // The popup shows "code  name" and matches either part; taking a row puts the code in the box.
@@ -171,6 +298,12 @@ void DocumentHeaderPanel::attachChoiceList(const DocumentHeaderField &f, QLineEd
     list->setCompletionMode(QCompleter::PopupCompletion);
     list->setProperty("meddeskChoiceBox", true);
     edit->setCompleter(list);
+    // A drop-down box: the button at its end opens the list, as a click into it, Down and F4 do.
+    QAction *button = edit->addAction(edit->style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    button->setObjectName(f.column + QStringLiteral("_Button"));
+    button->setToolTip(QStringLiteral("下拉列表"));
+    connect(button, &QAction::triggered, this, [this, edit] { openList(edit); });
+    edit->installEventFilter(this);
     const QString column = f.column;
     const QString nameColumn = f.nameColumn;
     connect(list, qOverload<const QModelIndex &>(&QCompleter::activated), this,
@@ -179,6 +312,7 @@ void DocumentHeaderPanel::attachChoiceList(const DocumentHeaderField &f, QLineEd
                     return;
                 const QString code = index.data(Qt::UserRole).toString();
                 edit->setText(code);
+                edit->setProperty(kTakenCode, code);
                 edited(column, code);
                 if (!nameColumn.isEmpty())
                     setValue(nameColumn, index.data(Qt::UserRole + 1));
@@ -191,12 +325,7 @@ bool DocumentHeaderPanel::openChoiceList(QObject *watched, int key)
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (!box || (key != Qt::Key_F4 && key != Qt::Key_Down))
         return false;
-    QCompleter *list = box->completer();
-    if (!list || !list->property("meddeskChoiceBox").toBool() || !box->isEnabled() || box->isReadOnly())
-        return false;
-    list->setCompletionPrefix(QString());
-    list->complete();
-    return true;
+    return openList(box);
 }
 
 void DocumentHeaderPanel::refreshChoices()
@@ -246,8 +375,10 @@ QDateTimeEdit *DocumentHeaderPanel::dateTimeBox(const QString &column) const
 void DocumentHeaderPanel::clear()
 {
     m_syncing = true;
-    for (const auto &e : m_edits)
+    for (const auto &e : m_edits) {
         e.second->clear();
+        e.second->setProperty(kTakenCode, QString());
+    }
     for (const auto &e : m_dateTimes)
         e.second->setDateTime(kNoDateTime);
     m_memo->clear();
@@ -259,7 +390,7 @@ void DocumentHeaderPanel::show()
     const DocumentRows &header = m_w.m_doc.header;
     m_syncing = true;
     for (const auto &e : m_edits)
-        e.second->setText(DocumentCellText(header.value(0, e.first.column)));
+        setBoxText(e.second, e.first.column, header.value(0, e.first.column));
     for (const auto &e : m_dateTimes) {
         const QDateTime t = header.dateTime(0, e.first);
         e.second->setDateTime(t.isValid() ? t : kNoDateTime);
@@ -285,7 +416,7 @@ void DocumentHeaderPanel::setValue(const QString &column, const QVariant &value)
     doc.header.setValue(0, column, value);
     m_syncing = true;
     if (QLineEdit *e = edit(column))
-        e->setText(DocumentCellText(value));
+        setBoxText(e, column, value);
     if (QDateTimeEdit *e = dateTimeBox(column))
         e->setDateTime(value.toDateTime().isValid() ? value.toDateTime() : kNoDateTime);
     if (column.compare(u"BZ", Qt::CaseInsensitive) == 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/DecimalFormats.h"
 #include "services/Defaults.h"
 #include "ui/kit/DocumentDeclaration.h"
 
@@ -60,6 +61,10 @@ public:
     bool focusForAction(DocumentAction action);
     // F4 or Down in a box with a choice list opens the list; true when taken.
     bool openChoiceList(QObject *watched, int key);
+    // Opens the list of a box that has one (its button, a click, F4, Down); false without one.
+    bool openList(QLineEdit *box);
+    // The text a box shows for a header value: amounts with the account set's places.
+    QString boxText(const QString &column, const QVariant &value) const;
 
     // The stock department of the header department and its default warehouse.
     void computeStockDept(const QString &dept);
@@ -67,7 +72,12 @@ public:
     const QString &stockDept() const { return m_stockDept; }
     const Warehouse &defaultWarehouse() const { return m_defaultWarehouse; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void setBoxText(QLineEdit *edit, const QString &column, const QVariant &value);
+    void choiceTyped(const DocumentHeaderField &f, QLineEdit *edit);
     void edited(const QString &column, const QString &text);
     void setMemo(const QString &text);
     void attachChoiceList(const DocumentHeaderField &f, QLineEdit *edit);
@@ -82,6 +92,7 @@ private:
     QString m_stockDept;
     QString m_appliedDept;            // the header department the two beside it belong to
     Warehouse m_defaultWarehouse;
+    DecimalFormats m_decimals;        // the places of the amount boxes (GG_TB_XS)
 };
 
 } // namespace meddesk

@@ -79,8 +79,22 @@ DataGrid *DocumentLineEditor::buildGrid(QWidget *parent)
         if (m_model->column(column).field.compare(u"SPBM", Qt::CaseInsensitive) == 0)
             pickGoods();
     });
-    connect(m_grid, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex &index) { showGoodsPicture(m_model->sourceRow(index.row())); });
+    // A double click on a cell that can be edited opens its editor; elsewhere it shows the
+    // device's pictures.
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (!(index.flags() & Qt::ItemIsEditable))
+            showGoodsPicture(m_model->sourceRow(index.row()));
+    });
+    // Enter and Tab past the last editable cell of a filled last line add a line, as Down does.
+    m_grid->setPastLastCell([this]() -> QModelIndex {
+        const DocumentRows &lines = m_w.m_doc.lines;
+        const int r = currentLine();
+        if (!m_w.isEditable() || r < 0 || r != lines.rowCount() - 1 || lines.text(r, u"SPBM").isEmpty())
+            return {};
+        if (appendLine() < 0)
+            return {};
+        return m_grid->currentIndex();
+    });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
         const DocumentRows &lines = m_w.m_doc.lines;
         const int r = m_model->sourceRow(current.row());
@@ -115,6 +129,13 @@ LineSettings DocumentLineEditor::settings() const
 
 void DocumentLineEditor::reload(int row, const QString &field)
 {
+    // A value taken from an open cell editor may change the lines (a quantity spread over
+    // batches): they are shown in place, so the editor closes normally and the cursor moves on
+    // inside the grid instead of the reset throwing the focus out of it.
+    if (m_grid->isEditing()) {
+        m_model->rowsUpdated();
+        return;
+    }
     const QModelIndex current = m_grid->currentIndex();
     m_model->rowsReset();
     if (m_model->rowCount() == 0)
@@ -164,6 +185,18 @@ void DocumentLineEditor::focusLine(int row, const QString &field)
         c = std::max(m_grid->currentIndex().column(), 0);
     m_grid->setCurrentIndex(m_model->index(row, c));
     m_grid->setFocus();
+}
+
+bool DocumentLineEditor::editKey(const QKeyEvent *key) const
+{
+    // F2 is also the goods picker's hot key: on the goods code the picker opens, on any other
+    // cell that can be edited its editor.
+    if (key->key() != Qt::Key_F2 || key->modifiers() != Qt::NoModifier
+        || m_grid->isEditing())
+        return false;
+    const QModelIndex at = m_grid->currentIndex();
+    return at.isValid() && (at.flags() & Qt::ItemIsEditable)
+           && m_model->column(at.column()).field.compare(u"SPBM", Qt::CaseInsensitive) != 0;
 }
 
 bool DocumentLineEditor::gridKey(QKeyEvent *key)
@@ -383,10 +416,21 @@ bool DocumentLineEditor::pickGoods()
         }
     }
     QStringList codes;
-    if (m_w.m_decl.goodsPickerSupplier)
-        codes << doc.header.text(0, u"DWBM");
-    if (!ChooseGoods(codes))
-        return false;
+    if (m_w.m_decl.goodsPickerInStock) {
+        TChoiceSP_KC context;
+        context.DeptCode = m_w.stockDept();
+        // A header warehouse narrows the stock; without one every warehouse of the department.
+        context.StoreCode = doc.header.hasColumn(u"CKBM") ? doc.header.text(0, u"CKBM") : QString();
+        context.PriceField = m_w.m_decl.goodsPriceColumn;
+        context.DocKind = m_w.kind().kind;
+        if (!ChooseGoodsInStock(context, codes))
+            return false;
+    } else {
+        if (m_w.m_decl.goodsPickerSupplier)
+            codes << doc.header.text(0, u"DWBM");
+        if (!ChooseGoods(codes))
+            return false;
+    }
     int row = currentLine();
     for (int i = 0; i < codes.size(); ++i) {
         const bool fillCurrent = i == 0 && row >= 0 && doc.lines.text(row, u"SPBM").isEmpty();

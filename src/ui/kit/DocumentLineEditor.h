@@ -65,6 +65,8 @@ public:
     // A key in the grid: Insert and Ctrl+Delete are swallowed, Down on a filled last line
     // appends one. True when taken.
     bool gridKey(QKeyEvent *key);
+    // A key the grid takes before the hot keys (F2 on an editable cell opens its editor).
+    bool editKey(const QKeyEvent *key) const;
 
 private:
     bool editFilter(int row, int column, const QVariant &value);

@@ -57,6 +57,25 @@ DocumentRows emptyLines(const DocumentKind &kind)
     return DocumentRows(RowSet(columns));
 }
 
+// The number box takes numbers as long as the header table's ID column.
+int numberWidth(const DocumentKind &kind)
+{
+    if (const TableDef *def = Catalogue::builtIn().table(kind.headerTable()))
+        if (const ColumnDef *id = def->column(u"ID"); id && id->width > 0)
+            return id->width;
+    return 16;
+}
+
+bool sameRows(const RowSet &a, const RowSet &b)
+{
+    if (a.rowCount() != b.rowCount() || a.columnCount() != b.columnCount())
+        return false;
+    for (int r = 0; r < a.rowCount(); ++r)
+        if (a.row(r) != b.row(r))
+            return false;
+    return true;
+}
+
 } // namespace
 
 DocumentWindow::DocumentWindow(DocumentWindowDeclaration declaration, QWidget *parent, Connection *db)
@@ -116,9 +135,11 @@ void DocumentWindow::buildWindow()
 
     m_editId = new QLineEdit(this);
     m_editId->setObjectName(QStringLiteral("Edit_ID"));
-    m_editId->setMaxLength(16);
+    m_editId->setMaxLength(numberWidth(m_decl.kind));
     connect(m_editId, &QLineEdit::textChanged, this, [this] {
-        closeDocument();
+        // Typed work stays until the loader has asked whether to leave it.
+        if (!hasUnsavedWork())
+            closeDocument();
         m_armed = true;
         m_editId->setProperty("Tag", 1);
     });
@@ -275,6 +296,16 @@ void DocumentWindow::Edit_IDExit()
     m_armed = false;
     m_editId->setProperty("Tag", 0);
     const QString number = m_editId->text().trimmed();
+    if (hasUnsavedWork()) {
+        if (number == m_doc.number)
+            return;
+        if (!mayLeaveDocument()) {
+            showNumber(m_doc.number);
+            return;
+        }
+    }
+    if (m_doc.isOpen())
+        closeDocument();
     const LoadResult result = m_service->load(number, m_doc);
     if (result == LoadResult::Closed) {
         if (!number.isEmpty()) {
@@ -291,6 +322,20 @@ void DocumentWindow::Edit_IDExit()
     showLoaded(result);
 }
 
+bool DocumentWindow::hasUnsavedWork() const
+{
+    if (!m_doc.isOpen() || m_doc.isAudited() || m_review || !m_doc.hasPendingChanges())
+        return false;
+    // What the load itself set (a new document's defaults, recalculated totals) is no work.
+    return !sameRows(m_doc.header.snapshot(), m_started.header) || !sameRows(m_doc.lines.snapshot(), m_started.lines)
+           || !sameRows(m_doc.settlement.snapshot(), m_started.settlement);
+}
+
+bool DocumentWindow::mayLeaveDocument()
+{
+    return !hasUnsavedWork() || ShowMessageBox(kCloseQuestionText, kPromptCaption, mb::Question) == IdYes;
+}
+
 void DocumentWindow::showLoaded(LoadResult result)
 {
     m_header->computeStockDept(m_doc.header.text(0, u"BMBM"));
@@ -304,6 +349,7 @@ void DocumentWindow::showLoaded(LoadResult result)
     afterLoad(result);
     refreshHeaderChoices();
     refreshDocState();
+    m_started = {m_doc.header.snapshot(), m_doc.lines.snapshot(), m_doc.settlement.snapshot()};
     emit documentLoaded();
 }
 
@@ -346,6 +392,8 @@ void DocumentWindow::refreshDocState()
 void DocumentWindow::newDocument()
 {
     // A new document under the next number, never whatever another computer stored under it.
+    if (!mayLeaveDocument())
+        return;
     closeDocument();
     m_armed = false;
     if (m_service->loadNew(m_doc) != LoadResult::New) {
@@ -553,6 +601,9 @@ bool DocumentWindow::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     HotKeyAction() = 0;
+    DataGrid *lineGrid = grid();
+    if ((watched == lineGrid || watched == lineGrid->viewport()) && m_lines->editKey(key))
+        return false;
     if (!m_review) {
         const DocumentAction action = m_hotKeyMap->actionOf(key);
         if (action != DocumentAction::None) {
@@ -562,7 +613,6 @@ bool DocumentWindow::eventFilter(QObject *watched, QEvent *event)
     }
     if (m_header->openChoiceList(watched, key->key()))
         return true;
-    DataGrid *lineGrid = grid();
     if (watched == lineGrid || watched == lineGrid->viewport())
         return m_lines->gridKey(key);
     QPlainTextEdit *memo = m_header->memo();

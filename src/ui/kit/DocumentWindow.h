@@ -215,6 +215,11 @@ public:
     // A save without the success message (before print and export); true for an audited document.
     bool quietSave();
     bool canAudit() const;            // btOK enabled
+    // The shown document holds changes not saved that were made after it was loaded.
+    bool hasUnsavedWork() const;
+    // Before another number replaces the shown document: asks the close question when there is
+    // unsaved work; true when the document may go.
+    bool mayLeaveDocument();
     bool canCancelAudit() const;      // btNotOK enabled
 
     // Runs a hot-key action; false when the window has no control for it or it may not run now.
@@ -317,6 +322,10 @@ private:
     bool m_armed = false;
     bool m_review = false;
     QString m_baseCaption;
+    // What a new document started with (its defaults), to tell typed work from them.
+    struct Started {
+        RowSet header, lines, settlement;
+    } m_started;
 
     std::unique_ptr<DocumentHeaderPanel> m_header;
     std::unique_ptr<DocumentLineEditor> m_lines;

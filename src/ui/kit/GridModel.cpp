@@ -93,6 +93,26 @@ void GridModel::rowsReset()
     emit footerChanged();
 }
 
+void GridModel::rowsUpdated()
+{
+    if (m_filter || m_sortColumn >= 0) {
+        rowsReset();
+        return;
+    }
+    const int now = rows().rowCount();
+    const int shown = static_cast<int>(m_order.size());
+    if (now > shown) {
+        beginInsertRows({}, shown, now - 1);
+        resetOrder();
+        endInsertRows();
+    } else if (now < shown) {
+        beginRemoveRows({}, now, shown - 1);
+        resetOrder();
+        endRemoveRows();
+    }
+    rowsChanged();
+}
+
 void GridModel::showRowsAgain()
 {
     m_filter.reset();

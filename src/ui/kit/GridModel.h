@@ -74,6 +74,10 @@ public:
     void rowChanged(int sourceRow);
     void rowsChanged();
     void rowsReset();
+    // The rows as they are now without a reset: rows added at or dropped from the end, every
+    // value shown again; the current cell and an open cell editor stay (a sorted or filtered
+    // model is reset).
+    void rowsUpdated();
     // The footer cells are summed again (footerChanged).
     void footersChanged() { emit footerChanged(); }
     void setColumns(QList<GridColumn> columns);

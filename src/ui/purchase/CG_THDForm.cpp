@@ -141,6 +141,7 @@ DocumentWindowDeclaration ReturnDeclaration(bool review)
     d.voucherView = true;
     d.approvalCentre = true;
     d.goodsPickerNeeds = {{QStringLiteral("BMBM"), QStringLiteral("部门")}};
+    d.goodsPickerInStock = true;
     d.goodsPriceColumn = QStringLiteral("JJ");
     d.linePriceColumn = QStringLiteral("DJ");
     d.printAmountColumn = QStringLiteral("YJS");

@@ -275,7 +275,12 @@ void CG_DHDTest::supplierPickerExportTitleAndAuditedButtons()
     QCOMPARE(askedKind, QStringLiteral("GHS"));
     QCOMPARE(w.document().header.text(0, u"DWMC"), QStringLiteral("我的供货商"));
     QCOMPARE(w.document().header.text(0, u"LXR"), QStringLiteral("王五"));
-    w.newDocument();
+    {
+        // The picked supplier is unsaved work: 新增 asks before dropping it.
+        ScriptedPrompts prompts({IdYes});
+        w.newDocument();
+        QCOMPARE(prompts.asked.size(), 1);
+    }
     QCOMPARE(w.document().header.text(0, u"DWMC"), QString());
     QVERIFY(w.runHotKeyAction(401));
     QCOMPARE(w.document().header.text(0, u"DWBM"), QStringLiteral("10001"));

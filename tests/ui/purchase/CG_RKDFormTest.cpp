@@ -304,7 +304,7 @@ void CG_RKDFormTest::hiddenCostLeavesThePaymentBoxesEmpty()
         QVERIFY2(box(w, name)->text().isEmpty(), name);
         QVERIFY2(box(w, name)->isReadOnly(), name);
     }
-    QCOMPARE(box(w, "DBEdit_WJS")->text(), QStringLiteral("5"));
+    QCOMPARE(box(w, "DBEdit_WJS")->text(), QStringLiteral("5.00"));
 }
 
 void CG_RKDFormTest::referencesAdvanceTheOrderAndOpenGoodsUnderGsp()

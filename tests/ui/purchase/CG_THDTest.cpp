@@ -2,9 +2,11 @@
 // spread over two batches, the money part, save and audit through the buttons; the review mode
 // of the approval centre with its panel and its own line checks, shown modally by CreateForCheck;
 // a scan's batch, a warehouse typed into the grid, the header lists, the batch and serial choices
-// over every warehouse.
+// over every warehouse; a quantity typed in its cell editor that keeps the grid's focus, the
+// in-stock device picker, the number box over unsaved work.
 #include "../kit/KitTestSupport.h"
 
+#include "base/MessageRoutines.h"
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
 #include "services/HotKeys.h"
@@ -13,6 +15,7 @@
 #include "ui/purchase/CG_THDForm.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QCompleter>
 #include <QLineEdit>
 #include <QPointer>
@@ -59,6 +62,10 @@ private slots:
     void headerListsAndTheReturnersStockKeepers();
     void batchAndSerialChoicesSpanEveryWarehouse();
     void typedTextOffersOnlyDevicesInStock();
+    void quantityTypedInTheGridKeepsTheFocusAndAltSSaves();
+    void devicePickerIsTheInStockOne();
+    void numberTypedOverUnsavedWorkAsksFirst();
+    void headerListDropsDownAndRefusesAnUnknownText();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -505,6 +512,188 @@ void CG_THDTest::typedTextOffersOnlyDevicesInStock()
     QVERIFY(!listShown);
     QCOMPARE(w.document().lines.text(1, u"SPBM"), QStringLiteral("A001"));
     QVERIFY(said.texts.isEmpty());
+}
+
+void CG_THDTest::quantityTypedInTheGridKeepsTheFocusAndAltSSaves()
+{
+    Said said;
+    TFormCG_THD w;
+    w.show();
+    fillNew(w, "1");
+    QCOMPARE(w.document().lines.rowCount(), 1);
+    DataGrid *grid = w.grid();
+    GridModel *m = w.lineModel();
+    const int sl = m->columnOf(QStringLiteral("SL"));
+    grid->setFocus();
+    grid->setCurrentIndex(m->index(0, sl));
+    // F2 opens the quantity's editor; 8 spreads over the two batches when Enter takes it.
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor && grid->isAncestorOf(editor));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("8"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(w.document().lines.rowCount(), 2);
+    QCOMPARE(w.document().lines.decimal(1, u"SL"), D("5"));
+    QCOMPARE(m->rowCount(), 2);
+    // The focus stays in the grid on the line's next editable cell.
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus == grid || grid->isAncestorOf(focus));
+    QCOMPARE(grid->currentIndex().row(), 0);
+    QTRY_VERIFY(grid->currentIndex().column() != sl);
+    QVERIFY(m->flags(grid->currentIndex()) & Qt::ItemIsEditable);
+    // Escape leaves that editor; the arrows and Tab move in the grid.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->currentIndex().row(), 1);
+    const int before = grid->horizontalHeader()->visualIndex(grid->currentIndex().column());
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
+    QVERIFY(grid->horizontalHeader()->visualIndex(grid->currentIndex().column()) > before);
+    // Alt+S presses "保存[&S]" (the button's click follows its short press animation).
+    QTest::keyClick(grid, Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(said.texts.value(said.texts.size() - 1), QStringLiteral("保存成功！"));
+    QCOMPARE(num(QStringLiteral("select sum(SL) from THD_MX where ID = ?"), {w.document().number}), D("8"));
+}
+
+void CG_THDTest::devicePickerIsTheInStockOne()
+{
+    Said said;
+    TFormCG_THD w;
+    w.show();
+    QVERIFY(newWithDevice(w));
+    const int added = w.appendLine();
+    TChoiceSP_KC asked;
+    bool inStock = false;
+    bool plain = false;
+    Pickers().goodsInStock = [&](const TChoiceSP_KC &context, QStringList &codes) {
+        inStock = true;
+        asked = context;
+        codes = {QStringLiteral("A001")};
+        return true;
+    };
+    Pickers().goods = [&plain](QStringList &) { return plain = true; };
+    DataGrid *grid = w.grid();
+    GridModel *m = w.lineModel();
+    const QModelIndex code = m->index(added, m->columnOf(QStringLiteral("SPBM")));
+    grid->setFocus();
+    grid->setCurrentIndex(code);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, GridDelegate::buttonRect(grid->visualRect(code)).center());
+    Pickers().goodsInStock = {};
+    Pickers().goods = {};
+    QVERIFY(inStock);
+    QVERIFY(!plain);
+    QCOMPARE(asked.DeptCode, QStringLiteral("01"));
+    QCOMPARE(asked.DocKind, QStringLiteral("THD"));
+    QVERIFY(asked.StoreCode.isEmpty());
+    QCOMPARE(w.document().lines.text(added, u"SPBM"), QStringLiteral("A001"));
+}
+
+void CG_THDTest::numberTypedOverUnsavedWorkAsksFirst()
+{
+    Said said;
+    TFormCG_THD w;
+    w.show();
+    QLineEdit *number = w.numberBox();
+    QCOMPARE(number->maxLength(), 30);
+    // A new document nothing was typed into goes without a question.
+    {
+        ScriptedPrompts prompts;
+        w.newDocument();
+        w.newDocument();
+        QVERIFY(prompts.asked.isEmpty());
+    }
+    const QString shown = fillNew(w, "2");
+    QVERIFY(!shown.isEmpty());
+    // Another number typed over the unsaved return: "No" keeps the return and its number.
+    {
+        ScriptedPrompts prompts({IdNo});
+        number->setFocus();
+        number->selectAll();
+        QTest::keyClicks(number, QStringLiteral("X-1"));
+        QTest::keyClick(number, Qt::Key_Return);
+        QCOMPARE(prompts.asked.size(), 1);
+        QCOMPARE(prompts.asked.first().text, QStringLiteral("数据还没有保存，您确信要退出吗？"));
+        QCOMPARE(number->text(), shown);
+        QCOMPARE(w.document().number, shown);
+        QCOMPARE(w.document().lines.text(0, u"SPBM"), QStringLiteral("A001"));
+        QCOMPARE(w.document().header.text(0, u"DWBM"), QStringLiteral("10001"));
+        // 新增 asks the same; "No" again.
+        prompts.answerNext(IdNo);
+        QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("tbADD")), Qt::LeftButton);
+        QCOMPARE(prompts.asked.size(), 2);
+        QCOMPARE(w.document().number, shown);
+    }
+    // "Yes" lets the typed number load.
+    {
+        ScriptedPrompts prompts({IdYes});
+        number->setFocus();
+        number->selectAll();
+        QTest::keyClicks(number, QStringLiteral("X-1"));
+        QTest::keyClick(number, Qt::Key_Return);
+        QCOMPARE(prompts.asked.size(), 1);
+        QCOMPARE(w.document().number, QStringLiteral("X-1"));
+        QVERIFY(w.document().isNew);
+        QVERIFY(w.document().lines.text(0, u"SPBM").isEmpty());
+    }
+}
+
+void CG_THDTest::headerListDropsDownAndRefusesAnUnknownText()
+{
+    Said said;
+    db().execute(QStringLiteral("insert into BM_JSFS(BM, MC, LX, QY_FLAG) values('02', '支票', 1, 'T')"));
+    TFormCG_THD w;
+    w.show();
+    fillNew(w, "1");
+    QLineEdit *method = box(w, "DBEdit_JSFSBM");
+    QCOMPARE(method->text(), QStringLiteral("01"));
+    // The box's own button opens its list, and so does a click into it.
+    QCompleter *list = HeaderList(w, "JSFSBM_List");
+    QToolButton *button = nullptr;
+    for (QToolButton *b : method->findChildren<QToolButton *>())
+        if (b->defaultAction() && b->defaultAction()->objectName() == QStringLiteral("JSFSBM_Button"))
+            button = b;
+    QVERIFY(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(list->popup()->isVisible());
+    list->popup()->hide();
+    QTest::mouseClick(box(w, "DBEdit_BMBM"), Qt::LeftButton);
+    QTRY_VERIFY(HeaderList(w, "BMBM_List")->popup()->isVisible());
+    HeaderList(w, "BMBM_List")->popup()->hide();
+
+    // A text no method matches is refused with a message and the box waits for a method.
+    method->setFocus();
+    method->selectAll();
+    QTest::keyClicks(method, QStringLiteral("99"));
+    QTest::keyClick(method, Qt::Key_Return);
+    QCOMPARE(said.texts.last(), QStringLiteral("无符合条件的结算方式！"));
+    QVERIFY(method->text().isEmpty());
+    QVERIFY(w.document().header.text(0, u"JSFSBM").isEmpty());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(method));
+    // A typed name takes its method: the code in the box, the name beside it.
+    method->setFocus();
+    method->selectAll();
+    QTest::sendKeyEvent(QTest::Click, method, Qt::Key_unknown, QStringLiteral("支票"), Qt::NoModifier);
+    // The list narrows to the method as it is typed; Enter goes to the open list.
+    QVERIFY(list->popup()->isVisible());
+    QTest::keyClick(list->popup(), Qt::Key_Return);
+    QCOMPARE(w.document().header.text(0, u"JSFSBM"), QStringLiteral("02"));
+    QCOMPARE(method->text(), QStringLiteral("02"));
+    QCOMPARE(box(w, "DBEdit_JSFSMC")->text(), QStringLiteral("支票"));
+    QCOMPARE(w.document().settlement.text(0, u"BM"), QStringLiteral("02"));
+
+    // Amounts show the account set's places.
+    setCell(w, 0, "DJ", QStringLiteral("10"));
+    QCOMPARE(w.document().header.decimal(0, u"ZHJ"), D("11.3"));
+    QCOMPARE(box(w, "DBEdit_ZHJ")->text(), QStringLiteral("11.30"));
+    QLineEdit *received = box(w, "DBEdit_XJS");
+    received->setFocus();
+    QTest::keyClicks(received, QStringLiteral("1.5"));
+    QCOMPARE(received->text(), QStringLiteral("1.5"));
+    QTest::keyClick(received, Qt::Key_Return);
+    QCOMPARE(received->text(), QStringLiteral("1.50"));
+    QCOMPARE(box(w, "DBEdit_YJS")->text(), QStringLiteral("11.30"));
 }
 
 QTEST_MAIN(CG_THDTest)

@@ -1,11 +1,14 @@
 // Keys in a document window's line grid: Enter walks the editable cells of a stock-in line,
-// passing the read-only columns, and a cell editor's Enter takes the value and moves on.
+// passing the read-only columns, and a cell editor's Enter takes the value and moves on; past
+// the last editable cell of a filled last line Enter adds a line; F2 and a double click open an
+// editable cell's editor, a double click elsewhere shows the device's pictures.
 #include "ui/kit/KitTestSupport.h"
 
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
+#include "ui/kit/PickerOpeners.h"
 #include "ui/purchase/CG_RKDForm.h"
 
 #include <QApplication>
@@ -56,10 +59,7 @@ private slots:
     {
         Said said;
         TFormCG_RKD w;
-        w.show();
-        QApplication::setActiveWindow(&w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.newDocument();
+        QVERIFY(showNew(w));
         GridModel *m = w.lineModel();
         DataGrid *grid = w.grid();
         m->setData(m->index(0, m->columnOf(QStringLiteral("SPBM"))), QStringLiteral("TM001"));
@@ -107,7 +107,88 @@ private slots:
         QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
     }
 
+    void enterPastTheLastCellAddsALine()
+    {
+        Said said;
+        TFormCG_RKD w;
+        QVERIFY(showNew(w));
+        GridModel *m = w.lineModel();
+        DataGrid *grid = w.grid();
+        const int code = m->columnOf(QStringLiteral("SPBM"));
+        grid->setFocus();
+        // An empty line: past its last editable cell nothing is added.
+        QModelIndex last = m->index(0, code);
+        for (QModelIndex next = grid->nextEditableCell(last); next.isValid() && next.row() == 0;
+             next = grid->nextEditableCell(next))
+            last = next;
+        grid->setCurrentIndex(last);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(m->rowCount(), 1);
+        // A filled line: Enter in the last cell's editor takes the value and adds the next line.
+        m->setData(m->index(0, code), QStringLiteral("TM001"));
+        grid->setCurrentIndex(last);
+        grid->edit(last);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(m->rowCount(), 2);
+        QCOMPARE(w.document().lines.rowCount(), 2);
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(grid->currentIndex().column(), code);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus == grid || grid->isAncestorOf(focus));
+    }
+
+    void f2AndDoubleClickOpenTheEditor()
+    {
+        Said said;
+        TFormCG_RKD w;
+        QVERIFY(showNew(w));
+        GridModel *m = w.lineModel();
+        DataGrid *grid = w.grid();
+        m->setData(m->index(0, m->columnOf(QStringLiteral("SPBM"))), QStringLiteral("TM001"));
+        QStringList pictures;
+        Pickers().goodsPicture = [&pictures](const QString &device, const QString &) { pictures << device; };
+        const QModelIndex sl = m->index(0, m->columnOf(QStringLiteral("SL")));
+        grid->setFocus();
+        grid->setCurrentIndex(sl);
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor && grid->isAncestorOf(editor));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
+
+        const QModelIndex cartons = m->index(0, m->columnOf(QStringLiteral("SS")));
+        QVERIFY(!grid->isColumnHidden(cartons.column()) && (m->flags(cartons) & Qt::ItemIsEditable));
+        grid->scrollTo(cartons);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cartons).center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cartons).center());
+        editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor && grid->isAncestorOf(editor));
+        QVERIFY(pictures.isEmpty());
+        QTest::keyClick(editor, Qt::Key_Escape);
+
+        const QModelIndex name = m->index(0, m->columnOf(QStringLiteral("SPMC")));
+        grid->scrollTo(name);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(name).center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(name).center());
+        Pickers().goodsPicture = {};
+        QCOMPARE(pictures, QStringList{QStringLiteral("A001")});
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
+    }
+
 private:
+    // The window shown, active and holding a new document.
+    static bool showNew(TFormCG_RKD &w)
+    {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        if (!QTest::qWaitForWindowActive(&w))
+            return false;
+        w.newDocument();
+        return w.document().isNew;
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<KitAccountSet> m_set;
 };
