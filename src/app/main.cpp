@@ -29,6 +29,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("MedDesk"));
     QApplication::setApplicationName(QStringLiteral("MedDesk"));
+    // Qt's own buttons and dialogs speak Chinese from the first message on.
+    InstallQtTranslations();
 
     // The data folder and its two settings files come before anything reads a setting.
     try {
@@ -51,7 +53,6 @@ int main(int argc, char *argv[])
         return 0;
     }
     InstallMessageBoxes();
-    InstallQtTranslations();
     InstallDialogEnterKeys();
     RegisterModules();
     TFormLogin::AccountSetupOpener() = OpenAccountSetup;
