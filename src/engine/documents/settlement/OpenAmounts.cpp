@@ -207,7 +207,7 @@ void PostSettlement(PostingScope &scope, const SettlementKind &kind)
             // The open amount is checked as it stands now, so two computers never settle one
             // document twice.
             const int changed = db.execute(QStringLiteral("update %1 set EJS = coalesce(EJS, 0) + ?, WJS = coalesce(WJS, 0) - ? "
-                                                          "where %2 and coalesce(WJS, 0) >= ?")
+                                                          "where %2 and WJS >= ?")
                                                .arg(table, where),
                                            QVariantList{x, x} + key + QVariantList{x});
             if (changed == 1)
