@@ -8,6 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
+#include <atomic>
+#include <latch>
+#include <mutex>
+#include <thread>
+
 using namespace meddesk;
 using namespace meddesk::test;
 
@@ -414,6 +421,47 @@ TEST_P(SettlementTest, AdvanceRaisesItsBalanceAndACancelOnceUsedIsRefused)
         EXPECT_EQ(post(PostAction::Cancel, StoredHeader("T", "80", "80")), QString());
         EXPECT_EQ(advance(), Dec("1000"));
     }
+}
+
+TEST_P(SettlementTest, TwoComputersNeverSettleOneDocumentTwice)
+{
+    // Two receipts, each on its own connection, settle the whole open amount of one sales outbound.
+    const SettlementKind &k = Kind("SKD");
+    PutFixture(db(), k, false);
+    const RowSet header = StoredHeader("F", "100", "");
+    const RowSet lines = StoredLines(k, {{"1", "b", "100"}});
+    const LoginContext login = AdminLogin();
+    std::latch start(2);
+    std::atomic<int> committed = 0;
+    QStringList refusals;
+    std::mutex mutex;
+    std::vector<std::thread> pcs;
+    for (int pc = 0; pc < 2; ++pc)
+        pcs.emplace_back([&, pc] {
+            Connection conn(QStringLiteral("pc%1").arg(pc));
+            conn.open(fresh().params());
+            QVariantMap answers;
+            QStringList notices;
+            start.arrive_and_wait();
+            try {
+                Transaction tx(conn);
+                PostingScope scope{conn, login, PostAction::Audit, header, lines, answers, notices};
+                PostSettlement(scope, k);
+                QThread::msleep(150); // the other audit meets the open transaction
+                tx.commit();
+                ++committed;
+            } catch (const std::exception &e) {
+                std::lock_guard lock(mutex);
+                refusals << QString::fromStdString(e.what());
+            }
+        });
+    for (std::thread &t : pcs)
+        t.join();
+    EXPECT_EQ(committed.load(), 1);
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_TRUE(refusals[0].startsWith(k.lineAboveOpenText())) << refusals[0].toStdString();
+    EXPECT_EQ(OpenOf(db(), k.sources[1], QStringLiteral("XSDb")), Dec("0"));
+    EXPECT_EQ(ReadPartnerBalances(db(), QStringLiteral("C001"))->yinsye, Dec("900"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SettlementTest, kBothKinds, KindName);
