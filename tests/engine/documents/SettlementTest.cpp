@@ -423,6 +423,77 @@ TEST_P(SettlementTest, AdvanceRaisesItsBalanceAndACancelOnceUsedIsRefused)
     }
 }
 
+TEST_P(SettlementTest, SaveChecksTheAmountsAgainstTheTotalAndTheOpenAmounts)
+{
+    enum Text { None, NoAdvanceAmount, NoAmount, Above, Below, NegativeAdvance, LineAboveOpen };
+    const struct {
+        const char *name;
+        const char *bj, *zje, *tje, *main, *advance;
+        bool reductionRight;
+        const char *xjs, *wjs; // the one line
+        Text text;
+    } cases[] = {
+        {"AdvanceWithoutAmount", "T", "0", "0", "0", "0", true, nullptr, nullptr, NoAdvanceAmount},
+        {"AdvanceWithAmount", "T", "80", "", "0", "0", false, nullptr, nullptr, None},
+        {"SettlingWithoutAmountOrReduction", "F", "0", "0", "100", "0", true, "100", "100", NoAmount},
+        {"AboveTheTotalWithinTolerance", "F", "100.01", "", "100", "0", true, "100", "100", None},
+        {"AboveTheTotal", "F", "100.02", "", "60", "40", true, "100", "100", Above},
+        {"BelowTheTotalWithoutReductionRight", "F", "99.98", "", "100", "0", false, "100", "100", Below},
+        {"BelowTheTotalWithReductionRight", "F", "90", "10", "100", "0", true, "100", "100", None},
+        {"FullReduction", "F", "0", "100", "100", "0", true, "100", "100", None},
+        {"NegativeAdvancePart", "F", "90", "", "100", "-10", true, "100", "100", NegativeAdvance},
+        {"LineAboveItsOpenAmount", "F", "10.0001", "", "10.0001", "0", true, "10.0001", "10", LineAboveOpen},
+    };
+    QStringList shown;
+    auto previous = setMessageHandler([&](MessageKind, const QString &, const QString &text) { shown << text; });
+    for (const DocumentKind &kind : {ReceiptKind(), PaymentKind()}) {
+        const SettlementKind &k = *kind.settlement;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(k.kind.toStdString() + " " + c.name);
+            const LoginContext login = c.reductionRight ? AdminLogin() : ClerkLogin(QStringLiteral("'SKD','FKD'"));
+            DocumentService service(db(), kind, login);
+            Document doc;
+            doc.kind = &kind;
+            doc.number = QStringLiteral("N1");
+            RowSet h({{QStringLiteral("BJ"), FieldType::Text}, {QStringLiteral("SH"), FieldType::Text},
+                      {QStringLiteral("ZJE"), FieldType::Number}, {QStringLiteral("TJE"), FieldType::Number},
+                      {k.mainBucketColumn, FieldType::Number}, {k.advanceBucketColumn, FieldType::Number},
+                      {QStringLiteral("EJS"), FieldType::Number}, {QStringLiteral("WJS"), FieldType::Number},
+                      {QStringLiteral("DWMC"), FieldType::Text}, {QStringLiteral("ZY"), FieldType::Text}});
+            h.appendRow({QString::fromLatin1(c.bj), QStringLiteral("F"), DecV(c.zje), *c.tje ? DecV(c.tje) : QVariant(),
+                         DecV(c.main), DecV(c.advance), {}, {}, QStringLiteral("甲医院"), {}});
+            doc.header = DocumentRows(h);
+            RowSet l({{QStringLiteral("ID"), FieldType::Text}, {QStringLiteral("XH"), FieldType::Integer},
+                      {QStringLiteral("DJLX"), FieldType::Text}, {QStringLiteral("DJID"), FieldType::Text},
+                      {QStringLiteral("WJS"), FieldType::Number}, {QStringLiteral("XJS"), FieldType::Number}});
+            if (c.xjs)
+                l.appendRow({{}, {}, k.sources[1].lineKind, QStringLiteral("D1"), DecV(c.wjs), DecV(c.xjs)});
+            doc.lines = DocumentRows(l);
+            shown.clear();
+            const bool passed = service.checkHeader(doc) && service.checkLines(doc, false);
+            const QString expected[] = {QString(),
+                                        k.noAmountText(true),
+                                        k.noAmountText(false),
+                                        k.amountAboveTotalText(),
+                                        k.amountBelowTotalText(),
+                                        k.negativeAdvanceText(),
+                                        k.lineAboveOpenText()};
+            EXPECT_EQ(passed, c.text == None);
+            EXPECT_EQ(shown.value(0), expected[c.text]);
+            if (passed) {
+                EXPECT_TRUE(doc.header.text(0, u"ZY").contains((*c.bj == 'T' ? k.advanceSummaryPrefix : k.summaryPrefix)
+                                                               + QStringLiteral("甲医院")))
+                    << doc.header.text(0, u"ZY").toStdString();
+            }
+            if (passed && *c.bj == 'T') {
+                EXPECT_EQ(doc.header.decimal(0, u"TJE"), Dec("0"));
+                EXPECT_EQ(doc.header.decimal(0, u"WJS"), Dec(c.zje));
+            }
+        }
+    }
+    setMessageHandler(std::move(previous));
+}
+
 TEST_P(SettlementTest, TwoComputersNeverSettleOneDocumentTwice)
 {
     // Two receipts, each on its own connection, settle the whole open amount of one sales outbound.
