@@ -1,6 +1,7 @@
 #include "documents/DocumentKind.h"
 
 #include "documents/DocumentRows.h"
+#include "documents/settlement/SettlementKind.h"
 
 #include "sql/Catalogue.h"
 
@@ -60,6 +61,8 @@ QStringList CheckDocumentKind(const DocumentKind &kind, const Catalogue &catalog
         need(header, QStringLiteral("EJS"));
         need(header, QStringLiteral("XJS"));
     }
+    if (kind.settlement)
+        problems << CheckSettlementKind(*kind.settlement, catalogue);
     return problems;
 }
 

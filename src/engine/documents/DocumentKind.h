@@ -18,6 +18,7 @@ class Catalogue;
 class Connection;
 class DocumentRows;
 struct Document;
+struct SettlementKind;
 
 // A header field that must be filled before a save: "请先填写[caption]！". A check with `fails`
 // tests the header itself instead and shows `ownMessage`; either way a failure puts the focus on
@@ -100,6 +101,10 @@ struct DocumentKind {
     QString lineKeyColumn = QStringLiteral("SPBM");
     // Shown when no line is left; empty: "还没有填写器械明细呢！".
     QString noLinesText;
+    // When set and true for the header, a document without lines passes (an advance receipt).
+    std::function<bool(const DocumentRows &header)> linesOptional;
+    // The text after the summary's head; empty function: the first line's SPMC.
+    std::function<QString(const DocumentRows &header)> summaryText;
     // A test of all lines once each line passed (a voucher's balance); returns the warning or
     // an empty text.
     std::function<QString(const DocumentRows &lines)> linesCheck;
@@ -114,6 +119,8 @@ struct DocumentKind {
     std::optional<BalanceEffect> balance;
     // Cancel guard of documents with settlement: EJS differing from XJS refuses the cancel.
     bool settlementGuard = false;
+    // The open-amount side of a settlement document (receipt, payment); nullptr for other kinds.
+    const SettlementKind *settlement = nullptr;
 
     // Questions of the kind's audit, asked before the transaction opens; false stops the audit.
     // Whatever was answered goes into `answers` and must be checked again inside.

@@ -6,6 +6,7 @@
 #include "documents/purchase/PurchaseStockInKind.h"
 #include "documents/purchase/ReceivingKind.h"
 #include "documents/sales/SalesOutboundKind.h"
+#include "documents/settlement/SettlementKind.h"
 #include "ledger/Vouchers.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
@@ -27,6 +28,9 @@ const std::vector<DocumentKind> &registeredKinds()
         PurchaseReturnKind(),  // THD 采购退货单
         // Sales
         SalesOutboundKind(),   // XSD 销售出库单
+        // Settlements
+        ReceiptKind(),         // SKD 收款单
+        PaymentKind(),         // FKD 付款单
         // Bookkeeping
         VoucherKind(),         // JZPZ 记帐凭证
     };
@@ -63,8 +67,14 @@ QStringList CheckDocumentKinds(Connection &db)
 {
     // The kinds' own tables as the database has them.
     Catalogue tables;
-    for (const DocumentKind &k : registeredKinds())
-        for (const QString &name : {k.headerTable(), k.linesTable(), k.settlementTable()}) {
+    for (const DocumentKind &k : registeredKinds()) {
+        QStringList names{k.headerTable(), k.linesTable(), k.settlementTable()};
+        if (k.settlement) {
+            for (const OpenItemSource &s : k.settlement->sources)
+                names << s.table;
+            names << QStringLiteral("QCWLD_ZB");
+        }
+        for (const QString &name : names) {
             if (tables.table(name) || !db.tableExists(name))
                 continue;
             TableDef t;
@@ -76,6 +86,7 @@ QStringList CheckDocumentKinds(Connection &db)
             }
             tables.addTable(t);
         }
+    }
     return CheckDocumentKinds(tables);
 }
 

@@ -334,7 +334,7 @@ bool DocumentService::checkLines(Document &doc, bool forAudit, CheckFailure *fai
         return false;
     DocumentRows &lines = doc.lines;
     dropEmptyLines(lines, m_kind.lineKeyColumn);
-    if (lines.rowCount() == 0) {
+    if (lines.rowCount() == 0 && !(m_kind.linesOptional && m_kind.linesOptional(doc.header))) {
         ShowMessageBox(m_kind.noLinesText.isEmpty() ? kNoLinesText : m_kind.noLinesText, kPromptCaptionColon,
                        mb::Warning);
         if (failure)
@@ -372,7 +372,7 @@ bool DocumentService::checkLines(Document &doc, bool forAudit, CheckFailure *fai
             return false;
         }
     }
-    if (!lines.hasColumn(u"SPMC"))
+    if (!m_kind.summaryText && !lines.hasColumn(u"SPMC"))
         return true;
     // The kind's name stands for the service's life; GG_PZ is read once.
     if (!m_summaryRead) {
@@ -380,7 +380,8 @@ bool DocumentService::checkLines(Document &doc, bool forAudit, CheckFailure *fai
         m_summaryRead = true;
     }
     if (m_summaryHead)
-        doc.header.setValue(0, u"ZY", DocSummary(*m_summaryHead, lines.text(0, u"SPMC")));
+        doc.header.setValue(0, u"ZY", DocSummary(*m_summaryHead, m_kind.summaryText ? m_kind.summaryText(doc.header)
+                                                                                       : lines.text(0, u"SPMC")));
     return true;
 }
 

@@ -20,12 +20,13 @@ TEST(DocumentKindRegistry, EveryKindIsRegisteredOnceAndFitsTheCatalogue)
         codes << k->kind;
     EXPECT_EQ(codes, (QStringList{QStringLiteral("DHD"), QStringLiteral("SHD"), QStringLiteral("YSD"),
                                   QStringLiteral("RKD"), QStringLiteral("THD"), QStringLiteral("XSD"),
-                                  QStringLiteral("JZPZ")}));
+                                  QStringLiteral("SKD"), QStringLiteral("FKD"), QStringLiteral("JZPZ")}));
     const struct {
         const char *code;
         const char *title; // nullptr: no such kind
     } cases[] = {{"rkd", "采购入库单"}, {"DHD", "采购订货单"}, {"THD", "采购退货单"}, {"SHD", "采购收货单"},
-                 {"YSD", "采购验收单"}, {"XSD", "销售出库单"}, {"XTD", nullptr}, {"", nullptr}};
+                 {"YSD", "采购验收单"}, {"XSD", "销售出库单"}, {"skd", "收款单"},
+                 {"FKD", "付款单"}, {"XTD", nullptr}, {"", nullptr}};
     for (const auto &c : cases) {
         const DocumentKind *k = FindDocumentKind(QString::fromLatin1(c.code));
         ASSERT_EQ(k != nullptr, c.title != nullptr) << c.code;

@@ -1,0 +1,237 @@
+#include "documents/settlement/OpenAmounts.h"
+
+#include "base/Rounding.h"
+#include "documents/DocumentKind.h"
+#include "documents/DocumentRows.h"
+#include "documents/DocumentService.h"
+#include "documents/settlement/SettlementKind.h"
+#include "services/PartnerBalance.h"
+#include "services/ServiceError.h"
+#include "sql/Connection.h"
+
+#include <map>
+
+namespace meddesk {
+
+namespace {
+
+QDateTime dayStart(const QDate &day)
+{
+    return QDateTime(day, QTime(0, 0));
+}
+
+QList<RowSetColumn> listedColumns()
+{
+    return {{QStringLiteral("DJLX"), FieldType::Text},  {QStringLiteral("DJID"), FieldType::Text},
+            {QStringLiteral("DJRQ"), FieldType::DateTime}, {QStringLiteral("ZY"), FieldType::Text},
+            {QStringLiteral("YJS"), FieldType::Number}, {QStringLiteral("EJS"), FieldType::Number},
+            {QStringLiteral("WJS"), FieldType::Number}, {QStringLiteral("XJS"), FieldType::Number},
+            {QStringLiteral("JBRMC"), FieldType::Text}, {QStringLiteral("ZDR"), FieldType::Text},
+            {QStringLiteral("SHR"), FieldType::Text},   {QStringLiteral("BZ"), FieldType::Text}};
+}
+
+QVariant amount(const QVariant &v)
+{
+    return v.isNull() ? QVariant() : QVariant::fromValue(Decimal::fromVariant(v));
+}
+
+QString deletedText(const QString &number)
+{
+    return QStringLiteral("被结算的单据[%1]已不存在，不能审核！").arg(number);
+}
+
+} // namespace
+
+bool AmountsAgree(const Decimal &a, const Decimal &b)
+{
+    return (a - b).abs() <= Decimal::fromParts(1, 2);
+}
+
+QDate SettlementStartDate(Connection &db, const QDate &documentDate)
+{
+    const QDate first(documentDate.year(), 1, 1);
+    const QVariant found = db.scalar(
+        QStringLiteral("select case when exists (select 1 from QCWLD_ZB where SH = 'T' and RQ >= ? and RQ < ?) "
+                       "then 1 else 0 end"),
+        {dayStart(first), dayStart(first.addYears(1))});
+    return found.toInt() == 1 ? first : QDate(1899, 1, 1);
+}
+
+RowSet ListOpenDocuments(Connection &db, const SettlementKind &kind, const OpenItemQuery &query)
+{
+    RowSet out(listedColumns());
+    if (query.partner.isEmpty() || query.department.isEmpty())
+        return out;
+    const QDateTime start = dayStart(SettlementStartDate(db, query.date));
+    for (const OpenItemSource &s : kind.sources) {
+        // Table and column names come from the kind's fixed list of sources.
+        QString sql;
+        QVariantList params;
+        if (s.isOpening()) {
+            sql = QStringLiteral("select M.DJID, M.DJRQ, M.ZY, M.%1 as YJS, M.EJS, M.WJS, M.JBRMC, M.ZDR, M.SHR, M.BZ "
+                                 "from QCWLD_MX M join QCWLD_ZB Z on Z.ID = M.ID where Z.SH = 'T' and Z.RQ >= ? "
+                                 "and M.KXLX = ? and M.DWBM = ? and coalesce(M.WJS, 0) <> 0")
+                      .arg(s.dueColumn);
+            params << start << s.openingType << query.partner;
+            if (!query.onBehalf) {
+                sql += QStringLiteral(" and M.BMBM = ?");
+                params << query.department;
+            }
+            sql += QStringLiteral(" order by M.ID, M.XH");
+        } else {
+            sql = QStringLiteral("select ID as DJID, RQ as DJRQ, ZY, %1 as YJS, EJS, WJS, JBRMC, ZDR, SHR, BZ from %2 "
+                                 "where SH = 'T' and RQ >= ? and DWBM = ? and coalesce(WJS, 0) <> 0")
+                      .arg(s.dueColumn, s.table);
+            params << start << query.partner;
+            if (!query.onBehalf) {
+                sql += QStringLiteral(" and BMBM = ?");
+                params << query.department;
+            }
+            if (!s.filter.isEmpty())
+                sql += QStringLiteral(" and ") + s.filter;
+            sql += QStringLiteral(" order by RQ, ID");
+        }
+        const RowSet found = db.select(sql, params);
+        for (int r = 0; r < found.rowCount(); ++r) {
+            const int o = out.appendRow();
+            out.setValue(o, u"DJLX", s.lineKind);
+            out.setValue(o, u"DJID", found.text(r, u"DJID"));
+            out.setValue(o, u"DJRQ", found.value(r, u"DJRQ"));
+            QString zy = found.text(r, u"ZY");
+            if (s.isOpening())
+                zy = zy.isEmpty() ? s.openingSummary() : s.openingSummary() + QStringLiteral("-") + zy;
+            out.setValue(o, u"ZY", zy);
+            for (const char16_t *c : {u"YJS", u"EJS", u"WJS"})
+                out.setValue(o, c, amount(found.value(r, c)));
+            for (const char16_t *c : {u"JBRMC", u"ZDR", u"SHR", u"BZ"})
+                out.setValue(o, c, found.value(r, c));
+        }
+    }
+    return out;
+}
+
+SettlementTotals SumSettlementLines(const SettlementKind &kind, const DocumentRows &lines)
+{
+    SettlementTotals t;
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        const OpenItemSource *s = kind.source(lines.text(r, u"DJLX"));
+        (s && s->bucket == SettlementBucket::Advance ? t.advance : t.main) += lines.decimal(r, u"XJS");
+    }
+    return t;
+}
+
+void ApplySettlementTotals(const SettlementKind &kind, const SettlementTotals &totals, DocumentRows &header,
+                           DocumentRows *method, bool keepAmounts)
+{
+    header.setValue(0, kind.mainBucketColumn, QVariant::fromValue(CheckRange(kind.mainBucketName, totals.main)));
+    header.setValue(0, kind.advanceBucketColumn,
+                    QVariant::fromValue(CheckRange(kind.advanceBucketName, totals.advance)));
+    if (keepAmounts || header.text(0, u"SH") == u"T")
+        return;
+    header.setValue(0, u"TJE", QVariant());
+    header.setValue(0, u"ZJE", QVariant::fromValue(totals.total()));
+    if (method && method->rowCount() > 0)
+        method->setValue(0, kind.methodAmount, QVariant::fromValue(totals.total()));
+}
+
+void AllocateAmount(DocumentRows &lines, const Decimal &amount)
+{
+    Decimal left = amount;
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        const Decimal open = lines.decimal(r, u"WJS");
+        if (!amount.isZero() && open > left) {
+            lines.setValue(r, u"XJS", QVariant::fromValue(left));
+            return;
+        }
+        lines.setValue(r, u"XJS", QVariant::fromValue(open));
+        left -= open;
+    }
+}
+
+void PostSettlement(PostingScope &scope, const SettlementKind &kind)
+{
+    Connection &db = scope.db;
+    const RowSet &header = scope.storedHeader;
+    const bool audit = scope.action == PostAction::Audit;
+    const QString partner = header.text(0, u"DWBM");
+
+    if (header.text(0, u"BJ") == u"T") {
+        const Decimal zje = header.decimal(0, u"ZJE");
+        // Read as stored: a later document that used part of it refuses the cancel.
+        if (!audit && header.decimal(0, u"WJS") != zje)
+            throw ServiceError(kSettledText);
+        ChangePartnerBalance(db, partner, kind.advanceBalance, audit, zje);
+        return;
+    }
+
+    const bool onBehalf = scope.answers.value(kOnBehalfState).toBool();
+    const QString department = header.text(0, u"BMBM");
+    const RowSet &lines = scope.storedLines;
+    std::map<BalanceColumn, Decimal> moved;
+    for (int r = lines.rowCount() - 1; r >= 0; --r) {
+        const QString lineKind = lines.text(r, u"DJLX");
+        const QString number = lines.text(r, u"DJID");
+        const Decimal xjs = lines.decimal(r, u"XJS");
+        // The settled table comes from the kind's own list, never from the stored text.
+        const OpenItemSource *s = kind.source(lineKind);
+        if (!s)
+            throw ServiceError(QStringLiteral("单据[%1]的类型[%2]不能在%3中结算！").arg(number, lineKind, kind.title));
+        if (xjs.isZero())
+            continue;
+        moved[s->balance] += xjs;
+        const QVariant x = QVariant::fromValue(xjs);
+        QString table = s->table;
+        QString where;
+        QVariantList key;
+        if (s->isOpening()) {
+            QString find = QStringLiteral("select ID, XH from QCWLD_MX where DJID = ? and DWBM = ? and KXLX = ?");
+            QVariantList params{number, partner, s->openingType};
+            if (!onBehalf) {
+                find += QStringLiteral(" and BMBM = ?");
+                params << department;
+            }
+            find += QStringLiteral(" order by ID desc, XH desc");
+            const RowSet row = db.select(find, params);
+            if (row.isEmpty()) {
+                if (audit)
+                    throw ServiceError(deletedText(number));
+                continue;
+            }
+            where = QStringLiteral("ID = ? and XH = ?");
+            key << row.value(0, u"ID") << row.value(0, u"XH");
+        } else {
+            where = QStringLiteral("ID = ?");
+            key << number;
+        }
+        if (audit) {
+            // The open amount is checked as it stands now, so two computers never settle one
+            // document twice.
+            const int changed = db.execute(QStringLiteral("update %1 set EJS = coalesce(EJS, 0) + ?, WJS = coalesce(WJS, 0) - ? "
+                                                          "where %2 and WJS >= ?")
+                                               .arg(table, where),
+                                           QVariantList{x, x} + key + QVariantList{x});
+            if (changed == 1)
+                continue;
+            const QVariant exists =
+                db.scalar(QStringLiteral("select count(*) from %1 where %2").arg(table, where), key);
+            if (exists.toInt() == 0)
+                throw ServiceError(deletedText(number));
+            throw ServiceError(kind.lineAboveOpenText() + QStringLiteral("\n单据编号：") + number);
+        }
+        db.execute(QStringLiteral("update %1 set EJS = coalesce(EJS, 0) - ?, WJS = coalesce(WJS, 0) + ? where %2")
+                       .arg(table, where),
+                   QVariantList{x, x} + key);
+    }
+    for (const auto &[column, sum] : moved) {
+        const OpenItemSource *first = nullptr;
+        for (const OpenItemSource &s : kind.sources)
+            if (s.balance == column && !first)
+                first = &s;
+        // The advance side moves only by a positive part.
+        if (first && first->bucket == SettlementBucket::Advance && sum <= Decimal())
+            continue;
+        ChangePartnerBalance(db, partner, column, !audit, sum);
+    }
+}
+
+} // namespace meddesk
