@@ -131,6 +131,11 @@ bool CheckDateField(const QString &text, const QString &field, bool expiry, cons
     return false;
 }
 
+bool ConfirmLeaveUnsaved()
+{
+    return ShowMessageBox(QStringLiteral("数据还没有保存，您确信要退出吗？"), kPromptCaption, mb::Question) == IdYes;
+}
+
 bool WarnIf(bool condition, const QString &text)
 {
     return condition && warn(text);

@@ -62,6 +62,8 @@ PromptHandler setPromptHandler(PromptHandler handler);
 // base/Messages.h (its icon picks the kind) and returns IdOk; a question goes to the prompt
 // handler, and without one answers with its default button.
 int ShowMessageBox(const QString &text, const QString &caption = kPromptCaptionColon, int flags = mb::Warning);
+// Asks "数据还没有保存，您确信要退出吗？" (caption "提示", Yes/No, No the default); true on Yes.
+bool ConfirmLeaveUnsaved();
 // The text immediately followed by "原因：" and the reason ("保存失败！原因：...").
 int ShowErrorBox(const QString &text, const QString &reason, const QString &caption = kPromptCaptionColon,
                  int flags = mb::Warning);

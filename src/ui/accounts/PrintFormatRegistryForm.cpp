@@ -236,8 +236,7 @@ void TFormPrintFormatBase::tbRemoveClick()
 void TFormPrintFormatBase::closeEvent(QCloseEvent *event)
 {
     postEdit();
-    if (m_model->isModified()
-        && ShowMessageBox(QStringLiteral("数据还没有保存，您确信要退出吗？"), kPromptCaption, mb::Question) != IdYes) {
+    if (m_model->isModified() && !ConfirmLeaveUnsaved()) {
         event->ignore();
         return;
     }

@@ -154,8 +154,7 @@ void TFormZL_QXZ::tbPrintClick()
 
 void TFormZL_QXZ::reject()
 {
-    if (m_dirty
-        && ShowMessageBox(QStringLiteral("数据还没有保存，您确信要退出吗？"), kPromptCaption, mb::Question) != IdYes)
+    if (m_dirty && !ConfirmLeaveUnsaved())
         return;
     QDialog::reject();
 }

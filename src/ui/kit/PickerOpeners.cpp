@@ -189,6 +189,15 @@ void SearchGoods(DataGrid *lines, int mode)
     QApplication::processEvents();
 }
 
+bool EntryDialogKeys(QWidget *dialog, QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        dialog->close();
+        return true;
+    }
+    return EnterAsTab(dialog, event);
+}
+
 bool EnterAsTab(QWidget *form, QKeyEvent *event, int hotKeyAction)
 {
     if (hotKeyAction > 0)

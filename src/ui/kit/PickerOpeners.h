@@ -100,6 +100,8 @@ void SearchGoods(DataGrid *lines, int mode = 0);
 // control that is no grid and whose "Tag" property is not 8 moves the focus on. True when the
 // key was handled.
 bool EnterAsTab(QWidget *form, QKeyEvent *event, int hotKeyAction = 0);
+// The keys of an entry dialog: Escape closes it (its close question decides), then EnterAsTab.
+bool EntryDialogKeys(QWidget *dialog, QKeyEvent *event);
 // Installs EnterAsTab on a dialog.
 void InstallEnterAsTab(QWidget *form);
 void FillPeriodCombo(QComboBox *combo);

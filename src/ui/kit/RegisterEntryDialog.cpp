@@ -539,8 +539,7 @@ void RegisterEntryDialog::step(const QString &direction)
 
 void RegisterEntryDialog::closeEvent(QCloseEvent *event)
 {
-    if (m_modified && !m_locked
-        && ShowMessageBox(QStringLiteral("数据还没有保存，您确信要退出吗？"), QStringLiteral("提示"), mb::Question) != IdYes) {
+    if (m_modified && !m_locked && !ConfirmLeaveUnsaved()) {
         event->ignore();
         return;
     }
@@ -549,13 +548,8 @@ void RegisterEntryDialog::closeEvent(QCloseEvent *event)
 
 void RegisterEntryDialog::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (EnterAsTab(this, event))
-        return;
-    QDialog::keyPressEvent(event);
+    if (!EntryDialogKeys(this, event))
+        QDialog::keyPressEvent(event);
 }
 
 } // namespace meddesk

@@ -76,8 +76,7 @@ void TFormChoiceKM::keyPressEvent(QKeyEvent *event)
 
 void TFormChoiceKM::reject()
 {
-    if (m_pane->isModified()
-        && ShowMessageBox(QStringLiteral("数据还没有保存，您确信要退出吗？"), kPromptCaption, mb::Question) != IdYes)
+    if (m_pane->isModified() && !ConfirmLeaveUnsaved())
         return;
     QDialog::reject();
 }

@@ -69,8 +69,7 @@ void TFormZL_KM::tbPrintClick()
 
 void TFormZL_KM::closeEvent(QCloseEvent *event)
 {
-    if (m_pane->isModified()
-        && ShowMessageBox(QStringLiteral("数据还没有保存，您确信要退出吗？"), kPromptCaption, mb::Question) != IdYes) {
+    if (m_pane->isModified() && !ConfirmLeaveUnsaved()) {
         event->ignore();
         return;
     }

@@ -284,8 +284,7 @@ bool TFormZW_JzpzMB::saveTemplates()
 
 bool TFormZW_JzpzMB::mayClose()
 {
-    return !(m_tplChanged || m_linesChanged)
-           || ShowMessageBox(QStringLiteral("数据还没有保存，您确信要退出吗？"), kPromptCaption, mb::Question) == IdYes;
+    return !(m_tplChanged || m_linesChanged) || ConfirmLeaveUnsaved();
 }
 
 void TFormZW_JzpzMB::reject()

@@ -352,8 +352,7 @@ void TFormGSP_QXJSBGD_Add::step(const QString &direction)
 
 void TFormGSP_QXJSBGD_Add::closeEvent(QCloseEvent *event)
 {
-    if (m_modified
-        && ShowMessageBox(QStringLiteral("数据还没有保存，您确信要退出吗？"), QStringLiteral("提示"), mb::Question) != IdYes) {
+    if (m_modified && !ConfirmLeaveUnsaved()) {
         event->ignore();
         return;
     }
@@ -362,13 +361,8 @@ void TFormGSP_QXJSBGD_Add::closeEvent(QCloseEvent *event)
 
 void TFormGSP_QXJSBGD_Add::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (EnterAsTab(this, event))
-        return;
-    QDialog::keyPressEvent(event);
+    if (!EntryDialogKeys(this, event))
+        QDialog::keyPressEvent(event);
 }
 
 } // namespace meddesk
