@@ -41,6 +41,12 @@ namespace meddesk {
 //                   text with its level indentation
 //   hook            what the register adds to the pattern
 //   editorOf        a list-only register opens the dialog of this register's code
+//   textKey         the key is a text (a document number), not a generated integer
+//   listPrint       the list has 打印 and 格式 (entries that print from their own dialog: none)
+//   join            the list reads the entries joined to another table (a device's BM_SP row,
+//                   whose columns the condition dialog's items name as S.<column>)
+//   rightsKind      删除 and 导出 need the document right "Delete" and "Export" of this kind
+//   auditColumn     an entry with "T" there is audited and cannot be deleted
 //
 // Every column a declaration names is checked against the table catalogue at start-up
 // (CheckRegisterDefs), and only those names reach SQL.
@@ -120,6 +126,16 @@ enum class RegisterHook {
     OutsideEditor,  // 新增 and 编辑 open the rejection-report editor
 };
 
+// The table a list is joined to: entry column = joined column; the joined table's `columns`
+// become visible to the list's conditions under the alias S.
+struct RegisterJoin {
+    QString table;
+    QString column;
+    QString joinedColumn;
+    QStringList columns;
+    bool isEmpty() const { return table.isEmpty(); }
+};
+
 struct RegisterDef {
     QString code;
     QString menuItem;
@@ -150,6 +166,11 @@ struct RegisterDef {
     bool deptVariableUntrimmed = false;
     RegisterHook hook = RegisterHook::None;
     QString editorOf;
+    bool textKey = false;
+    bool listPrint = true;
+    RegisterJoin join;
+    QString rightsKind;
+    QString auditColumn;
 
     bool hasDepartment() const { return deptMode != RegisterDeptMode::None; }
     bool hasDeptBox() const { return deptMode == RegisterDeptMode::Sections || deptMode == RegisterDeptMode::NoSections; }

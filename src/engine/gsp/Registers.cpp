@@ -5,6 +5,8 @@
 #include "context/LoginContext.h"
 #include "context/Rights.h"
 #include "context/SystemLog.h"
+#include "documents/DocumentService.h"
+#include "services/ServiceError.h"
 #include "services/LikeText.h"
 #include "services/PrintLayout.h"
 #include "services/TextLookups.h"
@@ -77,7 +79,7 @@ QVariant stored(const ColumnDef *c, const QVariant &value)
 // The entry's columns, typed from the catalogue.
 RowSet entryShape(const RegisterDef &def, const TableDef &table)
 {
-    QList<RowSetColumn> columns{{def.key, FieldType::Integer}};
+    QList<RowSetColumn> columns{{def.key, def.textKey ? FieldType::Text : FieldType::Integer}};
     for (const QString &c : RegisterWrittenColumns(def)) {
         const ColumnDef *cd = table.column(c);
         columns.append({c, cd ? cd->fieldType() : FieldType::Text});
@@ -178,6 +180,20 @@ QStringList CheckRegisterDef(const RegisterDef &def, const Catalogue &catalogue)
             if (!goods || !goods->column(source))
                 problems << who + QStringLiteral("device column ") + source + QStringLiteral(" is not a column of BM_SP");
     }
+    if (!def.auditColumn.isEmpty())
+        need(def.auditColumn, QStringLiteral("audit"));
+    if (!def.join.isEmpty()) {
+        const TableDef *joined = catalogue.table(def.join.table);
+        need(def.join.column, QStringLiteral("join"));
+        if (!joined || !plain(def.join.table))
+            problems << who + QStringLiteral("joined table ") + def.join.table + QStringLiteral(" is not catalogued");
+        for (const QString &c : QStringList{def.join.joinedColumn} + def.join.columns) {
+            if (!joined || !plain(c) || !joined->column(c))
+                problems << who + QStringLiteral("joined column ") + c + QStringLiteral(" is not a column of ") + def.join.table;
+            else if (c != def.join.joinedColumn && table->column(c))
+                problems << who + QStringLiteral("joined column ") + c + QStringLiteral(" is also a column of ") + def.table;
+        }
+    }
     if (!def.editorOf.isEmpty() && !FindRegisterDef(def.editorOf))
         problems << who + QStringLiteral("no register ") + def.editorOf + QStringLiteral(" to edit with");
     return problems;
@@ -249,6 +265,20 @@ SqlCondition RegisterListCondition(const RegisterDef &def, const LoginContext &c
     return where;
 }
 
+// What the list reads from: the table, or the table joined to its join table as one derived
+// table S holding the entry's columns and the joined columns (every name from the declaration).
+QString RegisterListSource(const RegisterDef &def)
+{
+    if (def.join.isEmpty())
+        return RequirePlainName(def.table);
+    QStringList joined;
+    for (const QString &c : def.join.columns)
+        joined << QStringLiteral("J.") + RequirePlainName(c);
+    return QStringLiteral("(select A.*, %1 from %2 A join %3 J on A.%4 = J.%5) S")
+        .arg(joined.join(QStringLiteral(", ")), RequirePlainName(def.table), RequirePlainName(def.join.table),
+             RequirePlainName(def.join.column), RequirePlainName(def.join.joinedColumn));
+}
+
 QString RegisterColumnList(const RegisterDef &def)
 {
     QStringList columns{RequirePlainName(def.key)};
@@ -273,13 +303,13 @@ RowSet FetchRegisterRows(Connection &db, const RegisterDef &def, const SqlCondit
         if (!known)
             order = def.orderColumn;
     }
-    return FetchListRows(db, RequirePlainName(def.table), RegisterColumnList(def), condition, order, descending,
-                         def.key, offset, limit);
+    return FetchListRowsFrom(db, RegisterListSource(def), RegisterColumnList(def), condition, order, descending,
+                             def.key, offset, limit);
 }
 
 int CountRegisterRows(Connection &db, const RegisterDef &def, const SqlCondition &condition)
 {
-    return CountListRows(db, RequirePlainName(def.table), condition);
+    return CountListRowsFrom(db, RegisterListSource(def), condition);
 }
 
 RowSet ListRegister(Connection &db, const RegisterDef &def, const LoginContext &ctx, const RegisterQuery &query)
@@ -303,12 +333,18 @@ QVariant RegisterReportVariable(const RegisterDef &def, const QString &name, con
     return QVariant();
 }
 
-bool DeleteRegisterEntry(Connection &db, const RegisterDef &def, long long id)
+bool DeleteRegisterEntry(Connection &db, const RegisterDef &def, const QVariant &key)
 {
     Transaction tx(db);
-    const int n = db.execute(QStringLiteral("delete from %1 where %2 = ?")
-                                 .arg(RequirePlainName(def.table), RequirePlainName(def.key)),
-                             {id});
+    QString sql = QStringLiteral("delete from %1 where %2 = ?").arg(RequirePlainName(def.table), RequirePlainName(def.key));
+    if (!def.auditColumn.isEmpty())
+        sql += QStringLiteral(" and coalesce(%1, 'F') <> 'T'").arg(RequirePlainName(def.auditColumn));
+    const int n = db.execute(sql, {key});
+    if (n == 0 && !def.auditColumn.isEmpty()
+        && !db.select(QStringLiteral("select 1 from %1 where %2 = ?").arg(RequirePlainName(def.table), RequirePlainName(def.key)),
+                      {key})
+                .isEmpty())
+        throw ServiceError(kDeleteAuditedText);
     tx.commit();
     return n > 0;
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <stdexcept>
 
@@ -56,6 +57,8 @@ bool RegisterQueryReady(const RegisterDef &def, const RegisterQuery &query, int 
 // (the chosen code as a prefix pattern, or the user's scope under 全部), the filters and the
 // condition dialog's condition, every value bound.
 SqlCondition RegisterListCondition(const RegisterDef &def, const LoginContext &ctx, const RegisterQuery &query);
+// What the list reads from: the table, or its join as the derived table S.
+QString RegisterListSource(const RegisterDef &def);
 // The selected columns: the key, the department code and every list column.
 QString RegisterColumnList(const RegisterDef &def);
 // A slice of the list in the register's order, or in a title's order (the register's order
@@ -71,9 +74,10 @@ RowSet ListRegister(Connection &db, const RegisterDef &def, const LoginContext &
 QVariant RegisterReportVariable(const RegisterDef &def, const QString &name, const QString &fromText,
                                 const QString &toText, const QString &deptText, const QStringList &filterTexts);
 
-// Deletes one entry by its key in one transaction; false when none was there. A database error
-// propagates (DbError) with nothing deleted.
-bool DeleteRegisterEntry(Connection &db, const RegisterDef &def, long long id);
+// Deletes one entry by its key in one transaction; false when none was there. An audited entry
+// of a register with an audit column is refused (ServiceError, kDeleteAuditedText). A database
+// error propagates (DbError) with nothing deleted.
+bool DeleteRegisterEntry(Connection &db, const RegisterDef &def, const QVariant &key);
 
 // ---- The entry -----------------------------------------------------------------------------
 

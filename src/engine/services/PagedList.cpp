@@ -100,8 +100,12 @@ RowSet OpenPagedList(Connection &db, const QString &table, const QString &keyCol
 
 int CountListRows(Connection &db, const QString &table, const SqlCondition &condition)
 {
-    RequirePlainName(table);
-    return db.scalar(QStringLiteral("select count(*) from %1%2").arg(table, whereOf(condition)), condition.params).toInt();
+    return CountListRowsFrom(db, RequirePlainName(table), condition);
+}
+
+int CountListRowsFrom(Connection &db, const QString &source, const SqlCondition &condition)
+{
+    return db.scalar(QStringLiteral("select count(*) from %1%2").arg(source, whereOf(condition)), condition.params).toInt();
 }
 
 PageInfo PageInfoFor(int recordCount, int pageCount, int currentPage, int pageSize)
@@ -294,7 +298,14 @@ QList<int> FilterGoodsRows(const RowSet &rows, const QString &item, const QStrin
 RowSet FetchListRows(Connection &db, const QString &table, const QString &columnList, const SqlCondition &condition,
                      const QString &orderColumn, bool descending, const QString &keyColumn, int offset, int limit)
 {
-    RequirePlainName(table);
+    return FetchListRowsFrom(db, RequirePlainName(table), columnList, condition, orderColumn, descending, keyColumn,
+                             offset, limit);
+}
+
+RowSet FetchListRowsFrom(Connection &db, const QString &source, const QString &columnList, const SqlCondition &condition,
+                         const QString &orderColumn, bool descending, const QString &keyColumn, int offset, int limit)
+{
+    const QString &table = source;
     RequirePlainName(keyColumn);
     const Dialect &d = db.dialect();
     QString order = d.quoteName(keyColumn);

@@ -89,5 +89,10 @@ QList<int> FilterGoodsRows(const RowSet &rows, const QString &item, const QStrin
 RowSet FetchListRows(Connection &db, const QString &table, const QString &columnList, const SqlCondition &condition,
                      const QString &orderColumn, bool descending, const QString &keyColumn, int offset, int limit);
 int CountListRows(Connection &db, const QString &table, const SqlCondition &condition);
+// The same over a from-clause the engine builds from declared names only (a join as a derived
+// table); never from anything a user typed.
+RowSet FetchListRowsFrom(Connection &db, const QString &source, const QString &columnList, const SqlCondition &condition,
+                         const QString &orderColumn, bool descending, const QString &keyColumn, int offset, int limit);
+int CountListRowsFrom(Connection &db, const QString &source, const SqlCondition &condition);
 
 } // namespace meddesk

@@ -3,6 +3,8 @@
 #include "base/DateText.h"
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
+#include "context/Rights.h"
+#include "services/ServiceError.h"
 #include "services/GridLayout.h"
 #include "services/ListRoutines.h"
 #include "sql/Catalogue.h"
@@ -65,7 +67,7 @@ QList<GridColumn> gridColumns(const RegisterDef &def, int charWidth)
     key.visible = false;
     key.readOnly = true;
     key.tag = 1;
-    key.kind = ColumnKind::Integer;
+    key.kind = def.textKey ? ColumnKind::Text : ColumnKind::Integer;
     out << key;
     for (const RegisterColumn &rc : def.columns) {
         GridColumn c;
@@ -114,8 +116,10 @@ RegisterListWindow::RegisterListWindow(const RegisterDef &def, Connection *db, Q
     button("tbEdit", QStringLiteral("编辑[&") + def.editAccel + u']', &RegisterListWindow::tbEditClick);
     button("tbDelete", QStringLiteral("删除[&D]"), &RegisterListWindow::tbDeleteClick);
     button("tbDC", QStringLiteral("导出[&O]"), &RegisterListWindow::tbDCClick);
-    button("tbPrint", QStringLiteral("打印[&P]"), &RegisterListWindow::tbPrintClick);
-    button("tbPrintFormat", QStringLiteral("格式[&G]"), &RegisterListWindow::tbPrintFormatClick);
+    if (def.listPrint) {
+        button("tbPrint", QStringLiteral("打印[&P]"), &RegisterListWindow::tbPrintClick);
+        button("tbPrintFormat", QStringLiteral("格式[&G]"), &RegisterListWindow::tbPrintFormatClick);
+    }
     button("tbSZBL", QStringLiteral("表栏[&B]"), &RegisterListWindow::tbSZBLClick);
     connect(AddBarButton(bar, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
             &QWidget::close);
@@ -251,22 +255,33 @@ void RegisterListWindow::tbTJClick()
 
 long long RegisterListWindow::currentId() const
 {
+    return currentKey().toLongLong();
+}
+
+QVariant RegisterListWindow::currentKey() const
+{
     const QModelIndex i = m_grid->currentIndex();
     if (!i.isValid())
-        return 0;
-    return m_model->value(i.row(), 0).toLongLong();
+        return {};
+    return m_model->value(i.row(), 0);
 }
 
 bool RegisterListWindow::selectId(long long id)
 {
-    if (id <= 0)
+    return id > 0 && selectKey(id);
+}
+
+bool RegisterListWindow::selectKey(const QVariant &key)
+{
+    if (key.isNull() || !key.isValid() || key.toString().isEmpty())
         return false;
+    const QString wanted = key.toString();
     for (int r = 0;; ++r) {
         while (r >= m_model->rowCount() && m_model->canFetchMore())
             m_model->fetchMore();
         if (r >= m_model->rowCount())
             return false;
-        if (m_model->value(r, 0).toLongLong() == id) {
+        if (m_model->value(r, 0).toString() == wanted) {
             const int column = qMax(0, m_model->columnCount() > 1 ? 1 : 0);
             m_grid->setCurrentIndex(m_model->index(r, column));
             m_grid->scrollTo(m_model->index(r, column));
@@ -286,29 +301,27 @@ bool RegisterListWindow::refreshAllowed() const
     return true;
 }
 
-long long RegisterListWindow::openEntry(bool edit)
+QVariant RegisterListWindow::openEntry(bool edit)
 {
     if (m_def.hook == RegisterHook::OutsideEditor) {
         const auto editor = outsideEditors().value(m_def.code);
-        if (editor)
-            editor(this, edit ? m_grid : nullptr);
-        return 0;
+        return editor ? editor(this, edit ? m_grid : nullptr) : QVariant();
     }
     const RegisterDef *entryDef = m_def.editorOf.isEmpty() ? &m_def : FindRegisterDef(m_def.editorOf);
     if (!entryDef || !m_db)
-        return 0;
+        return {};
     RegisterEntryDialog dialog(*entryDef, *m_db, edit ? m_grid : nullptr, this);
     dialog.exec();
-    return dialog.savedId();
+    return dialog.savedId() > 0 ? QVariant(dialog.savedId()) : QVariant();
 }
 
 void RegisterListWindow::tbAddClick()
 {
-    const long long saved = openEntry(false);
+    const QVariant saved = openEntry(false);
     if (!refreshAllowed())
         return;
     tbHZClick();
-    if (!selectId(saved) && m_model->rowCount() > 0) {
+    if (!selectKey(saved) && m_model->rowCount() > 0) {
         while (m_model->canFetchMore())
             m_model->fetchMore();
         m_grid->setCurrentIndex(m_model->index(m_model->rowCount() - 1, qMin(1, m_model->columnCount() - 1)));
@@ -321,20 +334,22 @@ void RegisterListWindow::tbEditClick()
         return;
     if (!m_grid->currentIndex().isValid())
         m_grid->setCurrentIndex(m_model->index(0, qMin(1, m_model->columnCount() - 1)));
-    const long long remembered = currentId();
+    const QVariant remembered = currentKey();
     openEntry(true);
     if (!refreshAllowed())
         return;
     tbHZClick();
-    selectId(remembered);
+    selectKey(remembered);
 }
 
 void RegisterListWindow::tbDeleteClick()
 {
     if (!m_listed || m_model->rowCount() == 0 || !m_grid->currentIndex().isValid() || !m_db)
         return;
+    if (!m_def.rightsKind.isEmpty() && IsDocRightDenied(m_def.rightsKind, QStringLiteral("Delete")))
+        return;
     const int row = m_grid->currentIndex().row();
-    const long long id = currentId();
+    const QVariant id = currentKey();
     if (ShowMessageBox(QStringLiteral("您确信要删除当前行吗?"), kPromptCaptionColon, mb::Question) != IdYes)
         return;
     // The database first; the row leaves the list only after the commit.
@@ -342,6 +357,9 @@ void RegisterListWindow::tbDeleteClick()
         DeleteRegisterEntry(*m_db, m_def, id);
     } catch (const DbError &e) {
         ShowErrorBox(QStringLiteral("删除失败！"), e.message());
+        return;
+    } catch (const ServiceError &e) {
+        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
         return;
     }
     m_model->setReadOnly(false);
@@ -355,6 +373,8 @@ void RegisterListWindow::tbDeleteClick()
 void RegisterListWindow::tbDCClick()
 {
     if (!m_listed)
+        return;
+    if (!m_def.rightsKind.isEmpty() && IsDocRightDenied(m_def.rightsKind, QStringLiteral("Export")))
         return;
     while (m_model->canFetchMore())
         m_model->fetchMore();

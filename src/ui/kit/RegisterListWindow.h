@@ -30,9 +30,10 @@ public:
     // On the account connection when `db` is null.
     explicit RegisterListWindow(const RegisterDef &def, Connection *db = nullptr, QWidget *parent = nullptr);
 
-    // An editor of another subsystem that writes a register's entries (the rejection report):
-    // called with the owner and the list (null for a new entry), it shows its dialog modally.
-    using OutsideEditor = std::function<void(QWidget *owner, DataGrid *list)>;
+    // An editor of another subsystem that writes a register's entries (the rejection report, the
+    // notices): called with the owner and the list (null for a new entry), it shows its dialog
+    // modally and gives the key of the entry it saved last (invalid: none).
+    using OutsideEditor = std::function<QVariant(QWidget *owner, DataGrid *list)>;
     static void setOutsideEditor(const QString &code, OutsideEditor editor);
 
     void tbHZClick();
@@ -51,8 +52,11 @@ public:
     bool isListed() const { return m_listed; }
     // The key of the current row, 0 without one.
     long long currentId() const;
+    // The same for any key (a document number), invalid without a row.
+    QVariant currentKey() const;
     // Makes the row of the key current, fetching slices until it shows; false when it is not listed.
     bool selectId(long long id);
+    bool selectKey(const QVariant &key);
     QVariant reportVariable(const QString &name) const;
 
 protected:
@@ -63,7 +67,7 @@ private:
     QStringList filterTexts() const;
     void resolvePrintFormat();
     // Opens the entry dialog for a new entry or over the list; the key of the entry saved last.
-    long long openEntry(bool edit);
+    QVariant openEntry(bool edit);
     bool refreshAllowed() const;
 
     const RegisterDef &m_def;

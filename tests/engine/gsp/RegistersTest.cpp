@@ -256,7 +256,7 @@ TEST_P(RegistersTest, ListConditions)
     EXPECT_FALSE(RegisterReportVariable(events, S("部门"), {}, {}, S("x"), {}).isValid());
 }
 
-TEST_P(RegistersTest, ConditionItemsNameColumnsOfTheRegistersOwnTable)
+TEST_P(RegistersTest, ConditionItemsNameColumnsTheListReads)
 {
     for (const RegisterDef &def : RegisterDefs()) {
         if (def.conditionCode.isEmpty())
@@ -265,8 +265,11 @@ TEST_P(RegistersTest, ConditionItemsNameColumnsOfTheRegistersOwnTable)
         const QList<ConditionItem> items = LoadConditionItems(db(), def.conditionCode);
         EXPECT_FALSE(items.isEmpty());
         const TableDef *t = Catalogue::builtIn().table(def.table);
-        for (const ConditionItem &i : items)
-            EXPECT_TRUE(t->column(i.zd)) << i.zd.toStdString();
+        // A joined list's items name the joined table's columns as S.x.
+        for (const ConditionItem &i : items) {
+            const QString column = def.join.isEmpty() ? i.zd : i.zd.section(u'.', -1);
+            EXPECT_TRUE(t->column(column) || def.join.columns.contains(column, Qt::CaseInsensitive)) << i.zd.toStdString();
+        }
     }
 }
 
