@@ -206,17 +206,20 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         }
     }
 
-    // A missing row starts from 0; a row another computer inserted meanwhile is read locked.
+    // A missing row starts from 0 and takes the stop-sale flag of its batch's other rows in the
+    // department; a row another computer inserted meanwhile is read locked.
     for (RowState &st : rows) {
         if (st.found)
             continue;
         static const QString create =
             QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, CKMC, "
-                           "KCSL, KCJE, CBJJ) values(?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0) on conflict do nothing");
+                           "KCSL, KCJE, CBJJ, ZT) values(?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, "
+                           "coalesce((select max(coalesce(B.ZT, 0)) from KC_KCDTB B "
+                           "where B.BMBM = ? and B.SPBM = ? and B.SCPH = ?), 0)) on conflict do nothing");
         const QVariantList keyParams{st.key.bmbm, st.key.ckbm, st.key.spbm, st.key.scph,
                                      st.key.mjph, st.key.psid, st.key.jgbm};
         QVariantList params = keyParams;
-        params << st.warehouseName;
+        params << st.warehouseName << st.key.bmbm << st.key.spbm << st.key.scph;
         QSqlQuery &ins = db.query(create, params);
         const int inserted = ins.numRowsAffected();
         if (inserted == 1) {

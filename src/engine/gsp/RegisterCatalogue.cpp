@@ -1,6 +1,8 @@
 // The GSP registers, one declaration each, in menu order (format in gsp/RegisterDef.h).
 #include "gsp/Registers.h"
 
+#include "gsp/Notices.h"
+
 namespace meddesk {
 
 namespace {
@@ -67,6 +69,8 @@ RegisterField DeviceCode() { return F("SPBM", "器械编码", K::DeviceCode); }
 QList<RegisterDef> build()
 {
     QList<RegisterDef> all;
+    // The stop-sale and release notices, listed on the register pattern; their own dialog writes them.
+    all << NoticeListDef(StopSaleNotice()) << NoticeListDef(ReleaseNotice());
     const QStringList sexes{QStringLiteral("男"), QStringLiteral("女")};
 
     { // The rejection report: the purchasing editor writes its entries.
