@@ -471,33 +471,23 @@ void TFormGSP_TSTZ_Add::btOKClick()
 {
     if (m_notice.isEmpty() || NoticeAudited(m_notice) || IsDocRightDenied(m_def.kind, QStringLiteral("OK")))
         return;
-    if (!btSaveClick(true))
-        return;
-    const QString word = QStringLiteral("审核通过");
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        AuditNotice(m_db, CurrentLogin(), m_def, m_notice, m_stockDept, true);
-    } catch (const std::exception &e) {
-        QApplication::restoreOverrideCursor();
-        const auto *db = dynamic_cast<const DbError *>(&e);
-        const auto *service = dynamic_cast<const ServiceError *>(&e);
-        ShowErrorBox(word + QStringLiteral("失败！"),
-                     db ? db->message() : service ? service->message() : QString::fromStdString(e.what()));
-        return;
-    }
-    QApplication::restoreOverrideCursor();
-    showNotice();
-    ShowMessageBox(word + QStringLiteral("成功！"), kPromptCaptionColon, mb::Information);
+    if (btSaveClick(true))
+        audit(true);
 }
 
 void TFormGSP_TSTZ_Add::btNotOKClick()
 {
     if (m_notice.isEmpty() || !NoticeAudited(m_notice) || IsDocRightDenied(m_def.kind, QStringLiteral("Not OK")))
         return;
-    const QString word = QStringLiteral("取消审核");
+    audit(false);
+}
+
+void TFormGSP_TSTZ_Add::audit(bool audit)
+{
+    const QString word = audit ? QStringLiteral("审核通过") : QStringLiteral("取消审核");
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        AuditNotice(m_db, CurrentLogin(), m_def, m_notice, m_stockDept, false);
+        AuditNotice(m_db, CurrentLogin(), m_def, m_notice, m_stockDept, audit);
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
         const auto *db = dynamic_cast<const DbError *>(&e);

@@ -59,6 +59,7 @@ private:
     void applyState();
     void DBEdit_CBChange();
     void departmentChosen(int index);
+    void audit(bool audit);
     void edited(const QString &column, const QString &text);
     QString listNumber() const;
     void resolvePrintFormat();
