@@ -70,12 +70,13 @@ void auditAndCancel(benchmark::State &state, Connection *db)
     admin.UserLoginName = kAdminLoginName;
     admin.UserDisplayName = QStringLiteral("管理员");
     admin.WorkingDate = QDate(2026, 12, 27);
-    RowSet notice = LoadNotice(*db, admin, StopSaleNotice(), QStringLiteral("BENCH1"));
+    bool isNew = false;
+    RowSet notice = LoadNotice(*db, admin, StopSaleNotice(), QStringLiteral("BENCH1"), &isNew);
     SetNoticeDepartment(notice, QStringLiteral("05"), QStringLiteral("部门5"));
     notice.setValue(0, u"SPBM", QStringLiteral("012345"));
     notice.setValue(0, u"SCPH", QStringLiteral("P0"));
     notice.setValue(0, u"TSYY", QStringLiteral("质量问题"));
-    SaveNotice(*db, admin, StopSaleNotice(), notice, true);
+    SaveNotice(*db, admin, StopSaleNotice(), notice, isNew);
     for (auto _ : state) {
         AuditNotice(*db, admin, StopSaleNotice(), notice, QStringLiteral("05"), true);
         AuditNotice(*db, admin, StopSaleNotice(), notice, QStringLiteral("05"), false);

@@ -191,20 +191,19 @@ RowSet FindNoticeDevices(Connection &db, const QString &text, bool typed, const 
 {
     const QString match = typed ? QStringLiteral("(S.TM = ? or S.BM = ? or S.JP like ?") + kLikeEscapeClause + u')'
                                 : QStringLiteral("S.BM = ?");
-    QVariantList params{stockDept};
+    QVariantList params;
     if (typed)
         params << text << text << ContainsPattern(text);
     else
         params << text;
-    // Negative stock allowed: every matching device, with its stock where it has any.
-    const QString sql = allowNegative
-                            ? QStringLiteral("select S.*, K.KCSL as SUMKCSL from BM_SP S left join "
-                                             "(select SPBM, sum(KCSL) as KCSL from KC_KCDTB where BMBM = ? group by SPBM) K "
-                                             "on K.SPBM = S.BM where S.QY_FLAG = 'T' and %1 order by S.LB, S.BM")
-                            : QStringLiteral("select S.*, K.KCSL as SUMKCSL from BM_SP S join "
-                                             "(select SPBM, sum(KCSL) as KCSL from KC_KCDTB where BMBM = ? and KCSL > 0 "
-                                             "group by SPBM) K on K.SPBM = S.BM where S.QY_FLAG = 'T' and %1 order by S.LB, S.BM");
-    return db.select(sql.arg(match), params);
+    // Negative stock allowed: every matching device; otherwise those with stock there, tested
+    // per device rather than summing the department's whole stock.
+    QString sql = QStringLiteral("select S.* from BM_SP S where S.QY_FLAG = 'T' and %1").arg(match);
+    if (!allowNegative) {
+        sql += QStringLiteral(" and exists(select 1 from KC_KCDTB K where K.BMBM = ? and K.SPBM = S.BM and K.KCSL > 0)");
+        params << stockDept;
+    }
+    return db.select(sql + QStringLiteral(" order by S.LB, S.BM"), params);
 }
 
 RowSet NoticeBatches(Connection &db, const NoticeDef &def, const QString &stockDept, const QString &device)

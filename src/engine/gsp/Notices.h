@@ -58,9 +58,9 @@ void SetNoticeDepartment(RowSet &notice, const QString &code, const QString &pla
 
 // ---- Device and batch ------------------------------------------------------------------------
 
-// In-use devices a text finds (typed: TM or BM equal, JP containing it; picked: BM equal) joined
-// with their stock in the stock department: every match when negative stock is allowed,
-// otherwise only those with rows of KCSL > 0 there. By LB, BM.
+// In-use devices a text finds (typed: TM or BM equal, JP containing it; picked: BM equal): every
+// match when negative stock is allowed, otherwise only those with stock rows of KCSL > 0 in the
+// stock department. By LB, BM.
 RowSet FindNoticeDevices(Connection &db, const QString &text, bool typed, const QString &stockDept,
                          bool allowNegative);
 // The batches the notice may name: one row per batch of the device in the stock department

@@ -75,6 +75,8 @@ QStringList FixedIndexStatements()
         {"INDEX_GSP_WSDJLB_RecordTime", "GSP_WSDJLB", "RecordTime"},
         {"INDEX_XTD_ZB_DWBM", "XTD_ZB", "DWBM"},   {"INDEX_QCWLD_MX_DWBM", "QCWLD_MX", "DWBM"},
         {"INDEX_JZPZ_ZB_PZH", "JZPZ_ZB", "PZH"},
+        // A device's stock rows: the stop-sale lookups and batches.
+        {"INDEX_KCDTB_SPBM", "KC_KCDTB", "SPBM"},
     };
     QStringList out;
     for (const auto &d : defs)
