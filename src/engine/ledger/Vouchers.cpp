@@ -260,7 +260,7 @@ void WriteVoucher(Connection &db, const MachineVoucher &v)
                        "YGBM, CKBM) values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     int xh = 0;
     for (const VoucherLine &l : v.lines)
-        insert.exec({id, ++xh, l.zy, l.km1bm, l.km2bm, l.km3bm, l.kmbm, l.kmqc, amountValue(l.jfje),
+        insert.exec({id, l.xh > 0 ? l.xh : ++xh, l.zy, l.km1bm, l.km2bm, l.km3bm, l.kmbm, l.kmqc, amountValue(l.jfje),
                      amountValue(l.dfje), l.dwbm, l.bmbm, l.ygbm, l.ckbm});
 }
 
