@@ -308,11 +308,21 @@ QString selection(const VoucherRule &rule)
     return where;
 }
 
-LineTable readLines(Connection &db, const VoucherRule &rule, const QString &table, const QVariant &bound)
+QString columnList(const QString &alias, const QStringList &columns)
+{
+    QStringList out;
+    for (const QString &c : columns)
+        out << alias + u'.' + c;
+    return out.join(QStringLiteral(", "));
+}
+
+LineTable readLines(Connection &db, const VoucherRule &rule, LegForm form, const QVariant &bound)
 {
     LineTable out;
-    out.rows = db.select(QStringLiteral("select L.* from %1 L join %2 Z on Z.ID = L.ID where %3 order by L.ID, L.XH")
-                             .arg(table, rule.headerTable(), selection(rule)),
+    const QString table = form == LegForm::Settlement ? rule.settlementTable() : rule.linesTable();
+    out.rows = db.select(QStringLiteral("select %1 from %2 L join %3 Z on Z.ID = L.ID where %4 order by L.ID, L.XH")
+                             .arg(columnList(QStringLiteral("L"), rule.lineColumns(form)), table, rule.headerTable(),
+                                  selection(rule)),
                          {bound});
     for (int r = 0; r < out.rows.rowCount(); ++r)
         out.byDocument[out.rows.text(r, u"ID")] << r;
@@ -343,17 +353,19 @@ void checkLines(const QString &kindName, const QString &document, const MachineV
 VoucherGeneration::Built VoucherGeneration::build(const VoucherRule &rule, const GenerationKind &kind, const QDate &date)
 {
     const QVariant bound = QDateTime(date, rule.dayEnd ? QTime(23, 59, 59) : QTime(0, 0));
-    const RowSet headers = m_db.select(
-        QStringLiteral("select Z.* from %1 Z where %2 order by Z.RQ, Z.ID").arg(rule.headerTable(), selection(rule)),
-        {bound});
+    const RowSet headers = m_db.select(QStringLiteral("select %1 from %2 Z where %3 order by Z.RQ, Z.ID")
+                                           .arg(columnList(QStringLiteral("Z"), rule.headerColumns()),
+                                                rule.headerTable(), selection(rule)),
+                                       {bound});
     Built built;
     if (headers.isEmpty())
         return built;
     LineTable settlements, lines;
     if (rule.reads(LegForm::Settlement))
-        settlements = readLines(m_db, rule, rule.settlementTable(), bound);
-    if (rule.reads(LegForm::LineAccounts) || rule.reads(LegForm::LineDepartmentStock))
-        lines = readLines(m_db, rule, rule.linesTable(), bound);
+        settlements = readLines(m_db, rule, LegForm::Settlement, bound);
+    for (LegForm f : {LegForm::LineAccounts, LegForm::LineDepartmentStock})
+        if (rule.reads(f))
+            lines = readLines(m_db, rule, f, bound);
     const DocumentBuilder builder(rule, m_accounts, headers, settlements, lines);
     for (int r = 0; r < headers.rowCount(); ++r) {
         built.documents << headers.text(r, u"ID");

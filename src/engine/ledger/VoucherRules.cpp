@@ -282,42 +282,82 @@ const VoucherRule *FindVoucherRule(const QString &code)
     return nullptr;
 }
 
+namespace {
+
+const QStringList kAccountColumns{QStringLiteral("KM1BM"), QStringLiteral("KM2BM"), QStringLiteral("KM3BM"),
+                                  QStringLiteral("KMBM"), QStringLiteral("KMQC")};
+
+void addOnce(QStringList &list, const QString &column)
+{
+    if (!column.isEmpty() && !list.contains(column))
+        list << column;
+}
+
+} // namespace
+
+QStringList VoucherRule::headerColumns() const
+{
+    QStringList header;
+    for (const char *c : {"ID", "RQ", "PZH", "SH", "ZY", "BMBM"})
+        addOnce(header, text(c));
+    addOnce(header, text(condition).section(u' ', 0, 0));
+    addOnce(header, text(costColumn));
+    for (const VoucherLeg &l : legs) {
+        for (const char *c : {l.minus, l.readWhenNotZero, l.ifColumn, l.lineDept})
+            addOnce(header, text(c));
+        switch (l.form) {
+        case LegForm::HeaderAccount:
+            addOnce(header, text(l.amount));
+            for (const QString &a : kAccountColumns)
+                addOnce(header, QString::fromLatin1(l.prefix) + a);
+            break;
+        case LegForm::Partner:
+            for (const char *c : {l.amount, "DWBM", "DWMC"})
+                addOnce(header, text(c));
+            break;
+        case LegForm::Stock:
+            for (const char *c : {l.amount, l.deptCode, l.deptName})
+                addOnce(header, text(c));
+            break;
+        case LegForm::Settlement:
+        case LegForm::LineAccounts:
+        case LegForm::LineDepartmentStock:
+            break;
+        default:
+            addOnce(header, text(l.amount));
+        }
+    }
+    return header;
+}
+
+QStringList VoucherRule::lineColumns(LegForm form) const
+{
+    QStringList out{QStringLiteral("ID"), QStringLiteral("XH")};
+    for (const VoucherLeg &l : legs) {
+        if (l.form != form)
+            continue;
+        addOnce(out, text(l.amount));
+        if (form == LegForm::LineDepartmentStock) {
+            addOnce(out, QStringLiteral("BMBM"));
+            addOnce(out, QStringLiteral("BMMC"));
+        } else {
+            for (const QString &a : kAccountColumns)
+                addOnce(out, a);
+        }
+    }
+    return out;
+}
+
 QStringList CheckVoucherRules(const Catalogue &catalogue)
 {
-    static const QStringList accounts{QStringLiteral("KM1BM"), QStringLiteral("KM2BM"), QStringLiteral("KM3BM"),
-                                      QStringLiteral("KMBM"), QStringLiteral("KMQC")};
     QStringList problems;
     for (const VoucherRule &r : VoucherRules()) {
-        QStringList header{QStringLiteral("ID"), QStringLiteral("RQ"), QStringLiteral("PZH"), QStringLiteral("SH"),
-                           QStringLiteral("ZY"), QStringLiteral("BMBM"), text(r.condition).section(u' ', 0, 0), text(r.costColumn)};
-        for (const VoucherLeg &l : r.legs) {
-            header << text(l.minus) << text(l.readWhenNotZero) << text(l.ifColumn) << text(l.lineDept);
-            switch (l.form) {
-            case LegForm::Settlement:
-                need(problems, catalogue, r, r.settlementTable(), QStringList{QStringLiteral("ID"), QStringLiteral("XH"), text(l.amount)} + accounts);
-                break;
-            case LegForm::LineAccounts:
-                need(problems, catalogue, r, r.linesTable(), QStringList{QStringLiteral("ID"), QStringLiteral("XH"), text(l.amount)} + accounts);
-                break;
-            case LegForm::LineDepartmentStock:
-                need(problems, catalogue, r, r.linesTable(), {QStringLiteral("ID"), QStringLiteral("BMBM"), QStringLiteral("BMMC"), text(l.amount)});
-                break;
-            case LegForm::HeaderAccount:
-                header << text(l.amount);
-                for (const QString &a : accounts)
-                    header << QString::fromLatin1(l.prefix) + a;
-                break;
-            case LegForm::Partner:
-                header << text(l.amount) << QStringLiteral("DWBM") << QStringLiteral("DWMC");
-                break;
-            case LegForm::Stock:
-                header << text(l.amount) << text(l.deptCode) << text(l.deptName);
-                break;
-            default:
-                header << text(l.amount);
-            }
-        }
-        need(problems, catalogue, r, r.headerTable(), header);
+        need(problems, catalogue, r, r.headerTable(), r.headerColumns());
+        if (r.reads(LegForm::Settlement))
+            need(problems, catalogue, r, r.settlementTable(), r.lineColumns(LegForm::Settlement));
+        for (LegForm f : {LegForm::LineAccounts, LegForm::LineDepartmentStock})
+            if (r.reads(f))
+                need(problems, catalogue, r, r.linesTable(), r.lineColumns(f));
     }
     return problems;
 }

@@ -118,6 +118,10 @@ struct VoucherRule {
     QString settlementTable() const;
     QString linesTable() const;
     bool reads(LegForm form) const;
+    // The header columns the rule reads, and the columns of its line table for the leg form
+    // (settlement rows or lines); only these names reach SQL.
+    QStringList headerColumns() const;
+    QStringList lineColumns(LegForm form) const;
 };
 
 // The dispatch table, in the order of the kind list.
