@@ -49,7 +49,7 @@ inline void FillVouchers(Connection &db, int lines)
 // `count` audited stock-ins (RKD) or sales outbounds (XSD) numbered `prefix` 0 .. count-1, dated
 // 2026-03-01, of one partner and department, each with a cash settlement line of 30 and the
 // identities of a document kept (open amount + paid = total + tax - reduction). With `booked` the
-// headers carry a voucher number already and no settlement line.
+// headers carry a voucher number already.
 inline void FillBookableDocuments(Connection &db, const QString &kind, const QString &prefix, int count,
                                   bool booked = false)
 {
@@ -64,10 +64,9 @@ inline void FillBookableDocuments(Connection &db, const QString &kind, const QSt
                               "100, 17, 2, 85, 30%5 from %6")
                    .arg(kind, cost, id, booked ? QStringLiteral("'B' || i") : QStringLiteral("null"), costValue,
                         NumberRows(db, count)));
-    if (!booked)
-        db.execute(QStringLiteral("insert into %1_JS(ID, XH, BM, MC, KM1BM, KMBM, KMQC, JSJE) "
-                                  "select %2, 1, '01', '现金', '1001', '1001', '现金', 30 from %3")
-                       .arg(kind, id, NumberRows(db, count)));
+    db.execute(QStringLiteral("insert into %1_JS(ID, XH, BM, MC, KM1BM, KMBM, KMQC, JSJE) "
+                              "select %2, 1, '01', '现金', '1001', '1001', '现金', 30 from %3")
+                   .arg(kind, id, NumberRows(db, count)));
     tx.commit();
 }
 

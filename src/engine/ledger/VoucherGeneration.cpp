@@ -31,6 +31,16 @@ struct LineTable {
     LinesByDocument byDocument;
 };
 
+// The text of a failure as the user reads it.
+QString errorText(const std::exception &e)
+{
+    if (const auto *s = dynamic_cast<const ServiceError *>(&e))
+        return s->message();
+    if (const auto *d = dynamic_cast<const DbError *>(&e))
+        return d->message();
+    return QString::fromUtf8(e.what());
+}
+
 QString accountSuffix(const QString &name, const QString &code)
 {
     return kSeparator + name + u'(' + code + u')';
@@ -320,7 +330,9 @@ LineTable readLines(Connection &db, const VoucherRule &rule, LegForm form, const
 {
     LineTable out;
     const QString table = form == LegForm::Settlement ? rule.settlementTable() : rule.linesTable();
-    out.rows = db.select(QStringLiteral("select %1 from %2 L join %3 Z on Z.ID = L.ID where %4 order by L.ID, L.XH")
+    // Driven from the selected headers (their partial index), never by a scan of the line table.
+    out.rows = db.select(QStringLiteral("select %1 from %2 L where L.ID in (select Z.ID from %3 Z where %4) "
+                                        "order by L.ID, L.XH")
                              .arg(columnList(QStringLiteral("L"), rule.lineColumns(form)), table, rule.headerTable(),
                                   selection(rule)),
                          {bound});
@@ -424,17 +436,9 @@ void VoucherGeneration::generateKind(const VoucherRule &rule, const GenerationKi
         }
         tx.commit();
         result.documents += static_cast<int>(built.documents.size());
-    } catch (const ServiceError &e) {
-        result.failedKinds << kind.code;
-        ShowErrorBox(QStringLiteral("根据[%1]编制记帐凭证失败！").arg(kind.fullName), e.message());
-        return;
-    } catch (const DbError &e) {
-        result.failedKinds << kind.code;
-        ShowErrorBox(QStringLiteral("根据[%1]编制记帐凭证失败！").arg(kind.fullName), e.message());
-        return;
     } catch (const std::exception &e) {
         result.failedKinds << kind.code;
-        ShowErrorBox(QStringLiteral("根据[%1]编制记帐凭证失败！").arg(kind.fullName), QString::fromUtf8(e.what()));
+        ShowErrorBox(QStringLiteral("根据[%1]编制记帐凭证失败！").arg(kind.fullName), errorText(e));
         return;
     }
     result.vouchers += vouchers;
@@ -496,8 +500,8 @@ bool VoucherGeneration::undo(const QList<GenerationKind> &kinds, const Generatio
             continue;
         try {
             undoKind(*rule, date);
-        } catch (const DbError &e) {
-            ShowErrorBox(k.fullName + QStringLiteral("反制作记帐凭证失败！"), e.message());
+        } catch (const std::exception &e) {
+            ShowErrorBox(k.fullName + QStringLiteral("反制作记帐凭证失败！"), errorText(e));
         }
     }
     if (progress)

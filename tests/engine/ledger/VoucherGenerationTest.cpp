@@ -423,6 +423,18 @@ TEST_P(VoucherGenerationTest, UndoRemovesTheLastDateAndThenTheOneBefore)
     // After the undo the freed numbers are given again.
     run({u"RKD"_s}, QDate(2026, 3, 5));
     EXPECT_EQ(scalar(u"select PZH from RKD_ZB where ID = 'R1'"_s).toString(), u"260305000900001"_s);
+
+    // A kind whose undo fails keeps its vouchers whole; the next kind is undone.
+    document("BSD", "B1", {{u"ZJE"_s, DecV("1")}});
+    run({u"BSD"_s}, QDate(2026, 3, 5));
+    exec(u"drop table BSD_ZB"_s);
+    MessageRecorder said;
+    EXPECT_TRUE(g.undo({{u"BSD"_s, u"报损单"_s, true}, {u"RKD"_s, u"采购入库单"_s, true}}));
+    ASSERT_EQ(said.texts.size(), 1);
+    EXPECT_TRUE(said.texts[0].startsWith(u"报损单反制作记帐凭证失败！原因："_s)) << said.texts[0].toStdString();
+    EXPECT_EQ(scalar(u"select count(*) from JZPZ_ZB where DJLX = 'BSD'"_s).toInt(), 1);
+    EXPECT_EQ(scalar(u"select count(*) from JZPZ_MX where ID like '2603050009%'"_s).toInt(), 2);
+    EXPECT_EQ(scalar(u"select count(*) from RKD_ZB where PZH is not null"_s).toInt(), 0);
 }
 
 TEST_P(VoucherGenerationTest, PeriodOfAnEnabledAccountSet)
