@@ -61,8 +61,13 @@ Connection *Prepared(size_t set, size_t k)
                     return QStringLiteral("an empty account set");
                 FillBookableDocuments(db, QStringLiteral("RKD"), QStringLiteral("OLD"), kBooked, true);
                 FillBookableDocuments(db, QStringLiteral("XSD"), QStringLiteral("OLD"), kBooked, true);
-                if (db.kind() == DBKind::Server)
-                    db.execute(QStringLiteral("analyze"));
+                // Statistics as a restore leaves them, and the bulk load's journal written back
+                // before the timing starts.
+                db.execute(QStringLiteral("analyze"));
+                if (db.kind() == DBKind::File)
+                    db.execute(QStringLiteral("pragma wal_checkpoint(truncate)"));
+                else
+                    db.execute(QStringLiteral("checkpoint"));
                 return QStringLiteral("1,000,000 booked stock-ins and sales outbounds");
             }))
             return nullptr;
