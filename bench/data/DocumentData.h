@@ -6,6 +6,8 @@
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
+#include <stdexcept>
+
 namespace meddesk::bench {
 
 // `count` integers 0 .. count-1 as a row source named n(i).
@@ -42,6 +44,30 @@ inline void FillVouchers(Connection &db, int lines)
     tx.commit();
     if (db.kind() == DBKind::Server)
         db.execute(QStringLiteral("analyze"));
+}
+
+// `count` audited stock-ins (RKD) or sales outbounds (XSD) numbered `prefix` 0 .. count-1, dated
+// 2026-03-01, of one partner and department, each with a cash settlement line of 30 and the
+// identities of a document kept (open amount + paid = total + tax - reduction). With `booked` the
+// headers carry a voucher number already.
+inline void FillBookableDocuments(Connection &db, const QString &kind, const QString &prefix, int count,
+                                  bool booked = false)
+{
+    if (kind != u"RKD" && kind != u"XSD")
+        throw std::logic_error("FillBookableDocuments: RKD or XSD");
+    Transaction tx(db);
+    const QString id = QStringLiteral("'%1' || i").arg(prefix);
+    const QString cost = kind == u"XSD" ? QStringLiteral(", ZCB") : QString();
+    const QString costValue = kind == u"XSD" ? QStringLiteral(", 80") : QString();
+    db.execute(QStringLiteral("insert into %1_ZB(ID, RQ, SH, PZH, ZY, BMBM, BMMC, DWBM, DWMC, ZJE, ZSE, TJE, YJS, XJS%2) "
+                              "select %3, '2026-03-01 00:00:00', 'T', %4, '业务', '01', '业务部', 'C01', '华康医疗', "
+                              "100, 17, 2, 85, 30%5 from %6")
+                   .arg(kind, cost, id, booked ? QStringLiteral("'B' || i") : QStringLiteral("null"), costValue,
+                        NumberRows(db, count)));
+    db.execute(QStringLiteral("insert into %1_JS(ID, XH, BM, MC, KM1BM, KMBM, KMQC, JSJE) "
+                              "select %2, 1, '01', '现金', '1001', '1001', '现金', 30 from %3")
+                   .arg(kind, id, NumberRows(db, count)));
+    tx.commit();
 }
 
 } // namespace meddesk::bench

@@ -255,12 +255,13 @@ void WriteVoucher(Connection &db, const MachineVoucher &v)
                               "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {id, QDateTime(v.rq, QTime(0, 0)), v.pzz, v.fjs, v.zdr, v.shr, v.djlx, v.pzh, v.sh, v.djmc, v.djid,
                 v.ssny, v.zy});
-    Connection::Prepared insert = db.prepare(
+    // The connection keeps the prepared statement for the writer's next voucher.
+    const QString insert =
         QStringLiteral("insert into JZPZ_MX(ID, XH, ZY, KM1BM, KM2BM, KM3BM, KMBM, KMQC, JFJE, DFJE, DWBM, BMBM, "
-                       "YGBM, CKBM) values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                       "YGBM, CKBM) values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     int xh = 0;
     for (const VoucherLine &l : v.lines)
-        insert.exec({id, ++xh, l.zy, l.km1bm, l.km2bm, l.km3bm, l.kmbm, l.kmqc, amountValue(l.jfje),
+        db.execute(insert, {id, l.xh > 0 ? l.xh : ++xh, l.zy, l.km1bm, l.km2bm, l.km3bm, l.kmbm, l.kmqc, amountValue(l.jfje),
                      amountValue(l.dfje), l.dwbm, l.bmbm, l.ygbm, l.ckbm});
 }
 

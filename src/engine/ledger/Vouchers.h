@@ -124,6 +124,7 @@ struct VoucherLine {
     QString dwbm, bmbm, ygbm, ckbm;
     std::optional<Decimal> jfje;
     std::optional<Decimal> dfje;
+    int xh = 0; // a fixed line number; 0: the next one
 };
 
 struct MachineVoucher {
@@ -140,7 +141,7 @@ struct MachineVoucher {
     QString sh = QStringLiteral("T");
     QString ssny;
     QString zy;
-    QList<VoucherLine> lines; // XH 1, 2, ... in this order
+    QList<VoucherLine> lines; // XH 1, 2, ... in this order, unless a line fixes its own
 };
 
 // Writes the header and its lines; the caller's transaction holds it whole.

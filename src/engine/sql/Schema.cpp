@@ -82,6 +82,11 @@ QStringList FixedIndexStatements()
     for (const auto &d : defs)
         out << QStringLiteral("create index %1 on %2(%3)")
                    .arg(QLatin1String(d[0]), QLatin1String(d[1]), QLatin1String(d[2]));
+    // The voucher generation selects the unbooked documents of a kind up to a date.
+    for (const char *kind : {"DHD", "RKD", "THD", "XDD", "XSD", "XTD", "WXD", "DBD", "BSD", "BYD", "LLD", "PDD", "TZD",
+                             "ASS", "SKD", "FKD", "HXD", "CZD", "SRD", "ZCD", "ZZD", "FSD", "TXD", "GBD", "GFD", "KBD",
+                             "KFD"})
+        out << QStringLiteral("create index %1_ZB_UNBOOKED on %1_ZB(RQ) where PZH is null").arg(QLatin1String(kind));
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "ui/kit/PickerOpeners.h"
 #include "ui/ledger/ChoiceKMForm.h"
 #include "ui/ledger/ZW_JzpzForm.h"
+#include "ui/ledger/ZW_MakeJzpzForm.h"
 #include "ui/ledger/ZL_KMForm.h"
 #include "ui/shell/ModuleRegistry.h"
 
@@ -25,6 +26,7 @@ void RegisterLedgerModules()
         if (TFormZW_Jzpz *w = ShowMdiWindow<TFormZW_Jzpz>())
             w->pane()->openNumber(number);
     });
+    RegisterDialog<TFormZW_MakeJzpz>(QStringLiteral("ZW_MakeJzpz"));
     RegisterDialog<TFormZT_Option>(QStringLiteral("XT_Option"));
     RegisterDialog<TFormZT_QY>(QStringLiteral("XT_ZTQY"));
     // The mode is the category number of the tab to open, the filter the name of a top-level
