@@ -75,6 +75,8 @@ QStringList FixedIndexStatements()
         {"INDEX_GSP_WSDJLB_RecordTime", "GSP_WSDJLB", "RecordTime"},
         {"INDEX_XTD_ZB_DWBM", "XTD_ZB", "DWBM"},   {"INDEX_QCWLD_MX_DWBM", "QCWLD_MX", "DWBM"},
         {"INDEX_JZPZ_ZB_PZH", "JZPZ_ZB", "PZH"},
+        // The sales windows look up a device's adjusted price at every line.
+        {"INDEX_TJD_MX_SPBM", "TJD_MX", "SPBM"},
     };
     QStringList out;
     for (const auto &d : defs)
