@@ -6,6 +6,7 @@
 #include "documents/inventory/PriceAdjustment.h"
 #include "master/CodeLookups.h"
 #include "services/ListRoutines.h"
+#include "ui/inventory/StockDocumentWindow.h"
 #include "ui/kit/DocumentHeaderPanel.h"
 #include "ui/kit/DocumentLineEditor.h"
 
@@ -33,19 +34,9 @@ RowSet PricerChoices(DocumentWindow &w)
 
 DocumentWindowDeclaration PriceAdjustmentDeclaration()
 {
-    DocumentWindowDeclaration d;
-    d.kind = PriceAdjustmentKind();
-    d.objectName = QStringLiteral("TFormKC_TJD");
-    d.caption = d.kind.title;
-    d.lineKind = LineKind::Stock;
-    d.columns = {
-        {QStringLiteral("XH"), QStringLiteral("序号"), 40},
-        {QStringLiteral("SPBM"), QStringLiteral("器械编码"), 90, true, true},
-        {QStringLiteral("SPMC"), QStringLiteral("器械名称"), 120},
-        {QStringLiteral("XHGG"), QStringLiteral("规格型号"), 90},
-        {QStringLiteral("CLMC"), QStringLiteral("材料名称"), 70},
-        {QStringLiteral("SCCJ"), QStringLiteral("生产企业"), 100},
-        {QStringLiteral("ZCZH"), QStringLiteral("注册证号"), 100},
+    DocumentWindowDeclaration d = InventoryDeclaration(PriceAdjustmentKind(), QStringLiteral("TFormKC_TJD"));
+    d.columns = DeviceLineColumns(true);
+    d.columns += QList<DocumentColumn>{
         {QStringLiteral("JLDW"), QStringLiteral("单位"), 40},
         {QStringLiteral("JJ"), QStringLiteral("最近一次进货价"), 70},
     };
@@ -126,6 +117,8 @@ TFormKC_TJD::TFormKC_TJD(QWidget *parent) : DocumentWindow(PriceAdjustmentDeclar
 void TFormKC_TJD::afterLoad(LoadResult result)
 {
     Document &doc = document();
+    if (result == LoadResult::New)
+        ApplyNewDocumentDepartment(*this);
     // A new document starts with the period the window showed last.
     if (result == LoadResult::New && m_from.isValid() && m_to.isValid()) {
         setHeaderValue(QStringLiteral("SSSJ1"), m_from);

@@ -13,20 +13,10 @@ namespace {
 
 DocumentWindowDeclaration CostAdjustmentDeclaration()
 {
-    DocumentWindowDeclaration d;
-    d.kind = CostAdjustmentKind();
-    d.objectName = QStringLiteral("TFormKC_TZD");
-    d.caption = d.kind.title;
-    d.lineKind = LineKind::Stock;
+    DocumentWindowDeclaration d = InventoryDeclaration(CostAdjustmentKind(), QStringLiteral("TFormKC_TZD"));
     using F = GridFooterCell;
-    d.columns = {
-        {QStringLiteral("XH"), QStringLiteral("序号"), 40},
-        {QStringLiteral("SPBM"), QStringLiteral("器械编码"), 90},
-        {QStringLiteral("SPMC"), QStringLiteral("器械名称"), 120},
-        {QStringLiteral("XHGG"), QStringLiteral("规格型号"), 90},
-        {QStringLiteral("CLMC"), QStringLiteral("材料名称"), 70},
-        {QStringLiteral("SCCJ"), QStringLiteral("生产厂家"), 100},
-        {QStringLiteral("ZCZH"), QStringLiteral("注册证号"), 100},
+    d.columns = DeviceLineColumns(false, QStringLiteral("生产厂家"));
+    d.columns += QList<DocumentColumn>{
         {QStringLiteral("SCPH"), QStringLiteral("生产批号"), 80},
         {QStringLiteral("SCRQ"), QStringLiteral("生产日期"), 80},
         {QStringLiteral("YXQZ"), QStringLiteral("有效期至"), 80},

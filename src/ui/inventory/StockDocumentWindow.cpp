@@ -32,6 +32,29 @@ RowSet KeeperChoices(DocumentWindow &w)
 
 } // namespace
 
+QList<DocumentColumn> DeviceLineColumns(bool typedGoods, const QString &makerCaption)
+{
+    return {
+        {QStringLiteral("XH"), QStringLiteral("序号"), 40},
+        {QStringLiteral("SPBM"), QStringLiteral("器械编码"), 90, typedGoods, typedGoods},
+        {QStringLiteral("SPMC"), QStringLiteral("器械名称"), 120},
+        {QStringLiteral("XHGG"), QStringLiteral("规格型号"), 90},
+        {QStringLiteral("CLMC"), QStringLiteral("材料名称"), 70},
+        {QStringLiteral("SCCJ"), makerCaption, 100},
+        {QStringLiteral("ZCZH"), QStringLiteral("注册证号"), 100},
+    };
+}
+
+DocumentWindowDeclaration InventoryDeclaration(DocumentKind kind, const QString &objectName)
+{
+    DocumentWindowDeclaration d;
+    d.objectName = objectName;
+    d.caption = kind.title;
+    d.lineKind = LineKind::Stock;
+    d.kind = std::move(kind);
+    return d;
+}
+
 void ApplyNewDocumentDepartment(DocumentWindow &window)
 {
     const DocumentRows &header = window.document().header;
@@ -44,21 +67,13 @@ void ApplyNewDocumentDepartment(DocumentWindow &window)
 
 DocumentWindowDeclaration StockWindowDeclaration(DocumentKind kind, const StockWindowTerms &terms)
 {
-    DocumentWindowDeclaration d;
-    d.objectName = terms.objectName;
-    d.caption = kind.title;
-    d.lineKind = LineKind::Stock;
     const bool out = kind.stock.direction == StockDirection::Outgoing;
     const bool typedBatchData = !out; // the found goods carry their own dates and serials
+    const bool sterileDates = kind.stock.writeSterileDates;
+    DocumentWindowDeclaration d = InventoryDeclaration(std::move(kind), terms.objectName);
     using F = GridFooterCell;
-    d.columns = {
-        {QStringLiteral("XH"), QStringLiteral("序号"), 40},
-        {QStringLiteral("SPBM"), QStringLiteral("器械编码"), 90, true, true},
-        {QStringLiteral("SPMC"), QStringLiteral("器械名称"), 120},
-        {QStringLiteral("XHGG"), QStringLiteral("规格型号"), 90},
-        {QStringLiteral("CLMC"), QStringLiteral("材料名称"), 70},
-        {QStringLiteral("SCCJ"), QStringLiteral("生产企业"), 100},
-        {QStringLiteral("ZCZH"), QStringLiteral("注册证号"), 100},
+    d.columns = DeviceLineColumns(true);
+    d.columns += QList<DocumentColumn>{
         {QStringLiteral("SCPH"), QStringLiteral("生产批号"), 80, true, true},
         {QStringLiteral("SCRQ"), QStringLiteral("生产日期"), 80, typedBatchData},
         {QStringLiteral("YXQZ"), QStringLiteral("有效期至"), 80, typedBatchData},
@@ -69,7 +84,6 @@ DocumentWindowDeclaration StockWindowDeclaration(DocumentKind kind, const StockW
     };
     if (terms.reasonColumn)
         d.columns.append({QStringLiteral("BSYY"), QStringLiteral("报损原因"), 100, true, true});
-    const bool sterileDates = kind.stock.writeSterileDates;
     d.columns.append({QStringLiteral("MJPH"), QStringLiteral("灭菌批号"), 80, typedBatchData, false, F::None, !out});
     if (sterileDates) {
         d.columns.append({QStringLiteral("MJRQ"), QStringLiteral("灭菌日期"), 80, typedBatchData, false, F::None, !out});
@@ -100,7 +114,6 @@ DocumentWindowDeclaration StockWindowDeclaration(DocumentKind kind, const StockW
     d.printAmountColumn = QStringLiteral("ZJE");
     d.takeBatchesOnQuantity = out;
     d.batchPickerIncoming = !out;
-    d.kind = std::move(kind);
     return d;
 }
 

@@ -5,6 +5,14 @@
 
 namespace meddesk {
 
+// The device columns an inventory document's lines begin with: XH, SPBM (typed and picked when
+// `typedGoods`), SPMC, XHGG, CLMC, SCCJ under `makerCaption`, ZCZH.
+QList<DocumentColumn> DeviceLineColumns(bool typedGoods, const QString &makerCaption = QStringLiteral("生产企业"));
+
+// The declaration a document window of the inventory family starts from: kind, object name,
+// caption of the kind's title, the stock line arithmetic.
+DocumentWindowDeclaration InventoryDeclaration(DocumentKind kind, const QString &objectName);
+
 // A new document's department applied as if chosen (its stock department, its only warehouse),
 // keeping the person the new document starts with.
 void ApplyNewDocumentDepartment(DocumentWindow &window);

@@ -210,6 +210,19 @@ void InventoryWindowsTest::overageNewBatchAtPurchasePrice()
     click(w, "btNotOK");
     QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SCPH = 'N1'")), D("0"));
     QCOMPARE(db().scalar(QStringLiteral("select SH from BYD_ZB where ID = ?"), {number}).toString(), QStringLiteral("F"));
+    // The number typed into Edit_ID loads the document when the box is left; then it is deleted.
+    click(w, "tbADD");
+    QLineEdit *id = w.numberBox();
+    id->setFocus();
+    id->selectAll();
+    QTest::keyClicks(id, number);
+    QTest::keyClick(id, Qt::Key_Tab);
+    QCOMPARE(w.document().number, number);
+    QCOMPARE(w.document().lines.decimal(0, u"SL"), D("3"));
+    ScriptedPrompts yes({IdYes});
+    click(w, "tbDelete");
+    QCOMPARE(said.texts.last(), QStringLiteral("删除成功！"));
+    QCOMPARE(db().scalar(QStringLiteral("select count(*) from BYD_ZB where ID = ?"), {number}).toInt(), 0);
 }
 
 void InventoryWindowsTest::requisitionFindsOnlyStockedDevices()
