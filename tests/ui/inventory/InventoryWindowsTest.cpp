@@ -212,6 +212,8 @@ void InventoryWindowsTest::overageNewBatchAtPurchasePrice()
     QCOMPARE(db().scalar(QStringLiteral("select SH from BYD_ZB where ID = ?"), {number}).toString(), QStringLiteral("F"));
     // The number typed into Edit_ID loads the document when the box is left; then it is deleted.
     click(w, "tbADD");
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     QLineEdit *id = w.numberBox();
     id->setFocus();
     id->selectAll();
