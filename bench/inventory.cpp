@@ -1,5 +1,7 @@
 // The inventory lookups on generated data: AdjustedPrice over 200,000 audited price adjustments
-// of 5 lines (1,000,000 lines) against the same over 2,000 (10,000 lines), and the two stock
+// of 5 lines (1,000,000 lines) against the same over 2,000 (10,000 lines), both with about ten
+// adjustment lines per device, so that the two differ only in the size of the tables; and the
+// two stock
 // extractions (expired stock of a warehouse, cost differences of a warehouse) on 100,000 stock
 // rows of which 5,000 match. SQLite always; PostgreSQL too when MEDDESK_TEST_PG ("host:port")
 // names a server.
@@ -24,10 +26,12 @@ namespace {
 constexpr int kGoods = 5000;
 constexpr int kLinesPerDocument = 5;
 constexpr int kStockRows = 100000;
-constexpr int kMatches = 5000; // expired in warehouse 01, and value-only rows in warehouse 02
+constexpr int kLinesPerDevice = 10; // adjustment lines of one device
 
 QString goods(int i) { return QStringLiteral("G%1").arg(i + 1, 5, 10, QChar(u'0')); }
 QVariant dec(int cents) { return QVariant::fromValue(Decimal(cents) / Decimal(100)); }
+// The devices the adjustment lines of `documents` documents spread over.
+int devicesOf(int documents) { return documents * kLinesPerDocument / kLinesPerDevice; }
 
 // `documents` audited adjustments with ids beginning with `prefix`.
 void generateAdjustments(Connection &db, const QString &prefix, int documents)
@@ -44,7 +48,7 @@ void generateAdjustments(Connection &db, const QString &prefix, int documents)
                    DayStartText(from.addDays(30))});
         for (int l = 0; l < kLinesPerDocument; ++l) {
             const QVariant price = dec(800 + static_cast<int>(rng.bounded(400)));
-            line.exec({id, l + 1, goods(static_cast<int>(rng.bounded(kGoods))), price, price});
+            line.exec({id, l + 1, goods(static_cast<int>(rng.bounded(devicesOf(documents)))), price, price});
         }
     }
     tx.commit();
@@ -69,12 +73,12 @@ void generateStock(Connection &db)
     tx.commit();
 }
 
-void adjustedPrice(benchmark::State &state, Connection *db)
+void adjustedPrice(benchmark::State &state, Connection *db, int documents)
 {
     int i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(AdjustedPrice(*db, QStringLiteral("01"), goods(i++ % kGoods), QStringLiteral("LSJ"),
-                                               QDate(2025, 3, 5)));
+        benchmark::DoNotOptimize(AdjustedPrice(*db, QStringLiteral("01"), goods(i++ % devicesOf(documents)),
+                                               QStringLiteral("LSJ"), QDate(2025, 3, 5)));
 }
 
 void expired(benchmark::State &state, Connection *db)
@@ -123,7 +127,8 @@ int main(int argc, char **argv)
         for (bench::Kind &k : *set) {
             Connection *db = k.db.get();
             const std::string n = k.name.toStdString() + (set == &small ? "/10k" : "/1M");
-            benchmark::RegisterBenchmark(("AdjustedPrice/" + n).c_str(), adjustedPrice, db)->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(("AdjustedPrice/" + n).c_str(), adjustedPrice, db, set == &small ? 2000 : 200000)
+                ->Unit(benchmark::kMicrosecond);
             if (set == &large) {
                 benchmark::RegisterBenchmark(("ExpiredStockExtraction/" + n).c_str(), expired, db)
                     ->Unit(benchmark::kMillisecond);
