@@ -42,8 +42,14 @@ QStringList CheckDocumentKind(const DocumentKind &kind, const Catalogue &catalog
         need(header, c.column);
     if (kind.stock.direction != StockDirection::None) {
         need(header, kind.stock.deptColumn);
-        for (const char *c : {"SL", "CB", "SCPH", "MJPH", "PSID", "JGBM", "SCRQ", "YXQZ", "MJRQ", "MJXQ"})
+        for (const char *c : {"SPBM", "SCPH", "MJPH", "PSID", "JGBM", "SCRQ", "YXQZ"})
             need(lines, QString::fromLatin1(c));
+        if (!kind.stock.valueOnly)
+            for (const char *c : {"SL", "CB"})
+                need(lines, QString::fromLatin1(c));
+        if (kind.stock.writeSterileDates)
+            for (const char *c : {"MJRQ", "MJXQ"})
+                need(lines, QString::fromLatin1(c));
         need(lines, kind.stock.valueColumn);
         need(kind.stock.warehouseFromLine ? lines : header, QStringLiteral("CKBM"));
         need(kind.stock.warehouseFromLine ? lines : header, QStringLiteral("CKMC"));

@@ -48,6 +48,9 @@ struct StockLeg {
     QString valueColumn = QStringLiteral("JE");
     bool writeSupplier = false;          // DWBM, DWMC, RKRQ and the line's BZ (stock-in postings)
     QString deptColumn = QStringLiteral("BMBM"); // the header department whose stock is moved
+    bool valueOnly = false;              // KCJE alone (StockPostingSettings::valueOnly)
+    bool writeSterileDates = true;       // the rows take the line's MJRQ and MJXQ
+    QString negativeSubject = kDefaultNegativeSubject; // the words of the negative-stock text
 };
 
 // How the audit moves the partner's balance: `column` of the partner named in the header's

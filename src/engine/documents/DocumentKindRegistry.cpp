@@ -1,5 +1,6 @@
 #include "documents/DocumentKindRegistry.h"
 
+#include "documents/inventory/InventoryKinds.h"
 #include "documents/purchase/AcceptanceKind.h"
 #include "documents/purchase/PurchaseOrderKind.h"
 #include "documents/purchase/PurchaseReturn.h"
@@ -28,6 +29,12 @@ const std::vector<DocumentKind> &registeredKinds()
         PurchaseReturnKind(),  // THD 采购退货单
         // Sales
         SalesOutboundKind(),   // XSD 销售出库单
+        // Inventory
+        LossKind(),            // BSD 报损单
+        OverageKind(),         // BYD 报溢单
+        RequisitionKind(),     // LLD 领料单
+        PriceAdjustmentKind(), // TJD 调价(促销)单
+        CostAdjustmentKind(),  // TZD 库存成本差额调整单
         // Settlements
         ReceiptKind(),         // SKD 收款单
         PaymentKind(),         // FKD 付款单

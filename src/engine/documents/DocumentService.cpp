@@ -775,6 +775,9 @@ void DocumentService::postInTransaction(Document &doc, PostAction action, const 
         }
         s.priceDecimals = m_login.PriceDecimals;
         s.allowNegative = m_login.AllowNegativeStock;
+        s.valueOnly = m_kind.stock.valueOnly;
+        s.writeSterileDates = m_kind.stock.writeSterileDates;
+        s.negativeSubject = m_kind.stock.negativeSubject;
         PostStockLines(m_db, s, action, lines, &notices);
     }
 

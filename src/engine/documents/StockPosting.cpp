@@ -35,10 +35,15 @@ QString PostActionWord(PostAction action)
     return action == PostAction::Audit ? QStringLiteral("审核通过") : QStringLiteral("取消审核");
 }
 
-QString NegativeStockMessage(PostAction action, const Decimal &quantityBefore)
+QString NegativeStockMessage(PostAction action, const Decimal &quantityBefore, const QString &subject)
 {
-    return PostActionWord(action) + QStringLiteral("后，当前行器械的库存数量(") + quantityBefore.toString()
-           + QStringLiteral(")将为负数！");
+    return PostActionWord(action) + QStringLiteral("后，") + subject + QStringLiteral("的库存数量(")
+           + quantityBefore.toString() + QStringLiteral(")将为负数！");
+}
+
+QString StockHeldAgainMessage(const QString &device, const QString &batch)
+{
+    return QStringLiteral("器械[%1]批号[%2]的库存数量已不为0，不能调整其成本差额！").arg(device, batch);
 }
 
 namespace {
@@ -249,6 +254,20 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         const Decimal quantity = Decimal::fromVariant(value(r, cSL));
         const Decimal amount = Decimal::fromVariant(value(r, cValue));
         const Decimal before = st.kcsl;
+        if (settings.valueOnly) {
+            // The value written off belongs to a row without stock: once stock came back, taking
+            // it would move the average cost of the goods that are there now.
+            if (action == PostAction::Audit && !st.kcsl.isZero())
+                throw StockError(StockHeldAgainMessage(st.key.spbm, st.key.scph));
+            st.kcje = adds ? st.kcje + amount : st.kcje - amount;
+            if (st.kcsl.sign() > 0) {
+                const Decimal average = (st.kcje / st.kcsl).rounded(settings.priceDecimals);
+                st.cbjj = IsWithinRange(average) ? average : Decimal();
+            }
+            st.lastLine = r;
+            ++posted;
+            continue;
+        }
         if (adds) {
             st.kcsl += quantity;
             st.kcje += amount;
@@ -267,13 +286,15 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
             }
         }
         if (st.kcsl.sign() < 0 && !settings.allowNegative)
-            throw StockError(NegativeStockMessage(action, before));
+            throw StockError(NegativeStockMessage(action, before, settings.negativeSubject));
         st.lastLine = r;
         ++posted;
     }
 
     // One write per row: its figures and the dates (and supplier) of the last line posted to it.
-    QString assignments = QStringLiteral("KCSL = ?, KCJE = ?, CBJJ = ?, SCRQ = ?, YXQZ = ?, MJRQ = ?, MJXQ = ?");
+    QString assignments = QStringLiteral("KCSL = ?, KCJE = ?, CBJJ = ?, SCRQ = ?, YXQZ = ?");
+    if (settings.writeSterileDates)
+        assignments += QStringLiteral(", MJRQ = ?, MJXQ = ?");
     if (settings.writeSupplier)
         assignments += QStringLiteral(", DWBM = ?, DWMC = ?, RKRQ = ?, BZ = ?");
     const QString update = QStringLiteral("update KC_KCDTB set ") + assignments + QStringLiteral(" where ")
@@ -291,7 +312,9 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         const int r = st.lastLine;
         params.clear();
         params << figures.value(0, QVariant::fromValue(st.kcsl)) << figures.value(1, QVariant::fromValue(st.kcje))
-               << figures.value(2, QVariant::fromValue(st.cbjj)) << value(r, cSCRQ) << value(r, cYXQZ) << value(r, cMJRQ) << value(r, cMJXQ);
+               << figures.value(2, QVariant::fromValue(st.cbjj)) << value(r, cSCRQ) << value(r, cYXQZ);
+        if (settings.writeSterileDates)
+            params << value(r, cMJRQ) << value(r, cMJXQ);
         if (settings.writeSupplier)
             params << supplierCode << supplierName << stockInDate << value(r, cBZ);
         if (server)

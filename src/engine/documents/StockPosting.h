@@ -19,6 +19,8 @@ enum class PostAction { Audit, Cancel };
 // "审核通过" or "取消审核": the word every audit message starts with.
 QString PostActionWord(PostAction action);
 
+inline const QString kDefaultNegativeSubject = QStringLiteral("当前行器械");
+
 // What one posting of a document's lines needs besides the lines.
 struct StockPostingSettings {
     StockDirection direction = StockDirection::Incoming;
@@ -34,6 +36,14 @@ struct StockPostingSettings {
     QVariant stockInDate;
     int priceDecimals = 2;
     bool allowNegative = false;        // GG_XTBL.ALLOW_FKC
+    // A value-only posting (the stock cost adjustment): KCJE alone moves by the line value, KCSL
+    // stays and no negative test runs. An audit line whose row holds stock again is refused.
+    bool valueOnly = false;
+    // The rows take the line's MJRQ and MJXQ (kinds whose lines carry no sterilisation dates
+    // leave the row's as they are).
+    bool writeSterileDates = true;
+    // The words of the negative-stock text that name what goes below zero.
+    QString negativeSubject = kDefaultNegativeSubject;
 };
 
 // A refused posting (negative stock); the text is the reason shown after "...失败！原因：".
@@ -58,6 +68,10 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
                    QStringList *notices = nullptr);
 
 // The message of a refused posting: "审核通过后，当前行器械的库存数量(5)将为负数！".
-QString NegativeStockMessage(PostAction action, const Decimal &quantityBefore);
+QString NegativeStockMessage(PostAction action, const Decimal &quantityBefore,
+                             const QString &subject = kDefaultNegativeSubject);
+
+// The refusal of a value-only audit line whose stock row holds stock again.
+QString StockHeldAgainMessage(const QString &device, const QString &batch);
 
 } // namespace meddesk

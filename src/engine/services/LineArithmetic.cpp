@@ -384,6 +384,16 @@ void LineFieldEdited(LineKind kind, const QString &field, LineRef lines, LineGua
                      const LineSettings &settings)
 {
     const QString f = fieldKey(field);
+    if (kind == LineKind::Stock) {
+        if (f == u"SL" || f == u"DJ") {
+            const Decimal amount = CheckRange(QStringLiteral("金额"), (lines.decimal(u"SL") * lines.decimal(u"DJ")).rounded(2));
+            if (lines.decimal(u"JE") != amount || lines.value(u"JE").isNull())
+                lines.setValue(u"JE", QVariant::fromValue(amount));
+        } else if (f == u"SCRQ" || f == u"YXQZ") {
+            UpdateShelfLife(lines, f, guards.shelfLife);
+        }
+        return;
+    }
     auto recalc = [&](const QString &edited) {
         if (kind == LineKind::Purchase)
             RecalcPurchaseLine(edited, lines, guards.recalc, settings);

@@ -80,7 +80,9 @@ void UpdatePackages(const QString &field, LineRef line, RecalcGuard &guard, cons
 // life YXQX after one of them was edited; a filled date is never overwritten.
 void UpdateShelfLife(LineRef line, const QString &field, RecalcGuard &guard);
 
-enum class LineKind { Purchase, Sales };
+// Stock: the lines of the stock documents (loss, overage, requisition): JE = DJ × SL to two
+// decimals after SL or DJ, a typed JE kept as typed.
+enum class LineKind { Purchase, Sales, Stock };
 
 // What follows the edit of one line field, in the order the field events run: the package
 // arithmetic for SL, JS and SS (then the amounts of the new quantity), the shelf-life dates for

@@ -80,7 +80,7 @@ Decimal lastPrice(Connection &db, const QString &header, const QString &lineTabl
     const QString trackedColumn = requireListed(LastPriceColumns(), tracked.isEmpty() ? QStringLiteral("DJ") : tracked);
     const QString sql = QStringLiteral("select M.YJ, M.YJ_HS, M.ZK, M.DJ, M.DJ_HS, M.RT, M.%1 as TRACKED from %2 M "
                                        "join %3 Z on Z.ID = M.ID where Z.DWBM = ? and Z.SH = 'T' and M.SPBM = ? "
-                                       "order by Z.RQ desc")
+                                       "order by Z.RQ desc, Z.ID desc")
                             .arg(trackedColumn, lineTable, header)
         + db.dialect().limit(1);
     const RowSet found = db.select(sql, {head.text(headerRow, u"DWBM"), line.text(u"SPBM")});
@@ -125,7 +125,7 @@ LastSalesPrices LastSalesPrices::read(Connection &db, const QString &customer, c
     const QString tracked = requireListed(LastPriceColumns(), ctx.SJTrackField.isEmpty() ? QStringLiteral("DJ") : ctx.SJTrackField);
     prices.m_rows = db.select(QStringLiteral("select M.SPBM, M.YJ, M.YJ_HS, M.ZK, M.DJ, M.DJ_HS, M.RT, M.%1 as TRACKED "
                                              "from XSD_MX M join XSD_ZB Z on Z.ID = M.ID where Z.DWBM = ? and Z.SH = 'T' "
-                                             "order by Z.RQ desc")
+                                             "order by Z.RQ desc, Z.ID desc")
                                   .arg(tracked),
                               {customer});
     for (int r = prices.m_rows.rowCount() - 1; r >= 0; --r)
@@ -147,12 +147,13 @@ Decimal AdjustedPrice(Connection &db, const QString &deptCode, const QString &de
         allowed << l.column;
     const QString c = requireListed(allowed, priceColumn);
     const QString dateText = date.toString(QStringLiteral("yyyy-MM-dd"));
+    // The newest audited document wins; of two on the same date the later number.
     // The period holds the whole day: the date's start lies at or after SSSJ1's day, its end at or
     // before SSSJ2's day.
     const QString sql = QStringLiteral("select M.%1 as V from TJD_ZB Z join TJD_MX M on M.ID = Z.ID "
                                        "where M.SPBM = ? and %2 <= ? and %3 >= ? and Z.SH = 'T' "
                                        "and (Z.BMBM like ? escape '!' or Z.BMBM = '%') "
-                                       "order by Z.RQ desc")
+                                       "order by Z.RQ desc, Z.ID desc")
                             .arg(c, db.dialect().dateText(QStringLiteral("Z.SSSJ1")),
                                  db.dialect().dateText(QStringLiteral("Z.SSSJ2")))
         + db.dialect().limit(1);

@@ -77,6 +77,8 @@ QStringList FixedIndexStatements()
         {"INDEX_JZPZ_ZB_PZH", "JZPZ_ZB", "PZH"},
         // A device's stock rows: the stop-sale lookups and batches.
         {"INDEX_KCDTB_SPBM", "KC_KCDTB", "SPBM"},
+        // The sales windows look up a device's adjusted price at every line.
+        {"INDEX_TJD_MX_SPBM", "TJD_MX", "SPBM"},
     };
     QStringList out;
     for (const auto &d : defs)

@@ -101,6 +101,14 @@ struct DocumentWindowDeclaration {
     // A typed text no device matches offers to add the device at once (the picker's add mode)
     // instead of the warning.
     bool offerNewGoods = false;
+    // The title of the print; empty: the kind's title.
+    QString printTitle;
+    // The batch picker (403, the batch column's button) on an incoming document too: the batch
+    // of the stock row it names (the overage report).
+    bool batchPickerIncoming = false;
+    // The lines come only from the window's own generation: keys, the grid and the line hot key
+    // neither append nor delete lines.
+    bool fixedLines = false;
 };
 
 } // namespace meddesk

@@ -445,8 +445,10 @@ void DocumentHeaderPanel::edited(const QString &column, const QString &text)
         return;
     bool ok = false;
     const QVariant v = typedHeaderValue(doc.header.columns()[c].type, text, doc.header.originalValue(0, c), &ok);
-    if (ok)
-        doc.header.setValue(0, c, v);
+    if (!ok)
+        return;
+    doc.header.setValue(0, c, v);
+    m_hooks.headerEdited(column);
 }
 
 void DocumentHeaderPanel::setEditable(bool editable, bool memoEditable)

@@ -67,7 +67,7 @@ bool DocumentLineBatches::takeBatches(int row, const QString &quantityText)
 
 bool DocumentLineBatches::chooseBatch()
 {
-    if (m_w.kind().stock.direction != StockDirection::Outgoing)
+    if (m_w.kind().stock.direction != StockDirection::Outgoing && !m_w.m_decl.batchPickerIncoming)
         return false;
     DocumentLineEditor &editor = m_w.lineEditor();
     DocumentRows &lines = m_w.m_doc.lines;

@@ -230,7 +230,7 @@ bool DocumentLineEditor::showGoodsPicture(int row)
 
 int DocumentLineEditor::appendLine()
 {
-    if (!m_w.isEditable())
+    if (!m_w.isEditable() || m_w.m_decl.fixedLines)
         return -1;
     Document &doc = m_w.m_doc;
     const int r = doc.lines.appendRow();
@@ -242,7 +242,7 @@ int DocumentLineEditor::appendLine()
 
 bool DocumentLineEditor::deleteCurrentLine()
 {
-    if (!m_w.isEditable())
+    if (!m_w.isEditable() || m_w.m_decl.fixedLines)
         return false;
     DocumentRows &lines = m_w.m_doc.lines;
     const int r = currentLine();

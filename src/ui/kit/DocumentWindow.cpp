@@ -498,7 +498,8 @@ bool DocumentWindow::printDocument()
     const ResolvedPrintFormat format = DocPrintFormatFile(*m_db, m_decl.kind.kind, PrintUserFromLogin(login));
     const Decimal amount =
         m_decl.printAmountColumn.isEmpty() ? Decimal() : m_doc.header.decimal(0, m_decl.printAmountColumn);
-    if (!PrintDocument(this, *m_db, format, m_doc.header.rows(), m_doc.lines.rows(), m_decl.kind.title, amount,
+    const QString title = m_decl.printTitle.isEmpty() ? m_decl.kind.title : m_decl.printTitle;
+    if (!PrintDocument(this, *m_db, format, m_doc.header.rows(), m_doc.lines.rows(), title, amount,
                        PrintContextFromLogin(login)))
         return false;
     if (!format.preview)

@@ -76,6 +76,8 @@ class DocumentHeaderHooks {
 public:
     // After the header department changed (the stock-in re-assigns its line warehouses).
     virtual void departmentChanged() {}
+    // After the user typed or chose a value into a header box (the value is in the header row).
+    virtual void headerEdited(const QString & /*column*/) {}
 
 protected:
     ~DocumentHeaderHooks() = default;

@@ -7,6 +7,7 @@
 #include "ui/barcodes/CodebarRuleForm.h"
 #include "ui/barcodes/PrintLabelForms.h"
 #include "ui/gsp/GspModules.h"
+#include "ui/inventory/InventoryModules.h"
 #include "ui/ledger/LedgerModules.h"
 #include "ui/master/CodeTableModules.h"
 #include "ui/master/DeviceModules.h"
@@ -57,6 +58,8 @@ void RegisterModules()
     RegisterPurchaseOrderModules();
     RegisterReceivingModules();
     RegisterPurchaseReturnModules();
+    // Inventory: loss, overage, requisition, price and cost adjustment.
+    RegisterInventoryModules();
     // Barcode rules, labels and price tags.
     RegisterBarcodeModules();
     RegisterLabelModules();

@@ -20,7 +20,9 @@ TEST(DocumentKindRegistry, EveryKindIsRegisteredOnceAndFitsTheCatalogue)
         codes << k->kind;
     EXPECT_EQ(codes, (QStringList{QStringLiteral("DHD"), QStringLiteral("SHD"), QStringLiteral("YSD"),
                                   QStringLiteral("RKD"), QStringLiteral("THD"), QStringLiteral("XSD"),
-                                  QStringLiteral("SKD"), QStringLiteral("FKD"), QStringLiteral("JZPZ")}));
+                                  QStringLiteral("BSD"), QStringLiteral("BYD"), QStringLiteral("LLD"),
+                                  QStringLiteral("TJD"), QStringLiteral("TZD"), QStringLiteral("SKD"),
+                                  QStringLiteral("FKD"), QStringLiteral("JZPZ")}));
     const struct {
         const char *code;
         const char *title; // nullptr: no such kind

@@ -4,6 +4,7 @@
 #include "documents/DocumentKind.h"
 #include "documents/DocumentRows.h"
 #include "documents/DocumentService.h"
+#include "documents/inventory/InventoryKinds.h"
 #include "sql/Connection.h"
 #include "support/AdminLogin.h"
 #include "support/TestSupport.h"
@@ -47,23 +48,6 @@ inline LoginContext ClerkLogin(const QString &docRights, const QString &otherRig
     ctx.UserQX_QT = otherRights;
     ctx.UserQX_BM = QStringLiteral("'01'");
     return ctx;
-}
-
-// An outgoing test kind over the loss-report tables: header warehouse, no settlement, no balance.
-inline DocumentKind LossKind()
-{
-    DocumentKind k;
-    k.kind = QStringLiteral("BSD");
-    k.title = QStringLiteral("报损单");
-    k.stock.direction = StockDirection::Outgoing;
-    k.stock.warehouseFromLine = false;
-    LineCheck qty;
-    qty.caption = QStringLiteral("数量");
-    qty.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
-        return lines.decimal(row, u"SL").isZero();
-    };
-    k.lineChecks = {qty};
-    return k;
 }
 
 struct StockFigures {

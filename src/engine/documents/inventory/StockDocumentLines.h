@@ -1,0 +1,54 @@
+#pragma once
+
+#include "base/Decimal.h"
+#include "base/RowSet.h"
+#include "documents/DocumentRows.h"
+
+#include <QString>
+
+namespace meddesk {
+
+class Connection;
+
+// Where the lines of a stock document of one warehouse take their stock from.
+struct StockLinePlace {
+    QString stockDept;           // KC_KCDTB.BMBM (StockDeptOf the header department)
+    QString warehouse;           // the header CKBM
+    bool allowNegative = false;  // GG_XTBL.ALLOW_FKC
+};
+
+// When a line's unit cost falls back to the device's purchase price JJ: a stock row's CBJJ of 0
+// (or no row) always, or only while negative stock is allowed (the loss report).
+enum class CostFallback { Always, WithNegativeStock };
+
+// The device's stock in the warehouse: the sum of KCSL over its rows, only rows above 0 unless
+// negative stock is allowed.
+Decimal WarehouseStockOf(Connection &db, const StockLinePlace &place, const QString &device);
+
+// The devices of a typed lookup an outgoing stock document may take: without negative stock only
+// those holding stock in the warehouse.
+void KeepDevicesInStock(Connection &db, const StockLinePlace &place, RowSet &devices);
+
+// A line just filled with a device takes the first of its stock rows (KCSL above 0) in batch
+// order: SCPH, SCRQ, YXQZ, MJPH, MJRQ, MJXQ, PSID, JGBM (all empty without a row) and DJ = the
+// row's CBJJ, or JJ as the fallback says. Columns the lines lack are left out.
+void TakeFirstBatch(Connection &db, DocumentRows &lines, int row, const StockLinePlace &place, CostFallback fallback);
+
+// A batch typed into a line: only a batch-costed line (CB "A") takes it (false otherwise, the
+// text dropped). The first stock row of the device and batch in the warehouse (by PSID) gives
+// the dates, MJPH, PSID, JGBM (empty without one) and DJ = its CBJJ, or JJ as the fallback says.
+bool SetTypedBatch(Connection &db, DocumentRows &lines, int row, const QString &batch, const StockLinePlace &place,
+                   CostFallback fallback);
+
+// The loss reasons (BM_BSYY: BM, MC) a typed text names: BM equal to it, or MC or JP containing
+// it, by BM.
+RowSet FindLossReasons(Connection &db, const QString &text);
+
+// "提取已过期器械": the stock rows of the warehouse with KCSL above 0 whose YXQZ lies before the
+// database server's today, joined to their device, by SPBM, SCPH. Each fills the line `row` when
+// it holds no device, else an appended one: the device's columns, the row's batch columns,
+// SL = KCSL, CB = CB_FLAG, DJ = CBJJ when above 0 else the device's JJ, JE = SL × DJ and
+// BSYY "过期". Returns the number of rows taken.
+int AddExpiredStockLines(Connection &db, DocumentRows &lines, int row, const StockLinePlace &place);
+
+} // namespace meddesk

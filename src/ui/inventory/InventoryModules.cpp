@@ -1,0 +1,31 @@
+#include "ui/inventory/InventoryModules.h"
+
+#include "ui/inventory/KC_BSDForm.h"
+#include "ui/inventory/KC_BYDForm.h"
+#include "ui/inventory/KC_LLDForm.h"
+#include "ui/inventory/KC_TJDForm.h"
+#include "ui/inventory/KC_TZDForm.h"
+#include "ui/shell/ModuleRegistry.h"
+
+namespace meddesk {
+
+namespace {
+
+template <class T> void RegisterDocumentModule(const QString &item, const QString &windowClass)
+{
+    RegisterModuleWindow<T>(item);
+    DocumentWindow::registerOpener<T>(windowClass);
+}
+
+} // namespace
+
+void RegisterInventoryModules()
+{
+    RegisterDocumentModule<TFormKC_BSD>(QStringLiteral("KC_BSD"), QStringLiteral("TFormKC_BSD"));
+    RegisterDocumentModule<TFormKC_BYD>(QStringLiteral("KC_BYD"), QStringLiteral("TFormKC_BYD"));
+    RegisterDocumentModule<TFormKC_LLD>(QStringLiteral("KC_LLD"), QStringLiteral("TFormKC_LLD"));
+    RegisterDocumentModule<TFormKC_TJD>(QStringLiteral("KC_TJD"), QStringLiteral("TFormKC_TJD"));
+    RegisterDocumentModule<TFormKC_TZD>(QStringLiteral("KC_TZD"), QStringLiteral("TFormKC_TZD"));
+}
+
+} // namespace meddesk

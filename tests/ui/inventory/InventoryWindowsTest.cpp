@@ -1,0 +1,322 @@
+// The stock document windows offscreen, each from a new document through save, audit, cancel and
+// delete by its buttons: the loss report with a quantity spread over the batches, a typed reason
+// and the expired stock; the overage report with a new batch at the purchase price; the
+// requisition's device lookup limited to the warehouse's stock; the price adjustment with a
+// generated price; the cost adjustment whose lines come from the warehouse chosen.
+#include "../kit/KitTestSupport.h"
+
+#include "base/MessageRoutines.h"
+#include "base/ProgramFolder.h"
+#include "context/LoginContext.h"
+#include "services/PriceLookups.h"
+#include "ui/inventory/KC_BSDForm.h"
+#include "ui/inventory/KC_BYDForm.h"
+#include "ui/inventory/KC_LLDForm.h"
+#include "ui/inventory/KC_TJDForm.h"
+#include "ui/inventory/KC_TZDForm.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace meddesk;
+using namespace meddesk::test;
+
+namespace {
+
+Decimal D(const char *text)
+{
+    return Decimal::fromString(QString::fromLatin1(text));
+}
+
+} // namespace
+
+class InventoryWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void lossSpreadReasonAuditCancelDelete();
+    void lossTakesExpiredStock();
+    void overageNewBatchAtPurchasePrice();
+    void requisitionFindsOnlyStockedDevices();
+    void priceAdjustmentGeneratesAndAudits();
+    void costAdjustmentFollowsTheWarehouse();
+
+private:
+    Connection &db() { return m_set->db(); }
+    Decimal num(const QString &sql, const QVariantList &params = {})
+    {
+        return Decimal::fromVariant(db().scalar(sql, params));
+    }
+    void setCell(DocumentWindow &w, int row, const char *field, const QVariant &value)
+    {
+        GridModel *m = w.lineModel();
+        m->setData(m->index(row, m->columnOf(QString::fromLatin1(field))), value);
+    }
+    void click(QWidget &w, const char *name)
+    {
+        QWidget *b = w.findChild<QWidget *>(QString::fromLatin1(name));
+        QVERIFY2(b, name);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // tbADD: the user's department 01 with its only warehouse, the user as the person.
+    bool startNew(DocumentWindow &w)
+    {
+        QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("tbADD")), Qt::LeftButton);
+        return w.document().isNew && w.document().header.text(0, u"CKBM") == u"01"
+               && w.document().header.text(0, u"JBRBM") == u"000";
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<KitAccountSet> m_set;
+};
+
+void InventoryWindowsTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    OpenProgramFolder(m_dir->path());
+    m_set = std::make_unique<KitAccountSet>();
+    SetAccountConnection(&db());
+    LoginContext login = TestAdminLogin();
+    login.PriceDecimals = 2;
+    login.QtyDecimals = 2;
+    CurrentLogin() = login;
+    db().execute(QStringLiteral("delete from BM_BM where BM = '01'"));
+    db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX) values('01', '仓储部', '')"));
+    db().execute(QStringLiteral("delete from BM_CK where BMBM = '01'"));
+    db().execute(QStringLiteral("insert into BM_CK(BM, MC, BMBM, QY_FLAG) values('01', '主仓', '01', 'T')"));
+    db().execute(QStringLiteral("insert into BM_SP(BM, TM, MC, JJ, LSJ, QY_FLAG, CB_FLAG, JP, LB, YXQX, DZ_FLAG) values "
+                                "('A001', 'TM001', '器械甲', 9.5, 12, 'T', 'A', 'QXJ', '1', 0, 'T'), "
+                                "('E001', 'TM002', '器械过期', 1, 2, 'T', 'M', 'QXG', '1', 0, 'F'), "
+                                "('Z001', 'TM009', '器械无库存', 1, 2, 'T', 'M', 'QXW', '1', 0, 'F')"));
+    const std::tuple<const char *, const char *, const char *, const char *, QDate> stock[] = {
+        {"A001", "B1", "3", "2", QDate(2099, 1, 31)},
+        {"A001", "B2", "10", "3", QDate(2099, 6, 30)},
+        {"E001", "X1", "2", "0", QDate(2020, 1, 1)},
+    };
+    for (const auto &[spbm, scph, kcsl, cbjj, yxqz] : stock)
+        db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ, YXQZ) "
+                                    "values('01', '01', '主仓', ?, ?, '', '', '', ?, ?, ?, ?)"),
+                     {QString::fromLatin1(spbm), QString::fromLatin1(scph), QVariant::fromValue(D(kcsl)),
+                      QVariant::fromValue(D(kcsl) * D(cbjj)), QVariant::fromValue(D(cbjj)), QDateTime(yxqz, QTime(0, 0))});
+    db().execute(QStringLiteral("insert into BM_BSYY(BM, MC, JP) values('01', '破损', 'PS'), ('02', '过期', 'GQ')"));
+}
+
+void InventoryWindowsTest::cleanup()
+{
+    SetAccountConnection(nullptr);
+    m_set.reset();
+    CloseProgramFolder();
+    m_dir.reset();
+}
+
+void InventoryWindowsTest::lossSpreadReasonAuditCancelDelete()
+{
+    Said said;
+    TFormKC_BSD w;
+    w.show();
+    QVERIFY(startNew(w));
+    const QString number = w.numberBox()->text();
+    // The device takes its earliest batch at that batch's cost; 5 spread over B1 (3) and B2 (2).
+    setCell(w, 0, "SPBM", QStringLiteral("QXJ"));
+    const Document &doc = w.document();
+    QCOMPARE(doc.lines.text(0, u"SCPH"), QStringLiteral("B1"));
+    QCOMPARE(doc.lines.decimal(0, u"DJ"), D("2"));
+    setCell(w, 0, "SL", QStringLiteral("5"));
+    QCOMPARE(doc.lines.rowCount(), 2);
+    QCOMPARE(doc.lines.decimal(1, u"SL"), D("2"));
+    QCOMPARE(doc.lines.decimal(1, u"JE"), D("6"));
+    QCOMPARE(doc.header.decimal(0, u"ZJE"), D("12"));
+    // A typed amount stays as typed; a reason by its initials takes its name, an unknown one stays.
+    setCell(w, 1, "JE", QStringLiteral("6.5"));
+    QCOMPARE(doc.lines.decimal(1, u"JE"), D("6.5"));
+    QCOMPARE(doc.lines.decimal(1, u"DJ"), D("3"));
+    setCell(w, 0, "BSYY", QStringLiteral("ps"));
+    QCOMPARE(doc.lines.text(0, u"BSYY"), QStringLiteral("破损"));
+    setCell(w, 1, "BSYY", QStringLiteral("水淹"));
+    QCOMPARE(doc.lines.text(1, u"BSYY"), QStringLiteral("水淹"));
+    // A device the warehouse does not hold is not offered.
+    const int added = w.appendLine();
+    setCell(w, added, "SPBM", QStringLiteral("TM009"));
+    QCOMPARE(said.texts.last(), QStringLiteral("无符合条件的器械！"));
+
+    click(w, "tbSave");
+    QCOMPARE(said.texts.last(), QStringLiteral("保存成功！"));
+    QCOMPARE(num(QStringLiteral("select ZJE from BSD_ZB where ID = ?"), {number}), D("12.5"));
+    click(w, "btOK");
+    QCOMPARE(said.texts.last(), QStringLiteral("审核通过成功！"));
+    QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SCPH = 'B1'")), D("0"));
+    QCOMPARE(num(QStringLiteral("select KCJE from KC_KCDTB where SCPH = 'B2'")), D("23.5"));
+    click(w, "btNotOK");
+    QCOMPARE(said.texts.last(), QStringLiteral("取消审核成功！"));
+    QCOMPARE(num(QStringLiteral("select KCJE from KC_KCDTB where SCPH = 'B2'")), D("30"));
+    db().execute(QStringLiteral("update BSD_ZB set PZH = 'P1' where ID = ?"), {number});
+    click(w, "btOK");
+    w.openNumber(number);
+    click(w, "btNotOK");
+    QCOMPARE(said.texts.last(), QStringLiteral("该单已记帐，取消审核前，请先反记帐(编制)！"));
+    db().execute(QStringLiteral("update BSD_ZB set PZH = null, SH = 'F' where ID = ?"), {number});
+    w.openNumber(QString());
+    w.openNumber(number);
+    ScriptedPrompts yes({IdYes});
+    click(w, "tbDelete");
+    QCOMPARE(said.texts.last(), QStringLiteral("删除成功！"));
+    QCOMPARE(num(QStringLiteral("select count(*) from BSD_MX where ID = ?"), {number}), D("0"));
+}
+
+void InventoryWindowsTest::lossTakesExpiredStock()
+{
+    Said said;
+    TFormKC_BSD w;
+    w.show();
+    QVERIFY(startNew(w));
+    click(w, "BitBtn1");
+    const Document &doc = w.document();
+    QCOMPARE(doc.lines.rowCount(), 1);
+    QCOMPARE(doc.lines.text(0, u"SPBM"), QStringLiteral("E001"));
+    QCOMPARE(doc.lines.decimal(0, u"SL"), D("2"));
+    QCOMPARE(doc.lines.decimal(0, u"DJ"), D("1")); // no cost: the purchase price
+    QCOMPARE(doc.lines.text(0, u"BSYY"), QStringLiteral("过期"));
+    QCOMPARE(doc.header.decimal(0, u"ZJE"), D("2"));
+}
+
+void InventoryWindowsTest::overageNewBatchAtPurchasePrice()
+{
+    Said said;
+    TFormKC_BYD w;
+    w.show();
+    QVERIFY(startNew(w));
+    const QString number = w.numberBox()->text();
+    setCell(w, 0, "SPBM", QStringLiteral("A001"));
+    const Document &doc = w.document();
+    QCOMPARE(doc.lines.decimal(0, u"DJ"), D("9.5"));
+    QVERIFY(doc.lines.text(0, u"SCPH").isEmpty());
+    // A batch in stock takes its cost; a new batch the purchase price.
+    setCell(w, 0, "SCPH", QStringLiteral("B2"));
+    QCOMPARE(doc.lines.decimal(0, u"DJ"), D("3"));
+    setCell(w, 0, "SCPH", QStringLiteral("N1"));
+    QCOMPARE(doc.lines.decimal(0, u"DJ"), D("9.5"));
+    setCell(w, 0, "SL", QStringLiteral("3"));
+    QCOMPARE(doc.lines.decimal(0, u"JE"), D("28.5"));
+    click(w, "btOK");
+    QCOMPARE(said.texts.last(), QStringLiteral("审核通过成功！"));
+    QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SCPH = 'N1'")), D("3"));
+    QCOMPARE(num(QStringLiteral("select CBJJ from KC_KCDTB where SCPH = 'N1'")), D("9.5"));
+    click(w, "btNotOK");
+    QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SCPH = 'N1'")), D("0"));
+    QCOMPARE(db().scalar(QStringLiteral("select SH from BYD_ZB where ID = ?"), {number}).toString(), QStringLiteral("F"));
+    // The number typed into Edit_ID loads the document when the box is left; then it is deleted.
+    click(w, "tbADD");
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QLineEdit *id = w.numberBox();
+    id->setFocus();
+    id->selectAll();
+    QTest::keyClicks(id, number);
+    QTest::keyClick(id, Qt::Key_Tab);
+    QCOMPARE(w.document().number, number);
+    QCOMPARE(w.document().lines.decimal(0, u"SL"), D("3"));
+    ScriptedPrompts yes({IdYes});
+    click(w, "tbDelete");
+    QCOMPARE(said.texts.last(), QStringLiteral("删除成功！"));
+    QCOMPARE(db().scalar(QStringLiteral("select count(*) from BYD_ZB where ID = ?"), {number}).toInt(), 0);
+}
+
+void InventoryWindowsTest::requisitionFindsOnlyStockedDevices()
+{
+    Said said;
+    TFormKC_LLD w;
+    w.show();
+    QVERIFY(startNew(w));
+    setCell(w, 0, "SPBM", QStringLiteral("TM009"));
+    QCOMPARE(said.texts.last(), QStringLiteral("无符合条件的器械！"));
+    setCell(w, 0, "SPBM", QStringLiteral("TM001"));
+    setCell(w, 0, "SL", QStringLiteral("15"));
+    const Document &doc = w.document();
+    // 3 of B1, 10 of B2, 2 more at the purchase price with B1's batch.
+    QCOMPARE(doc.lines.rowCount(), 3);
+    QCOMPARE(doc.lines.decimal(2, u"DJ"), D("9.5"));
+    QCOMPARE(doc.lines.text(2, u"SCPH"), QStringLiteral("B1"));
+    click(w, "btOK");
+    QVERIFY(said.texts.last().endsWith(QStringLiteral("将为负数！")));
+    QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SCPH = 'B2'")), D("10"));
+    setCell(w, 2, "SL", QStringLiteral("0"));
+    click(w, "btOK");
+    QCOMPARE(said.texts.last(), QStringLiteral("当前行的[数量]还没有填写呢！"));
+}
+
+void InventoryWindowsTest::priceAdjustmentGeneratesAndAudits()
+{
+    Said said;
+    TFormKC_TJD w;
+    w.show();
+    QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("tbADD")), Qt::LeftButton);
+    const QString number = w.numberBox()->text();
+    const Document &doc = w.document();
+    QCOMPARE(doc.header.dateTime(0, u"SSSJ2").date(), CurrentLogin().WorkingDate.addDays(30));
+    setCell(w, 0, "SPBM", QStringLiteral("A001"));
+    QCOMPARE(doc.lines.decimal(0, u"LSJ_OLD"), D("12"));
+    QLineEdit *percent = w.findChild<QLineEdit *>(QStringLiteral("Edit_ZK"));
+    QTest::keyClicks(percent, QStringLiteral("abc"));
+    click(w, "BitBtn2");
+    QCOMPARE(said.texts.last(), QStringLiteral("[零售价生成幅度]不是合法的小数！"));
+    percent->clear();
+    QTest::keyClicks(percent, QStringLiteral("20"));
+    click(w, "BitBtn2");
+    QCOMPARE(doc.lines.decimal(0, u"LSJ"), D("11.4"));
+    click(w, "btOK");
+    QCOMPARE(said.texts.last(), QStringLiteral("审核通过成功！"));
+    QCOMPARE(AdjustedPrice(db(), QStringLiteral("01"), QStringLiteral("A001"), QStringLiteral("LSJ"),
+                           CurrentLogin().WorkingDate),
+             D("11.4"));
+    click(w, "btNotOK");
+    QCOMPARE(AdjustedPrice(db(), QStringLiteral("01"), QStringLiteral("A001"), QStringLiteral("LSJ"),
+                           CurrentLogin().WorkingDate),
+             D("0"));
+    ScriptedPrompts yes({IdYes});
+    click(w, "tbDelete");
+    QCOMPARE(db().scalar(QStringLiteral("select count(*) from TJD_ZB where ID = ?"), {number}).toInt(), 0);
+}
+
+void InventoryWindowsTest::costAdjustmentFollowsTheWarehouse()
+{
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ) "
+                                "values('01', '01', '主仓', 'A001', 'Z9', '', '', '', 0, 12.34, 3)"));
+    Said said;
+    TFormKC_TZD w;
+    w.show();
+    QVERIFY(startNew(w));
+    const Document &doc = w.document();
+    QCOMPARE(doc.lines.rowCount(), 1);
+    QCOMPARE(doc.lines.decimal(0, u"JE"), D("12.34"));
+    QCOMPARE(doc.header.decimal(0, u"ZJE"), D("12.34"));
+    // No line of its own: Down on the last line and the line hot key change nothing.
+    w.grid()->setFocus();
+    QTest::keyClick(w.grid(), Qt::Key_Down);
+    QCOMPARE(doc.lines.rowCount(), 1);
+    click(w, "btOK");
+    QCOMPARE(said.texts.last(), QStringLiteral("审核通过成功！"));
+    QCOMPARE(num(QStringLiteral("select KCJE from KC_KCDTB where SCPH = 'Z9'")), D("0"));
+    click(w, "btNotOK");
+    QCOMPARE(num(QStringLiteral("select KCJE from KC_KCDTB where SCPH = 'Z9'")), D("12.34"));
+    // Stock came back meanwhile: the audit is refused and nothing moves.
+    db().execute(QStringLiteral("update KC_KCDTB set KCSL = 1 where SCPH = 'Z9'"));
+    click(w, "btOK");
+    QVERIFY(said.texts.last().contains(QStringLiteral("器械[A001]批号[Z9]")));
+    QCOMPARE(num(QStringLiteral("select KCJE from KC_KCDTB where SCPH = 'Z9'")), D("12.34"));
+    // Another warehouse typed: its rows replace the lines (none there).
+    QLineEdit *warehouse = w.findChild<QLineEdit *>(QStringLiteral("DBLookupComboboxEh_CK"));
+    QVERIFY(warehouse);
+    warehouse->setFocus();
+    warehouse->selectAll();
+    QTest::keyClicks(warehouse, QStringLiteral("09"));
+    QCOMPARE(doc.lines.rowCount(), 0);
+}
+
+QTEST_MAIN(InventoryWindowsTest)
+#include "InventoryWindowsTest.moc"
