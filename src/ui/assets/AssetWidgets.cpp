@@ -1,6 +1,10 @@
 #include "ui/assets/AssetWidgets.h"
 
 #include "assets/Depreciation.h"
+#include "assets/FixedAssets.h"
+#include "base/DateText.h"
+#include "ui/kit/DataGrid.h"
+#include "ui/kit/PrintTable.h"
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
 #include "services/ServiceError.h"
@@ -82,6 +86,26 @@ QString AssetErrorText(const std::exception &e)
     if (const auto *se = dynamic_cast<const ServiceError *>(&e))
         return se->message();
     return QString::fromUtf8(e.what());
+}
+
+QString AssetPeriodTitle(const QString &period, const QString &what)
+{
+    return period.left(4) + QStringLiteral("年") + QString::number(period.mid(4).toInt()) + QStringLiteral("月") + what;
+}
+
+void FilterAssetRows(GridModel *model, const QStringList &columns, const QString &text)
+{
+    model->setRowFilter(text.isEmpty() ? std::optional<QList<int>>()
+                                       : std::optional<QList<int>>(RowsContaining(model->rowSet(), columns, text)));
+}
+
+void PrintAssetGrid(QWidget *owner, DataGrid *grid, const QString &title)
+{
+    const QDate working = CurrentLogin().WorkingDate.isValid() ? CurrentLogin().WorkingDate : QDate::currentDate();
+    PrintTableSpec table;
+    table.title = title;
+    table.pageFooter = QStringLiteral("制表日期：") + DateText(working);
+    PrintTable(owner, table, *grid);
 }
 
 QStringList ShownAssetCodes(const GridModel *model, const QString &column)

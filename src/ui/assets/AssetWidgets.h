@@ -36,6 +36,13 @@ QList<GridColumn> AssetTableColumns(const QString &table);
 // The text of a database or engine failure as the asset windows show it.
 QString AssetErrorText(const std::exception &e);
 
+// The export and print title of a period: "2026年3月" followed by what is listed.
+QString AssetPeriodTitle(const QString &period, const QString &what);
+// Keeps the rows whose columns contain the text; an empty text shows all.
+void FilterAssetRows(GridModel *model, const QStringList &columns, const QString &text);
+// Prints the grid under the title with the footer "制表日期：" and the working date.
+void PrintAssetGrid(QWidget *owner, DataGrid *grid, const QString &title);
+
 // The FaCode of the records a grid shows, in grid order.
 QStringList ShownAssetCodes(const GridModel *model, const QString &column = QStringLiteral("FaCode"));
 

@@ -105,17 +105,12 @@ TFormFA_Depreciation::TFormFA_Depreciation(Connection *db, QWidget *parent)
 
 QString TFormFA_Depreciation::title() const
 {
-    return m_period.left(4) + QStringLiteral("年") + QString::number(m_period.mid(4).toInt())
-           + QStringLiteral("月固定资产折旧记录");
+    return AssetPeriodTitle(m_period, QStringLiteral("固定资产折旧记录"));
 }
 
 void TFormFA_Depreciation::applyFilter()
 {
-    const QString text = Edit_Filter->text();
-    m_model->setRowFilter(text.isEmpty() ? std::optional<QList<int>>()
-                                         : std::optional<QList<int>>(RowsContaining(
-                                               m_model->rowSet(), {QStringLiteral("FaCode"), QStringLiteral("FaName")},
-                                               text)));
+    FilterAssetRows(m_model, {QStringLiteral("FaCode"), QStringLiteral("FaName")}, Edit_Filter->text());
 }
 
 void TFormFA_Depreciation::loadPeriod()
@@ -259,10 +254,7 @@ void TFormFA_Depreciation::tbExportClick()
 
 void TFormFA_Depreciation::tbPrintClick()
 {
-    PrintTableSpec table;
-    table.title = title();
-    table.pageFooter = QStringLiteral("制表日期：") + DateText(CurrentLogin().WorkingDate);
-    PrintTable(this, table, *DBGridEh1);
+    PrintAssetGrid(this, DBGridEh1, title());
 }
 
 void TFormFA_Depreciation::keyPressEvent(QKeyEvent *event)

@@ -100,17 +100,12 @@ TFormFA_InputWork::TFormFA_InputWork(QWidget *owner, Connection *db)
 
 QString TFormFA_InputWork::title() const
 {
-    return m_period.left(4) + QStringLiteral("年") + QString::number(m_period.mid(4).toInt())
-           + QStringLiteral("月固定资产工作量记录");
+    return AssetPeriodTitle(m_period, QStringLiteral("固定资产工作量记录"));
 }
 
 void TFormFA_InputWork::applyFilter()
 {
-    const QString text = Edit_Filter->text();
-    m_model->setRowFilter(text.isEmpty() ? std::optional<QList<int>>()
-                                         : std::optional<QList<int>>(RowsContaining(
-                                               m_model->rowSet(), {QStringLiteral("FaCode"), QStringLiteral("FaName")},
-                                               text)));
+    FilterAssetRows(m_model, {QStringLiteral("FaCode"), QStringLiteral("FaName")}, Edit_Filter->text());
 }
 
 void TFormFA_InputWork::loadPeriod()
@@ -154,10 +149,7 @@ void TFormFA_InputWork::tbPrintClick()
 {
     if (!tbSaveClick(true))
         return;
-    PrintTableSpec table;
-    table.title = title();
-    table.pageFooter = QStringLiteral("制表日期：") + DateText(CurrentLogin().WorkingDate);
-    PrintTable(this, table, *DBGridEh1);
+    PrintAssetGrid(this, DBGridEh1, title());
 }
 
 bool TFormFA_InputWork::eventFilter(QObject *watched, QEvent *event)

@@ -132,9 +132,7 @@ void AssetListWindow::finish(const QString &filterLabel)
 
 void AssetListWindow::applyFilter()
 {
-    const QString text = Edit_Filter->text();
-    m_model->setRowFilter(text.isEmpty() ? std::optional<QList<int>>()
-                                         : std::optional<QList<int>>(RowsContaining(m_model->rowSet(), filterColumns(), text)));
+    FilterAssetRows(m_model, filterColumns(), Edit_Filter->text());
 }
 
 void AssetListWindow::tbHZClick()
@@ -164,10 +162,7 @@ void AssetListWindow::tbPrintClick()
 {
     if (!m_queried)
         return;
-    PrintTableSpec table;
-    table.title = windowTitle();
-    table.pageFooter = QStringLiteral("制表日期：") + DateText(workingDate());
-    PrintTable(this, table, *DBGridEh1);
+    PrintAssetGrid(this, DBGridEh1, windowTitle());
 }
 
 void AssetListWindow::openCard(const QString &action)
@@ -197,7 +192,6 @@ TFormFA_List::TFormFA_List(Connection *db, QWidget *parent)
     m_dept = allBox(this, "Combo_UseDept", depts);
     m_inRegister = new QCheckBox(kInRegister, this);
     m_inRegister->setObjectName(QStringLiteral("cbInRegister"));
-    m_inRegister->setChecked(true);
     m_retired = new QCheckBox(kRetired, this);
     m_retired->setObjectName(QStringLiteral("cbRetired"));
     row->addWidget(new QLabel(QStringLiteral("资产类别："), this));

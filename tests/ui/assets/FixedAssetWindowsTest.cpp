@@ -1,5 +1,6 @@
-// The fixed-asset windows offscreen: a card added from "增加" to its voucher, and the depreciation
-// run generated, audited and booked with the voucher view closed both ways.
+// The fixed-asset windows offscreen: a card added from "增加" to its voucher, the depreciation run
+// generated, audited and booked with the voucher view closed both ways, the workload entry, and
+// the two lists with their conditions, filter and the card they open.
 #include "ui/kit/KitTestSupport.h"
 
 #include "assets/Depreciation.h"
@@ -9,12 +10,15 @@
 #include "context/LoginContext.h"
 #include "ui/assets/FA_ChangeForm.h"
 #include "ui/assets/FA_DepreciationForm.h"
+#include "ui/assets/FA_InputWorkForm.h"
+#include "ui/assets/FA_ListForms.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/ledger/VoucherEditor.h"
 #include "ui/ledger/ZW_JzpzForm.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,9 +38,25 @@ private slots:
     void cleanup();
     void cardFromAdditionToItsVoucher();
     void runGeneratesAuditsAndBooksThroughTheView();
+    void workloadEntryComputesAndSavesTheWork();
+    void listsQueryFilterAndOpenTheCard();
 
 private:
     Connection &db() { return m_set->db(); }
+    void addCard(const QString &code, const QString &method = kStraightLine)
+    {
+        RowSet card, acc;
+        LoadAssetForAction(db(), kAssetAdd, code, QStringLiteral("01"), QStringLiteral("设备"), QDate(2026, 1, 10), card,
+                           acc);
+        card.setValue(0, u"UseDept", QStringLiteral("设备部"));
+        card.setValue(0, u"DepMode", method);
+        for (auto [c, v] : {std::pair{u"FaSubCode", "1601"}, {u"AccDepSubCode", "1602"}, {u"DepExpSubCode", "660101"}})
+            card.setValue(0, c, QString::fromLatin1(v));
+        card.setValue(0, u"OrgValue", QVariant::fromValue(Decimal(1200)));
+        card.setValue(0, u"LifeSpan", QVariant::fromValue(Decimal(12)));
+        RecalcAsset(card, AssetField::LastDepValue);
+        QVERIFY(!SaveAssetCard(db(), card, AssetSide::Addition, acc));
+    }
     template <class T = QWidget> T *find(QWidget &w, const char *name)
     {
         return w.findChild<T *>(QString::fromLatin1(name));
@@ -166,18 +186,8 @@ void FixedAssetWindowsTest::cardFromAdditionToItsVoucher()
 
 void FixedAssetWindowsTest::runGeneratesAuditsAndBooksThroughTheView()
 {
-    for (const char *code : {"D1", "D2"}) {
-        RowSet card, acc;
-        LoadAssetForAction(db(), kAssetAdd, QString::fromLatin1(code), QStringLiteral("01"), QStringLiteral("设备"),
-                           QDate(2026, 1, 10), card, acc);
-        card.setValue(0, u"UseDept", QStringLiteral("设备部"));
-        for (auto [c, v] : {std::pair{u"FaSubCode", "1601"}, {u"AccDepSubCode", "1602"}, {u"DepExpSubCode", "660101"}})
-            card.setValue(0, c, QString::fromLatin1(v));
-        card.setValue(0, u"OrgValue", QVariant::fromValue(Decimal(1200)));
-        card.setValue(0, u"LifeSpan", QVariant::fromValue(Decimal(12)));
-        RecalcAsset(card, AssetField::LastDepValue);
-        QVERIFY(!SaveAssetCard(db(), card, AssetSide::Addition, acc));
-    }
+    for (const char *code : {"D1", "D2"})
+        addCard(QString::fromLatin1(code));
     Said said;
     TFormFA_Depreciation w(&db());
     w.show();
@@ -221,6 +231,80 @@ void FixedAssetWindowsTest::runGeneratesAuditsAndBooksThroughTheView()
     said.clear();
     click(w, "tbNotAudit");
     QCOMPARE(said.texts.value(0), QStringLiteral("本期固定资产折旧记录已经生成凭证，不能取消审核！"));
+}
+
+void FixedAssetWindowsTest::workloadEntryComputesAndSavesTheWork()
+{
+    addCard(QStringLiteral("W1"), kUnitsOfWork);
+    db().execute(QStringLiteral("update FA_Info set PerValue = 0.35 where Code = 'W1'"));
+    TFormFA_InputWork w(nullptr, &db());
+    w.show();
+    // The period was generated on opening.
+    QCOMPARE(w.model()->rowCount(), 1);
+    GridModel *m = w.model();
+    QVERIFY(m->setData(m->index(0, m->columnOf(QStringLiteral("CurWork"))), QVariant::fromValue(Decimal(1234))));
+    QCOMPARE(m->rowSet().decimal(0, u"CurDepValue"), Decimal::fromString(u"431.90"));
+    Said said;
+    click(w, "tbSave");
+    QCOMPARE(said.texts.value(0), QStringLiteral("保存成功！"));
+    QCOMPARE(db().scalar(QStringLiteral("select CurDepValue from FA_Depreciation where FaCode = 'W1'")).value<Decimal>(),
+             Decimal::fromString(u"431.9"));
+    // An audited record's work is locked.
+    db().execute(QStringLiteral("update FA_Depreciation set Audit = 'T' where FaCode = 'W1'"));
+    w.loadPeriod();
+    said.clear();
+    QVERIFY(!m->setData(m->index(0, m->columnOf(QStringLiteral("CurWork"))), QVariant::fromValue(Decimal(5))));
+    QCOMPARE(m->rowSet().decimal(0, u"CurDepValue"), Decimal::fromString(u"431.90"));
+}
+
+void FixedAssetWindowsTest::listsQueryFilterAndOpenTheCard()
+{
+    addCard(QStringLiteral("L1"));
+    addCard(QStringLiteral("L2"));
+    db().execute(QStringLiteral("update FA_Info set InState = '退役', CutMode = '报废' where Code = 'L2'"));
+    TFormFA_List list(&db());
+    list.show();
+    click(list, "tbHZ");
+    QCOMPARE(list.model()->rowCount(), 2);
+    QTest::mouseClick(find<QCheckBox>(list, "cbRetired"), Qt::LeftButton);
+    click(list, "tbHZ");
+    QCOMPARE(list.model()->rowCount(), 1);
+    QCOMPARE(list.model()->rowSet().text(list.model()->sourceRow(0), u"Code"), QStringLiteral("L2"));
+    QTest::mouseClick(find<QCheckBox>(list, "cbRetired"), Qt::LeftButton);
+    click(list, "tbHZ");
+    type(list, "Edit_Filter", QStringLiteral("L1"));
+    QCOMPARE(list.model()->rowCount(), 1);
+
+    // "修改" opens the card on the current row; "减少" on no code.
+    QString opened;
+    bool seen = false;
+    WhenModal<TFormFA_Change>(
+        [&opened](TFormFA_Change *c) {
+            opened = c->action() + u':' + (c->card().isEmpty() ? QString() : c->card().text(0, u"Code"));
+            c->reject();
+        },
+        &seen);
+    list.grid()->setCurrentIndex(list.model()->index(0, 0));
+    click(list, "tbEdit");
+    QVERIFY(seen);
+    QCOMPARE(opened, QStringLiteral("修改:L1"));
+    WhenModal<TFormFA_Change>(
+        [&opened](TFormFA_Change *c) {
+            opened = c->action() + u':' + (c->card().isEmpty() ? QString() : c->card().text(0, u"Code"));
+            c->reject();
+        },
+        &seen);
+    click(list, "tbCut");
+    QCOMPARE(opened, QStringLiteral("减少:"));
+
+    TFormFA_Changes changes(&db());
+    changes.show();
+    click(changes, "tbHZ");
+    QCOMPARE(changes.model()->rowCount(), 2);
+    db().execute(QStringLiteral("update FA_Change set VoucherNumber = 'X1' where FaCode = 'L1'"));
+    QTest::mouseClick(find<QCheckBox>(changes, "cbUnbooked"), Qt::LeftButton);
+    click(changes, "tbHZ");
+    QCOMPARE(changes.model()->rowCount(), 1);
 }
 
 QTEST_MAIN(FixedAssetWindowsTest)
