@@ -60,6 +60,11 @@ AssetPeriodBoxes AddAssetPeriodBoxes(QWidget *owner, QBoxLayout *row)
     row->addWidget(b.year);
     row->addWidget(new QLabel(QStringLiteral("月份："), owner));
     row->addWidget(b.month);
+    row->addSpacing(16);
+    row->addWidget(new QLabel(QStringLiteral("过滤(F1)："), owner));
+    b.filter = new QLineEdit(owner);
+    b.filter->setObjectName(QStringLiteral("Edit_Filter"));
+    row->addWidget(b.filter, 1);
     return b;
 }
 

@@ -20,10 +20,11 @@ class DataGrid;
 GridColumn AssetColumn(const char *field, const QString &caption, int width, bool readOnly = false);
 
 // The period boxes "年度：" and "月份：" (up-down 1 to 12) of the depreciation windows, set to the
-// working date's year and month.
+// working date's year and month, and their filter box "过滤(F1)：".
 struct AssetPeriodBoxes {
-    QLineEdit *year = nullptr;  // Edit_Year
-    QSpinBox *month = nullptr;  // Edit_Month
+    QLineEdit *year = nullptr;   // Edit_Year
+    QSpinBox *month = nullptr;   // Edit_Month
+    QLineEdit *filter = nullptr; // Edit_Filter
     // The period key, or empty after the message of an empty box (the focus put back).
     QString period() const;
 };

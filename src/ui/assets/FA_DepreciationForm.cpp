@@ -54,11 +54,7 @@ TFormFA_Depreciation::TFormFA_Depreciation(Connection *db, QWidget *parent)
 
     auto *top = new QHBoxLayout;
     m_boxes = AddAssetPeriodBoxes(this, top);
-    top->addSpacing(16);
-    top->addWidget(new QLabel(QStringLiteral("过滤(F1)："), this));
-    Edit_Filter = new QLineEdit(this);
-    Edit_Filter->setObjectName(QStringLiteral("Edit_Filter"));
-    top->addWidget(Edit_Filter, 1);
+    Edit_Filter = m_boxes.filter;
     auto *nav = new QToolBar(this);
     nav->setObjectName(QStringLiteral("DBNavigator1"));
     connect(AddBarButton(nav, QStringLiteral("btDeleteRow"), QStringLiteral("删除")), &QToolButton::clicked, this,

@@ -43,11 +43,7 @@ TFormFA_InputWork::TFormFA_InputWork(QWidget *owner, Connection *db)
 
     auto *top = new QHBoxLayout;
     m_boxes = AddAssetPeriodBoxes(this, top);
-    top->addSpacing(16);
-    top->addWidget(new QLabel(QStringLiteral("过滤(F1)："), this));
-    Edit_Filter = new QLineEdit(this);
-    Edit_Filter->setObjectName(QStringLiteral("Edit_Filter"));
-    top->addWidget(Edit_Filter, 1);
+    Edit_Filter = m_boxes.filter;
     connect(Edit_Filter, &QLineEdit::textChanged, this, [this] { applyFilter(); });
     connect(m_boxes.year, &QLineEdit::editingFinished, this, &TFormFA_InputWork::loadPeriod);
     connect(m_boxes.month, &QSpinBox::editingFinished, this, &TFormFA_InputWork::loadPeriod);
