@@ -80,6 +80,9 @@ const CodeTableInfo &CodeTableInfoOf(CodeTable table)
     static const CodeTableInfo businessScope{QStringLiteral("BM_JYFW"), QStringLiteral("BM"),
                                              {QStringLiteral("BM"), QStringLiteral("MC"), QStringLiteral("QY_FLAG")},
                                              false, false, QStringLiteral("0001"), QString()};
+    static const CodeTableInfo assetType{QStringLiteral("FA_Type"), QStringLiteral("BM"),
+                                         {QStringLiteral("BM"), QStringLiteral("MC"), QStringLiteral("QY_FLAG")},
+                                         false, false, QStringLiteral("01"), QString()};
     static const CodeTableInfo settlement{QStringLiteral("BM_JSFS"), QStringLiteral("BM"),
                                           {QStringLiteral("BM"), QStringLiteral("MC"), QStringLiteral("LX"),
                                            QStringLiteral("KMBM"), QStringLiteral("KMQC"), QStringLiteral("KM1BM"),
@@ -93,6 +96,7 @@ const CodeTableInfo &CodeTableInfoOf(CodeTable table)
     case CodeTable::Region: return region;
     case CodeTable::PartnerCategory: return partnerCategory;
     case CodeTable::BusinessScope: return businessScope;
+    case CodeTable::AssetType: return assetType;
     case CodeTable::SettlementMethod: return settlement;
     case CodeTable::PinyinTable: break;
     }
@@ -122,6 +126,7 @@ RowSet LoadCodeRows(Connection &db, CodeTable table, const CodeListScope &scope,
         order = QStringLiteral("HZ");
         break;
     case CodeTable::BusinessScope:
+    case CodeTable::AssetType:
     case CodeTable::SettlementMethod:
         break;
     }
@@ -149,6 +154,7 @@ QString ProposeCode(Connection &db, CodeTable table, const QString &lastCode, co
     case CodeTable::Warehouse:
         return NextCode(db, lastCode, scope.parentCode, info.startText, QStringLiteral("bmbm"), info.table);
     case CodeTable::BusinessScope:
+    case CodeTable::AssetType:
     case CodeTable::SettlementMethod:
         return NextCode(db, lastCode, QString(), info.startText, QString(), info.table);
     case CodeTable::PinyinTable:
@@ -223,6 +229,7 @@ std::optional<CodeRowProblem> CheckCodeRows(Connection &db, CodeTable table, Row
             break;
         case CodeTable::Warehouse:
         case CodeTable::BusinessScope:
+        case CodeTable::AssetType:
             if (code.isEmpty())
                 message = missingMessage(kCode);
             break;
@@ -331,6 +338,7 @@ bool CanDeleteCode(Connection &db, CodeTable table, const QString &code, int par
     case CodeTable::SettlementMethod:
         return !CheckCodeInUse(db, QStringLiteral("JSFSBM"), code, QStringLiteral("结算方式"));
     case CodeTable::BusinessScope:
+    case CodeTable::AssetType:
     case CodeTable::PinyinTable:
         break;
     }

@@ -23,6 +23,7 @@ enum class CodeTable {
     BusinessScope,    // BM_JYFW
     SettlementMethod, // BM_JSFS
     PinyinTable,      // GG_HZ
+    AssetType,        // FA_Type, fixed-asset categories
 };
 
 // A loaded row keeps its stored key in this hidden column, so that a row whose code was edited

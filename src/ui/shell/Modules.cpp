@@ -1,6 +1,7 @@
 #include "ui/shell/Modules.h"
 
 #include "ui/accounts/AccountWindows.h"
+#include "ui/assets/AssetModules.h"
 #include "ui/accounts/DataModules.h"
 #include "ui/accounts/SecurityModules.h"
 #include "ui/accounts/SystemModules.h"
@@ -49,6 +50,7 @@ void RegisterModules()
     RegisterPickerDialogs();
     // Chart of accounts and its picker, account-set options and enabling.
     RegisterLedgerModules();
+    RegisterAssetModules();
     // Prices, agreement prices and gift promotions.
     RegisterPricingModules();
     // Device pictures and capture.

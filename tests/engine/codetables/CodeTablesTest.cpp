@@ -116,6 +116,8 @@ TEST_P(CodeTablesTest, ProposedCodes)
     EXPECT_EQ(propose(CodeTable::BusinessScope, {}, {}), q("0001"));
     db().execute(q("delete from BM_JSFS"));
     EXPECT_EQ(propose(CodeTable::SettlementMethod, {}, {}), q("1"));
+    EXPECT_EQ(propose(CodeTable::AssetType, {}, {}), q("01"));
+    EXPECT_EQ(propose(CodeTable::AssetType, q("01"), {}), q("02"));
 
     // Top-level partner categories count within their kind and their level only.
     db().execute(q("delete from BM_DWLB"));

@@ -1,0 +1,179 @@
+#include "ui/assets/FA_InputWorkForm.h"
+
+#include "assets/Depreciation.h"
+#include "assets/FixedAssets.h"
+#include "base/DateText.h"
+#include "base/MessageRoutines.h"
+#include "context/LoginContext.h"
+#include "sql/Connection.h"
+#include "ui/kit/BarButtons.h"
+#include "ui/kit/DataGrid.h"
+#include "ui/kit/GridModel.h"
+#include "ui/kit/PickerOpeners.h"
+#include "ui/kit/PrintTable.h"
+#include "ui/kit/SaveAsExcel.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace meddesk {
+
+TFormFA_InputWork::TFormFA_InputWork(QWidget *owner, Connection *db)
+    : QDialog(owner), m_db(db ? *db : *AccountConnection())
+{
+    setObjectName(QStringLiteral("FormFA_InputWork"));
+    setWindowTitle(QStringLiteral("月工作量输入"));
+    resize(900, 500);
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    connect(AddBarButton(bar, QStringLiteral("tbSave"), QStringLiteral("保存[&S]")), &QToolButton::clicked, this,
+            [this] { tbSaveClick(); });
+    connect(AddBarButton(bar, QStringLiteral("tbDC"), QStringLiteral("导出[&O]")), &QToolButton::clicked, this,
+            &TFormFA_InputWork::tbDCClick);
+    connect(AddBarButton(bar, QStringLiteral("tbPrint"), QStringLiteral("打印[&P]")), &QToolButton::clicked, this,
+            &TFormFA_InputWork::tbPrintClick);
+    connect(AddBarButton(bar, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
+            &QDialog::reject);
+
+    auto *top = new QHBoxLayout;
+    m_boxes = AddAssetPeriodBoxes(this, top);
+    Edit_Filter = m_boxes.filter;
+    connect(Edit_Filter, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+    connect(m_boxes.year, &QLineEdit::editingFinished, this, &TFormFA_InputWork::loadPeriod);
+    connect(m_boxes.month, &QSpinBox::editingFinished, this, &TFormFA_InputWork::loadPeriod);
+
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    m_model = new GridModel(DBGridEh1);
+    m_model->setInsertAllowed(false);
+    GridColumn work = AssetColumn("CurWork", QStringLiteral("本期工作量"), 90);
+    work.titleColor = Qt::blue;
+    work.decimals = 2;
+    m_model->setColumns({AssetColumn("Period", QStringLiteral("会计期间"), 70, true),
+                         AssetColumn("FaCode", QStringLiteral("资产编号"), 90, true),
+                         AssetColumn("FaName", QStringLiteral("资产名称"), 150, true),
+                         AssetColumn("Specs", QStringLiteral("规格型号"), 100, true),
+                         AssetColumn("Factory", QStringLiteral("生产厂家"), 120, true),
+                         AssetColumn("WorkUnit", QStringLiteral("工作量单位"), 70, true), work,
+                         AssetColumn("UseDept", QStringLiteral("使用部门"), 100),
+                         AssetColumn("VoucherNumber", QStringLiteral("凭证号"), 120, true)});
+    // The work of an audited record is locked: the audit has moved its amounts onto the card.
+    m_model->setEditFilter([this](int row, int column, const QVariant &) {
+        if (m_model->column(column).field != u"CurWork")
+            return true;
+        if (m_model->rowSet().flag(m_model->sourceRow(row), u"Audit")) {
+            ShowMessageBox(QStringLiteral("当前行固定资产折旧记录已审核，不能修改本期工作量！"));
+            return false;
+        }
+        return true;
+    });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &) {
+        if (m_recomputing)
+            return;
+        m_recomputing = true;
+        const int source = m_model->sourceRow(from.row());
+        if (source >= 0 && SetRecordWork(m_model->rowSet(), source, m_model->rowSet().value(source, u"CurWork")))
+            m_model->rowChanged(source);
+        m_recomputing = false;
+    });
+    DBGridEh1->setGridModel(m_model);
+    DBGridEh1->installEventFilter(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(bar);
+    layout->addLayout(top);
+    layout->addWidget(DBGridEh1, 1);
+    InstallEnterAsTab(this);
+    loadPeriod();
+}
+
+QString TFormFA_InputWork::title() const
+{
+    return AssetPeriodTitle(m_period, QStringLiteral("固定资产工作量记录"));
+}
+
+void TFormFA_InputWork::applyFilter()
+{
+    FilterAssetRows(m_model, {QStringLiteral("FaCode"), QStringLiteral("FaName")}, Edit_Filter->text());
+}
+
+void TFormFA_InputWork::loadPeriod()
+{
+    const QString p = m_boxes.period();
+    if (p.isEmpty())
+        return;
+    m_period = p;
+    try {
+        m_model->setRowSet(LoadWorkload(m_db, m_period, CurrentLogin().WorkingDate));
+        m_model->clearPending();
+        applyFilter();
+    } catch (const std::exception &e) {
+        ShowMessageBox(AssetErrorText(e));
+    }
+}
+
+bool TFormFA_InputWork::tbSaveClick(bool silent)
+{
+    if (DBGridEh1->isEditing())
+        DBGridEh1->setCurrentIndex(DBGridEh1->currentIndex());
+    try {
+        SaveWorkload(m_db, m_model->rowSet(), m_model->modifiedRows());
+    } catch (const std::exception &e) {
+        ShowErrorBox(QStringLiteral("保存失败！"), AssetErrorText(e));
+        return false;
+    }
+    m_model->clearPending();
+    if (!silent)
+        ShowMessageBox(QStringLiteral("保存成功！"), kPromptCaptionColon, mb::Information);
+    return true;
+}
+
+void TFormFA_InputWork::tbDCClick()
+{
+    if (tbSaveClick(true))
+        ExportToExcel(DBGridEh1, title(), QStringLiteral("黑体"), 18);
+}
+
+void TFormFA_InputWork::tbPrintClick()
+{
+    if (!tbSaveClick(true))
+        return;
+    PrintAssetGrid(this, DBGridEh1, title());
+}
+
+bool TFormFA_InputWork::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in the grid moves to the next record, from the last back to the first.
+    if (watched == DBGridEh1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_model->rowCount() > 0 && !DBGridEh1->isEditing()) {
+            const QModelIndex at = DBGridEh1->currentIndex();
+            const int next = at.isValid() ? (at.row() + 1) % m_model->rowCount() : 0;
+            DBGridEh1->setCurrentIndex(m_model->index(next, at.isValid() ? at.column() : m_model->columnOf(QStringLiteral("CurWork"))));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormFA_InputWork::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1) {
+        Edit_Filter->setFocus();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace meddesk
