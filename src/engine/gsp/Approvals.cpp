@@ -141,6 +141,45 @@ ApprovalDef partnerBase()
     return d;
 }
 
+// The enterprise data both partner approvals hold, in their order: up to the registered capital,
+// then `agent` (the salesman's boxes), the scope, the products and the reviews.
+QList<ApprovalBox> partnerBoxes(const QList<ApprovalBox> &agent, const char *scopeLabel, const char *productsLabel,
+                                const char *reviewLabel)
+{
+    QList<ApprovalBox> out = {masterBox("MC", "名称："), masterBox("DJRQ", "建档日期：", ApprovalBoxKind::ReadOnly),
+                              box("ZD1", "邮    编："), masterBox("DZ", "地    址："), box("ZD2", "法人代表："),
+                              box("ZD3", "身份证号："), box("ZD4", "生产/经营许可证发证机关："), box("ZD5", "发证日期："),
+                              box("ZD6", "营业执照登记机关："), box("ZD7", "发证日期："), box("ZD8", "注册资金：")};
+    out << agent;
+    out << masterBox("JYFW", scopeLabel, ApprovalBoxKind::Memo) << box("ZD10", productsLabel, 0, ApprovalBoxKind::Memo)
+        << box("ZD11", "依法经营情况：") << box("ZD14", "质量认证情况：") << box("ZD15", reviewLabel);
+    out << certificateBoxes();
+    return out;
+}
+
+// The legal representative's and the licences' checks both partner approvals run.
+QList<ApprovalCheck> enterpriseChecks()
+{
+    return {req("ZD2", "法人代表"), req("ZD3", "身份证号(法人代表)"), req("ZD4", "生产/经营许可证发证机关"),
+            req("ZD5", "发证日期"), req("ZD6", "营业执照登记机关"), req("ZD7", "发证日期"), req("ZD8", "注册资金")};
+}
+
+const ApprovalCheck kTypeChosen{QStringLiteral("QYLX"), QStringLiteral("企业类型"), ApprovalCheckKind::Chosen, false};
+
+// The list columns of a partner approval: code, name, address, phone, `contact`, the signers.
+void partnerList(ApprovalDef &d, const char *contact, const char *contactCaption)
+{
+    const QString c = QString::fromLatin1(contact);
+    d.listColumns = {{QStringLiteral("DWBM"), QStringLiteral("企业编码"), false},
+                     {QStringLiteral("DWMC"), QStringLiteral("企业名称")},
+                     {QStringLiteral("DZ"), QStringLiteral("通讯地址")},
+                     {QStringLiteral("DH"), QStringLiteral("联系电话")},
+                     {c, QString::fromUtf8(contactCaption)}};
+    d.listColumns << signatureColumns(d.signOff);
+    d.filterStarts = {QStringLiteral("DWBM")};
+    d.filterContains = {QStringLiteral("DWMC"), QStringLiteral("JP"), QStringLiteral("DZ"), QStringLiteral("DH"), c};
+}
+
 ApprovalDef makeSupplier()
 {
     ApprovalDef d = partnerBase();
@@ -159,32 +198,16 @@ ApprovalDef makeSupplier()
     d.defaultOpinion = QStringLiteral("经审核符合规定，可以列为合格供货单位。");
     d.signOff = slotsOf("采购员", "采购岗");
     d.masterWritten = {QStringLiteral("MC"), QStringLiteral("DZ"), QStringLiteral("JYFW"), QStringLiteral("XKZH")};
-    d.checks = {req("MC", "供货单位(名称)", true), req("DZ", "地址", true), req("JYFW", "经营范围", true),
-                {QStringLiteral("QYLX"), QStringLiteral("企业类型"), ApprovalCheckKind::Chosen, false},
-                req("ZD2", "法人代表"), req("ZD3", "身份证号(法人代表)"), req("ZD4", "生产/经营许可证发证机关"),
-                req("ZD5", "发证日期"), req("ZD6", "营业执照登记机关"), req("ZD7", "发证日期"), req("ZD8", "注册资金"),
-                req("ZD16", "业务员姓名"), req("ZD18", "身份证号(业务员)"), req("ZD17", "联系电话"),
-                req("ZD19", "上岗证号"), req("ZD10", "拟供产品"), req("ZD11", "依法经营情况"),
-                req("ZD14", "质量认证情况"), req("ZD15", "供货能力审核")};
+    d.checks = {req("MC", "供货单位(名称)", true), req("DZ", "地址", true), req("JYFW", "经营范围", true), kTypeChosen};
+    d.checks << enterpriseChecks();
+    d.checks << req("ZD16", "业务员姓名") << req("ZD18", "身份证号(业务员)") << req("ZD17", "联系电话")
+             << req("ZD19", "上岗证号") << req("ZD10", "拟供产品") << req("ZD11", "依法经营情况")
+             << req("ZD14", "质量认证情况") << req("ZD15", "供货能力审核");
     d.checks << certificateExpiryChecks();
-    d.boxes = {masterBox("MC", "名称："), masterBox("DJRQ", "建档日期：", ApprovalBoxKind::ReadOnly),
-               box("ZD1", "邮    编："), masterBox("DZ", "地    址："), box("ZD2", "法人代表："),
-               box("ZD3", "身份证号："), box("ZD4", "生产/经营许可证发证机关："), box("ZD5", "发证日期："),
-               box("ZD6", "营业执照登记机关："), box("ZD7", "发证日期："), box("ZD8", "注册资金："),
-               box("ZD16", "业务员姓名："), box("ZD17", "联系电话："), box("ZD18", "身份证号："),
-               box("ZD19", "上岗证号："), masterBox("JYFW", "生产/经营范围：", ApprovalBoxKind::Memo),
-               box("ZD10", "拟供产品：", 0, ApprovalBoxKind::Memo), box("ZD11", "依法经营情况："),
-               box("ZD14", "质量认证情况："), box("ZD15", "供货能力审核：")};
-    d.boxes << certificateBoxes();
-    d.listColumns = {{QStringLiteral("DWBM"), QStringLiteral("企业编码"), false},
-                     {QStringLiteral("DWMC"), QStringLiteral("企业名称")},
-                     {QStringLiteral("DZ"), QStringLiteral("通讯地址")},
-                     {QStringLiteral("DH"), QStringLiteral("联系电话")},
-                     {QStringLiteral("ZD16"), QStringLiteral("业务员")}};
-    d.listColumns << signatureColumns(d.signOff);
-    d.filterStarts = {QStringLiteral("DWBM")};
-    d.filterContains = {QStringLiteral("DWMC"), QStringLiteral("JP"), QStringLiteral("DZ"), QStringLiteral("DH"),
-                        QStringLiteral("ZD16")};
+    d.boxes = partnerBoxes({box("ZD16", "业务员姓名："), box("ZD17", "联系电话："), box("ZD18", "身份证号："),
+                            box("ZD19", "上岗证号：")},
+                           "生产/经营范围：", "拟供产品：", "供货能力审核：");
+    partnerList(d, "ZD16", "业务员");
     return d;
 }
 
@@ -208,31 +231,15 @@ ApprovalDef makeCustomer()
     d.masterWritten = {QStringLiteral("MC"), QStringLiteral("DZ"), QStringLiteral("JYFW"), QStringLiteral("LXR"),
                        QStringLiteral("DH"), QStringLiteral("XKZH")};
     d.checks = {req("MC", "购货单位(名称)", true), req("DZ", "地址", true), req("JYFW", "经营范围", true),
-                req("LXR", "业务员姓名", true), req("DH", "联系电话", true),
-                req("ZD2", "法人代表"), req("ZD3", "身份证号(法人代表)"), req("ZD4", "生产/经营许可证发证机关"),
-                req("ZD5", "发证日期"), req("ZD6", "营业执照登记机关"), req("ZD7", "发证日期"), req("ZD8", "注册资金"),
-                {QStringLiteral("QYLX"), QStringLiteral("企业类型"), ApprovalCheckKind::Chosen, false},
-                req("ZD9", "身份证号(业务员)"), req("ZD12", "上岗证号"), req("ZD10", "拟购产品"),
-                req("ZD11", "依法经营情况"), req("ZD14", "质量认证情况"), req("ZD15", "销售能力审核")};
+                req("LXR", "业务员姓名", true), req("DH", "联系电话", true)};
+    d.checks << enterpriseChecks();
+    d.checks << kTypeChosen << req("ZD9", "身份证号(业务员)") << req("ZD12", "上岗证号") << req("ZD10", "拟购产品")
+             << req("ZD11", "依法经营情况") << req("ZD14", "质量认证情况") << req("ZD15", "销售能力审核");
     d.checks << certificateExpiryChecks();
-    d.boxes = {masterBox("MC", "名称："), masterBox("DJRQ", "建档日期：", ApprovalBoxKind::ReadOnly),
-               box("ZD1", "邮    编："), masterBox("DZ", "地    址："), box("ZD2", "法人代表："),
-               box("ZD3", "身份证号："), box("ZD4", "生产/经营许可证发证机关："), box("ZD5", "发证日期："),
-               box("ZD6", "营业执照登记机关："), box("ZD7", "发证日期："), box("ZD8", "注册资金："),
-               masterBox("LXR", "业务员姓名："), masterBox("DH", "联系电话："), box("ZD9", "身份证号："),
-               box("ZD12", "上岗证号："), masterBox("JYFW", "经营范围：", ApprovalBoxKind::Memo),
-               box("ZD10", "拟购产品：", 0, ApprovalBoxKind::Memo), box("ZD11", "依法经营情况："),
-               box("ZD14", "质量认证情况："), box("ZD15", "销售能力审核：")};
-    d.boxes << certificateBoxes();
-    d.listColumns = {{QStringLiteral("DWBM"), QStringLiteral("企业编码"), false},
-                     {QStringLiteral("DWMC"), QStringLiteral("企业名称")},
-                     {QStringLiteral("DZ"), QStringLiteral("通讯地址")},
-                     {QStringLiteral("DH"), QStringLiteral("联系电话")},
-                     {QStringLiteral("LXR"), QStringLiteral("联系人")}};
-    d.listColumns << signatureColumns(d.signOff);
-    d.filterStarts = {QStringLiteral("DWBM")};
-    d.filterContains = {QStringLiteral("DWMC"), QStringLiteral("JP"), QStringLiteral("DZ"), QStringLiteral("DH"),
-                        QStringLiteral("LXR")};
+    d.boxes = partnerBoxes({masterBox("LXR", "业务员姓名："), masterBox("DH", "联系电话："), box("ZD9", "身份证号："),
+                            box("ZD12", "上岗证号：")},
+                           "经营范围：", "拟购产品：", "销售能力审核：");
+    partnerList(d, "LXR", "联系人");
     return d;
 }
 
@@ -770,6 +777,84 @@ QList<int> FilterApprovalRows(const ApprovalDef &def, const RowSet &rows, const 
             out << r;
     }
     return out;
+}
+
+PrintFormat ApprovalPrintFormat(const ApprovalDef &def)
+{
+    PrintFormat f;
+    f.name = def.reportTitle;
+    f.fontSize = 9;
+    const double width = f.contentWidth();
+    auto text = [](double x, double y, double w, double h, const QString &t, bool framed = true) {
+        PrintElement e;
+        e.x = x;
+        e.y = y;
+        e.w = w;
+        e.h = h;
+        e.text = t;
+        e.wrap = true;
+        e.shrink = true;
+        if (framed)
+            e.frame = QStringLiteral("LTRB");
+        return e;
+    };
+    auto field = [&def](const ApprovalBox &b) {
+        if (b.column == u"DJRQ" && b.onMaster)
+            return QStringLiteral("[DJRQ]");
+        return QStringLiteral("[%1.\"%2\"]").arg(b.onMaster ? QStringLiteral("SQL_ZB") : QStringLiteral("SQL_MX"), b.column);
+    };
+    PrintBand title;
+    title.kind = BandKind::Title;
+    title.height = 20;
+    PrintElement head = text(0, 1, width, 10, def.reportTitle, false);
+    head.font.size = 16;
+    head.font.bold = true;
+    head.align = HAlign::Center;
+    title.elements << head;
+    QString state = QStringLiteral("审核状态：[SHZT]");
+    if (def.enterpriseType)
+        state += QStringLiteral("    企业类型：[QYLX]");
+    title.elements << text(0, 12, width, 6, state, false);
+    f.bands << title;
+
+    PrintBand detail;
+    detail.kind = BandKind::Detail;
+    const double rowHeight = 8;
+    const double half = width / 2;
+    double y = 0;
+    int cell = 0;
+    for (const ApprovalBox &b : def.boxes) {
+        const QString label = QString(b.label).remove(u' ');
+        if (b.kind == ApprovalBoxKind::Memo) {
+            if (cell % 2) {
+                ++cell;
+                y += rowHeight;
+            }
+            detail.elements << text(0, y, width, rowHeight * 2, label + field(b));
+            y += rowHeight * 2;
+            cell += 2;
+            continue;
+        }
+        detail.elements << text((cell % 2) * half, y, half, rowHeight, label + field(b));
+        ++cell;
+        if (cell % 2 == 0)
+            y += rowHeight;
+    }
+    if (cell % 2)
+        y += rowHeight;
+    for (const SignSlot &s : def.signOff.steps) {
+        detail.elements << text(0, y, width * 0.6, rowHeight * 2,
+                                s.title + QStringLiteral("意见：[SQL_MX.\"%1\"]").arg(s.opinionColumn));
+        detail.elements << text(width * 0.6, y, width * 0.4, rowHeight * 2,
+                                QStringLiteral("签字：[SQL_MX.\"%1\"]  日期：[SQL_MX.\"%2\"]").arg(s.signerColumn, s.dateColumn));
+        y += rowHeight * 2;
+    }
+    detail.elements << text(0, y, half, rowHeight, QStringLiteral("审核人：[SQL_MX.\"SHR\"]"));
+    detail.elements << text(half, y, half, rowHeight, QStringLiteral("审核日期：[SHRQ]"));
+    y += rowHeight;
+    detail.height = y;
+    f.bands << detail;
+    return f;
 }
 
 } // namespace meddesk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/RowSet.h"
+#include "services/PrintFormat.h"
 #include "services/SignOff.h"
 
 #include <QDate>
@@ -200,5 +201,13 @@ RowSet ListApprovals(Connection &db, const ApprovalDef &def, const QString &cate
 // The rows the list's local filter keeps: the code begins with the text, or a filter column
 // contains it (letter case ignored). Every row for an empty text.
 QList<int> FilterApprovalRows(const ApprovalDef &def, const RowSet &rows, const QString &text);
+
+// ---- Printing ------------------------------------------------------------------------------
+
+// The format a declaration is delivered with: its title, the state, then every box as
+// "label value" (the master's from SQL_ZB, the record's from SQL_MX) two to a row, the four
+// opinions with their signers and dates, the approver; the window's own variables [SHZT],
+// [QYLX], [DJRQ] and [SHRQ] where the declaration has them.
+PrintFormat ApprovalPrintFormat(const ApprovalDef &def);
 
 } // namespace meddesk

@@ -11,6 +11,7 @@
 #include "ui/gsp/GSP_CertificatesPicForm.h"
 #include "ui/kit/ChoiceJyfwForm.h"
 #include "ui/kit/FormRoutines.h"
+#include "ui/kit/GridRoutines.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/PrintFormatChooser.h"
 #include "ui/kit/PrintRenderer.h"
@@ -426,11 +427,7 @@ void TFormGSP_Approval::showState()
     btDelete->setEnabled(open && !approved);
     btSave->setEnabled(open);
     // Tag 5 and above: read-only on an approved record.
-    for (QWidget *w : findChildren<QWidget *>()) {
-        if (w->property("Tag").toInt() < 5 || m_sign.contains(qobject_cast<QPushButton *>(w)))
-            continue;
-        w->setEnabled(open && !approved);
-    }
+    EnableEditControls(this, open && !approved, 5);
     for (const Box &b : m_boxes)
         if (b.def.keptWhenApproved)
             b.widget->setEnabled(open);
@@ -605,9 +602,10 @@ void TFormGSP_Approval::BitBtn1Click()
     if (IsDocRightDenied(m_def.rightsKind, QStringLiteral("Print")))
         return;
     const OwnPrintVariable own = [this](const QString &name) -> std::optional<QString> {
-        static const QStringList mine = {QStringLiteral("SHZT"), QStringLiteral("DJRQ"), QStringLiteral("SHRQ"),
-                                         QStringLiteral("QYLX")};
-        if (!mine.contains(name) || (name == u"DJRQ" || name == u"QYLX") == m_def.devices)
+        // The product approval adds only the approval date; the partner approvals add four.
+        static const QStringList partner = {QStringLiteral("SHZT"), QStringLiteral("DJRQ"), QStringLiteral("SHRQ"),
+                                            QStringLiteral("QYLX")};
+        if (m_def.devices ? name != u"SHRQ" : !partner.contains(name))
             return std::nullopt;
         return reportVariable(name);
     };

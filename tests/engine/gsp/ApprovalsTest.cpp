@@ -1,9 +1,13 @@
 #include "engine/documents/DocumentsTestSupport.h"
+#include "base/RowFile.h"
 #include "gsp/Approvals.h"
 #include "gsp/CertificateWarnings.h"
 #include "services/GspChecks.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -302,5 +306,31 @@ TEST_P(ApprovalsTest, StoredExpiriesAreNormalisedAndWarned)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ApprovalsTest, kBothKinds, KindName);
+
+TEST(ApprovalDeclarations, EveryPrintCodeHasItsDeliveredFormat)
+{
+    const RowSet names = ReadRowFile(QStringLiteral(":/seed/formal/GSP_BB.dat")).rows;
+    for (const ApprovalDef *def : ApprovalDefs()) {
+        SCOPED_TRACE(def->code.toStdString());
+        QString full;
+        for (int r = 0; r < names.rowCount(); ++r)
+            if (names.text(r, u"ShortName") == def->rightsKind)
+                full = names.text(r, u"FullName");
+        ASSERT_EQ(full, def->caption);
+        // MEDDESK_WRITE_FORMATS=1 lays the generated formats out into the sources.
+        if (qEnvironmentVariableIsSet("MEDDESK_WRITE_FORMATS")) {
+            QDir().mkpath(QStringLiteral(MEDDESK_SOURCE_DIR "/resources/printformats/PrintFormatGSP/") + full);
+            QFile out(QStringLiteral(MEDDESK_SOURCE_DIR "/resources/printformats/PrintFormatGSP/%1/%1.mpf").arg(full));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(ApprovalPrintFormat(*def).toText());
+            continue; // the resources hold them from the next build on
+        }
+        QFile f(QStringLiteral(":/printformats/PrintFormatGSP/%1/%1.mpf").arg(full));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        EXPECT_NO_THROW(PrintFormat::parse(text));
+        EXPECT_EQ(text, ApprovalPrintFormat(*def).toText());
+    }
+}
 
 } // namespace
