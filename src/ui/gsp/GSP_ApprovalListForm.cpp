@@ -7,11 +7,11 @@
 #include "services/CategoryTree.h"
 #include "sql/Connection.h"
 #include "ui/gsp/GSP_ApprovalForm.h"
-#include "ui/kit/BarButtons.h"
 #include "ui/kit/CategoryTreeKit.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
+#include "ui/kit/ListWindowParts.h"
 #include "ui/kit/ListWindowRoutines.h"
 #include "ui/kit/PrintTable.h"
 #include "ui/kit/SaveAsExcel.h"
@@ -57,20 +57,12 @@ TFormGSP_ApprovalList::TFormGSP_ApprovalList(const ApprovalDef &def, Connection 
     setWindowTitle(def.listCaption);
     resize(1000, 600);
 
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    auto button = [&](const char *name, const char *caption, void (TFormGSP_ApprovalList::*handler)()) {
-        connect(AddBarButton(bar, QString::fromLatin1(name), QString::fromUtf8(caption)), &QToolButton::clicked, this,
-                handler);
-    };
-    button("tbHZ", "汇总[&H]", &TFormGSP_ApprovalList::tbHZClick);
-    button("tbAdd", "新增[&A]", &TFormGSP_ApprovalList::tbAddClick);
-    button("tbEdit", "编辑[&M]", &TFormGSP_ApprovalList::tbEditClick);
-    button("tbDC", "导出[&O]", &TFormGSP_ApprovalList::tbDCClick);
-    button("tbPrint", "打印[&P]", &TFormGSP_ApprovalList::tbPrintClick);
-    button("tbSZBL", "表栏[&B]", &TFormGSP_ApprovalList::tbSZBLClick);
-    connect(AddBarButton(bar, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
-            &QWidget::close);
+    QToolBar *bar = AddListToolBar(this, {{"tbHZ", QStringLiteral("汇总[&H]"), [this] { tbHZClick(); }},
+                                          {"tbAdd", QStringLiteral("新增[&A]"), [this] { tbAddClick(); }},
+                                          {"tbEdit", QStringLiteral("编辑[&M]"), [this] { tbEditClick(); }},
+                                          {"tbDC", QStringLiteral("导出[&O]"), [this] { tbDCClick(); }},
+                                          {"tbPrint", QStringLiteral("打印[&P]"), [this] { tbPrintClick(); }},
+                                          {"tbSZBL", QStringLiteral("表栏[&B]"), [this] { tbSZBLClick(); }}});
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("审核状态："), this));
@@ -99,9 +91,6 @@ TFormGSP_ApprovalList::TFormGSP_ApprovalList(const ApprovalDef &def, Connection 
     tv_lb->setHeaderHidden(true);
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
-    m_model = new GridModel(m_grid);
-    m_model->setReadOnly(true);
-    m_model->setInsertAllowed(false);
     QList<GridColumn> columns;
     const int cw = qMax(6, fontMetrics().averageCharWidth());
     for (const ApprovalListColumn &lc : def.listColumns) {
@@ -119,12 +108,7 @@ TFormGSP_ApprovalList::TFormGSP_ApprovalList(const ApprovalDef &def, Connection 
     state.readOnly = true;
     state.width = 10 * cw;
     columns << state;
-    m_model->setColumns(columns);
-    m_grid->setGridModel(m_model);
-    m_grid->setTitleSort(true);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ApplyGridLayout(m_grid, objectName());
+    m_model = SetUpReadOnlyList(m_grid, columns, objectName());
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { tbEditClick(); });
 
     auto *split = new QSplitter(this);

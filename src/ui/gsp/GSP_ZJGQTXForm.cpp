@@ -6,10 +6,10 @@
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
 #include "sql/Connection.h"
-#include "ui/kit/BarButtons.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
+#include "ui/kit/ListWindowParts.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/PrintTable.h"
 #include "ui/kit/SaveAsExcel.h"
@@ -35,18 +35,10 @@ TFormGSP_ZJGQTX::TFormGSP_ZJGQTX(Kind kind, Connection *db, QWidget *parent)
     setWindowTitle(enterprise ? kEnterpriseWarningCaption : kDeviceWarningCaption);
     resize(1000, 600);
 
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    auto button = [&](const char *name, const char *caption, void (TFormGSP_ZJGQTX::*handler)()) {
-        connect(AddBarButton(bar, QString::fromLatin1(name), QString::fromUtf8(caption)), &QToolButton::clicked, this,
-                handler);
-    };
-    button("tbHZ", "汇总[&H]", &TFormGSP_ZJGQTX::tbHZClick);
-    button("tbDC", "导出[&O]", &TFormGSP_ZJGQTX::tbDCClick);
-    button("tbPrint", "打印[&P]", &TFormGSP_ZJGQTX::tbPrintClick);
-    button("tbBL", "表栏[&B]", &TFormGSP_ZJGQTX::tbBLClick);
-    connect(AddBarButton(bar, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
-            &QWidget::close);
+    QToolBar *bar = AddListToolBar(this, {{"tbHZ", QStringLiteral("汇总[&H]"), [this] { tbHZClick(); }},
+                                          {"tbDC", QStringLiteral("导出[&O]"), [this] { tbDCClick(); }},
+                                          {"tbPrint", QStringLiteral("打印[&P]"), [this] { tbPrintClick(); }},
+                                          {"tbBL", QStringLiteral("表栏[&B]"), [this] { tbBLClick(); }}});
 
     auto *top = new QHBoxLayout;
     rb1 = new QRadioButton(enterprise ? QStringLiteral("证件未过期企业") : QStringLiteral("证件未过期器械"), this);
@@ -69,9 +61,6 @@ TFormGSP_ZJGQTX::TFormGSP_ZJGQTX(Kind kind, Connection *db, QWidget *parent)
 
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
-    m_model = new GridModel(m_grid);
-    m_model->setReadOnly(true);
-    m_model->setInsertAllowed(false);
     struct Col {
         const char *field;
         const char *caption;
@@ -95,12 +84,7 @@ TFormGSP_ZJGQTX::TFormGSP_ZJGQTX(Kind kind, Connection *db, QWidget *parent)
         g.width = 14 * cw;
         columns << g;
     }
-    m_model->setColumns(columns);
-    m_grid->setGridModel(m_model);
-    m_grid->setTitleSort(true);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ApplyGridLayout(m_grid, objectName());
+    m_model = SetUpReadOnlyList(m_grid, columns, objectName());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
