@@ -20,6 +20,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,7 @@ private slots:
     void init();
     void cleanup();
     void theSupplierApprovalFromLoadingThroughSignOffAndApproval();
+    void theProductWindowKeepsItsStorageConditionOpenWhenApproved();
     void certificatePicturesStayPendingAndRefuseANonJpeg();
     void theListsRadiosAndFilter();
     void theWarningKeepsItsDaysAsTyped();
@@ -181,6 +183,37 @@ void ApprovalWindowsTest::theSupplierApprovalFromLoadingThroughSignOffAndApprova
     QTest::keyClick(&w, Qt::Key_Escape);
     QVERIFY(w.isVisible());
     QCOMPARE(prompts.asked.last().text, QStringLiteral("数据没有保存，您确信要退出吗"));
+}
+
+void ApprovalWindowsTest::theProductWindowKeepsItsStorageConditionOpenWhenApproved()
+{
+    Said said;
+    {
+        // Several devices match the typed initials: cancelling the choice loads nothing.
+        TFormGSP_Approval w(ProductApproval(), nullptr);
+        w.show();
+        bool seen = false;
+        WhenModal<QDialog>([](QDialog *d) { d->reject(); }, &seen);
+        ChainWindowFixture::type(w.findChild<QLineEdit *>(QStringLiteral("Edit_BM")), QStringLiteral("QX"));
+        QVERIFY(seen);
+        QVERIFY(w.record().master.isEmpty());
+        QVERIFY(!button(w, "btSave")->isEnabled());
+    }
+    db().execute(QStringLiteral("insert into GSP_FirstMedicine(SPBM, SHR) values ('A001', '管理员')"));
+    TFormGSP_Approval w(ProductApproval(), nullptr, QStringLiteral("A001"));
+    w.show();
+    QCOMPARE(w.objectName(), QStringLiteral("TFormGSP_FirstMedicine"));
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("stMessage"))->text(), QStringLiteral("已审核"));
+    QVERIFY(!w.findChild<QLineEdit *>(QStringLiteral("DBEdit_ZD1"))->isEnabled());
+    QVERIFY(!w.findChild<QLineEdit *>(QStringLiteral("DBEdit_MC"))->isEnabled());
+    auto *storage = w.findChild<QComboBox *>(QStringLiteral("DBComboBox_CCTJ"));
+    QVERIFY(storage->isEnabled());
+    QCOMPARE(storage->currentText(), QStringLiteral("阴凉"));
+    storage->setCurrentIndex(storage->findText(QStringLiteral("冷藏")));
+    click(w, "btSave");
+    QCOMPARE(said.texts.last(), QStringLiteral("保存成功！"));
+    QCOMPARE(db().scalar(QStringLiteral("select CCTJ from BM_SP where BM = 'A001'")).toString(), QStringLiteral("冷藏"));
+    QCOMPARE(db().scalar(QStringLiteral("select SHR from GSP_FirstMedicine")).toString(), QStringLiteral("管理员"));
 }
 
 void ApprovalWindowsTest::certificatePicturesStayPendingAndRefuseANonJpeg()
