@@ -1,6 +1,7 @@
 // The first-time approvals on generated data: the supplier expiry warning over 20,000 supplier
 // approvals (and as many customer approvals), the device warning over 100,000 devices, and the
-// supplier approval list of 20,000 records (the whole list the grid filters in memory). SQLite
+// supplier approval list of 20,000 records (its first slice, and the whole list the filter
+// loads). SQLite
 // always; PostgreSQL too when MEDDESK_TEST_PG ("host:port") names a server.
 //
 //   cmake --build build --target bench_approvals && build/bench/bench_approvals
@@ -70,7 +71,20 @@ void deviceWarning(benchmark::State &state, Connection *db)
     state.counters["listed"] = rows;
 }
 
-void supplierList(benchmark::State &state, Connection *db)
+// What 汇总 waits for: the count and the first slice the grid shows.
+void supplierListFirstPage(benchmark::State &state, Connection *db)
+{
+    int total = 0;
+    for (auto _ : state) {
+        total = CountApprovals(*db, SupplierApproval(), QStringLiteral("*"), ApprovalStatus::All);
+        RowSet rows = ListApprovals(*db, SupplierApproval(), QStringLiteral("*"), ApprovalStatus::All, 0, 200);
+        benchmark::DoNotOptimize(rows.rowCount());
+    }
+    state.counters["listed"] = total;
+}
+
+// The filter's first keystroke loads the whole list once.
+void supplierListWhole(benchmark::State &state, Connection *db)
 {
     int rows = 0;
     for (auto _ : state)
@@ -98,7 +112,9 @@ int main(int argc, char **argv)
         const std::string n = k.name.toStdString();
         benchmark::RegisterBenchmark(("EnterpriseWarning/" + n).c_str(), enterpriseWarning, db)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("DeviceWarning/" + n).c_str(), deviceWarning, db)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("SupplierList/" + n).c_str(), supplierList, db)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("SupplierListFirstPage/" + n).c_str(), supplierListFirstPage, db)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("SupplierListWhole/" + n).c_str(), supplierListWhole, db)->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -731,26 +731,13 @@ int NormaliseStoredExpiries(Connection &db)
     return changed;
 }
 
-RowSet ListApprovals(Connection &db, const ApprovalDef &def, const QString &category, ApprovalStatus status)
+namespace {
+
+// The join of the approvals to their masters with the category and state conditions.
+QString approvalListFrom(const ApprovalDef &def, const QString &category, ApprovalStatus status, QVariantList &params)
 {
-    QStringList select;
-    for (const ApprovalListColumn &c : def.listColumns) {
-        const QString f = RequirePlainName(c.field);
-        if (f == def.key)
-            select << QStringLiteral("M.BM as ") + f;
-        else if (f == u"DWMC" || f == u"SPMC")
-            select << QStringLiteral("M.MC as ") + f;
-        else if (tableOf(def.table).column(f) && !tableOf(def.masterTable).column(f))
-            select << QStringLiteral("A.") + f;
-        else
-            select << QStringLiteral("M.") + f;
-    }
-    select << QStringLiteral("M.JP") << QStringLiteral("A.SHR")
-           << QStringLiteral("case when A.SHR is null or A.SHR = '' then '待审核' else '已审核' end as SHMC");
-    QString sql = QStringLiteral("select %1 from %2 A join %3 M on A.%4 = M.BM where 1 = 1")
-                      .arg(select.join(QStringLiteral(", ")), RequirePlainName(def.table),
-                           RequirePlainName(def.masterTable), RequirePlainName(def.key));
-    QVariantList params;
+    QString sql = QStringLiteral(" from %1 A join %2 M on A.%3 = M.BM where 1 = 1")
+                      .arg(RequirePlainName(def.table), RequirePlainName(def.masterTable), RequirePlainName(def.key));
     const QString cat = category.trimmed();
     if (!cat.isEmpty() && cat != u"*" && cat != u"%") {
         sql += QStringLiteral(" and M.LB like ?") + kLikeEscapeClause;
@@ -760,8 +747,51 @@ RowSet ListApprovals(Connection &db, const ApprovalDef &def, const QString &cate
         sql += QStringLiteral(" and A.SHR is not null and A.SHR <> ''");
     else if (status == ApprovalStatus::Pending)
         sql += QStringLiteral(" and (A.SHR is null or A.SHR = '')");
-    sql += QStringLiteral(" order by M.BM");
+    return sql;
+}
+
+} // namespace
+
+RowSet ListApprovals(Connection &db, const ApprovalDef &def, const QString &category, ApprovalStatus status,
+                     int offset, int limit, const QString &orderField, bool descending)
+{
+    QStringList select;
+    QString order;
+    for (const ApprovalListColumn &c : def.listColumns) {
+        const QString f = RequirePlainName(c.field);
+        if (f.compare(orderField, Qt::CaseInsensitive) == 0)
+            order = f;
+        if (f == def.key)
+            select << QStringLiteral("M.BM as ") + f;
+        else if (f == u"DWMC" || f == u"SPMC")
+            select << QStringLiteral("M.MC as ") + f;
+        else if (tableOf(def.table).column(f) && !tableOf(def.masterTable).column(f))
+            select << QStringLiteral("A.") + f;
+        else
+            select << QStringLiteral("M.") + f;
+    }
+    const QString state = QStringLiteral("case when A.SHR is null or A.SHR = '' then '待审核' else '已审核' end");
+    select << QStringLiteral("M.JP") << QStringLiteral("A.SHR") << state + QStringLiteral(" as SHMC");
+    if (orderField == u"SHMC")
+        order = state;
+    QVariantList params;
+    QString sql = QStringLiteral("select ") + select.join(QStringLiteral(", ")) + approvalListFrom(def, category, status, params);
+    sql += QStringLiteral(" order by ");
+    if (!order.isEmpty())
+        sql += order + (descending ? QStringLiteral(" desc, ") : QStringLiteral(", "));
+    sql += QStringLiteral("M.BM");
+    if (limit >= 0) {
+        sql += QStringLiteral(" limit ? offset ?");
+        params << limit << qMax(0, offset);
+    }
     return db.select(sql, params);
+}
+
+int CountApprovals(Connection &db, const ApprovalDef &def, const QString &category, ApprovalStatus status)
+{
+    QVariantList params;
+    const QString from = approvalListFrom(def, category, status, params);
+    return db.scalar(QStringLiteral("select count(*)") + from, params).toInt();
 }
 
 QList<int> FilterApprovalRows(const ApprovalDef &def, const RowSet &rows, const QString &text)

@@ -196,8 +196,11 @@ int NormaliseStoredExpiries(Connection &db);
 enum class ApprovalStatus { All = 0, Approved = 1, Pending = 2 };
 // The approval rows joined to their masters, with the list columns, SHR and the state text SHMC
 // ("已审核"/"待审核"); a category other than the root ("*", "%" or empty) narrows to masters whose
-// LB begins with it; ordered by the master's code.
-RowSet ListApprovals(Connection &db, const ApprovalDef &def, const QString &category, ApprovalStatus status);
+// LB begins with it; ordered by the master's code, or by a list column (the code breaking ties).
+// A slice from `offset` of at most `limit` rows; every row for a negative limit.
+RowSet ListApprovals(Connection &db, const ApprovalDef &def, const QString &category, ApprovalStatus status,
+                     int offset = 0, int limit = -1, const QString &orderField = {}, bool descending = false);
+int CountApprovals(Connection &db, const ApprovalDef &def, const QString &category, ApprovalStatus status);
 // The rows the list's local filter keeps: the code begins with the text, or a filter column
 // contains it (letter case ignored). Every row for an empty text.
 QList<int> FilterApprovalRows(const ApprovalDef &def, const RowSet &rows, const QString &text);

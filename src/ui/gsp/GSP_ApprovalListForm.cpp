@@ -158,7 +158,16 @@ void TFormGSP_ApprovalList::tbHZClick()
                                                      : ApprovalStatus::All;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        m_model->setRowSet(ListApprovals(*m_db, m_def, m_category, status));
+        // Fetched in slices as the grid scrolls; the filter and the exports take every row.
+        Connection *db = m_db;
+        const ApprovalDef *def = &m_def;
+        const QString category = m_category;
+        m_model->setFetcher(
+            [db, def, category, status](int offset, int limit, const QString &orderField, bool descending) {
+                return ListApprovals(*db, *def, category, status, offset, limit, orderField, descending);
+            },
+            CountApprovals(*m_db, m_def, m_category, status));
+        m_grid->setSortMarker(-1, Qt::AscendingOrder);
         m_listed = true;
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
@@ -174,10 +183,18 @@ void TFormGSP_ApprovalList::applyFilter()
     if (!m_listed)
         return;
     const QString text = Edit_FilterContent->text();
-    if (text.isEmpty())
+    if (text.isEmpty()) {
         m_model->setRowFilter(std::nullopt);
-    else
-        m_model->setRowFilter(FilterApprovalRows(m_def, m_model->rowSet(), text));
+        return;
+    }
+    fetchAll();
+    m_model->setRowFilter(FilterApprovalRows(m_def, m_model->rowSet(), text));
+}
+
+void TFormGSP_ApprovalList::fetchAll()
+{
+    while (m_model->canFetchMore())
+        m_model->fetchMore();
 }
 
 QString TFormGSP_ApprovalList::currentCode() const
@@ -189,6 +206,7 @@ QString TFormGSP_ApprovalList::currentCode() const
 
 bool TFormGSP_ApprovalList::selectCode(const QString &code)
 {
+    fetchAll();
     for (int r = 0; r < m_model->rowCount(); ++r) {
         const int source = m_model->sourceRow(r);
         if (m_model->rowSet().text(source, m_def.key) == code) {
@@ -224,6 +242,7 @@ void TFormGSP_ApprovalList::tbDCClick()
 {
     if (!m_listed || IsDocRightDenied(m_def.rightsKind, QStringLiteral("Export")))
         return;
+    fetchAll();
     ExportToExcel(m_grid, windowTitle(), QStringLiteral("黑体"), 18);
 }
 
@@ -231,6 +250,7 @@ void TFormGSP_ApprovalList::tbPrintClick()
 {
     if (!m_listed || IsDocRightDenied(m_def.rightsKind, QStringLiteral("Print")))
         return;
+    fetchAll();
     PrintTableSpec table;
     table.title = windowTitle();
     table.pageFooter = QStringLiteral("制表日期：") + DateText(CurrentLogin().WorkingDate);

@@ -44,6 +44,7 @@ protected:
 
 private:
     void applyFilter();
+    void fetchAll();
 
     const ApprovalDef &m_def;
     Connection *m_db;

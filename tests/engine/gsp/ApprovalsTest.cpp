@@ -254,6 +254,14 @@ TEST_P(ApprovalsTest, ListStatusCategoryAndFilter)
     EXPECT_EQ(all.text(0, u"SHMC"), QStringLiteral("已审核"));
     EXPECT_EQ(all.text(1, u"SHMC"), QStringLiteral("待审核"));
     EXPECT_EQ(all.text(0, u"DWMC"), QStringLiteral("甲供货商"));
+    // Slices in the code order or a title's, as the grid fetches them.
+    EXPECT_EQ(CountApprovals(db(), sup, QStringLiteral("*"), ApprovalStatus::All), 2);
+    EXPECT_EQ(CountApprovals(db(), sup, QStringLiteral("*"), ApprovalStatus::Pending), 1);
+    EXPECT_EQ(ColumnTexts(ListApprovals(db(), sup, QStringLiteral("*"), ApprovalStatus::All, 1, 1), u"DWBM"),
+              QStringList{"S2"});
+    EXPECT_EQ(ColumnTexts(ListApprovals(db(), sup, QStringLiteral("*"), ApprovalStatus::All, 0, 2, QStringLiteral("ZD16"), true),
+                          u"DWBM"),
+              QStringList({"S2", "S1"}));
     EXPECT_EQ(FilterApprovalRows(sup, all, QStringLiteral("s2")), QList<int>{1});
     EXPECT_EQ(FilterApprovalRows(sup, all, QStringLiteral("员S1")), QList<int>{0});
     EXPECT_EQ(FilterApprovalRows(sup, all, QStringLiteral("ygh")), QList<int>{1});
