@@ -1,6 +1,7 @@
 #include "accounts/Upgrade.h"
 
 #include "base/ProgramFolder.h"
+#include "gsp/Approvals.h"
 #include "sql/Connection.h"
 #include "sql/Schema.h"
 #include "sql/Transaction.h"
@@ -540,6 +541,7 @@ UpgradeResult RunUpgrade(Connection &db, Connection *zt, const UpgradeOptions &o
 
     CompleteDecimalRanges(db);
     try {
+        NormaliseStoredExpiries(db);
         ShareHotKeysWithReceiving(db);
     } catch (const DbError &e) {
         result.error = e.message();

@@ -56,9 +56,20 @@ SqlCondition scopeCondition(const LoginContext &ctx, const QString &column)
     return {text, {}};
 }
 
-// A value in the form the column stores: decimals rounded to the column's places, dates as
-// date-times, texts as text; null stays null.
-QVariant stored(const ColumnDef *c, const QVariant &value)
+// The entry's columns, typed from the catalogue.
+RowSet entryShape(const RegisterDef &def, const TableDef &table)
+{
+    QList<RowSetColumn> columns{{def.key, def.textKey ? FieldType::Text : FieldType::Integer}};
+    for (const QString &c : RegisterWrittenColumns(def)) {
+        const ColumnDef *cd = table.column(c);
+        columns.append({c, cd ? cd->fieldType() : FieldType::Text});
+    }
+    return RowSet(columns);
+}
+
+} // namespace
+
+QVariant StoredColumnValue(const ColumnDef *c, const QVariant &value)
 {
     if (!c || value.isNull() || !value.isValid())
         return QVariant();
@@ -73,21 +84,22 @@ QVariant stored(const ColumnDef *c, const QVariant &value)
     }
     if (c->type == u"int" || c->type == u"identity")
         return value.toLongLong();
+    if (c->type == u"image")
+        return value.toByteArray();
     return value.toString();
 }
 
-// The entry's columns, typed from the catalogue.
-RowSet entryShape(const RegisterDef &def, const TableDef &table)
+QString TextWidthProblem(const ColumnDef *c, const QVariant &value, const QString &caption)
 {
-    QList<RowSetColumn> columns{{def.key, def.textKey ? FieldType::Text : FieldType::Integer}};
-    for (const QString &c : RegisterWrittenColumns(def)) {
-        const ColumnDef *cd = table.column(c);
-        columns.append({c, cd ? cd->fieldType() : FieldType::Text});
-    }
-    return RowSet(columns);
+    // The file kind does not hold a text to its width; both kinds refuse it here alike.
+    if (!c || c->type != u"varchar" || c->width <= 0 || value.isNull() || !value.isValid())
+        return {};
+    const qsizetype length = value.toString().toUcs4().size();
+    if (length <= c->width)
+        return {};
+    return QStringLiteral("[%1]最多%2个字符，现有%3个字符").arg(caption).arg(c->width).arg(length);
 }
 
-} // namespace
 
 // ---- The declarations ----------------------------------------------------------------------
 
@@ -367,7 +379,7 @@ RowSet LoadRegisterEntry(Connection &db, const RegisterDef &def, LoginContext &c
     if (!found.isEmpty()) {
         for (int c = 0; c < entry.columnCount(); ++c) {
             const QString &name = entry.columns()[c].name;
-            entry.setValue(0, c, c == 0 ? QVariant(found.integer(0, name)) : stored(table.column(name), found.value(0, name)));
+            entry.setValue(0, c, c == 0 ? QVariant(found.integer(0, name)) : StoredColumnValue(table.column(name), found.value(0, name)));
         }
         return entry;
     }
@@ -465,16 +477,10 @@ void SaveRegisterEntry(Connection &db, const RegisterDef &def, LoginContext &ctx
     QVariantList values;
     for (const QString &c : columns) {
         const ColumnDef *cd = table.column(c);
-        const QVariant v = stored(cd, attempt.hasColumn(c) ? attempt.value(0, c) : QVariant());
-        // The file kind does not hold a text to its width; both kinds refuse it here alike.
-        if (cd && cd->type == u"varchar" && cd->width > 0 && !v.isNull()) {
-            const qsizetype length = v.toString().toUcs4().size();
-            if (length > cd->width)
-                throw RegisterSaveError(QStringLiteral("[%1]最多%2个字符，现有%3个字符")
-                                            .arg(captionOf(def, table, c))
-                                            .arg(cd->width)
-                                            .arg(length));
-        }
+        const QVariant v = StoredColumnValue(cd, attempt.hasColumn(c) ? attempt.value(0, c) : QVariant());
+        const QString tooLong = TextWidthProblem(cd, v, captionOf(def, table, c));
+        if (!tooLong.isEmpty())
+            throw RegisterSaveError(tooLong);
         values << v;
     }
     const long long id = RegisterEntryId(def, attempt);

@@ -17,7 +17,17 @@ namespace meddesk {
 
 class Catalogue;
 class Connection;
+struct ColumnDef;
 struct LoginContext;
+
+// ---- Stored values -------------------------------------------------------------------------
+
+// A value in the form the column stores: decimals rounded to the column's places, dates as
+// date-times, integers as integers, texts as text; null stays null.
+QVariant StoredColumnValue(const ColumnDef *c, const QVariant &value);
+// "[caption]最多N个字符，现有M个字符" when a text is wider than its varchar column (which the file
+// kind would keep), else empty.
+QString TextWidthProblem(const ColumnDef *c, const QVariant &value, const QString &caption);
 
 // ---- The declarations ----------------------------------------------------------------------
 

@@ -394,9 +394,12 @@ PrintFormat BuildTableFormat(const PrintTableSpec &spec, const RowSet &rows)
 {
     PrintFormat f;
     f.name = spec.title;
-    if (spec.landscape) {
+    if (spec.a3) {
         f.pageWidth = 297;
-        f.pageHeight = 210;
+        f.pageHeight = 420;
+    }
+    if (spec.landscape) {
+        std::swap(f.pageWidth, f.pageHeight);
         f.landscape = true;
     }
     f.fontSize = 9;

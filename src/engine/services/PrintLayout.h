@@ -100,6 +100,7 @@ struct PrintTableSpec {
     int headerAlign = 0;
     int titleAlign = 1;
     bool landscape = false;
+    bool a3 = false;                 // A3 paper instead of A4
     int rowsPerPage = 0;
     QList<PrintTableColumn> columns; // empty: every column of the rows
 };

@@ -1,8 +1,11 @@
 #include "ui/gsp/GspModules.h"
 
+#include "gsp/Approvals.h"
 #include "gsp/Notices.h"
 #include "gsp/Registers.h"
 #include "sql/Catalogue.h"
+#include "ui/gsp/GSP_ApprovalListForm.h"
+#include "ui/gsp/GSP_ZJGQTXForm.h"
 #include "ui/kit/MdiChild.h"
 #include "ui/kit/RegisterListWindow.h"
 #include "ui/gsp/GSP_TSTZ_AddForm.h"
@@ -37,6 +40,25 @@ void RegisterGspModules()
         // One window of the shared class per register, kept under the register's code.
         RegisterModule(def.menuItem, [d](const MenuCall &) {
             ShowMdiWindow(MdiSlotOf<RegisterListWindow>(d->code), [d]() -> QWidget * { return new RegisterListWindow(*d); });
+            return 0;
+        });
+    }
+    // The first-time approvals: one list class per declaration, kept under the declaration's code.
+    const QStringList approvalProblems = CheckApprovalDefs(Catalogue::builtIn());
+    if (!approvalProblems.isEmpty())
+        qWarning().noquote() << approvalProblems.join(u'\n');
+    else
+        for (const ApprovalDef *d : ApprovalDefs())
+            RegisterModule(d->menuItem, [d](const MenuCall &) {
+                ShowMdiWindow(MdiSlotOf<TFormGSP_ApprovalList>(d->code),
+                              [d]() -> QWidget * { return new TFormGSP_ApprovalList(*d); });
+                return 0;
+            });
+    for (const auto kind : {TFormGSP_ZJGQTX::Kind::Enterprise, TFormGSP_ZJGQTX::Kind::Device}) {
+        const bool enterprise = kind == TFormGSP_ZJGQTX::Kind::Enterprise;
+        RegisterModule(enterprise ? QStringLiteral("GSP_QYZJGQTX") : QStringLiteral("GSP_QXZJGQTX"), [kind, enterprise](const MenuCall &) {
+            ShowMdiWindow(MdiSlotOf<TFormGSP_ZJGQTX>(enterprise ? QStringLiteral("QY") : QStringLiteral("QX")),
+                          [kind]() -> QWidget * { return new TFormGSP_ZJGQTX(kind); });
             return 0;
         });
     }

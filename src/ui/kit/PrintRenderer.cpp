@@ -426,7 +426,8 @@ std::optional<PrintRenderer> RenderPrintFile(const QString &path, const PrintDat
 }
 
 bool PrintDocument(QWidget *parent, Connection &db, const ResolvedPrintFormat &format, const RowSet &header,
-                   const RowSet &lines, const QString &title, const Decimal &total, const PrintContext &ctx)
+                   const RowSet &lines, const QString &title, const Decimal &total, const PrintContext &ctx,
+                   const OwnPrintVariable &ownVariable)
 {
     if (format.file.isEmpty())
         return false;
@@ -452,6 +453,11 @@ bool PrintDocument(QWidget *parent, Connection &db, const ResolvedPrintFormat &f
     data.hideCost = !ctx.maySeeCost;
     data.extraCostColumns = kPrintExtraCostColumns;
     data.variable = variables.source();
+    if (ownVariable)
+        data.variable = [own = ownVariable, document = data.variable](const QString &name, int line) {
+            const std::optional<QString> v = own(name);
+            return v ? *v : document(name, line);
+        };
     std::optional<PrintRenderer> renderer = RenderPrintFile(format.file, data, format.rows);
     if (!renderer)
         return false;

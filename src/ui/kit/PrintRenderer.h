@@ -9,6 +9,9 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class QPainter;
 class QPrinter;
 class QPagedPaintDevice;
@@ -61,8 +64,11 @@ std::optional<PrintRenderer> RenderPrintFile(const QString &path, const PrintDat
 // Prints a document with the format resolved for it: the program's own format with a preview
 // when the preview flag is set, else straight to the default printer with the copies; any
 // other file as a receipt, once per copy. Nothing happens without a file. False when it
-// did not print (the reason was shown).
+// did not print (the reason was shown). `ownVariable` answers the variables a window adds before
+// the document's own (nullopt: not one of them).
+using OwnPrintVariable = std::function<std::optional<QString>(const QString &name)>;
 bool PrintDocument(QWidget *parent, Connection &db, const ResolvedPrintFormat &format, const RowSet &header,
-                   const RowSet &lines, const QString &title, const Decimal &total, const PrintContext &ctx);
+                   const RowSet &lines, const QString &title, const Decimal &total, const PrintContext &ctx,
+                   const OwnPrintVariable &ownVariable = {});
 
 } // namespace meddesk

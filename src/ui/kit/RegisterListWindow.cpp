@@ -14,6 +14,7 @@
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
+#include "ui/kit/ListWindowParts.h"
 #include "ui/kit/MdiChild.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/PrintFormatChooser.h"
@@ -104,25 +105,18 @@ RegisterListWindow::RegisterListWindow(const RegisterDef &def, Connection *db, Q
     setWindowTitle(def.listCaption);
     resize(1000, 600);
 
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    auto button = [&](const char *name, const QString &caption, void (RegisterListWindow::*handler)()) {
-        connect(AddBarButton(bar, QString::fromLatin1(name), caption), &QToolButton::clicked, this, handler);
-    };
-    button("tbHZ", QStringLiteral("汇总[&H]"), &RegisterListWindow::tbHZClick);
+    QList<ListBarButton> buttons{{"tbHZ", QStringLiteral("汇总[&H]"), [this] { tbHZClick(); }}};
     if (!def.conditionCode.isEmpty())
-        button("tbTJ", QStringLiteral("条件[&T]"), &RegisterListWindow::tbTJClick);
-    button("tbAdd", QStringLiteral("新增[&A]"), &RegisterListWindow::tbAddClick);
-    button("tbEdit", QStringLiteral("编辑[&") + def.editAccel + u']', &RegisterListWindow::tbEditClick);
-    button("tbDelete", QStringLiteral("删除[&D]"), &RegisterListWindow::tbDeleteClick);
-    button("tbDC", QStringLiteral("导出[&O]"), &RegisterListWindow::tbDCClick);
-    if (def.listPrint) {
-        button("tbPrint", QStringLiteral("打印[&P]"), &RegisterListWindow::tbPrintClick);
-        button("tbPrintFormat", QStringLiteral("格式[&G]"), &RegisterListWindow::tbPrintFormatClick);
-    }
-    button("tbSZBL", QStringLiteral("表栏[&B]"), &RegisterListWindow::tbSZBLClick);
-    connect(AddBarButton(bar, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
-            &QWidget::close);
+        buttons.append({"tbTJ", QStringLiteral("条件[&T]"), [this] { tbTJClick(); }});
+    buttons.append({{"tbAdd", QStringLiteral("新增[&A]"), [this] { tbAddClick(); }},
+                    {"tbEdit", QStringLiteral("编辑[&") + def.editAccel + u']', [this] { tbEditClick(); }},
+                    {"tbDelete", QStringLiteral("删除[&D]"), [this] { tbDeleteClick(); }},
+                    {"tbDC", QStringLiteral("导出[&O]"), [this] { tbDCClick(); }}});
+    if (def.listPrint)
+        buttons.append({{"tbPrint", QStringLiteral("打印[&P]"), [this] { tbPrintClick(); }},
+                        {"tbPrintFormat", QStringLiteral("格式[&G]"), [this] { tbPrintFormatClick(); }}});
+    buttons.append({"tbSZBL", QStringLiteral("表栏[&B]"), [this] { tbSZBLClick(); }});
+    QToolBar *bar = AddListToolBar(this, buttons);
 
     auto *top = new QHBoxLayout;
     const QDate today = workingDate();
@@ -158,15 +152,7 @@ RegisterListWindow::RegisterListWindow(const RegisterDef &def, Connection *db, Q
 
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
-    m_model = new GridModel(m_grid);
-    m_model->setReadOnly(true);
-    m_model->setInsertAllowed(false);
-    m_model->setColumns(gridColumns(def, qMax(6, fontMetrics().averageCharWidth())));
-    m_grid->setGridModel(m_model);
-    m_grid->setTitleSort(true);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ApplyGridLayout(m_grid, objectName());
+    m_model = SetUpReadOnlyList(m_grid, gridColumns(def, qMax(6, fontMetrics().averageCharWidth())), objectName());
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { tbEditClick(); });
 
     auto *layout = new QVBoxLayout(this);

@@ -11,57 +11,27 @@
 
 namespace meddesk {
 
+const SignOffDef &RejectionSignOff()
+{
+    static const SignOffDef def = [] {
+        SignOffDef d;
+        const char *titles[] = {"验收人", "业务部门负责人", "质管部门负责人"};
+        const char *posts[] = {"验收岗", "销售岗", "质管岗"};
+        for (int s = 1; s <= 3; ++s) {
+            const QString title = QString::fromUtf8(titles[s - 1]);
+            d.steps.append({s, title, QString::fromUtf8(posts[s - 1]), QStringLiteral("YJ%1").arg(s),
+                            QStringLiteral("QZ%1").arg(s), QStringLiteral("RQ%1").arg(s),
+                            QStringLiteral("请先填写[") + title + QStringLiteral("处理意见]！")});
+        }
+        d.departmentColumn = QStringLiteral("BMBM");
+        return d;
+    }();
+    return def;
+}
+
 const RejectionStep &RejectionStepOf(int step)
 {
-    static const RejectionStep steps[] = {
-        {1, QStringLiteral("验收人"), QStringLiteral("验收岗"), QStringLiteral("YJ1"), QStringLiteral("QZ1"),
-         QStringLiteral("RQ1")},
-        {2, QStringLiteral("业务部门负责人"), QStringLiteral("销售岗"), QStringLiteral("YJ2"), QStringLiteral("QZ2"),
-         QStringLiteral("RQ2")},
-        {3, QStringLiteral("质管部门负责人"), QStringLiteral("质管岗"), QStringLiteral("YJ3"), QStringLiteral("QZ3"),
-         QStringLiteral("RQ3")},
-    };
-    if (step < 1 || step > 3)
-        throw std::out_of_range("rejection report step");
-    return steps[step - 1];
-}
-
-SignDecision DecideSignStep(const RowSet &report, int step, const QString &userName)
-{
-    const RejectionStep &s = RejectionStepOf(step);
-    if (report.text(0, u"BMBM").trimmed().isEmpty())
-        return {SignAction::NeedDepartment, QStringLiteral("请先选择[部门]！")};
-    if (step > 1) {
-        const RejectionStep &before = RejectionStepOf(step - 1);
-        if (report.text(0, before.signerColumn).trimmed().isEmpty())
-            return {SignAction::PreviousUnsigned, QStringLiteral("[") + before.title + QStringLiteral("]还没有签字！")};
-    }
-    if (report.text(0, s.opinionColumn).trimmed().isEmpty())
-        return {SignAction::NeedOpinion, QStringLiteral("请先填写[") + s.title + QStringLiteral("处理意见]！")};
-    const QString signer = report.text(0, s.signerColumn).trimmed();
-    if (!signer.isEmpty())
-        return {signer == userName ? SignAction::Withdraw : SignAction::SignedByOther, {}};
-    return {SignAction::Sign, {}};
-}
-
-void PutSignature(RowSet &report, int step, const QString &signerName, const QDate &date)
-{
-    const RejectionStep &s = RejectionStepOf(step);
-    report.setValue(0, s.signerColumn, signerName);
-    report.setValue(0, s.dateColumn, QDateTime(date, QTime(0, 0)));
-}
-
-void WithdrawSignature(RowSet &report, int step)
-{
-    const RejectionStep &s = RejectionStepOf(step);
-    report.setValue(0, s.signerColumn, QVariant());
-    report.setValue(0, s.dateColumn, QVariant());
-}
-
-bool StepOpenFor(const RowSet &report, int step, const QString &userName)
-{
-    const QString signer = report.text(0, RejectionStepOf(step).signerColumn).trimmed();
-    return signer.isEmpty() || signer == userName;
+    return RejectionSignOff().slot(step);
 }
 
 RowSet LoadRejectionReport(Connection &db, const LoginContext &login, long long id)

@@ -2,6 +2,7 @@
 
 #include "base/RowSet.h"
 #include "context/LoginContext.h"
+#include "services/SignOff.h"
 
 #include <QString>
 
@@ -9,40 +10,30 @@ namespace meddesk {
 
 class Connection;
 
-// The device rejection report: one row of GSP_QXJSBGD with three sign-offs in a fixed order.
-struct RejectionStep {
-    int step;              // 1, 2, 3
-    QString title;         // the signer's title in messages
-    QString post;          // the post the signer must hold
-    QString opinionColumn; // YJ1..YJ3
-    QString signerColumn;  // QZ1..QZ3
-    QString dateColumn;    // RQ1..RQ3
-};
+// The device rejection report: one row of GSP_QXJSBGD with three sign-offs in a fixed order,
+// after the department is chosen.
+using RejectionStep = SignSlot;
+const SignOffDef &RejectionSignOff();
 const RejectionStep &RejectionStepOf(int step); // 1..3
 
 inline const QString kRejectionCaption = QStringLiteral("器械拒收报告单");
 inline const QString kNoDeviceText = QStringLiteral("无符合条件的器械！");
 inline const QString kWithdrawSignatureQuestion = QStringLiteral("您已签过字了。您是要打算取消签字吗?");
 
-// What a signature button may do now.
-enum class SignAction {
-    NeedDepartment,     // "部门" is empty
-    PreviousUnsigned,   // "[title of the step before]还没有签字！"
-    NeedOpinion,        // "请先填写[title处理意见]！"
-    Withdraw,           // the user's own signature: ask, then empty signer and date
-    SignedByOther,      // another person's signature stays
-    Sign,               // ask for the signature of the step's post
-};
-struct SignDecision {
-    SignAction action;
-    QString message;    // the warning of the refusals
-};
-SignDecision DecideSignStep(const RowSet &report, int step, const QString &userName);
-// Writes a signature (name, working date) or empties it, in memory.
-void PutSignature(RowSet &report, int step, const QString &signerName, const QDate &date);
-void WithdrawSignature(RowSet &report, int step);
-// A step's button and opinion box are usable when its signer is empty or the user.
-bool StepOpenFor(const RowSet &report, int step, const QString &userName);
+// The report's sign-off (services/SignOff.h) over RejectionSignOff().
+inline SignDecision DecideSignStep(const RowSet &report, int step, const QString &userName)
+{
+    return DecideSignStep(RejectionSignOff(), report, step, userName);
+}
+inline void PutSignature(RowSet &report, int step, const QString &signerName, const QDate &date)
+{
+    PutSignature(RejectionSignOff(), report, step, signerName, date);
+}
+inline void WithdrawSignature(RowSet &report, int step) { WithdrawSignature(RejectionSignOff(), report, step); }
+inline bool StepOpenFor(const RowSet &report, int step, const QString &userName)
+{
+    return StepOpenFor(RejectionSignOff(), report, step, userName);
+}
 
 // The report of `id`, or a new row (ID 0) with BMBM = UserDept and RQ1 = WorkingDate.
 RowSet LoadRejectionReport(Connection &db, const LoginContext &login, long long id);
