@@ -509,6 +509,10 @@ bool DocumentService::save(Document &doc, SaveMode mode, CheckFailure *failure)
     }
     // Numbers are checked as they will be stored: a quantity of 0.00001 is 0 for the line tests.
     dropEmptyLines(doc.lines, m_kind.lineKeyColumn);
+    if (mode != SaveMode::Normal && !m_kind.quietDropZeroColumn.isEmpty())
+        for (int r = doc.lines.rowCount() - 1; r >= 0; --r)
+            if (doc.lines.decimal(r, m_kind.quietDropZeroColumn).isZero())
+                doc.lines.removeRow(r);
     if (!roundStoredNumbers(doc, failure) || !checkLines(doc, mode == SaveMode::Audit, failure))
         return false;
     if (m_kind.hasSettlement)

@@ -7,7 +7,9 @@
 #include "documents/settlement/SettlementKind.h"
 #include "services/PartnerBalance.h"
 #include "services/ServiceError.h"
+#include "base/MessageRoutines.h"
 #include "sql/Connection.h"
+#include "sql/Transaction.h"
 
 #include <map>
 
@@ -232,6 +234,25 @@ void PostSettlement(PostingScope &scope, const SettlementKind &kind)
             continue;
         ChangePartnerBalance(db, partner, column, !audit, sum);
     }
+}
+
+bool SaveAuditedRemark(Connection &db, const SettlementKind &kind, const QString &number, const QString &remark)
+{
+    try {
+        Transaction tx(db);
+        // The table comes from the kind's fixed declaration.
+        const int changed = db.execute(QStringLiteral("update %1_ZB set BZ = ? where ID = ? and SH = 'T'").arg(kind.kind),
+                                       {remark.isEmpty() ? QVariant() : QVariant(remark), number});
+        if (changed != 1)
+            throw ServiceError(kChangedMeanwhileText);
+        tx.commit();
+    } catch (const std::exception &e) {
+        const auto *s = dynamic_cast<const ServiceError *>(&e);
+        ShowErrorBox(kSaveFailedText, s ? s->message() : QString::fromUtf8(e.what()));
+        return false;
+    }
+    ShowMessageBox(kSaveOkText, kPromptCaptionColon, mb::Information);
+    return true;
 }
 
 } // namespace meddesk
