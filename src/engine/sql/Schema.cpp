@@ -75,6 +75,11 @@ QStringList FixedIndexStatements()
         {"INDEX_GSP_WSDJLB_RecordTime", "GSP_WSDJLB", "RecordTime"},
         {"INDEX_XTD_ZB_DWBM", "XTD_ZB", "DWBM"},   {"INDEX_QCWLD_MX_DWBM", "QCWLD_MX", "DWBM"},
         {"INDEX_JZPZ_ZB_PZH", "JZPZ_ZB", "PZH"},
+        // The receipt and the payment list a partner's open documents of every settled kind.
+        {"INDEX_DHD_ZB_DWBM", "DHD_ZB", "DWBM"},   {"INDEX_THD_ZB_DWBM", "THD_ZB", "DWBM"},
+        {"INDEX_RKD_ZB_DWBM", "RKD_ZB", "DWBM"},   {"INDEX_XDD_ZB_DWBM", "XDD_ZB", "DWBM"},
+        {"INDEX_SKD_ZB_DWBM", "SKD_ZB", "DWBM"},   {"INDEX_FKD_ZB_DWBM", "FKD_ZB", "DWBM"},
+        {"INDEX_SRD_ZB_DWBM", "SRD_ZB", "DWBM"},   {"INDEX_ZCD_ZB_DWBM", "ZCD_ZB", "DWBM"},
     };
     QStringList out;
     for (const auto &d : defs)
