@@ -101,6 +101,8 @@ struct DocumentWindowDeclaration {
     // A typed text no device matches offers to add the device at once (the picker's add mode)
     // instead of the warning.
     bool offerNewGoods = false;
+    // The line column the grid hot key (361) focuses.
+    QString lineFocusColumn = QStringLiteral("SPBM");
 };
 
 } // namespace meddesk

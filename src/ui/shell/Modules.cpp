@@ -19,6 +19,7 @@
 #include "ui/purchase/PurchaseReturnModules.h"
 #include "ui/purchase/ReceivingModules.h"
 #include "ui/reminders/RemindForm.h"
+#include "ui/settlement/SettlementModules.h"
 #include "ui/shell/ModuleRegistry.h"
 #include "ui/shell/ShellModules.h"
 
@@ -57,6 +58,8 @@ void RegisterModules()
     RegisterPurchaseOrderModules();
     RegisterReceivingModules();
     RegisterPurchaseReturnModules();
+    // Settlements: receipt and payment.
+    RegisterSettlementModules();
     // Barcode rules, labels and price tags.
     RegisterBarcodeModules();
     RegisterLabelModules();
