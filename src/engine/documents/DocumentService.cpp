@@ -833,4 +833,31 @@ bool DocumentService::post(Document &doc, PostAction action)
     return true;
 }
 
+bool SaveAuditedColumns(Connection &db, const QString &headerTable, const QString &number,
+                        const QList<std::pair<QString, QVariant>> &values)
+{
+    QStringList sets;
+    QVariantList params;
+    for (const auto &[column, value] : values) {
+        sets << column + QStringLiteral(" = ?");
+        params << (value.typeId() == QMetaType::QString && value.toString().isEmpty() ? QVariant() : value);
+    }
+    params << number;
+    try {
+        Transaction tx(db);
+        const int changed = db.execute(
+            QStringLiteral("update %1 set %2 where ID = ? and SH = 'T'").arg(headerTable, sets.join(QStringLiteral(", "))),
+            params);
+        if (changed != 1)
+            throw ServiceError(kChangedMeanwhileText);
+        tx.commit();
+    } catch (const std::exception &e) {
+        const auto *s = dynamic_cast<const ServiceError *>(&e);
+        ShowErrorBox(kSaveFailedText, s ? s->message() : QString::fromUtf8(e.what()));
+        return false;
+    }
+    ShowMessageBox(kSaveOkText, kPromptCaptionColon, mb::Information);
+    return true;
+}
+
 } // namespace meddesk

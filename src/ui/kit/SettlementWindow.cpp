@@ -333,13 +333,7 @@ void SettlementWindow::applyMethod()
         return;
     }
     setHeaderValue(QStringLiteral("JSFSMC"), m.value(0, u"MC"));
-    DocumentRows &s = doc.settlement;
-    const int row = s.rowCount() > 0 ? 0 : s.appendRow();
-    s.setValue(row, u"ID", doc.number);
-    s.setValue(row, u"XH", 1LL);
-    for (const char16_t *c : {u"BM", u"MC", u"KM1BM", u"KM2BM", u"KM3BM", u"KMBM", u"KMQC"})
-        s.setValue(row, c, m.value(0, c));
-    s.setValue(row, m_kind->methodAmount, money(doc.header.decimal(0, u"ZJE")));
+    WriteMethodLine(doc.settlement, doc.number, m, m_kind->methodAmount, doc.header.decimal(0, u"ZJE"));
 }
 
 // ---- Lines and amounts ------------------------------------------------------------------------

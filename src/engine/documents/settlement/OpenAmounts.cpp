@@ -7,9 +7,7 @@
 #include "documents/settlement/SettlementKind.h"
 #include "services/PartnerBalance.h"
 #include "services/ServiceError.h"
-#include "base/MessageRoutines.h"
 #include "sql/Connection.h"
-#include "sql/Transaction.h"
 
 #include <map>
 
@@ -238,21 +236,7 @@ void PostSettlement(PostingScope &scope, const SettlementKind &kind)
 
 bool SaveAuditedRemark(Connection &db, const SettlementKind &kind, const QString &number, const QString &remark)
 {
-    try {
-        Transaction tx(db);
-        // The table comes from the kind's fixed declaration.
-        const int changed = db.execute(QStringLiteral("update %1_ZB set BZ = ? where ID = ? and SH = 'T'").arg(kind.kind),
-                                       {remark.isEmpty() ? QVariant() : QVariant(remark), number});
-        if (changed != 1)
-            throw ServiceError(kChangedMeanwhileText);
-        tx.commit();
-    } catch (const std::exception &e) {
-        const auto *s = dynamic_cast<const ServiceError *>(&e);
-        ShowErrorBox(kSaveFailedText, s ? s->message() : QString::fromUtf8(e.what()));
-        return false;
-    }
-    ShowMessageBox(kSaveOkText, kPromptCaptionColon, mb::Information);
-    return true;
+    return SaveAuditedColumns(db, kind.kind + QStringLiteral("_ZB"), number, {{QStringLiteral("BZ"), remark}});
 }
 
 } // namespace meddesk
