@@ -6,6 +6,7 @@
 // ("host:port") names a server.
 //
 //   cmake --build build --target bench_settlement && build/bench/bench_settlement
+//   MEDDESK_BENCH_SMALL=1 build/bench/bench_settlement      # the small set
 #include "BenchKinds.h"
 #include "base/DateText.h"
 #include "base/Messages.h"
@@ -58,13 +59,13 @@ QString generate(Connection &db, bool large)
     int made = 0;
     for (int t = 0; t < tables; ++t) {
         const Table &table = kTables[t];
-        auto head = db.prepare(QStringLiteral("insert into %1(ID, RQ, DWBM, BMBM, SH, YJS, ZJE, EJS, WJS, ZY, ZDR) "
-                                              "values(?, ?, ?, '01', 'T', ?, ?, 0, ?, ?, 'bench')")
-                                   .arg(QLatin1String(table.name)));
+        auto head = db.prepare(QStringLiteral("insert into %1(ID, RQ, DWBM, BMBM, SH, %2, EJS, WJS, ZY, ZDR) "
+                                              "values(?, ?, ?, '01', 'T', ?, 0, ?, ?, 'bench')")
+                                   .arg(QLatin1String(table.name), table.byAmount ? QStringLiteral("ZJE") : QStringLiteral("YJS")));
         const QString prefix = QString::fromLatin1(table.name).left(3);
         auto put = [&](int n, const QString &who, bool open) {
             const QDate day = QDate(2025, 1, 1).addDays(rng.bounded(420));
-            head.exec({prefix + QString::number(n).rightJustified(7, u'0'), DayStartText(day), who, dec(10000), dec(10000),
+            head.exec({prefix + QString::number(n).rightJustified(7, u'0'), DayStartText(day), who, dec(10000),
                        open ? dec(10000) : dec(0), prefix + QStringLiteral("摘要")});
         };
         int n = 0;
@@ -140,32 +141,29 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     setMessageHandler([](MessageKind, const QString &, const QString &) {});
     benchmark::Initialize(&argc, argv);
-    // The small set first, then the large one, each built, timed and dropped in turn.
-    for (const bool big : {false, true}) {
-        QTemporaryDir dir;
-        std::vector<bench::Kind> kinds;
-        if (!bench::OpenFilledKinds(dir, kinds, [big](Connection &db) {
-                const QString made = generate(db, big);
-                if (db.kind() == DBKind::Server)
-                    db.execute(QStringLiteral("analyze"));
-                return made;
-            }))
-            return 1;
-        const std::string size = big ? "Large" : "Small";
-        for (bench::Kind &k : kinds) {
-            Connection *db = k.db.get();
-            const std::string n = "/" + size + "/" + k.name.toStdString();
-            benchmark::RegisterBenchmark(("ReceiptListsOpenDocuments" + n).c_str(), list, db, true)
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("PaymentListsOpenDocuments" + n).c_str(), list, db, false)
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("AuditReceiptOf1000Lines" + n).c_str(), audit, db)
-                ->Unit(benchmark::kMillisecond);
-        }
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::ClearRegisteredBenchmarks();
-        bench::CloseKinds(kinds);
+    // One set per run: the large one, or with MEDDESK_BENCH_SMALL=1 the small one.
+    const bool big = qEnvironmentVariable("MEDDESK_BENCH_SMALL") != QStringLiteral("1");
+    QTemporaryDir dir;
+    std::vector<bench::Kind> kinds;
+    if (!bench::OpenFilledKinds(dir, kinds, [big](Connection &db) {
+            const QString made = generate(db, big);
+            if (db.kind() == DBKind::Server)
+                db.execute(QStringLiteral("analyze"));
+            return made;
+        }))
+        return 1;
+    const std::string size = big ? "Large" : "Small";
+    for (bench::Kind &k : kinds) {
+        Connection *db = k.db.get();
+        const std::string n = "/" + size + "/" + k.name.toStdString();
+        benchmark::RegisterBenchmark(("ReceiptListsOpenDocuments" + n).c_str(), list, db, true)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("PaymentListsOpenDocuments" + n).c_str(), list, db, false)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("AuditReceiptOf1000Lines" + n).c_str(), audit, db)->Unit(benchmark::kMillisecond);
     }
+    benchmark::RunSpecifiedBenchmarks();
+    bench::CloseKinds(kinds);
     benchmark::Shutdown();
     return 0;
 }
