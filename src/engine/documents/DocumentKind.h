@@ -102,6 +102,9 @@ struct DocumentKind {
     QList<LineCheck> lineChecks;
     // The line column that makes a line count: a line without it is dropped at save.
     QString lineKeyColumn = QStringLiteral("SPBM");
+    // When set, the quiet saves (before audit, print and export) drop the lines whose amount in
+    // this column is 0 (a settling receipt's unsettled lines); the explicit save keeps them.
+    QString quietDropZeroColumn;
     // Shown when no line is left; empty: "还没有填写器械明细呢！".
     QString noLinesText;
     // When set and true for the header, a document without lines passes (an advance receipt).

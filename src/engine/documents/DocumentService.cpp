@@ -509,6 +509,10 @@ bool DocumentService::save(Document &doc, SaveMode mode, CheckFailure *failure)
     }
     // Numbers are checked as they will be stored: a quantity of 0.00001 is 0 for the line tests.
     dropEmptyLines(doc.lines, m_kind.lineKeyColumn);
+    if (mode != SaveMode::Normal && !m_kind.quietDropZeroColumn.isEmpty())
+        for (int r = doc.lines.rowCount() - 1; r >= 0; --r)
+            if (doc.lines.decimal(r, m_kind.quietDropZeroColumn).isZero())
+                doc.lines.removeRow(r);
     if (!roundStoredNumbers(doc, failure) || !checkLines(doc, mode == SaveMode::Audit, failure))
         return false;
     if (m_kind.hasSettlement)
@@ -829,6 +833,33 @@ bool DocumentService::post(Document &doc, PostAction action)
     for (const QString &n : notices)
         ShowMessageBox(n, kPromptCaptionColon, mb::Warning);
     ShowMessageBox(word + QStringLiteral("成功！"), kPromptCaptionColon, mb::Information);
+    return true;
+}
+
+bool SaveAuditedColumns(Connection &db, const QString &headerTable, const QString &number,
+                        const QList<std::pair<QString, QVariant>> &values)
+{
+    QStringList sets;
+    QVariantList params;
+    for (const auto &[column, value] : values) {
+        sets << column + QStringLiteral(" = ?");
+        params << (value.typeId() == QMetaType::QString && value.toString().isEmpty() ? QVariant() : value);
+    }
+    params << number;
+    try {
+        Transaction tx(db);
+        const int changed = db.execute(
+            QStringLiteral("update %1 set %2 where ID = ? and SH = 'T'").arg(headerTable, sets.join(QStringLiteral(", "))),
+            params);
+        if (changed != 1)
+            throw ServiceError(kChangedMeanwhileText);
+        tx.commit();
+    } catch (const std::exception &e) {
+        const auto *s = dynamic_cast<const ServiceError *>(&e);
+        ShowErrorBox(kSaveFailedText, s ? s->message() : QString::fromUtf8(e.what()));
+        return false;
+    }
+    ShowMessageBox(kSaveOkText, kPromptCaptionColon, mb::Information);
     return true;
 }
 

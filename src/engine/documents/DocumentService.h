@@ -77,6 +77,13 @@ inline const QString kDeptScopeDeniedPattern =
 // The numbering context of the signed-in user.
 DocNoContext DocNoContextOf(const LoginContext &login);
 
+// The columns an audited document keeps editable (a remark, an order's termination), written
+// alone by one conditional update on the header table: the document must still be audited. An
+// empty text is stored empty (NULL). "保存成功！", or false after "保存失败！" with the reason.
+// Table and columns come from the caller's fixed declaration.
+bool SaveAuditedColumns(Connection &db, const QString &headerTable, const QString &number,
+                        const QList<std::pair<QString, QVariant>> &values);
+
 // The engine half of every document window: load, new, check, save, delete, previous and next,
 // audit and cancel. Every write runs in one transaction; questions are asked before it opens and
 // messages shown after it ended, through the message and prompt handlers of base/.

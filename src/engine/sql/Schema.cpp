@@ -79,6 +79,11 @@ QStringList FixedIndexStatements()
         {"INDEX_KCDTB_SPBM", "KC_KCDTB", "SPBM"},
         // The sales windows look up a device's adjusted price at every line.
         {"INDEX_TJD_MX_SPBM", "TJD_MX", "SPBM"},
+        // The receipt and the payment list a partner's open documents of every settled kind.
+        {"INDEX_DHD_ZB_DWBM", "DHD_ZB", "DWBM"},   {"INDEX_THD_ZB_DWBM", "THD_ZB", "DWBM"},
+        {"INDEX_RKD_ZB_DWBM", "RKD_ZB", "DWBM"},   {"INDEX_XDD_ZB_DWBM", "XDD_ZB", "DWBM"},
+        {"INDEX_SKD_ZB_DWBM", "SKD_ZB", "DWBM"},   {"INDEX_FKD_ZB_DWBM", "FKD_ZB", "DWBM"},
+        {"INDEX_SRD_ZB_DWBM", "SRD_ZB", "DWBM"},   {"INDEX_ZCD_ZB_DWBM", "ZCD_ZB", "DWBM"},
     };
     QStringList out;
     for (const auto &d : defs)

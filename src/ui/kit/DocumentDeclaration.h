@@ -109,6 +109,8 @@ struct DocumentWindowDeclaration {
     // The lines come only from the window's own generation: keys, the grid and the line hot key
     // neither append nor delete lines.
     bool fixedLines = false;
+    // The line column the grid hot key (361) focuses.
+    QString lineFocusColumn = QStringLiteral("SPBM");
 };
 
 } // namespace meddesk

@@ -110,7 +110,7 @@ bool DocumentHotKeyMap::run(DocumentAction action)
         header.memo()->setFocus();
         return true;
     case A::FocusGoodsColumn:
-        lines.focusLine(std::max(lines.currentLine(), 0), QStringLiteral("SPBM"));
+        lines.focusLine(std::max(lines.currentLine(), 0), m_w.m_decl.lineFocusColumn);
         return true;
     case A::PickGoods:
         lines.focusLine(std::max(lines.currentLine(), 0), QStringLiteral("SPBM"));

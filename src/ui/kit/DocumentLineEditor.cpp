@@ -38,6 +38,12 @@ const QStringList kGoodsColumns = {
     QStringLiteral("HWBH"), QStringLiteral("CCTJ"), QStringLiteral("YSTJ"),
 };
 
+// A goods column of a line; empty for lines without goods (the settled documents of a receipt).
+QString goodsText(const DocumentRows &lines, int row, QStringView column)
+{
+    return lines.hasColumn(column) ? lines.text(row, column) : QString();
+}
+
 } // namespace
 
 DocumentLineEditor::DocumentLineEditor(DocumentWindow &window, LineEditorHooks &hooks)
@@ -89,7 +95,7 @@ DataGrid *DocumentLineEditor::buildGrid(QWidget *parent)
     m_grid->setPastLastCell([this]() -> QModelIndex {
         const DocumentRows &lines = m_w.m_doc.lines;
         const int r = currentLine();
-        if (!m_w.isEditable() || r < 0 || r != lines.rowCount() - 1 || lines.text(r, u"SPBM").isEmpty())
+        if (!m_w.isEditable() || r < 0 || r != lines.rowCount() - 1 || goodsText(lines, r, u"SPBM").isEmpty())
             return {};
         if (appendLine() < 0)
             return {};
@@ -98,7 +104,7 @@ DataGrid *DocumentLineEditor::buildGrid(QWidget *parent)
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
         const DocumentRows &lines = m_w.m_doc.lines;
         const int r = m_model->sourceRow(current.row());
-        m_goodsName->setText(r >= 0 && r < lines.rowCount() ? lines.text(r, u"SPMC") : QString());
+        m_goodsName->setText(r >= 0 && r < lines.rowCount() ? goodsText(lines, r, u"SPMC") : QString());
     });
     return m_grid;
 }
@@ -155,7 +161,7 @@ void DocumentLineEditor::showLine(int row)
         return;
     m_model->rowChanged(row);
     if (row == currentLine())
-        m_goodsName->setText(lines.text(row, u"SPMC"));
+        m_goodsName->setText(goodsText(lines, row, u"SPMC"));
 }
 
 void DocumentLineEditor::clear()
@@ -206,7 +212,7 @@ bool DocumentLineEditor::gridKey(QKeyEvent *key)
     if (key->key() == Qt::Key_Down && m_w.isEditable()) {
         const DocumentRows &lines = m_w.m_doc.lines;
         const int r = currentLine();
-        if (r >= 0 && r == lines.rowCount() - 1 && !lines.text(r, u"SPBM").isEmpty()) {
+        if (r >= 0 && r == lines.rowCount() - 1 && !goodsText(lines, r, u"SPBM").isEmpty()) {
             appendLine();
             return true;
         }
@@ -217,7 +223,7 @@ bool DocumentLineEditor::gridKey(QKeyEvent *key)
 bool DocumentLineEditor::showGoodsPicture(int row)
 {
     const Document &doc = m_w.m_doc;
-    if (!doc.isOpen() || row < 0 || row >= doc.lines.rowCount())
+    if (!doc.isOpen() || row < 0 || row >= doc.lines.rowCount() || !doc.lines.hasColumn(u"SPBM"))
         return false;
     const QString stockDept = m_w.m_decl.pictureWithStock
                                   ? StockDeptOf(m_w.connection(), doc.header.text(0, u"BMBM"))

@@ -557,13 +557,7 @@ void TFormCG_DHD::settlementChosen()
         return;
     }
     setHeaderValue(QStringLiteral("JSFSMC"), m.value(0, u"MC"));
-    DocumentRows &s = doc.settlement;
-    const int row = s.rowCount() > 0 ? 0 : s.appendRow();
-    s.setValue(row, u"ID", doc.number);
-    s.setValue(row, u"XH", 1LL);
-    for (const char *c : {"BM", "MC", "KM1BM", "KM2BM", "KM3BM", "KMBM", "KMQC"})
-        s.setValue(row, QString::fromLatin1(c), m.value(0, QString::fromLatin1(c)));
-    s.setValue(row, u"JSJE", QVariant::fromValue(doc.header.decimal(0, u"YJS")));
+    WriteMethodLine(doc.settlement, doc.number, m, QStringLiteral("JSJE"), doc.header.decimal(0, u"YJS"));
 }
 
 void TFormCG_DHD::prepaymentChanged()

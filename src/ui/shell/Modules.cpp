@@ -21,6 +21,7 @@
 #include "ui/purchase/PurchaseReturnModules.h"
 #include "ui/purchase/ReceivingModules.h"
 #include "ui/reminders/RemindForm.h"
+#include "ui/settlement/SettlementModules.h"
 #include "ui/shell/ModuleRegistry.h"
 #include "ui/shell/ShellModules.h"
 
@@ -62,6 +63,8 @@ void RegisterModules()
     RegisterPurchaseReturnModules();
     // Inventory: loss, overage, requisition, price and cost adjustment.
     RegisterInventoryModules();
+    // Settlements: receipt and payment.
+    RegisterSettlementModules();
     // Barcode rules, labels and price tags.
     RegisterBarcodeModules();
     RegisterLabelModules();

@@ -2,12 +2,14 @@
 // totals, and the audit and cancel of settling and advance documents, on both kinds.
 #include "documents/settlement/OpenAmounts.h"
 #include "documents/settlement/SettlementKind.h"
+#include "services/PrintFormat.h"
 #include "services/ServiceError.h"
 #include "sql/Transaction.h"
 #include "DocumentsTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QThread>
 
 #include <atomic>
@@ -459,9 +461,12 @@ TEST_P(SettlementTest, SaveChecksTheAmountsAgainstTheTotalAndTheOpenAmounts)
                       {QStringLiteral("ZJE"), FieldType::Number}, {QStringLiteral("TJE"), FieldType::Number},
                       {k.mainBucketColumn, FieldType::Number}, {k.advanceBucketColumn, FieldType::Number},
                       {QStringLiteral("EJS"), FieldType::Number}, {QStringLiteral("WJS"), FieldType::Number},
-                      {QStringLiteral("DWMC"), FieldType::Text}, {QStringLiteral("ZY"), FieldType::Text}});
+                      {QStringLiteral("DWMC"), FieldType::Text}, {QStringLiteral("ZY"), FieldType::Text},
+                      {QStringLiteral("DWBM"), FieldType::Text}, {QStringLiteral("BMBM"), FieldType::Text},
+                      {QStringLiteral("JBRBM"), FieldType::Text}, {QStringLiteral("JSFSBM"), FieldType::Text}});
             h.appendRow({QString::fromLatin1(c.bj), QStringLiteral("F"), DecV(c.zje), *c.tje ? DecV(c.tje) : QVariant(),
-                         DecV(c.main), DecV(c.advance), {}, {}, QStringLiteral("甲医院"), {}});
+                         DecV(c.main), DecV(c.advance), {}, {}, QStringLiteral("甲医院"), {}, QStringLiteral("C001"),
+                         QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("01")});
             doc.header = DocumentRows(h);
             RowSet l({{QStringLiteral("ID"), FieldType::Text}, {QStringLiteral("XH"), FieldType::Integer},
                       {QStringLiteral("DJLX"), FieldType::Text}, {QStringLiteral("DJID"), FieldType::Text},
@@ -488,6 +493,23 @@ TEST_P(SettlementTest, SaveChecksTheAmountsAgainstTheTotalAndTheOpenAmounts)
             if (passed && *c.bj == 'T') {
                 EXPECT_EQ(doc.header.decimal(0, u"TJE"), Dec("0"));
                 EXPECT_EQ(doc.header.decimal(0, u"WJS"), Dec(c.zje));
+            }
+            // The boxes every settlement document needs come first, in their order.
+            if (c.text != None)
+                continue;
+            const std::pair<const char16_t *, QString> required[] = {
+                {u"DWBM", QStringLiteral("往来单位")}, {u"BMBM", QStringLiteral("部门")},
+                {u"JBRBM", QStringLiteral("经办人")}, {u"JSFSBM", QStringLiteral("结算方式")}};
+            for (const auto &[column, caption] : required) {
+                DocumentRows header(doc.header.snapshot());
+                std::swap(doc.header, header);
+                doc.header.setValue(0, column, QVariant());
+                shown.clear();
+                CheckFailure failure;
+                EXPECT_FALSE(service.checkHeader(doc, &failure));
+                EXPECT_EQ(shown.value(0), QStringLiteral("请先填写[%1]！").arg(caption));
+                EXPECT_EQ(failure.column, QStringView(column).toString());
+                std::swap(doc.header, header);
             }
         }
     }
@@ -533,6 +555,68 @@ TEST_P(SettlementTest, TwoComputersNeverSettleOneDocumentTwice)
     EXPECT_TRUE(refusals[0].startsWith(k.lineAboveOpenText())) << refusals[0].toStdString();
     EXPECT_EQ(OpenOf(db(), k.sources[1], QStringLiteral("XSDb")), Dec("0"));
     EXPECT_EQ(ReadPartnerBalances(db(), QStringLiteral("C001"))->yinsye, Dec("900"));
+}
+
+TEST_P(SettlementTest, QuietSavesDropUnsettledLinesAndTheAuditedRemarkIsWrittenAlone)
+{
+    QStringList shown;
+    auto previous = setMessageHandler([&](MessageKind, const QString &, const QString &text) { shown << text; });
+    for (const DocumentKind &kind : {ReceiptKind(), PaymentKind()}) {
+        const SettlementKind &k = *kind.settlement;
+        SCOPED_TRACE(k.kind.toStdString());
+        ClearFixture(db());
+        PutFixture(db(), k, false);
+        const LoginContext login = AdminLogin();
+        DocumentService service(db(), kind, login);
+        const QString number = QStringLiteral("N-") + k.kind;
+        Document doc;
+        ASSERT_EQ(service.load(number, doc), LoadResult::New) << shown.join(u'|').toStdString();
+        for (const auto &[column, value] : {std::pair{u"DWBM", "C001"}, {u"DWMC", "甲医院"}, {u"BMBM", "01"},
+                                            {u"JBRBM", "001"}, {u"JSFSBM", "01"}})
+            doc.header.setValue(0, column, QString::fromUtf8(value));
+        OpenItemQuery q{QStringLiteral("C001"), QStringLiteral("01"), false, QDate(2026, 3, 5)};
+        const RowSet open = ListOpenDocuments(db(), k, q);
+        ASSERT_GE(open.rowCount(), 2);
+        for (int r = 0; r < 2; ++r) {
+            const int l = doc.lines.appendRow();
+            for (int c = 0; c < open.columnCount(); ++c)
+                doc.lines.setValue(l, open.columns()[c].name, open.value(r, c));
+        }
+        // The first line settled in part, the second not at all.
+        doc.lines.setValue(0, u"XJS", DecV("5"));
+        ApplySettlementTotals(k, SumSettlementLines(k, doc.lines), doc.header, nullptr, false);
+        ASSERT_TRUE(service.save(doc, SaveMode::Normal)) << shown.join(u'|').toStdString();
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1_MX where ID = ?").arg(k.kind), {number}).toInt(), 2);
+        ASSERT_TRUE(service.post(doc, PostAction::Audit)) << shown.join(u'|').toStdString();
+        const RowSet stored =
+            db().select(QStringLiteral("select XH, DJID from %1_MX where ID = ?").arg(k.kind), {number});
+        ASSERT_EQ(stored.rowCount(), 1);
+        EXPECT_EQ(stored.integer(0, u"XH"), 1);
+        EXPECT_EQ(stored.text(0, u"DJID"), open.text(0, u"DJID"));
+        // The remark of the audited document alone; a document no longer audited is refused.
+        EXPECT_TRUE(SaveAuditedRemark(db(), k, number, QStringLiteral("已结")));
+        EXPECT_EQ(db().scalar(QStringLiteral("select BZ from %1_ZB where ID = ?").arg(k.kind), {number}).toString(),
+                  QStringLiteral("已结"));
+        db().execute(QStringLiteral("update %1_ZB set SH = 'F' where ID = ?").arg(k.kind), {number});
+        shown.clear();
+        EXPECT_FALSE(SaveAuditedRemark(db(), k, number, QStringLiteral("改")));
+        EXPECT_TRUE(shown.value(0).startsWith(kSaveFailedText + QStringLiteral("原因："))) << shown.value(0).toStdString();
+        EXPECT_EQ(db().scalar(QStringLiteral("select BZ from %1_ZB where ID = ?").arg(k.kind), {number}).toString(),
+                  QStringLiteral("已结"));
+    }
+    setMessageHandler(std::move(previous));
+}
+
+TEST(SettlementPrintFormats, DeliveredFormatsAreCompiledInAndRead)
+{
+    for (const SettlementKind &k : SettlementKinds()) {
+        QFile f(QStringLiteral(":/printformats/PrintFormatDJ/%1/%1.mpf").arg(k.title));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << k.kind.toStdString();
+        const PrintFormat format = PrintFormat::parse(f.readAll());
+        EXPECT_EQ(format.name, k.title);
+        EXPECT_TRUE(format.band(BandKind::Detail));
+        EXPECT_TRUE(format.band(BandKind::Summary));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SettlementTest, kBothKinds, KindName);

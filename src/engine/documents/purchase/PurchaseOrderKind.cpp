@@ -131,21 +131,20 @@ RowSet OrderSettlementMethod(Connection &db, const QString &code)
 
 bool SaveAuditedOrder(Connection &db, const QString &orderNumber, bool terminated, const QString &memo)
 {
-    try {
-        Transaction tx(db);
-        const int changed = db.execute(QStringLiteral("update DHD_ZB set ZZ = ?, BZ = ? where ID = ? and SH = 'T'"),
-                                       {terminated ? QStringLiteral("T") : QStringLiteral("F"),
-                                        memo.isEmpty() ? QVariant() : QVariant(memo), orderNumber});
-        if (changed != 1)
-            throw ServiceError(kChangedMeanwhileText);
-        tx.commit();
-    } catch (const std::exception &e) {
-        const auto *s = dynamic_cast<const ServiceError *>(&e);
-        ShowErrorBox(kSaveFailedText, s ? s->message() : QString::fromUtf8(e.what()));
-        return false;
-    }
-    ShowMessageBox(kSaveOkText, kPromptCaptionColon, mb::Information);
-    return true;
+    return SaveAuditedColumns(db, QStringLiteral("DHD_ZB"), orderNumber,
+                              {{QStringLiteral("ZZ"), terminated ? QStringLiteral("T") : QStringLiteral("F")},
+                               {QStringLiteral("BZ"), memo}});
+}
+
+void WriteMethodLine(DocumentRows &lines, const QString &number, const RowSet &method, const QString &amountColumn,
+                     const Decimal &amount)
+{
+    const int row = lines.rowCount() > 0 ? 0 : lines.appendRow();
+    lines.setValue(row, u"ID", number);
+    lines.setValue(row, u"XH", 1LL);
+    for (const char16_t *c : {u"BM", u"MC", u"KM1BM", u"KM2BM", u"KM3BM", u"KMBM", u"KMQC"})
+        lines.setValue(row, c, method.value(0, c));
+    lines.setValue(row, amountColumn, QVariant::fromValue(amount));
 }
 
 } // namespace meddesk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Decimal.h"
 #include "base/RowSet.h"
 #include "context/LoginContext.h"
 #include "documents/DocumentKind.h"
@@ -37,5 +38,9 @@ RowSet OrderPurchaserChoices(Connection &db, const LoginContext &login, const QS
 RowSet OrderSettlementChoices(Connection &db);
 // The settlement method's row (BM, MC and the accounts) when it is one of those choices; empty otherwise.
 RowSet OrderSettlementMethod(Connection &db, const QString &code);
+// Writes the one settlement-method line of a document from such a row: the first line (appended
+// when there is none) takes the number, XH 1, the method's code, name and accounts, and the amount.
+void WriteMethodLine(DocumentRows &lines, const QString &number, const RowSet &method, const QString &amountColumn,
+                     const Decimal &amount);
 
 } // namespace meddesk

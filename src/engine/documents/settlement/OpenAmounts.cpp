@@ -234,4 +234,9 @@ void PostSettlement(PostingScope &scope, const SettlementKind &kind)
     }
 }
 
+bool SaveAuditedRemark(Connection &db, const SettlementKind &kind, const QString &number, const QString &remark)
+{
+    return SaveAuditedColumns(db, kind.kind + QStringLiteral("_ZB"), number, {{QStringLiteral("BZ"), remark}});
+}
+
 } // namespace meddesk

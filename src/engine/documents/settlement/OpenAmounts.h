@@ -62,4 +62,8 @@ void AllocateAmount(DocumentRows &lines, const Decimal &amount);
 // balances by the bucket sums; cancel reverses both.
 void PostSettlement(PostingScope &scope, const SettlementKind &kind);
 
+// The remark of an audited settlement document, which stays editable: written alone by one
+// conditional update (the document must still be audited). False after the message.
+bool SaveAuditedRemark(Connection &db, const SettlementKind &kind, const QString &number, const QString &remark);
+
 } // namespace meddesk

@@ -107,6 +107,10 @@ DocumentKind settlementDocumentKind(const SettlementKind &s)
         return (isAdvance(h) ? s.advanceSummaryPrefix : s.summaryPrefix) + h.text(0, u"DWMC");
     };
     k.headerDefaults = {{QStringLiteral("BJ"), QStringLiteral("F")}};
+    k.newDefaults = [](Connection &, const LoginContext &login, DocumentRows &h) {
+        if (!login.DefaultJSFS.isEmpty())
+            h.setValue(0, u"JSFSBM", login.DefaultJSFS);
+    };
     k.deriveHeader = [](DocumentRows &h) {
         if (!isAdvance(h))
             return;
@@ -144,7 +148,14 @@ DocumentKind settlementDocumentKind(const SettlementKind &s)
                                     return !isAdvance(h) && h.decimal(0, s.advanceBucketColumn) < Decimal();
                                 },
                                 s.negativeAdvanceText()};
-    k.headerChecks = {noAdvanceAmount, noAmount, above, below, negativeAdvance};
+    // The boxes every settlement document needs, in the order the window asks for them.
+    const QList<HeaderCheck> required{{QStringLiteral("DWBM"), QStringLiteral("往来单位"), {}},
+                                      {QStringLiteral("BMBM"), QStringLiteral("部门"), {}},
+                                      {QStringLiteral("JBRBM"), QStringLiteral("经办人"), {}},
+                                      {QStringLiteral("JSFSBM"), QStringLiteral("结算方式"), {}}};
+    k.headerChecks = required;
+    k.headerChecks << noAdvanceAmount << noAmount << above << below << negativeAdvance;
+    k.quietDropZeroColumn = QStringLiteral("XJS");
     LineCheck overOpen;
     overOpen.caption = s.lineAmountCaption;
     overOpen.ownMessage = s.lineAboveOpenText();
