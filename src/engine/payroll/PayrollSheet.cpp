@@ -417,38 +417,40 @@ QString PaymentDeletionRefusal(Connection &db, const PayrollHeader &header)
     return VoucherStored(db, now.pzhZf) ? QString() : kVoucherMissingText;
 }
 
-void DeleteAccrualVoucher(Connection &db, PayrollSheet &sheet)
+namespace {
+
+// Deletes the accrual or the payment voucher and clears its flag and number; the flag changes
+// only from the state read, so two deletions at once remove it once.
+void DeletePayrollVoucher(Connection &db, PayrollSheet &sheet, bool accrual)
 {
     Transaction tx(db);
-    const QString refusal = AccrualDeletionRefusal(db, sheet.header);
+    const QString refusal =
+        accrual ? AccrualDeletionRefusal(db, sheet.header) : PaymentDeletionRefusal(db, sheet.header);
     if (!refusal.isEmpty())
         throw ServiceError(refusal);
     const PayrollHeader now = LoadPayrollHeader(db, sheet.header.nd, sheet.header.yf);
-    if (db.execute(QStringLiteral("update GZ_ZB set JT = 'F', PZH_JT = '' where ND = ? and YF = ? and JT = 'T' and "
-                                  "ZF = 'F' and PZH_JT = ?"),
-                   {now.nd, now.yf, now.pzhJt})
-        != 1)
+    const QString number = accrual ? now.pzhJt : now.pzhZf;
+    const QString sql = accrual ? QStringLiteral("update GZ_ZB set JT = 'F', PZH_JT = '' where ND = ? and YF = ? and "
+                                                 "JT = 'T' and ZF = 'F' and PZH_JT = ?")
+                                : QStringLiteral("update GZ_ZB set ZF = 'F', PZH_ZF = '' where ND = ? and YF = ? and "
+                                                 "ZF = 'T' and PZH_ZF = ?");
+    if (db.execute(sql, {now.nd, now.yf, number}) != 1)
         throw ServiceError(kSheetChangedText);
-    DeleteVoucherRows(db, now.pzhJt);
+    DeleteVoucherRows(db, number);
     Reread(db, sheet);
     tx.commit();
 }
 
+} // namespace
+
+void DeleteAccrualVoucher(Connection &db, PayrollSheet &sheet)
+{
+    DeletePayrollVoucher(db, sheet, true);
+}
+
 void DeletePaymentVoucher(Connection &db, PayrollSheet &sheet)
 {
-    Transaction tx(db);
-    const QString refusal = PaymentDeletionRefusal(db, sheet.header);
-    if (!refusal.isEmpty())
-        throw ServiceError(refusal);
-    const PayrollHeader now = LoadPayrollHeader(db, sheet.header.nd, sheet.header.yf);
-    if (db.execute(QStringLiteral("update GZ_ZB set ZF = 'F', PZH_ZF = '' where ND = ? and YF = ? and ZF = 'T' and "
-                                  "PZH_ZF = ?"),
-                   {now.nd, now.yf, now.pzhZf})
-        != 1)
-        throw ServiceError(kSheetChangedText);
-    DeleteVoucherRows(db, now.pzhZf);
-    Reread(db, sheet);
-    tx.commit();
+    DeletePayrollVoucher(db, sheet, false);
 }
 
 RowSet PayrollEmployees(Connection &db)
