@@ -1,7 +1,9 @@
 #include "ui/payroll/GZ_HZBForm.h"
 
+#include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
 #include "payroll/PayrollSummary.h"
+#include "services/FailureReason.h"
 #include "sql/Connection.h"
 #include "ui/kit/BarButtons.h"
 #include "ui/kit/GridRoutines.h"
@@ -131,10 +133,16 @@ void TFormGZ_HZB::tbHZClick()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bindChosen();
-    if (byEmployee())
-        HZ1();
-    else
-        HZ2();
+    try {
+        if (byEmployee())
+            HZ1();
+        else
+            HZ2();
+    } catch (const std::exception &e) {
+        QApplication::restoreOverrideCursor();
+        ShowMessageBox(FailureReason(e), kPromptCaptionColon, mb::Warning);
+        return;
+    }
     QApplication::restoreOverrideCursor();
 }
 

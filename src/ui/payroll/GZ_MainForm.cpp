@@ -227,7 +227,11 @@ TFormGZ_Main::TFormGZ_Main(QWidget *parent, Connection *db) : QWidget(parent), m
     m_lower->setVisible(m_more->isChecked());
     connect(m_more, &QCheckBox::toggled, m_lower, &QWidget::setVisible);
     loadFormat();
-    m_accounts = PaymentAccounts(*m_db);
+    try {
+        m_accounts = PaymentAccounts(*m_db);
+    } catch (const std::exception &) {
+        m_accounts = RowSet(); // a lookup: no accounts to offer
+    }
     for (int r = 0; r < m_accounts.rowCount(); ++r)
         m_account->addItem(m_accounts.text(r, u"MC") + QStringLiteral("  ") + m_accounts.text(r, u"BM"),
                            m_accounts.text(r, u"BM"));
@@ -359,7 +363,12 @@ void TFormGZ_Main::ShowGZ()
         Warn(QStringLiteral("请输入月份！"));
         return;
     }
-    m_sheet = LoadPayrollSheet(*m_db, m_layout, year(), month(), CurrentLogin().UserDisplayName);
+    try {
+        m_sheet = LoadPayrollSheet(*m_db, m_layout, year(), month(), CurrentLogin().UserDisplayName);
+    } catch (const std::exception &e) {
+        Warn(FailureReason(e));
+        return;
+    }
     m_shownYear = year();
     m_shownMonth = m_month->value();
     m_changed = false;
@@ -389,8 +398,13 @@ void TFormGZ_Main::SetState()
     m_btNotZF->setEnabled(s.deletePayment);
     m_btDYZF->setEnabled(s.viewPayment);
     m_model->setReadOnly(!s.editable);
-    if (m_sheet.header.zf == u"T")
-        m_account->setCurrentIndex(m_account->findData(PaymentVoucherAccount(*m_db, m_sheet.header.pzhZf)));
+    if (m_sheet.header.zf == u"T") {
+        try {
+            m_account->setCurrentIndex(m_account->findData(PaymentVoucherAccount(*m_db, m_sheet.header.pzhZf)));
+        } catch (const std::exception &) {
+            // a lookup: the box stays empty
+        }
+    }
     showHeader();
 }
 
@@ -506,7 +520,12 @@ void TFormGZ_Main::btZFClick()
 
 void TFormGZ_Main::btNotJTClick()
 {
-    const QString refusal = AccrualDeletionRefusal(*m_db, m_sheet.header);
+    QString refusal;
+    try {
+        refusal = AccrualDeletionRefusal(*m_db, m_sheet.header);
+    } catch (const std::exception &e) {
+        refusal = FailureReason(e);
+    }
     if (!refusal.isEmpty()) {
         Warn(refusal);
         return;
@@ -518,7 +537,12 @@ void TFormGZ_Main::btNotJTClick()
 
 void TFormGZ_Main::btNotZFClick()
 {
-    const QString refusal = PaymentDeletionRefusal(*m_db, m_sheet.header);
+    QString refusal;
+    try {
+        refusal = PaymentDeletionRefusal(*m_db, m_sheet.header);
+    } catch (const std::exception &e) {
+        refusal = FailureReason(e);
+    }
     if (!refusal.isEmpty()) {
         Warn(refusal);
         return;
@@ -581,7 +605,12 @@ void TFormGZ_Main::miTQClick()
         return;
     PostGridEdit(m_grid);
     RowSet rows = m_model->rowSet();
-    AppendPayrollEmployees(rows, PayrollEmployees(*m_db), year(), month());
+    try {
+        AppendPayrollEmployees(rows, PayrollEmployees(*m_db), year(), month());
+    } catch (const std::exception &e) {
+        Warn(FailureReason(e));
+        return;
+    }
     m_model->setRowSet(rows);
     m_changed = true;
     linesChanged();
@@ -602,7 +631,12 @@ void TFormGZ_Main::miPasteClick()
     if (m_model->rowSet().rowCount() > 0 && !Ask(QStringLiteral("本月数据已存在，您确信要粘贴吗?")))
         return;
     RowSet rows = m_model->rowSet();
-    AppendPayrollLinesOf(*m_db, m_layout, m_copiedYear, m_copiedMonth, rows, year(), month());
+    try {
+        AppendPayrollLinesOf(*m_db, m_layout, m_copiedYear, m_copiedMonth, rows, year(), month());
+    } catch (const std::exception &e) {
+        Warn(FailureReason(e));
+        return;
+    }
     m_model->setRowSet(rows);
     m_changed = true;
     linesChanged();
@@ -641,9 +675,9 @@ void TFormGZ_Main::miQC2Click()
 
 void TFormGZ_Main::miQC3Click()
 {
-    if (!Ask(UnauditedDeletionQuestion(UnauditedSheets(*m_db))))
-        return;
     try {
+        if (!Ask(UnauditedDeletionQuestion(UnauditedSheets(*m_db))))
+            return;
         DeleteUnauditedSheets(*m_db);
     } catch (const std::exception &e) {
         Warn(FailureReason(e));
