@@ -518,11 +518,11 @@ void TFormGZ_Main::btZFClick()
                 QStringLiteral("生成支付工资凭证成功！"));
 }
 
-void TFormGZ_Main::btNotJTClick()
+void TFormGZ_Main::deleteVoucher(bool accrual)
 {
     QString refusal;
     try {
-        refusal = AccrualDeletionRefusal(*m_db, m_sheet.header);
+        refusal = accrual ? AccrualDeletionRefusal(*m_db, m_sheet.header) : PaymentDeletionRefusal(*m_db, m_sheet.header);
     } catch (const std::exception &e) {
         refusal = FailureReason(e);
     }
@@ -530,26 +530,21 @@ void TFormGZ_Main::btNotJTClick()
         Warn(refusal);
         return;
     }
-    if (!Ask(QStringLiteral("您确信要删除该计提工资凭证吗?")))
+    const QString what = accrual ? QStringLiteral("计提工资凭证") : QStringLiteral("支付工资凭证");
+    if (!Ask(QStringLiteral("您确信要删除该") + what + QStringLiteral("吗?")))
         return;
-    voucherStep([this] { DeleteAccrualVoucher(*m_db, m_sheet); }, QStringLiteral("删除计提工资凭证成功！"));
+    voucherStep([this, accrual] { accrual ? DeleteAccrualVoucher(*m_db, m_sheet) : DeletePaymentVoucher(*m_db, m_sheet); },
+                QStringLiteral("删除") + what + QStringLiteral("成功！"));
+}
+
+void TFormGZ_Main::btNotJTClick()
+{
+    deleteVoucher(true);
 }
 
 void TFormGZ_Main::btNotZFClick()
 {
-    QString refusal;
-    try {
-        refusal = PaymentDeletionRefusal(*m_db, m_sheet.header);
-    } catch (const std::exception &e) {
-        refusal = FailureReason(e);
-    }
-    if (!refusal.isEmpty()) {
-        Warn(refusal);
-        return;
-    }
-    if (!Ask(QStringLiteral("您确信要删除该支付工资凭证吗?")))
-        return;
-    voucherStep([this] { DeletePaymentVoucher(*m_db, m_sheet); }, QStringLiteral("删除支付工资凭证成功！"));
+    deleteVoucher(false);
 }
 
 void TFormGZ_Main::viewVoucher(const QString &number)
@@ -589,12 +584,8 @@ void TFormGZ_Main::deleteLine()
 {
     if (m_sheet.header.audited())
         return;
-    const int r = m_model->sourceRow(m_grid->currentIndex().row());
-    if (r < 0)
+    if (RemoveCurrentRow(m_grid) < 0)
         return;
-    RowSet rows = m_model->rowSet();
-    rows.removeRow(r);
-    m_model->setRowSet(rows);
     m_changed = true;
     linesChanged();
 }

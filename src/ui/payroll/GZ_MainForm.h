@@ -75,6 +75,7 @@ private:
     void showHeader();
     void linesChanged();
     void loadFormat();
+    void deleteVoucher(bool accrual);
     bool voucherStep(const std::function<void()> &step, const QString &success);
     void viewVoucher(const QString &number);
 

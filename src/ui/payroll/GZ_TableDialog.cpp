@@ -43,6 +43,18 @@ GridColumn Amount(const char *field, const QString &caption, int width)
 
 } // namespace
 
+int RemoveCurrentRow(DataGrid *grid)
+{
+    GridModel *model = grid->gridModel();
+    const int r = model->sourceRow(grid->currentIndex().row());
+    if (r < 0)
+        return -1;
+    RowSet rows = model->rowSet();
+    rows.removeRow(r);
+    model->setRowSet(rows);
+    return r;
+}
+
 bool ConfirmPayrollLeave()
 {
     return ShowMessageBox(QStringLiteral("数据没有保存，您确信要退出吗"), kPromptCaptionColon, mb::Question) == IdYes;
@@ -111,12 +123,9 @@ void GZ_TableDialog::addRow()
 
 void GZ_TableDialog::deleteRow()
 {
-    const int r = m_model->sourceRow(m_grid->currentIndex().row());
+    const int r = RemoveCurrentRow(m_grid);
     if (r < 0)
         return;
-    RowSet rows = m_model->rowSet();
-    rows.removeRow(r);
-    m_model->setRowSet(rows);
     m_changed = true;
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(std::min(r, m_model->rowCount() - 1), 0));

@@ -14,6 +14,9 @@ namespace meddesk {
 
 class Connection;
 
+// Removes the grid's current row from its model's rows; the row removed, -1 for none.
+int RemoveCurrentRow(DataGrid *grid);
+
 // "数据没有保存，您确信要退出吗" (Yes/No, No the default); true on Yes.
 bool ConfirmPayrollLeave();
 
