@@ -5,6 +5,7 @@
 #include "support/AdminLogin.h"
 #include "support/TestSupport.h"
 #include "services/ServiceError.h"
+#include "sql/Catalogue.h"
 #include "sql/Transaction.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,10 @@ TEST(PayrollItemColumns, ItemsMapByPositionInOrderAndAreBounded)
     EXPECT_FALSE(layout.earnings[1].shown);
     EXPECT_EQ(PayrollEarningColumns().last(), QStringLiteral("F30"));
     EXPECT_EQ(PayrollDeductionColumns().last(), QStringLiteral("K20"));
+    const TableDef *lines = Catalogue::builtIn().table(u"GZ_MX");
+    ASSERT_TRUE(lines);
+    for (const QString &c : PayrollEarningColumns() + PayrollDeductionColumns())
+        EXPECT_TRUE(lines->column(c)) << c.toStdString();
 
     for (const auto &[kind, count, text] : {std::tuple{"F", 31, kTooManyEarningsText}, {"T", 21, kTooManyDeductionsText}}) {
         RowSet many = Items({});
