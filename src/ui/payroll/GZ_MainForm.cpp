@@ -633,35 +633,35 @@ void TFormGZ_Main::miPasteClick()
     linesChanged();
 }
 
-void TFormGZ_Main::miQC1Click()
+void TFormGZ_Main::clearMonth(bool everyLine)
 {
     if (m_sheet.header.audited()) {
         Warn(kSheetAuditedText);
         return;
     }
-    if (!Ask(QStringLiteral("您确信要清除本月工资数据吗?")))
+    if (!Ask(everyLine ? QStringLiteral("您确信要清除本月所有数据吗?") : QStringLiteral("您确信要清除本月工资数据吗?")))
         return;
     PostGridEdit(m_grid);
-    ClearPayrollAmounts(m_model->rowSet(), m_layout);
-    m_model->rowsChanged();
+    if (everyLine) {
+        RowSet rows = m_model->rowSet();
+        rows.clearRows();
+        m_model->setRowSet(rows);
+    } else {
+        ClearPayrollAmounts(m_model->rowSet(), m_layout);
+        m_model->rowsChanged();
+    }
     m_changed = true;
     linesChanged();
 }
 
+void TFormGZ_Main::miQC1Click()
+{
+    clearMonth(false);
+}
+
 void TFormGZ_Main::miQC2Click()
 {
-    if (m_sheet.header.audited()) {
-        Warn(kSheetAuditedText);
-        return;
-    }
-    if (!Ask(QStringLiteral("您确信要清除本月所有数据吗?")))
-        return;
-    PostGridEdit(m_grid);
-    RowSet rows = m_model->rowSet();
-    rows.clearRows();
-    m_model->setRowSet(rows);
-    m_changed = true;
-    linesChanged();
+    clearMonth(true);
 }
 
 void TFormGZ_Main::miQC3Click()

@@ -76,6 +76,7 @@ private:
     void linesChanged();
     void loadFormat();
     void deleteVoucher(bool accrual);
+    void clearMonth(bool everyLine);
     bool voucherStep(const std::function<void()> &step, const QString &success);
     void viewVoucher(const QString &number);
 
