@@ -2,6 +2,7 @@
 
 #include "base/Messages.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace meddesk {
@@ -40,6 +41,23 @@ bool FitsNumericColumn(const Decimal &value, int precision, int scale)
 bool FitsIntColumn(long long value)
 {
     return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
+}
+
+Decimal RoundHalfEven(const Decimal &value, int decimals)
+{
+    decimals = std::max(decimals, 0);
+    if (value.scale() <= decimals)
+        return value;
+    Int128 unit = 1;
+    for (int i = decimals; i < value.scale(); ++i)
+        unit *= 10;
+    const Int128 m = value.mantissa();
+    Int128 q = m / unit;
+    const Int128 r = m % unit; // the sign of m
+    const Int128 twice = (r < 0 ? -r : r) * 2;
+    if (twice > unit || (twice == unit && q % 2 != 0))
+        q += m < 0 ? -1 : 1;
+    return Decimal::fromParts(q, decimals);
 }
 
 } // namespace meddesk

@@ -19,6 +19,10 @@ Decimal RoundChecked(int decimals, const QString &caption, const Decimal &value)
 // RoundChecked with 2 decimals: discounts, tax and purchase amounts.
 Decimal CheckRange(const QString &caption, const Decimal &value);
 
+// Rounds half to even ("banker's" rounding) to `decimals` places, without the range rule: only the
+// payroll income tax rounds this way.
+Decimal RoundHalfEven(const Decimal &value, int decimals);
+
 // Whether a value fits a numeric(precision, scale) column once rounded half away from zero to
 // `scale` places: at most precision − scale digits before the point.
 bool FitsNumericColumn(const Decimal &value, int precision, int scale);

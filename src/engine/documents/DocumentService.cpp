@@ -5,6 +5,7 @@
 #include "base/DateText.h"
 #include "base/MessageRoutines.h"
 #include "context/Rights.h"
+#include "services/FailureReason.h"
 #include "services/ServiceError.h"
 #include "services/SourceDocuments.h"
 #include "services/StoredNumbers.h"
@@ -40,15 +41,6 @@ QVariant typedValue(const QVariant &v, FieldType type)
         return v;
     }
     return v;
-}
-
-QString failureReason(const std::exception &e)
-{
-    if (const auto *s = dynamic_cast<const ServiceError *>(&e))
-        return s->message();
-    if (const auto *d = dynamic_cast<const DbError *>(&e))
-        return d->message();
-    return QString::fromStdString(e.what());
 }
 
 // The catalogue columns of a table's rows, by the rows' column positions (null where unknown).
@@ -552,7 +544,7 @@ bool DocumentService::save(Document &doc, SaveMode mode, CheckFailure *failure)
         ShowErrorBox(kSaveFailedText, reason);
         return false;
     } catch (const std::exception &e) {
-        ShowErrorBox(kSaveFailedText, failureReason(e));
+        ShowErrorBox(kSaveFailedText, FailureReason(e));
         return false;
     }
     doc.sourcesToMark.clear();
@@ -595,7 +587,7 @@ bool DocumentService::remove(Document &doc)
         m_db.execute(QStringLiteral("delete from %1 where ID = ?").arg(m_kind.linesTable()), {doc.number});
         tx.commit();
     } catch (const std::exception &e) {
-        ShowErrorBox(kDeleteFailedText, failureReason(e));
+        ShowErrorBox(kDeleteFailedText, FailureReason(e));
         return false;
     }
     doc = Document{};
@@ -824,7 +816,7 @@ bool DocumentService::post(Document &doc, PostAction action)
         postInTransaction(doc, action, answers, notices);
         tx.commit();
     } catch (const std::exception &e) {
-        ShowErrorBox(word + QStringLiteral("失败！"), failureReason(e));
+        ShowErrorBox(word + QStringLiteral("失败！"), FailureReason(e));
         return false;
     }
     doc.header.setValue(0, u"SH", action == PostAction::Audit ? QStringLiteral("T") : QStringLiteral("F"));

@@ -13,6 +13,7 @@
 #include "ui/master/CodeTableModules.h"
 #include "ui/master/DeviceModules.h"
 #include "ui/master/PartnerModules.h"
+#include "ui/payroll/PayrollModules.h"
 #include "ui/pickers/PickerModules.h"
 #include "ui/pictures/PictureModules.h"
 #include "ui/pricing/PricingModules.h"
@@ -70,6 +71,8 @@ void RegisterModules()
     RegisterLabelModules();
     // The GSP registers.
     RegisterGspModules();
+    // Payroll: the monthly sheet with its items, tax brackets and summary.
+    RegisterPayrollModules();
 }
 
 } // namespace meddesk

@@ -67,6 +67,17 @@ TEST(Decimal, RoundsHalfAwayFromZero)
     EXPECT_EQ(D("-0.004").toFixed(2), QStringLiteral("0.00"));
 }
 
+TEST(Rounding, HalfToEvenWhenAsked)
+{
+    struct Case { const char *in; int places; const char *out; } cases[] = {
+        {"0.125", 2, "0.12"}, {"0.135", 2, "0.14"}, {"-0.125", 2, "-0.12"}, {"-0.135", 2, "-0.14"},
+        {"0.1251", 2, "0.13"}, {"2.5", 0, "2"},     {"3.5", 0, "4"},        {"-2.5", 0, "-2"},
+        {"2.674", 2, "2.67"}, {"7", 2, "7"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RoundHalfEven(D(c.in), c.places).toString(), QString::fromLatin1(c.out)) << c.in << " @" << c.places;
+}
+
 TEST(Decimal, ReadsBackWhatDatabasesDeliver)
 {
     EXPECT_EQ(Decimal::fromDouble(2.35), D("2.35"));

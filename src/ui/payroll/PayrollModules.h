@@ -1,0 +1,8 @@
+#pragma once
+
+namespace meddesk {
+
+// The payroll sheet behind the main-menu item FZ_GZ.
+void RegisterPayrollModules();
+
+} // namespace meddesk
