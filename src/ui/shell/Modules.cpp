@@ -19,6 +19,7 @@
 #include "ui/purchase/PurchaseReturnModules.h"
 #include "ui/purchase/ReceivingModules.h"
 #include "ui/reminders/RemindForm.h"
+#include "ui/reports/ReportModules.h"
 #include "ui/shell/ModuleRegistry.h"
 #include "ui/shell/ShellModules.h"
 
@@ -62,6 +63,8 @@ void RegisterModules()
     RegisterLabelModules();
     // The GSP registers.
     RegisterGspModules();
+    // The report windows and the approval centre.
+    RegisterReportModules();
 }
 
 } // namespace meddesk
