@@ -1,5 +1,6 @@
 #include "accounts/Upgrade.h"
 #include "context/LoginContext.h"
+#include "reports/CheckCenter.h"
 #include "reports/ReportQuery.h"
 #include "sql/Catalogue.h"
 #include "support/TestSupport.h"
@@ -329,6 +330,35 @@ TEST_P(PurchaseOrderReportTest, ReportIndexesAreMadeAgainByTheUpgradeAndUsed)
     EXPECT_TRUE(byDevice.contains(u"IX_DHD_MX_SPBM_ID")) << byDevice.toStdString();
     if (!file)
         db().execute(QStringLiteral("set enable_seqscan = on"));
+}
+
+TEST_P(PurchaseOrderReportTest, ApprovalListsWaitingDocumentsByFullDaysAndTransfersBySendingSide)
+{
+    EXPECT_EQ(CheckCheckKinds(Catalogue::builtIn()), QStringList());
+    db().execute(QStringLiteral("insert into DBD_ZB(ID, RQ, DCBMBM, DRBMBM, SH) values "
+                                "('DB1', ?, '01', '02', 'F'), ('DB2', ?, '02', '01', 'F'), ('DB3', ?, '01', '02', 'T')"),
+                 {QDateTime(QDate(2026, 3, 5), QTime(18, 0)), QDateTime(QDate(2026, 3, 5), QTime(0, 0)),
+                  QDateTime(QDate(2026, 3, 5), QTime(0, 0))});
+    const QDate from(2026, 1, 1), to(2026, 3, 5);
+    struct Case {
+        const char *name;
+        const char *kind;
+        LoginContext login;
+        QString dept;
+        QStringList ids;
+    } cases[] = {
+        {"orders waiting for audit", "DHD", Admin(), QStringLiteral("%"), {QStringLiteral("DH4")}},
+        {"transfers of the sending side, late on the to date", "DBD", User(QStringLiteral("'01'")), QStringLiteral("%"), {QStringLiteral("DB1")}},
+        {"a chosen sending department", "DBD", Admin(), QStringLiteral("02"), {QStringLiteral("DB2")}},
+        {"no departments, no documents", "DBD", User(QString()), QStringLiteral("%"), {}},
+        {"the administrator sees all", "DBD", Admin(), QStringLiteral("%"), {QStringLiteral("DB2"), QStringLiteral("DB1")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RowSet rows = ReadCheckList(db(), *FindCheckKind(QString::fromLatin1(c.kind)),
+                                          ReportEnvFromLogin(&db(), c.login), from, to, c.dept);
+        EXPECT_EQ(ColumnTexts(rows, u"ID"), c.ids);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PurchaseOrderReportTest, kBothKinds, KindName);
