@@ -60,6 +60,8 @@ void ResultTable::clear()
 
 QString ResultTable::keyOf(const QVariantList &key) const
 {
+    if (key.size() == 1)
+        return cellText(key.first());
     QStringList parts;
     for (const QVariant &v : key)
         parts << cellText(v);
@@ -97,7 +99,9 @@ int ResultTable::findOrAppend(const QVariantList &key)
 void ResultTable::add(int row, int column, const Decimal &amount)
 {
     const QVariant &v = m_rows.value(row, column);
-    const Decimal now = isEmptyCell(v) ? Decimal() : Decimal::fromVariant(v);
+    const Decimal now = v.metaType() == QMetaType::fromType<Decimal>() ? v.value<Decimal>()
+                        : isEmptyCell(v)                                ? Decimal()
+                                                                        : Decimal::fromVariant(v);
     m_rows.setValue(row, column, QVariant::fromValue(now + amount));
 }
 
@@ -144,10 +148,25 @@ void ResultTable::sortByKey()
 {
     QList<int> order(m_rows.rowCount());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        for (int c : m_keyIndex) {
-            if (c < 0)
-                continue;
+    // The leading text keys are compared through their texts taken once per row, the rest by value.
+    QList<int> textKeys, otherKeys;
+    for (int c : m_keyIndex)
+        if (c >= 0)
+            (m_rows.columns()[c].type == FieldType::Text && otherKeys.isEmpty() ? textKeys : otherKeys) << c;
+    QList<QStringList> texts(m_rows.rowCount());
+    for (int r = 0; r < m_rows.rowCount(); ++r)
+        for (int c : textKeys)
+            texts[r] << cellText(m_rows.value(r, c));
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (int i = 0; i < textKeys.size(); ++i) {
+            const QString &x = texts[a][i], &y = texts[b][i];
+            if (x.isEmpty() != y.isEmpty())
+                return x.isEmpty();
+            const int cmp = QString::compare(x, y);
+            if (cmp != 0)
+                return cmp < 0;
+        }
+        for (int c : otherKeys) {
             const int cmp = compareCells(m_rows.value(a, c), m_rows.value(b, c));
             if (cmp != 0)
                 return cmp < 0;
