@@ -70,4 +70,26 @@ inline void FillBookableDocuments(Connection &db, const QString &kind, const QSt
     tx.commit();
 }
 
+// Audited purchase orders of 10 lines each over the days of 2026: `lines` / 10 headers in five
+// departments, 200 suppliers and 20 buyers; each line orders one of `devices` devices (codes
+// "000001" on, as GenerateDevices makes them) with figures that vary by line.
+inline void FillPurchaseOrders(Connection &db, int lines, int devices)
+{
+    const bool file = db.kind() == DBKind::File;
+    const QString day = file ? QStringLiteral("date('2026-01-01', '+' || (i % 365) || ' days') || ' 00:00:00'")
+                             : QStringLiteral("timestamp '2026-01-01' + (i % 365) * interval '1 day'");
+    const QString pad = file ? QStringLiteral("substr('00000' || (%1), -%2, %2)") : QStringLiteral("lpad((%1)::text, %2, '0')");
+    Transaction tx(db);
+    db.execute(QStringLiteral("insert into DHD_ZB(ID, RQ, BMBM, BMMC, DWBM, DWMC, JBRBM, JBRMC, SH) "
+                              "select 'DH' || i, %1, '0' || (1 + i % 5), '部门' || (1 + i % 5), 'G' || (i % 200), "
+                              "'供货商' || (i % 200), 'E' || (i % 20), '采购员' || (i % 20), 'T' from %2")
+                   .arg(day, NumberRows(db, lines / 10)));
+    db.execute(QStringLiteral("insert into DHD_MX(ID, XH, SPBM, SL, JE, SE, HJ, YDSL, WDSL) "
+                              "select 'DH' || (i / 10), i % 10 + 1, %1, 1 + i % 7, 10 + i % 13, 1.3, 11.3 + i % 13, "
+                              "i % 3, 1 + i % 7 - i % 3 from %2")
+                   .arg(pad.arg(QStringLiteral("1 + i % %1").arg(devices)).arg(6), NumberRows(db, lines)));
+    tx.commit();
+    db.execute(QStringLiteral("analyze"));
+}
+
 } // namespace meddesk::bench

@@ -4,6 +4,8 @@
 #include "context/LoginContext.h"
 #include "context/Rights.h"
 #include "documents/DocumentKindRegistry.h"
+#include "reports/ReportDefinition.h"
+#include "sql/Catalogue.h"
 #include "sql/Connection.h"
 #include "ui/accounts/AccountWindows.h"
 #include "ui/kit/DialogKeys.h"
@@ -81,6 +83,12 @@ int main(int argc, char *argv[])
                 } catch (const DbError &e) {
                     qWarning().noquote() << e.message();
                 }
+            }
+            // Every report declaration against the table catalogue.
+            if (const QStringList problems = CheckReportDefinitions(Catalogue::builtIn()); !problems.isEmpty()) {
+                qWarning().noquote() << problems.join(u'\n');
+                QMessageBox::warning(nullptr, QStringLiteral("提示："),
+                                     QStringLiteral("报表定义与数据表不符：\n") + problems.join(u'\n'));
             }
             // Grids learn who looks at them: layouts are kept per user, cost columns follow SEE_CB.
             SetGridContext({AccountConnection(), CurrentLogin().UserCode, [] { return CurrentLogin().HideCost; },

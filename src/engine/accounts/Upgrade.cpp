@@ -371,6 +371,11 @@ CatalogueChanges AlignWithCatalogue(Connection &db, const Catalogue &catalogue, 
         } catch (const DbError &) {
         }
     }
+    // The planner learns the new indexes' statistics over the existing rows.
+    try {
+        db.execute(QStringLiteral("analyze"));
+    } catch (const DbError &) {
+    }
     return changes;
 }
 

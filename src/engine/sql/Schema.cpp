@@ -75,8 +75,6 @@ QStringList FixedIndexStatements()
         {"INDEX_GSP_WSDJLB_RecordTime", "GSP_WSDJLB", "RecordTime"},
         {"INDEX_XTD_ZB_DWBM", "XTD_ZB", "DWBM"},   {"INDEX_QCWLD_MX_DWBM", "QCWLD_MX", "DWBM"},
         {"INDEX_JZPZ_ZB_PZH", "JZPZ_ZB", "PZH"},
-        // A device's stock rows: the stop-sale lookups and batches.
-        {"INDEX_KCDTB_SPBM", "KC_KCDTB", "SPBM"},
         // The sales windows look up a device's adjusted price at every line.
         {"INDEX_TJD_MX_SPBM", "TJD_MX", "SPBM"},
         // The receipt and the payment list a partner's open documents of every settled kind.
@@ -94,6 +92,63 @@ QStringList FixedIndexStatements()
                              "ASS", "SKD", "FKD", "HXD", "CZD", "SRD", "ZCD", "ZZD", "FSD", "TXD", "GBD", "GFD", "KBD",
                              "KFD"})
         out << QStringLiteral("create index %1_ZB_UNBOOKED on %1_ZB(RQ) where PZH is null").arg(QLatin1String(kind));
+    out << ReportIndexStatements(Catalogue::builtIn());
+    return out;
+}
+
+QStringList ReportIndexStatements(const Catalogue &catalogue)
+{
+    QStringList out;
+    // An index on columns the table has; `where` a partial index's condition (fixed text).
+    auto index = [&](const TableDef &t, const QStringList &columns, const QString &suffix = {}, const QString &where = {}) {
+        for (const QString &c : columns)
+            if (!t.column(c))
+                return;
+        out << QStringLiteral("create index IX_%1_%2%3 on %1(%4)%5")
+                   .arg(t.name, QStringList(columns).join(u'_'), suffix, columns.join(QStringLiteral(", ")),
+                        where.isEmpty() ? QString() : QStringLiteral(" where ") + where);
+    };
+    for (const TableDef &t : catalogue.tables()) {
+        const QString name = t.name.toUpper();
+        const bool header = name.endsWith(u"_ZB") && t.column(u"RQ") && t.column(u"SH") &&
+                            catalogue.table(t.name.chopped(3) + QStringLiteral("_MX"));
+        if (header && !name.startsWith(u"QC")) {
+            // The report date ranges, the partner's documents, the approval centre's waiting ones.
+            index(t, {QStringLiteral("RQ")});
+            index(t, {QStringLiteral("DWBM"), QStringLiteral("RQ")});
+            index(t, {QStringLiteral("RQ")}, QStringLiteral("_F"), QStringLiteral("SH = 'F'"));
+            // Transfers by sending and by receiving side.
+            index(t, {QStringLiteral("DCBMBM"), QStringLiteral("RQ")});
+            index(t, {QStringLiteral("DRBMBM"), QStringLiteral("RQ")});
+        }
+        if (name.endsWith(u"_MX") && t.column(u"SPBM") && t.column(u"ID")) {
+            index(t, {QStringLiteral("SPBM"), QStringLiteral("ID")});
+            index(t, {QStringLiteral("SPBM"), QStringLiteral("SCPH")});
+            index(t, {QStringLiteral("JGBM")});
+            index(t, {QStringLiteral("PSID")});
+        }
+        if (name.endsWith(u"_JS") && catalogue.table(t.name.chopped(3) + QStringLiteral("_ZB")))
+            index(t, {QStringLiteral("ID")});
+    }
+    auto table = [&](const char *n) { return catalogue.table(QString::fromLatin1(n)); };
+    if (const TableDef *t = table("KC_KCDTB")) {
+        index(*t, {QStringLiteral("SPBM"), QStringLiteral("BMBM")});
+        index(*t, {QStringLiteral("BMBM"), QStringLiteral("CKBM"), QStringLiteral("SPBM")});
+        index(*t, {QStringLiteral("YXQZ")}, QStringLiteral("_KC"), QStringLiteral("KCSL > 0"));
+    }
+    for (const char *opening : {"QCKCD_ZB", "QCWLD_ZB"})
+        if (const TableDef *t = table(opening))
+            index(*t, {QStringLiteral("SH"), QStringLiteral("RQ")});
+    if (const TableDef *t = table("BM_SP")) {
+        index(*t, {QStringLiteral("LB")});
+        index(*t, {QStringLiteral("GHSBM")});
+    }
+    if (const TableDef *t = table("BM_WLDW"))
+        index(*t, {QStringLiteral("DWLX"), QStringLiteral("BM")});
+    if (const TableDef *t = table("GG_CXTJ"))
+        index(*t, {QStringLiteral("CZYBM"), QStringLiteral("BB")});
+    if (const TableDef *t = table("GG_TB_GS"))
+        index(*t, {QStringLiteral("CZYBM"), QStringLiteral("BBName")});
     return out;
 }
 

@@ -25,6 +25,12 @@ QStringList GetExtraSQL(const TableDef &table, DBKind kind);
 
 // The indexes every account set gets after its tables.
 QStringList FixedIndexStatements();
+// The indexes the reports read by, over the tables of a catalogue: document headers by date, by
+// partner and date and (partial) the waiting ones by date; transfers by either side; lines by
+// device with document or batch, by supervision and serial code; settlement lines by document;
+// stock rows; opening documents; devices by category and supplier; partners by kind; the saved
+// conditions and grid layouts by user. Part of FixedIndexStatements.
+QStringList ReportIndexStatements(const Catalogue &catalogue);
 // The tables that get CMFB and C1..Cn when Public/CM_MAX is above 0.
 QStringList ExtraColumnTables();
 // Tables a formal account set leaves empty even when seed rows exist.

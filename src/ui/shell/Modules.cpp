@@ -23,6 +23,7 @@
 #include "ui/purchase/ReceivingModules.h"
 #include "ui/reminders/RemindForm.h"
 #include "ui/settlement/SettlementModules.h"
+#include "ui/reports/ReportModules.h"
 #include "ui/shell/ModuleRegistry.h"
 #include "ui/shell/ShellModules.h"
 
@@ -73,6 +74,8 @@ void RegisterModules()
     RegisterGspModules();
     // Payroll: the monthly sheet with its items, tax brackets and summary.
     RegisterPayrollModules();
+    // The report windows and the approval centre.
+    RegisterReportModules();
 }
 
 } // namespace meddesk

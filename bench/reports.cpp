@@ -1,0 +1,110 @@
+// The report frame: a 100,000-row result table filled, merged, totalled and sorted; the
+// purchase-order summary by each grouping over a year of 1,000,000 audited order lines. The file
+// kind always runs; the server kind runs when MEDDESK_TEST_PG ("host:port") names a PostgreSQL
+// server.
+//
+//   build/bench/bench_reports [--benchmark_filter=...]
+#include "BenchKinds.h"
+#include "data/DocumentData.h"
+
+#include "context/LoginContext.h"
+#include "reports/ReportQuery.h"
+#include "sql/Catalogue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+using namespace meddesk;
+using namespace meddesk::bench;
+
+namespace {
+
+constexpr int kOrderLines = 1000000;
+constexpr int kDevices = 20000;
+constexpr int kResultRows = 100000;
+
+QTemporaryDir g_dir;
+std::vector<Kind> g_kinds;
+
+Connection &Prepared(size_t k)
+{
+    static bool filled[2] = {false, false};
+    if (!filled[k]) {
+        BuildAccountSet(*g_kinds[k].db, Catalogue::builtIn(), false, 0);
+        GenerateDevices(*g_kinds[k].db, kDevices);
+        FillPurchaseOrders(*g_kinds[k].db, kOrderLines, kDevices);
+        filled[k] = true;
+    }
+    return *g_kinds[k].db;
+}
+
+// Two passes over 100,000 keys (the second adds to and subtracts from the rows of the first),
+// the totals and the key order.
+void FillMergeTotalSort(benchmark::State &state)
+{
+    const ReportDefinition &def = *FindReport(u"TFormCG001");
+    const Decimal amount = Decimal::fromString(u"12.5"), less = Decimal::fromString(u"2.25");
+    for (auto _ : state) {
+        ResultTable t = MakeResultTable(def);
+        const int dhsl = t.rows().indexOf(u"DHSL"), dhje = t.rows().indexOf(u"DHJE");
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int i = 0; i < kResultRows; ++i) {
+                const int key = (i * 7919) % kResultRows;
+                const int row = t.findOrAppend({QStringLiteral("%1").arg(key, 6, 10, QChar(u'0'))});
+                if (pass == 0) {
+                    t.rows().setValue(row, 1, QStringLiteral("名称"));
+                    t.add(row, dhsl, amount);
+                } else {
+                    t.subtract(row, dhje, less);
+                }
+            }
+        }
+        ReportTotals totals;
+        t.appendTotals(totals, true);
+        t.sortByKey();
+        benchmark::DoNotOptimize(t.rowCount());
+    }
+}
+
+void SummaryByGrouping(benchmark::State &state, size_t k, int grouping)
+{
+    Connection &db = Prepared(k);
+    LoginContext login;
+    login.UserLoginName = QStringLiteral("admin");
+    login.HideCost = false;
+    login.WorkingDate = QDate(2026, 12, 31);
+    const ReportEnv env = ReportEnvFromLogin(&db, login);
+    const ReportDefinition &def = *FindReport(u"TFormCG001");
+    ReportRequest request;
+    request.from = QDate(2026, 1, 1);
+    request.to = QDate(2026, 12, 31);
+    request.grouping = grouping;
+    for (auto _ : state) {
+        ResultTable t = MakeResultTable(def);
+        RunReport(def, env, request, t);
+        benchmark::DoNotOptimize(t.rowCount());
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    g_kinds = OpenKinds(g_dir);
+    benchmark::RegisterBenchmark("ResultTable100000Rows", FillMergeTotalSort)->Unit(benchmark::kMillisecond);
+    const ReportDefinition &def = *FindReport(u"TFormCG001");
+    for (size_t k = 0; k < g_kinds.size(); ++k) {
+        for (int g = 0; g < def.groupings.size(); ++g) {
+            const std::string name =
+                "PurchaseOrderSummary/" + g_kinds[k].name.toStdString() + "/" + def.groupings[g].item.toStdString();
+            benchmark::RegisterBenchmark(name.c_str(), SummaryByGrouping, k, g)->Unit(benchmark::kMillisecond)->Iterations(3);
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    CloseKinds(g_kinds);
+    return 0;
+}

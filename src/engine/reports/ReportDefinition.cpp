@@ -1,0 +1,154 @@
+#include "reports/ReportDefinition.h"
+
+#include "reports/PurchaseOrderReports.h"
+#include "sql/Catalogue.h"
+
+#include <QHash>
+#include <QSet>
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+namespace meddesk {
+
+const ReportColumn *ReportDefinition::column(QStringView field) const
+{
+    for (const ReportColumn &c : columns)
+        if (field.compare(c.field, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+namespace {
+
+QList<ReportDefinition> &registry()
+{
+    static QList<ReportDefinition> reports = [] {
+        QList<ReportDefinition> out;
+        out << PurchaseOrderReports();
+        return out;
+    }();
+    return reports;
+}
+
+// Alias → table of a statement's from-clauses ("from DHD_ZB Z,DHD_MX M", "join BM_SP S on").
+QHash<QString, QString> aliasesOf(const QString &sql)
+{
+    QHash<QString, QString> out;
+    static const QRegularExpression from(QStringLiteral("\\bfrom\\s+(.*?)(?=\\bwhere\\b|\\bgroup\\b|\\border\\b|\\)|\\{|$)"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression piece(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s+([A-Za-z][A-Za-z0-9_]*)"));
+    static const QRegularExpression split(QStringLiteral(",|\\b(?:left|inner|right)?\\s*join\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    auto it = from.globalMatch(sql);
+    while (it.hasNext()) {
+        const QString clause = it.next().captured(1);
+        for (const QString &part : clause.split(split)) {
+            const QRegularExpressionMatch m = piece.match(part);
+            if (m.hasMatch() && m.captured(2).compare(u"on", Qt::CaseInsensitive) != 0)
+                out.insert(m.captured(2).toUpper(), m.captured(1));
+        }
+    }
+    return out;
+}
+
+void checkReferences(const QString &text, const QHash<QString, QString> &aliases, const Catalogue &catalogue,
+                     const QString &where, QStringList &problems)
+{
+    static const QRegularExpression ref(QStringLiteral("\\b([A-Za-z][A-Za-z0-9_]*)\\.([A-Za-z_][A-Za-z0-9_]*)\\b"));
+    auto it = ref.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QString alias = m.captured(1).toUpper();
+        if (!aliases.contains(alias)) {
+            problems << where + QStringLiteral(": unknown alias ") + m.captured(1);
+            continue;
+        }
+        const TableDef *t = catalogue.table(aliases.value(alias));
+        if (t && !t->column(m.captured(2)))
+            problems << where + QStringLiteral(": ") + t->name + QStringLiteral(" has no column ") + m.captured(2);
+    }
+}
+
+} // namespace
+
+void RegisterReport(ReportDefinition definition)
+{
+    if (FindReport(definition.frame.formName))
+        throw std::logic_error("report registered twice: " + definition.frame.formName.toStdString());
+    registry().append(std::move(definition));
+}
+
+const QList<ReportDefinition> &Reports()
+{
+    return registry();
+}
+
+const ReportDefinition *FindReport(QStringView formName)
+{
+    for (const ReportDefinition &d : registry())
+        if (d.frame.formName == formName)
+            return &d;
+    return nullptr;
+}
+
+QStringList CheckReportDefinition(const ReportDefinition &def, const Catalogue &catalogue)
+{
+    QStringList problems;
+    const QString name = def.frame.formName.isEmpty() ? QStringLiteral("(unnamed report)") : def.frame.formName;
+    if (def.frame.caption.isEmpty())
+        problems << name + QStringLiteral(": no caption");
+    QSet<QString> fields;
+    for (const ReportColumn &c : def.columns) {
+        if (c.field.isEmpty() || fields.contains(c.field.toUpper()))
+            problems << name + QStringLiteral(": empty or repeated column ") + c.field;
+        fields.insert(c.field.toUpper());
+    }
+    for (const QString &k : def.keyColumns)
+        if (!def.column(k))
+            problems << name + QStringLiteral(": key column ") + k + QStringLiteral(" is not a result column");
+    if (def.totals.enabled && (!def.column(def.totals.labelColumn) || !def.column(def.totals.fallbackColumn)))
+        problems << name + QStringLiteral(": total label column missing");
+    if (def.hasGroupings() && (def.defaultGrouping < 0 || def.defaultGrouping >= def.groupings.size()))
+        problems << name + QStringLiteral(": default grouping out of range");
+    if (!def.frame.chartColumn.isEmpty() && !def.column(def.frame.chartColumn))
+        problems << name + QStringLiteral(": chart column ") + def.frame.chartColumn + QStringLiteral(" is not a result column");
+    if (def.sources.isEmpty())
+        problems << name + QStringLiteral(": no statement");
+    for (int i = 0; i < def.sources.size(); ++i) {
+        const ReportSource &s = def.sources[i];
+        const QString where = name + QStringLiteral(" statement ") + QString::number(i + 1);
+        const QHash<QString, QString> aliases = aliasesOf(s.sql);
+        if (aliases.isEmpty())
+            problems << where + QStringLiteral(": no table");
+        for (auto it = aliases.constBegin(); it != aliases.constEnd(); ++it)
+            if (!catalogue.table(it.value()))
+                problems << where + QStringLiteral(": unknown table ") + it.value();
+        checkReferences(s.sql, aliases, catalogue, where, problems);
+        QStringList conditionColumns{def.dateColumn, def.deptBox() ? def.deptColumn : QString(),
+                                     def.frame.categoryBox ? def.categoryColumn : QString(), def.goodsMarkColumn};
+        for (const ReportGrouping &g : def.groupings)
+            conditionColumns << g.codeExpr << g.nameExpr;
+        checkReferences(conditionColumns.join(u' '), aliases, catalogue, where, problems);
+        if (s.sql.contains(u"{GROUP") && !def.hasGroupings())
+            problems << where + QStringLiteral(": {GROUP} without groupings");
+        for (const QString &t : s.targets)
+            if (!def.column(t))
+                problems << where + QStringLiteral(": target ") + t + QStringLiteral(" is not a result column");
+        for (const QString &k : def.keyColumns)
+            if (!s.targets.contains(k, Qt::CaseInsensitive))
+                problems << where + QStringLiteral(": key column ") + k + QStringLiteral(" not among its targets");
+    }
+    return problems;
+}
+
+QStringList CheckReportDefinitions(const Catalogue &catalogue)
+{
+    QStringList problems;
+    for (const ReportDefinition &d : registry())
+        problems << CheckReportDefinition(d, catalogue);
+    return problems;
+}
+
+} // namespace meddesk

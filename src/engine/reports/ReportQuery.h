@@ -1,0 +1,112 @@
+#pragma once
+
+#include "reports/ReportDefinition.h"
+#include "reports/ResultTable.h"
+#include "services/PagedList.h"
+#include "sql/Dialect.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace meddesk {
+
+class Connection;
+struct LoginContext;
+
+// Who runs a report, taken from the login once: the scope and rights a run needs.
+struct ReportEnv {
+    Connection *db = nullptr;
+    QString userCode;
+    bool administrator = false;
+    QStringList deptScope;        // the departments the user sees (UserQX_BM, parsed)
+    bool hideCost = true;         // lacks SEE_CB
+    bool maySeeAllGoods = false;  // holds SEE_ALL_SP
+    QDate workingDate;
+};
+ReportEnv ReportEnvFromLogin(Connection *db, const LoginContext &login);
+
+// What the window hands to a run.
+struct ReportRequest {
+    QDate from;
+    QDate to;
+    QString dept = QStringLiteral("%");       // "%": 全部
+    int grouping = 0;
+    QString category = QStringLiteral("%");   // "%": 全部
+    SqlCondition condition;                    // from the condition dialog
+};
+
+// Throws std::invalid_argument unless `column` is a plain column name, optionally after an alias.
+const QString &RequireColumnRef(const QString &column);
+
+// The date range on a column: bare dates compare both ends at 00:00:00, full days run to 23:59:59.
+SqlCondition DateRangeCondition(const QString &column, const QDate &from, const QDate &to, ReportDateMode mode);
+// Codes that begin with `prefix`, as a range "col >= ? and col < ?" (the last character raised).
+SqlCondition PrefixRangeCondition(const QString &column, const QString &prefix);
+// The department filter: a chosen code takes its department and those below it; "%" (全部)
+// takes the user's scope as bound codes: nothing for the administrator, "1=2" without departments.
+SqlCondition DeptCondition(const QString &column, const QString &dept, const ReportEnv &env);
+// Devices marked "*" left out for a user without SEE_ALL_SP (a device without a mark stays).
+SqlCondition GoodsMarkCondition(const QString &column, const ReportEnv &env);
+
+// Every condition of a run in the definition's order: condition text, dates, department, category,
+// the device mark; each a bound value.
+SqlCondition ReportWhere(const ReportDefinition &def, const ReportEnv &env, const ReportRequest &request);
+
+// The statement text with its markers replaced for the kind and grouping; {WHERE} becomes
+// " and " + the condition (or nothing).
+QString ExpandReportSql(const QString &sql, const Dialect &dialect, const ReportGrouping *grouping,
+                        const QString &where);
+
+// A column of the result is shown in this run: not hidden, not a cost column for a user without
+// SEE_CB, and not the name column of a date grouping.
+bool ReportColumnShown(const ReportDefinition &def, const ReportColumn &column, const ReportEnv &env,
+                       const ReportRequest &request);
+
+// An empty result table of the definition's columns.
+ResultTable MakeResultTable(const ReportDefinition &def);
+
+// The run of a summary: every source read forward-only into the table, the run hook, the totals,
+// the key order. A grouping out of range throws ServiceError "请选择汇总方式！".
+void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRequest &request, ResultTable &table);
+
+// A list report's statement: its first source expanded with the run's conditions.
+struct ReportStatement {
+    QString sql;
+    QVariantList params;
+};
+ReportStatement ListStatement(const ReportDefinition &def, const ReportEnv &env, const ReportRequest &request);
+// A slice of a statement's rows in the order of `orderColumn` (one of `allowedColumns`, else the
+// key), the key last; and the number of its rows.
+RowSet FetchStatementRows(Connection &db, const ReportStatement &statement, const QStringList &allowedColumns,
+                          const QString &orderColumn, bool descending, const QString &keyColumn, int offset, int limit);
+int CountStatementRows(Connection &db, const ReportStatement &statement);
+
+// The device categories in use for the category box: BM, MC indented by level, "全部" ("%") first.
+RowSet OpenReportCategoryList(Connection &db);
+
+// The captions of the code and name columns under a grouping: a date grouping captions the code
+// by its item; the others append "编码" and "名称".
+QString GroupingCodeCaption(const ReportGrouping &grouping);
+QString GroupingNameCaption(const ReportGrouping &grouping);
+
+// The texts of the last run the print variables answer from.
+struct ReportRunTexts {
+    QString from;       // "yyyy-mm-dd" of the last run, empty before it
+    QString to;
+    QString grouping;   // the grouping box's text
+    QString dept;       // the department box's text
+};
+// "起始日期", "截止日期", "名称" and "部门" (trimmed) for a report that declares them; an invalid
+// value for any other name.
+QVariant ReportVariable(const ReportDefinition &def, const QString &name, const ReportRunTexts &texts);
+// The rows a print format gets: without the cost columns for a user without SEE_CB.
+RowSet ReportPrintRows(const ReportDefinition &def, const ReportEnv &env, const RowSet &rows);
+// The columns a report never shows such a user: its cost columns and the extra list.
+QStringList ReportCostColumns(const ReportDefinition &def, const ReportEnv &env);
+
+// The opening rule of the stock and partner reports: 1 January of `year` when an audited opening
+// document of `openingTable` (QCKCD_ZB or QCWLD_ZB) is dated in that year, else 1 January 1899.
+QDate ReportOpeningStart(Connection &db, const QString &openingTable, int year);
+
+} // namespace meddesk

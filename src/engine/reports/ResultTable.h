@@ -1,0 +1,63 @@
+#pragma once
+
+#include "base/RowSet.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+
+namespace meddesk {
+
+struct ReportTotals;
+
+// The in-memory result of a summary: a RowSet whose rows are found by their key columns, so that
+// several statements can set, add to or subtract from one row; ordered by the key with empty
+// cells before any value.
+class ResultTable {
+public:
+    ResultTable() = default;
+    ResultTable(QList<RowSetColumn> columns, QStringList keyColumns);
+
+    const RowSet &rows() const { return m_rows; }
+    RowSet &rows() { return m_rows; }
+    int rowCount() const { return m_rows.rowCount(); }
+    const QStringList &keyColumns() const { return m_keys; }
+    void clear();
+
+    // The row whose key columns hold `key` (texts compared as shown), appended when there is none.
+    int findOrAppend(const QVariantList &key);
+    // Adds or subtracts an exact amount; a null cell counts as 0.
+    void add(int row, int column, const Decimal &amount);
+    void subtract(int row, int column, const Decimal &amount) { add(row, column, -amount); }
+
+    // Drops the rows the predicate refuses (the key index follows).
+    void keepRows(const std::function<bool(const RowSet &rows, int row)> &keep);
+
+    // Sums every decimal column but the key; with `totals.keepZeros` false a figure of 0 shows
+    // empty. Then appends the total row: the label in the label column when it is shown, else in
+    // the fallback column; each of its figures set only when its sum is not 0. The row, or -1.
+    int appendTotals(const ReportTotals &totals, bool labelColumnShown);
+
+    // Orders the rows by the key columns, empty cells first, then by text (numbers by value).
+    void sortByKey();
+    // Writes 1, 2, ... into `rankColumn` in the order of `valueColumn`, largest first.
+    void rank(const QString &valueColumn, const QString &rankColumn);
+
+    // The number of GBK bytes a text takes in a fixed-size column.
+    static int gbkSize(const QString &text);
+
+private:
+    QString keyOf(const QVariantList &key) const;
+    QString keyOfRow(int row) const;
+    void reindex();
+
+    RowSet m_rows;
+    QStringList m_keys;
+    QList<int> m_keyIndex;
+    QHash<QString, int> m_index;
+};
+
+} // namespace meddesk

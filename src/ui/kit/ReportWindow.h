@@ -1,0 +1,100 @@
+#pragma once
+
+#include "reports/ReportQuery.h"
+#include "services/PrintFormatResolver.h"
+#include "services/PrintLayout.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QBoxLayout;
+class QComboBox;
+class QDateEdit;
+class QToolBar;
+
+namespace meddesk {
+
+class Connection;
+class DataGrid;
+class GridModel;
+class PrintRenderer;
+
+// The read-only result grid "DBGridEh1" of a report or list window, whole rows selected, over a
+// new model of its own.
+DataGrid *AddResultGrid(QWidget *owner, GridModel *&model);
+// The label "部门：" and the department box "DBLookupComboboxEh_BM" appended to a row: the
+// departments in use within the user's scope, sections included, "全部" first and chosen. A
+// failing read is shown and leaves the box with what it has.
+QComboBox *AddDepartmentBox(QWidget *owner, QBoxLayout *row, Connection *db);
+
+// The report window frame: one MDI child per report, built from its declaration. The tool bar
+// runs the report (tbHZ), opens the conditions (tbTJ), charts a summary (tbChart), exports
+// (tbDC), prints the resolved format or the quick table (tbPrint) and chooses the format
+// (tbPrintFormat); the panel holds the dates, the period box, the department box, the grouping
+// box and, where declared, the device category box. A summary shows its result table whole; a
+// direct-query list fetches slices as the grid scrolls. Every action runs guarded: a failure
+// restores the cursor and shows its reason in a "提示：" box.
+class ReportWindow : public QWidget {
+    Q_OBJECT
+public:
+    // On the account connection when `db` is null.
+    explicit ReportWindow(const ReportDefinition &def, Connection *db = nullptr, QWidget *parent = nullptr);
+
+    void tbHZClick();
+    void tbTJClick();
+    void tbChartClick();
+    void tbDCClick();
+    void tbPrintClick();
+    void tbPrintFormatClick();
+    void tbBLClick();
+    void ComboBox1Change();
+
+    const ReportDefinition &definition() const { return m_def; }
+    DataGrid *grid() const { return m_grid; }
+    GridModel *model() const { return m_model; }
+    const SqlCondition &condition() const { return m_condition; }
+    const ResolvedPrintFormat &printFormat() const { return m_format; }
+    ReportRequest request() const;
+    const ReportEnv &env() const { return m_env; }
+    QVariant reportVariable(const QString &name) const;
+    // What a print format is handed: the rows without cost columns for a user without SEE_CB.
+    PrintData printData() const;
+    // The rows the chart filter keeps: every row but the total row.
+    bool isTotalRow(const RowSet &rows, int row) const;
+
+    // Where a preview goes: the print-preview dialog by default; tests write the pages to a file.
+    using Preview = std::function<void(QWidget *parent, const QString &title, const PrintRenderer &pages)>;
+    static Preview setPreview(Preview preview);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // Runs an action with the wait cursor; a failure shows its reason and the window stays.
+    bool guarded(const std::function<void()> &action);
+    void resolvePrintFormat();
+    void showCaptions();
+    void run();
+
+    const ReportDefinition &m_def;
+    Connection *m_db = nullptr;
+    ReportEnv m_env;
+    QToolBar *ToolBar1 = nullptr;
+    QDateEdit *DateTimePicker1 = nullptr;
+    QDateEdit *DateTimePicker2 = nullptr;
+    QComboBox *ComboBox_sd = nullptr;
+    QComboBox *DBLookupComboboxEh_BM = nullptr;
+    QComboBox *DBLookupComboboxEh_LB = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    DataGrid *m_grid = nullptr;
+    GridModel *m_model = nullptr;
+    ResultTable m_result;
+    bool m_ran = false;
+    QString m_fromText;
+    QString m_toText;
+    SqlCondition m_condition;
+    ResolvedPrintFormat m_format;
+};
+
+} // namespace meddesk

@@ -1,0 +1,87 @@
+#include "ui/reports/ReportModules.h"
+
+#include "reports/CheckCenter.h"
+#include "reports/ReportDefinition.h"
+#include "services/ReviewWindowRegistry.h"
+#include "ui/kit/ReportWindow.h"
+#include "ui/purchase/CG_DHDForm.h"
+#include "ui/purchase/CG_THDForm.h"
+#include "ui/reports/CheckCenterForm.h"
+#include "ui/shell/ModuleRegistry.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+
+#include <memory>
+
+namespace meddesk {
+
+namespace {
+
+// Ends a modal loop when the window it watches hides (its close was agreed).
+class HideWatcher : public QObject {
+public:
+    HideWatcher(QWidget *window, QEventLoop &loop) : QObject(window), m_loop(loop) { window->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_loop.quit();
+        return false;
+    }
+
+private:
+    QEventLoop &m_loop;
+};
+
+// Shows a review window modally and frees it after it closes.
+void showModally(QWidget *window)
+{
+    std::unique_ptr<QWidget> owned(window);
+    window->hide();
+    window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    new HideWatcher(window, loop);
+    window->show();
+    loop.exec();
+}
+
+} // namespace
+
+void RegisterReportModules()
+{
+    // The review windows the approval centre opens; purchase orders hand back their window,
+    // purchase returns show theirs modally themselves.
+    RegisterReviewWindow(QStringLiteral("DHD"), [](const QString &number) {
+        showModally(TFormCG_DHD::CreateForCheck(QApplication::activeWindow(), number));
+    });
+    RegisterReviewWindow(QStringLiteral("THD"), [](const QString &number) {
+        TFormCG_THD::CreateForCheck(QApplication::activeWindow(), number);
+    });
+
+    // One window per declared report, keyed by its form name.
+    for (const ReportDefinition &def : Reports()) {
+        if (def.frame.menuItem.isEmpty())
+            continue;
+        const ReportDefinition *d = &def;
+        RegisterModule(def.frame.menuItem, [d](const MenuCall &) {
+            ShowMdiWindow(MdiSlotOf<ReportWindow>(d->frame.formName), [d] { return new ReportWindow(*d); });
+            return 0;
+        });
+    }
+
+    // One approval window per kind; a kind without a review window keeps its item disabled.
+    for (const CheckKind &k : CheckKinds()) {
+        if (!HasReviewWindow(k.kind))
+            continue;
+        const CheckKind *kind = &k;
+        RegisterModule(k.menuItem, [kind](const MenuCall &) {
+            ShowMdiWindow(MdiSlotOf<TFormCheckCenter>(kind->kind), [kind]() -> QWidget * {
+                return TFormCheckCenter::CreateForKind(nullptr, kind->reviewCaption, kind->title, kind->kind);
+            });
+            return 0;
+        });
+    }
+}
+
+} // namespace meddesk

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace meddesk {
+
+// The report windows and the approval centre in the main menu.
+void RegisterReportModules();
+
+} // namespace meddesk

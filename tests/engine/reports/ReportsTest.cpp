@@ -1,0 +1,366 @@
+#include "accounts/Upgrade.h"
+#include "context/LoginContext.h"
+#include "reports/CheckCenter.h"
+#include "reports/ReportQuery.h"
+#include "sql/Catalogue.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace meddesk;
+using namespace meddesk::test;
+
+namespace {
+
+LoginContext Admin()
+{
+    LoginContext l;
+    l.UserLoginName = kAdminLoginName;
+    l.UserCode = kAdminUserCode;
+    l.HideCost = false;
+    l.WorkingDate = QDate(2026, 3, 5);
+    return l;
+}
+
+LoginContext User(const QString &depts, const QString &rights = {})
+{
+    LoginContext l;
+    l.UserLoginName = QStringLiteral("u1");
+    l.UserCode = QStringLiteral("001");
+    l.UserQX_BM = depts;
+    l.UserQX_QT = rights;
+    l.HideCost = !rights.contains(u"SEE_CB");
+    l.WorkingDate = QDate(2026, 3, 5);
+    return l;
+}
+
+QString Cell(const RowSet &rows, int r, const char *column)
+{
+    const QVariant v = rows.value(r, QString::fromLatin1(column));
+    if (v.isNull())
+        return QString();
+    if (v.metaType() == QMetaType::fromType<Decimal>())
+        return v.value<Decimal>().toString();
+    return v.toString();
+}
+
+// "code name figure ..." per row, in row order, for the columns asked.
+QStringList Lines(const RowSet &rows, const QList<const char *> &columns)
+{
+    QStringList out;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList cells;
+        for (const char *c : columns)
+            cells << Cell(rows, r, c);
+        out << cells.join(u'/');
+    }
+    return out;
+}
+
+TEST(ReportConditions, DatesDepartmentsAndMarksBindEveryValue)
+{
+    const ReportEnv admin = ReportEnvFromLogin(nullptr, Admin());
+    const ReportEnv scoped = ReportEnvFromLogin(nullptr, User(QStringLiteral("'01','03'")));
+    const ReportEnv none = ReportEnvFromLogin(nullptr, User(QString()));
+    const ReportEnv damaged = ReportEnvFromLogin(nullptr, User(QStringLiteral("'01') or (1=1")));
+    const QDate d1(2026, 3, 1), d2(2026, 3, 5);
+    struct Case {
+        const char *name;
+        SqlCondition got;
+        QString text;
+        QVariantList params;
+    } cases[] = {
+        {"bare dates", DateRangeCondition(QStringLiteral("Z.RQ"), d1, d2, ReportDateMode::BareDate),
+         QStringLiteral("Z.RQ >= ? and Z.RQ <= ?"),
+         {QDateTime(d1, QTime(0, 0)), QDateTime(d2, QTime(0, 0))}},
+        {"full days", DateRangeCondition(QStringLiteral("RQ"), d1, d2, ReportDateMode::FullDay),
+         QStringLiteral("RQ >= ? and RQ <= ?"), {QDateTime(d1, QTime(0, 0)), QDateTime(d2, QTime(23, 59, 59))}},
+        {"chosen department", DeptCondition(QStringLiteral("Z.BMBM"), QStringLiteral("01"), scoped),
+         QStringLiteral("Z.BMBM >= ? and Z.BMBM < ?"), {QStringLiteral("01"), QStringLiteral("02")}},
+        {"all, administrator", DeptCondition(QStringLiteral("Z.BMBM"), QStringLiteral("%"), admin), QString(), {}},
+        {"all, user's scope", DeptCondition(QStringLiteral("Z.BMBM"), QStringLiteral("%"), scoped),
+         QStringLiteral("Z.BMBM in (?,?)"), {QStringLiteral("01"), QStringLiteral("03")}},
+        {"all, no departments", DeptCondition(QStringLiteral("Z.BMBM"), QStringLiteral("%"), none),
+         QStringLiteral("1=2"), {}},
+        {"all, damaged scope", DeptCondition(QStringLiteral("Z.BMBM"), QStringLiteral("%"), damaged),
+         QStringLiteral("1=2"), {}},
+        {"marked devices hidden", GoodsMarkCondition(QStringLiteral("S.BJ"), scoped),
+         QStringLiteral("(S.BJ is null or S.BJ <> ?)"), {QStringLiteral("*")}},
+        {"marked devices shown", GoodsMarkCondition(QStringLiteral("S.BJ"), admin), QString(), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.got.text, c.text);
+        EXPECT_EQ(c.got.params, c.params);
+    }
+    EXPECT_THROW(DeptCondition(QStringLiteral("Z.BMBM;drop"), QStringLiteral("%"), scoped), std::invalid_argument);
+}
+
+TEST(ReportConditions, MarkersFollowTheKind)
+{
+    const ReportGrouping ym{QStringLiteral("年月"), QStringLiteral("{YM(Z.RQ)}"), QStringLiteral("{DAY(Z.RQ)}"), true, {}};
+    const QString sql = QStringLiteral("select {GROUP} from T Z where 1=1{WHERE} group by {GROUPBY}");
+    EXPECT_EQ(ExpandReportSql(sql, Dialect::forKind(DBKind::File), &ym, QStringLiteral("Z.A = ?")),
+              QStringLiteral("select substr(Z.RQ,1,7),substr(Z.RQ,1,10) from T Z where 1=1 and Z.A = ? group by "
+                             "substr(Z.RQ,1,7),substr(Z.RQ,1,10)"));
+    EXPECT_EQ(ExpandReportSql(sql, Dialect::forKind(DBKind::Server), &ym, QString()),
+              QStringLiteral("select to_char(Z.RQ,'YYYY-MM'),to_char(Z.RQ,'YYYY-MM-DD') from T Z where 1=1 group by "
+                             "to_char(Z.RQ,'YYYY-MM'),to_char(Z.RQ,'YYYY-MM-DD')"));
+}
+
+TEST(ResultTableTest, MergesBlanksZerosAndOrdersEmptyFirst)
+{
+    ResultTable t({{QStringLiteral("BM"), FieldType::Text}, {QStringLiteral("MC"), FieldType::Text},
+                   {QStringLiteral("A"), FieldType::Number}, {QStringLiteral("B"), FieldType::Number}},
+                  {QStringLiteral("BM")});
+    const Decimal five = Decimal::fromString(u"5"), two = Decimal::fromString(u"2.5");
+    const int x = t.findOrAppend({QStringLiteral("02")});
+    t.add(x, 2, five);
+    t.subtract(t.findOrAppend({QStringLiteral("02")}), 2, two);
+    t.add(t.findOrAppend({QStringLiteral("01")}), 2, Decimal());
+    t.add(t.findOrAppend({QStringLiteral("01")}), 3, -two);
+    EXPECT_EQ(t.rowCount(), 2);
+    t.sortByKey();
+    ReportTotals totals;
+    t.appendTotals(totals, true);
+    t.sortByKey();
+    EXPECT_EQ(Lines(t.rows(), {"BM", "MC", "A", "B"}),
+              (QStringList{QStringLiteral("/合计/2.5/-2.5"), QStringLiteral("01///-2.5"), QStringLiteral("02//2.5/")}));
+    t.keepRows([](const RowSet &rows, int r) { return rows.text(r, u"MC") != u"合计"; });
+    EXPECT_EQ(t.rowCount(), 2);
+    EXPECT_EQ(t.findOrAppend({QStringLiteral("02")}), 1);
+    t.rank(QStringLiteral("A"), QStringLiteral("B"));
+    EXPECT_EQ(Lines(t.rows(), {"BM", "B"}), (QStringList{QStringLiteral("01/2"), QStringLiteral("02/1")}));
+    EXPECT_EQ(ResultTable::gbkSize(QStringLiteral("合计A")), 5);
+}
+
+TEST(ReportDefinitions, TheBuiltInOnesMatchTheCatalogueAndABrokenOneIsNamed)
+{
+    EXPECT_EQ(CheckReportDefinitions(Catalogue::builtIn()), QStringList());
+    ReportDefinition broken = *FindReport(u"TFormCG001");
+    broken.frame.formName = QStringLiteral("TFormBroken");
+    broken.sources[0].sql.replace(QStringLiteral("sum(M.SE)"), QStringLiteral("sum(M.SEX)"));
+    broken.sources[0].sql.replace(QStringLiteral("BM_SP S"), QStringLiteral("BM_SPX S"));
+    broken.sources[0].targets.replace(2, QStringLiteral("NOPE"));
+    broken.groupings[0].nameExpr = QStringLiteral("Z.BMMCX");
+    const QString problems = CheckReportDefinition(broken, Catalogue::builtIn()).join(u'\n');
+    for (const char *fault : {"DHD_MX has no column SEX", "unknown table BM_SPX", "target NOPE", "DHD_ZB has no column BMMCX"})
+        EXPECT_TRUE(problems.contains(QString::fromLatin1(fault))) << fault << "\n" << problems.toStdString();
+    EXPECT_THROW(RegisterReport(*FindReport(u"TFormCG001")), std::logic_error);
+}
+
+class PurchaseOrderReportTest : public AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        db().execute(QStringLiteral("insert into BM_SP(BM, MC, XHGG, JLDW, LB, BJ) values "
+                                    "('A', '器械A', 'a1', '个', '01', null), ('B', '器械B', 'b1', '盒', '0101', '*'), "
+                                    "('C', '器械C', 'c1', '个', '02', '')"));
+        order("DH1", QDateTime(QDate(2026, 3, 5), QTime(0, 0)), "01", "G1", "供一", "T",
+              {{"A", "10", "30", "3.9", "33.9", "0", "10"}, {"B", "2", "20", "2.6", "22.6", "2", "0"}});
+        // Timed later on the to date: a bare-date range ending that day leaves it out.
+        order("DH2", QDateTime(QDate(2026, 3, 5), QTime(10, 30)), "0101", "G2", "供二", "T",
+              {{"A", "5", "15", "1.95", "16.95", "5", "0"}});
+        order("DH3", QDateTime(QDate(2026, 4, 2), QTime(0, 0)), "02", "G1", "供一", "T",
+              {{"C", "1", "4", "0.52", "4.52", "0", "1"}, {"Z", "100", "100", "0", "100", "0", "0"}});
+        order("DH4", QDateTime(QDate(2026, 3, 5), QTime(0, 0)), "01", "G1", "供一", "F",
+              {{"A", "1000", "1", "0", "1", "0", "0"}});
+    }
+
+    void order(const char *id, const QDateTime &rq, const char *dept, const char *supplier, const char *supplierName,
+               const char *sh, const QList<QList<const char *>> &lines)
+    {
+        db().execute(QStringLiteral("insert into DHD_ZB(ID, RQ, BMBM, BMMC, DWBM, DWMC, JBRBM, JBRMC, SH) "
+                                    "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {QString::fromLatin1(id), rq, QString::fromLatin1(dept), QStringLiteral("部门") + QString::fromLatin1(dept),
+                      QString::fromLatin1(supplier), QString::fromUtf8(supplierName), QStringLiteral("001"),
+                      QStringLiteral("甲"), QString::fromLatin1(sh)});
+        int xh = 0;
+        for (const auto &l : lines) {
+            QVariantList p{QString::fromLatin1(id), ++xh, QString::fromLatin1(l[0])};
+            for (int i = 1; i < 7; ++i)
+                p << QVariant::fromValue(Decimal::fromString(QString::fromLatin1(l[i])));
+            db().execute(QStringLiteral("insert into DHD_MX(ID, XH, SPBM, SL, JE, SE, HJ, YDSL, WDSL) "
+                                        "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         p);
+        }
+    }
+
+    RowSet run(const char *form, const LoginContext &login, ReportRequest request)
+    {
+        const ReportDefinition *def = FindReport(QString::fromLatin1(form));
+        EXPECT_NE(def, nullptr);
+        ResultTable t = MakeResultTable(*def);
+        RunReport(*def, ReportEnvFromLogin(&db(), login), request, t);
+        return t.rows();
+    }
+};
+
+TEST_P(PurchaseOrderReportTest, SummaryByEachGroupingPlacesItsTotalRow)
+{
+    const QDate mar1(2026, 3, 1), mar5(2026, 3, 5), apr30(2026, 4, 30);
+    struct Case {
+        const char *name;
+        int grouping;
+        QDate from, to;
+        QString dept;
+        LoginContext login;
+        QStringList lines; // BM/MC/DHSL/DHJE/YDSL/WDSL
+    } cases[] = {
+        {"by department, total first", 0, mar1, apr30, QStringLiteral("%"), Admin(),
+         {QStringLiteral("/合计/18/69/7/11"), QStringLiteral("01/部门01/12/50/2/10"),
+          QStringLiteral("0101/部门0101/5/15/5/"), QStringLiteral("02/部门02/1/4//1")}},
+        {"by date, later time on the to date left out", 1, mar1, mar5, QStringLiteral("%"), Admin(),
+         {QStringLiteral("2026-03-05/2026-03-05/12/50/2/10"), QStringLiteral("合计//12/50/2/10")}},
+        {"by year and month", 2, mar1, apr30, QStringLiteral("%"), Admin(),
+         {QStringLiteral("2026-03/2026-03/17/65/7/10"), QStringLiteral("2026-04/2026-04/1/4//1"),
+          QStringLiteral("合计//18/69/7/11")}},
+        {"by supplier", 3, mar1, apr30, QStringLiteral("%"), Admin(),
+         {QStringLiteral("/合计/18/69/7/11"), QStringLiteral("G1/供一/13/54/2/11"), QStringLiteral("G2/供二/5/15/5/")}},
+        {"a department takes those below it", 0, mar1, apr30, QStringLiteral("01"), Admin(),
+         {QStringLiteral("/合计/17/65/7/10"), QStringLiteral("01/部门01/12/50/2/10"), QStringLiteral("0101/部门0101/5/15/5/")}},
+        {"all within the user's scope", 0, mar1, apr30, QStringLiteral("%"), User(QStringLiteral("'02'")),
+         {QStringLiteral("/合计/1/4//1"), QStringLiteral("02/部门02/1/4//1")}},
+        {"a user without departments", 0, mar1, apr30, QStringLiteral("%"), User(QString()),
+         {QStringLiteral("/合计////")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportRequest r;
+        r.from = c.from;
+        r.to = c.to;
+        r.dept = c.dept;
+        r.grouping = c.grouping;
+        EXPECT_EQ(Lines(run("TFormCG001", c.login, r), {"BM", "MC", "DHSL", "DHJE", "YDSL", "WDSL"}), c.lines);
+    }
+}
+
+TEST_P(PurchaseOrderReportTest, DetailByDeviceFollowsCategoryMarkAndCondition)
+{
+    ReportRequest r;
+    r.from = QDate(2026, 3, 1);
+    r.to = QDate(2026, 4, 30);
+    struct Case {
+        const char *name;
+        QString category;
+        SqlCondition condition;
+        LoginContext login;
+        QStringList lines; // SPBM/SPMC/JLDW/DHSL/DHJE
+    } cases[] = {
+        {"every device for a user seeing all", QStringLiteral("%"), {}, Admin(),
+         {QStringLiteral("/合  计//18/69"), QStringLiteral("A/器械A/个/15/45"), QStringLiteral("B/器械B/盒/2/20"),
+          QStringLiteral("C/器械C/个/1/4")}},
+        {"marked device left out", QStringLiteral("%"), {}, User(QStringLiteral("'01','0101','02'")),
+         {QStringLiteral("/合  计//16/49"), QStringLiteral("A/器械A/个/15/45"), QStringLiteral("C/器械C/个/1/4")}},
+        {"category and those below it", QStringLiteral("01"), {}, Admin(),
+         {QStringLiteral("/合  计//17/65"), QStringLiteral("A/器械A/个/15/45"), QStringLiteral("B/器械B/盒/2/20")}},
+        {"the dialog's condition", QStringLiteral("%"), {QStringLiteral("Z.DWBM = ?"), {QStringLiteral("G2")}}, Admin(),
+         {QStringLiteral("/合  计//5/15"), QStringLiteral("A/器械A/个/5/15")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        r.category = c.category;
+        r.condition = c.condition;
+        EXPECT_EQ(Lines(run("TFormCG002", c.login, r), {"SPBM", "SPMC", "JLDW", "DHSL", "DHJE"}), c.lines);
+    }
+}
+
+TEST_P(PurchaseOrderReportTest, ListStatementFetchesSlicesAndOpeningRuleReadsTheYear)
+{
+    const ReportDefinition *def = FindReport(u"TFormCG002");
+    ReportRequest r;
+    r.from = QDate(2026, 3, 1);
+    r.to = QDate(2026, 4, 30);
+    const ReportStatement st = ListStatement(*def, ReportEnvFromLogin(&db(), Admin()), r);
+    EXPECT_EQ(CountStatementRows(db(), st), 3);
+    const RowSet slice = FetchStatementRows(db(), st, {QStringLiteral("BM")}, QStringLiteral("BM"), true,
+                                            QStringLiteral("BM"), 1, 1);
+    ASSERT_EQ(slice.rowCount(), 1);
+    EXPECT_EQ(slice.text(0, u"BM"), QStringLiteral("B"));
+
+    EXPECT_EQ(ReportOpeningStart(db(), QStringLiteral("QCKCD_ZB"), 2026), QDate(1899, 1, 1));
+    db().execute(QStringLiteral("insert into QCKCD_ZB(ID, RQ, SH) values ('QC1', ?, 'T')"),
+                 {QDateTime(QDate(2026, 1, 1), QTime(0, 0))});
+    EXPECT_EQ(ReportOpeningStart(db(), QStringLiteral("QCKCD_ZB"), 2026), QDate(2026, 1, 1));
+    EXPECT_EQ(ReportOpeningStart(db(), QStringLiteral("QCKCD_ZB"), 2027), QDate(1899, 1, 1));
+}
+
+// The report indexes stand after creation and after an upgrade that finds them missing, and the
+// planner takes them for a header date range and a line device read.
+TEST_P(PurchaseOrderReportTest, ReportIndexesAreMadeAgainByTheUpgradeAndUsed)
+{
+    const bool file = db().kind() == DBKind::File;
+    auto exists = [&](const char *name) {
+        return file ? db().exists(QStringLiteral("select 1 from sqlite_master where type = 'index' and name = ?"),
+                                  {QString::fromLatin1(name)})
+                    : db().exists(QStringLiteral("select 1 from pg_indexes where indexname = ?"),
+                                  {QString::fromLatin1(name).toLower()});
+    };
+    const char *indexes[] = {"IX_DHD_ZB_RQ", "IX_DHD_ZB_DWBM_RQ", "IX_DHD_ZB_RQ_F", "IX_DBD_ZB_DCBMBM_RQ",
+                             "IX_DBD_ZB_DRBMBM_RQ", "IX_DHD_MX_SPBM_ID", "IX_RKD_MX_SPBM_SCPH", "IX_RKD_MX_JGBM",
+                             "IX_XSD_MX_PSID", "IX_XSD_JS_ID", "IX_KC_KCDTB_SPBM_BMBM", "IX_KC_KCDTB_BMBM_CKBM_SPBM",
+                             "IX_KC_KCDTB_YXQZ_KC", "IX_QCKCD_ZB_SH_RQ", "IX_QCWLD_ZB_SH_RQ", "IX_BM_SP_LB",
+                             "IX_BM_SP_GHSBM", "IX_BM_WLDW_DWLX_BM", "IX_GG_CXTJ_CZYBM_BB", "IX_GG_TB_GS_CZYBM_BBName"};
+    for (const char *name : indexes)
+        EXPECT_TRUE(exists(name)) << name;
+    db().execute(QStringLiteral("drop index IX_DHD_ZB_RQ"));
+    db().execute(QStringLiteral("drop index IX_DHD_MX_SPBM_ID"));
+    AlignWithCatalogue(db(), Catalogue::builtIn());
+    for (const char *name : indexes)
+        EXPECT_TRUE(exists(name)) << name;
+
+    if (!file)
+        db().execute(QStringLiteral("set enable_seqscan = off"));
+    // Plans of fixed statements (a prepared EXPLAIN is refused by the server kind).
+    auto plan = [&](const QString &sql) {
+        const RowSet rows = db().select((file ? QStringLiteral("explain query plan ") : QStringLiteral("explain ")) + sql);
+        QStringList lines;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            for (int c = 0; c < rows.columnCount(); ++c)
+                lines << rows.value(r, c).toString();
+        return lines.join(u'\n').toUpper();
+    };
+    const QString byDate =
+        plan(QStringLiteral("select ID from DHD_ZB where RQ >= '2026-03-01 00:00:00' and RQ <= '2026-03-05 00:00:00'"));
+    EXPECT_TRUE(byDate.contains(u"IX_DHD_ZB_RQ")) << byDate.toStdString();
+    const QString byDevice = plan(QStringLiteral("select ID from DHD_MX where SPBM = 'A'"));
+    EXPECT_TRUE(byDevice.contains(u"IX_DHD_MX_SPBM_ID")) << byDevice.toStdString();
+    if (!file)
+        db().execute(QStringLiteral("set enable_seqscan = on"));
+}
+
+TEST_P(PurchaseOrderReportTest, ApprovalListsWaitingDocumentsByFullDaysAndTransfersBySendingSide)
+{
+    EXPECT_EQ(CheckCheckKinds(Catalogue::builtIn()), QStringList());
+    db().execute(QStringLiteral("insert into DBD_ZB(ID, RQ, DCBMBM, DRBMBM, SH) values "
+                                "('DB1', ?, '01', '02', 'F'), ('DB2', ?, '02', '01', 'F'), ('DB3', ?, '01', '02', 'T')"),
+                 {QDateTime(QDate(2026, 3, 5), QTime(18, 0)), QDateTime(QDate(2026, 3, 5), QTime(0, 0)),
+                  QDateTime(QDate(2026, 3, 5), QTime(0, 0))});
+    const QDate from(2026, 1, 1), to(2026, 3, 5);
+    struct Case {
+        const char *name;
+        const char *kind;
+        LoginContext login;
+        QString dept;
+        QStringList ids;
+    } cases[] = {
+        {"orders waiting for audit", "DHD", Admin(), QStringLiteral("%"), {QStringLiteral("DH4")}},
+        {"transfers of the sending side, late on the to date", "DBD", User(QStringLiteral("'01'")), QStringLiteral("%"), {QStringLiteral("DB1")}},
+        {"a chosen sending department", "DBD", Admin(), QStringLiteral("02"), {QStringLiteral("DB2")}},
+        {"no departments, no documents", "DBD", User(QString()), QStringLiteral("%"), {}},
+        {"the administrator sees all", "DBD", Admin(), QStringLiteral("%"), {QStringLiteral("DB2"), QStringLiteral("DB1")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RowSet rows = ReadCheckList(db(), *FindCheckKind(QString::fromLatin1(c.kind)),
+                                          ReportEnvFromLogin(&db(), c.login), from, to, c.dept);
+        EXPECT_EQ(ColumnTexts(rows, u"ID"), c.ids);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PurchaseOrderReportTest, kBothKinds, KindName);
+
+} // namespace

@@ -1,0 +1,310 @@
+// The report frame offscreen on the demonstration account set: the purchase-order summary from
+// its menu item, its run, grouping, conditions, print and export; the chart of each kind; what a
+// user without the cost right gets; the approval centre's list and its review window.
+#include "ui/shell/MainWindowTestSupport.h"
+
+#include "base/MessageRoutines.h"
+#include "context/Rights.h"
+#include "engine/services/XlsxReadBack.h"
+#include "services/ReviewWindowRegistry.h"
+#include "ui/kit/CX_TJForm.h"
+#include "ui/kit/ChartForm.h"
+#include "ui/kit/DataGrid.h"
+#include "ui/kit/GridModel.h"
+#include "ui/kit/GridRoutines.h"
+#include "ui/kit/PrintRenderer.h"
+#include "ui/kit/ReportWindow.h"
+#include "ui/kit/SaveAsExcel.h"
+#include "ui/reports/CheckCenterForm.h"
+#include "ui/shell/MainForm.h"
+#include "ui/shell/Modules.h"
+
+#include <QAbstractItemModelTester>
+#include <QBarSeries>
+#include <QChart>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineSeries>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPieSeries>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace meddesk;
+using namespace meddesk::uitest;
+using namespace meddesk::test;
+
+namespace {
+
+const QDate kWorking(2031, 3, 5);
+
+template <class W> W *OpenFromMenu(TFormMain &main, const char *item)
+{
+    main.ItemClick(QString::fromLatin1(item), main.menuItem(QString::fromLatin1(item)));
+    QCoreApplication::processEvents();
+    QMdiSubWindow *sub = main.mdiArea()->activeSubWindow();
+    return sub ? qobject_cast<W *>(sub->widget()) : nullptr;
+}
+
+void Click(QWidget &w, const char *name)
+{
+    auto *b = w.findChild<QAbstractButton *>(QString::fromLatin1(name));
+    QVERIFY2(b && b->isEnabled(), name);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Runs `act` on the next modal dialog of type D; any other modal window is closed.
+template <class D> void WhenModal(std::function<void(D *)> act, bool *seen)
+{
+    *seen = false;
+    QTimer::singleShot(0, [act, seen] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *d = qobject_cast<D *>(modal)) {
+            *seen = true;
+            act(d);
+        } else if (modal) {
+            modal->close();
+        }
+    });
+}
+
+QStringList Column(const GridModel &m, const char *field)
+{
+    QStringList out;
+    const int c = m.columnOf(QString::fromLatin1(field));
+    for (int r = 0; r < m.rowCount(); ++r)
+        out << m.displayText(r, c);
+    return out;
+}
+
+} // namespace
+
+class ReportWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TFormDM> m_dm;
+    Connection &db() { return *AccountConnection(); }
+    void order(const char *id, const QDateTime &rq, const char *sh, const char *device, const char *qty, const char *je)
+    {
+        db().execute(QStringLiteral("insert into DHD_ZB(ID, RQ, BMBM, BMMC, DWBM, DWMC, JBRBM, JBRMC, SH, ZJE, ZHJ) "
+                                    "values (?, ?, '01', '一部', 'G9', '报表供货商', '000', '管理员', ?, ?, ?)"),
+                     {QString::fromLatin1(id), rq, QString::fromLatin1(sh), QString::fromLatin1(je), QString::fromLatin1(je)});
+        db().execute(QStringLiteral("insert into DHD_MX(ID, XH, SPBM, SL, JE, SE, HJ, YDSL, WDSL) "
+                                    "values (?, 1, ?, ?, ?, 0, ?, 0, ?)"),
+                     {QString::fromLatin1(id), QString::fromLatin1(device), QString::fromLatin1(qty),
+                      QString::fromLatin1(je), QString::fromLatin1(je), QString::fromLatin1(qty)});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        OpenProgramFolder(m_dir.path());
+        m_dm = std::make_unique<TFormDM>();
+        QVERIFY(LogInDemo(*m_dm, QStringLiteral("admin"), QStringLiteral("794")));
+        CurrentLogin().WorkingDate = kWorking;
+        SetGridContext({AccountConnection(), CurrentLogin().UserCode, [] { return CurrentLogin().HideCost; },
+                        [](QWidget *, const QString &right) {
+                            return IsRightDenied(CurrentLogin(), right, RightNotice::Silent);
+                        }});
+        RegisterModules();
+        db().execute(QStringLiteral("insert into BM_SP(BM, MC, JLDW, LB, QY_FLAG) values "
+                                    "('RPT1', '报表器械一', '个', '01', 'T'), ('RPT2', '报表器械二', '盒', '02', 'T')"));
+        order("RPTDH1", QDateTime(QDate(2031, 3, 2), QTime(0, 0)), "T", "RPT1", "10", "100");
+        order("RPTDH2", QDateTime(QDate(2031, 3, 5), QTime(0, 0)), "T", "RPT2", "4", "20");
+        order("RPTDH3", QDateTime(QDate(2031, 3, 4), QTime(0, 0)), "F", "RPT1", "1", "7");
+    }
+
+    void cleanupTestCase()
+    {
+        setPromptHandler({});
+        m_dm.reset();
+        CloseProgramFolder();
+    }
+
+    void aSummaryFromItsMenuRunsGroupsPrintsAndExports()
+    {
+        TFormMain main(*m_dm);
+        main.show();
+        ReportWindow *w = OpenFromMenu<ReportWindow>(main, "CG_DD_HZB");
+        QVERIFY(w);
+        QCOMPARE(w->objectName(), QStringLiteral("FormCG001"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("采购订单汇总表"));
+        QAbstractItemModelTester tester(w->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        auto *from = w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"));
+        auto *to = w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker2"));
+        auto *period = w->findChild<QComboBox *>(QStringLiteral("ComboBox_sd"));
+        auto *grouping = w->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+        QCOMPARE(from->date(), kWorking);
+        QCOMPARE(to->date(), kWorking);
+        QCOMPARE(period->currentText(), QStringLiteral("时段选择"));
+        QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("DBLookupComboboxEh_BM"))->currentText(), QStringLiteral("全部"));
+        QCOMPARE(grouping->currentText(), QStringLiteral("日期"));
+        QVERIFY(!w->grid()->isColumnVisible(w->model()->columnOf(QStringLiteral("MC"))));
+
+        // Printing before any run prints the empty range.
+        QString printed;
+        const ReportWindow::Preview previous = ReportWindow::setPreview(
+            [&](QWidget *, const QString &, const PrintRenderer &pages) {
+                printed = pages.layout().pageText(0);
+                QVERIFY(pages.writePdf(m_dir.filePath(QStringLiteral("cg001.pdf"))));
+            });
+        Click(*w, "tbPrint");
+        QVERIFY2(printed.contains(QStringLiteral("日期范围:至")), qPrintable(printed));
+
+        from->setDate(QDate(2031, 3, 1));
+        Click(*w, "tbHZ");
+        QCOMPARE(Column(*w->model(), "BM"), (QStringList{"2031-03-02", "2031-03-05", "合计"}));
+        QCOMPARE(Column(*w->model(), "DHJE").last(), QStringLiteral("120.00"));
+
+        // The conditions cancelled keep what there was.
+        bool seen = false;
+        WhenModal<TFormCX_TJ>([](TFormCX_TJ *d) { d->reject(); }, &seen);
+        Click(*w, "tbTJ");
+        QVERIFY(seen);
+        QVERIFY(w->condition().isEmpty());
+
+        Click(*w, "tbPrint");
+        QVERIFY2(printed.contains(QStringLiteral("日期范围:2031-03-01至2031-03-05")), qPrintable(printed));
+        QVERIFY(printed.contains(QStringLiteral("合计")));
+        QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("cg001.pdf"))).size() > 0);
+        ReportWindow::setPreview(previous);
+
+        const QString file = m_dir.filePath(QStringLiteral("cg001.xlsx"));
+        const SaveFileQuestion ask = SetSaveFileQuestion([&](QWidget *, const QString &, const QString &, const QString &) { return file; });
+        Click(*w, "tbDC");
+        SetSaveFileQuestion(ask);
+        const XlsxSheet sheet = ReadXlsx(file);
+        QVERIFY(sheet.ok);
+        QCOMPARE(sheet.text(1, 1), QStringLiteral("采购订单汇总表"));
+        bool found = false;
+        for (auto it = sheet.cells.cbegin(); it != sheet.cells.cend(); ++it)
+            found = found || it->value == u"2031-03-05";
+        QVERIFY(found);
+
+        // "年月" empties the result and moves the dates to the first ten days of the month.
+        grouping->setFocus();
+        QTest::keyClick(grouping, Qt::Key_Down);
+        QCOMPARE(grouping->currentText(), QStringLiteral("年月"));
+        QCOMPARE(w->model()->rowCount(), 0);
+        QCOMPARE(period->currentText(), QStringLiteral("上旬"));
+        QCOMPARE(from->date(), QDate(2031, 3, 1));
+        QCOMPARE(to->date(), QDate(2031, 3, 10));
+        Click(*w, "tbHZ");
+        QCOMPARE(Column(*w->model(), "BM"), (QStringList{"2031-03", "合计"}));
+
+        // The chart leaves the total row out while it is open, in each of its kinds.
+        QStringList titles;
+        int chartedRows = -1;
+        WhenModal<TFormChart>(
+            [&](TFormChart *c) {
+                chartedRows = w->model()->rowCount();
+                QCOMPARE(c->windowTitle(), QStringLiteral("采购订货情况分析"));
+                QCOMPARE(c->valueFields().value(1), QStringLiteral("DHJE"));
+                titles << c->chart()->title();
+                QVERIFY(qobject_cast<QBarSeries *>(c->chart()->series().value(0)));
+                QTest::mouseClick(c->findChild<QAbstractButton *>(QStringLiteral("rg1_1")), Qt::LeftButton);
+                titles << c->chart()->title();
+                auto *pie = qobject_cast<QPieSeries *>(c->chart()->series().value(0));
+                QVERIFY(pie && pie->count() == 1);
+                QVERIFY(c->chart()->axes().isEmpty());
+                QVERIFY(pie->slices().first()->label().endsWith(u"100.0%"));
+                QTest::mouseClick(c->findChild<QAbstractButton *>(QStringLiteral("rg1_2")), Qt::LeftButton);
+                QVERIFY(qobject_cast<QLineSeries *>(c->chart()->series().value(0)));
+                titles << c->chart()->title();
+                Click(*c, "btExit");
+            },
+            &seen);
+        Click(*w, "tbChart");
+        QVERIFY(seen);
+        QCOMPARE(chartedRows, 1);
+        QCOMPARE(titles, (QStringList{"采购订货情况柱状图", "采购订货情况饼状图", "采购订货情况曲线图"}));
+        QCOMPARE(w->model()->rowCount(), 2);
+        for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+            sub->close();
+        FlushDeletes();
+    }
+
+    void aUserWithoutTheCostRightGetsNoCostColumns()
+    {
+        const LoginContext admin = CurrentLogin();
+        LoginContext user = admin;
+        user.UserLoginName = QStringLiteral("rpt");
+        user.UserCode = QStringLiteral("R01");
+        user.UserQX_BM = QStringLiteral("'01'");
+        user.UserQX_QT = QStringLiteral("'SEE_ALL_SP'");
+        user.HideCost = true;
+        CurrentLogin() = user;
+        {
+            ReportWindow w(*FindReport(u"TFormCG002"));
+            w.show();
+            w.findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2031, 3, 1));
+            Click(w, "tbHZ");
+            QCOMPARE(Column(*w.model(), "SPBM"), (QStringList{"", "RPT1", "RPT2"}));
+            QCOMPARE(Column(*w.model(), "SPMC").first(), QStringLiteral("合  计"));
+            for (const char *cost : {"DHJE", "DHSE", "DHHJ"}) {
+                QVERIFY(!w.grid()->isColumnVisible(w.model()->columnOf(QString::fromLatin1(cost))));
+                QVERIFY(!w.printData().lines.hasColumn(QString::fromLatin1(cost)));
+            }
+            QVERIFY(w.printData().lines.hasColumn(u"DHSL"));
+            QCOMPARE(w.reportVariable(QStringLiteral("起始日期")).toString(), QStringLiteral("2031-03-01"));
+            QCOMPARE(w.reportVariable(QStringLiteral("部门")).toString(), QStringLiteral("全部"));
+            QVERIFY(!w.reportVariable(QStringLiteral("DHJE")).isValid());
+            ChartRequest request;
+            request.valueColumn = QStringLiteral("DHJE");
+            request.labelColumn = QStringLiteral("SPMC");
+            request.excludedColumns = ReportCostColumns(w.definition(), w.env());
+            TFormChart chart(&w, w.model(), request);
+            QCOMPARE(chart.valueFields(), (QStringList{"DHSL", "YDSL", "WDSL"}));
+        }
+        CurrentLogin() = admin;
+    }
+
+    void aDocumentAuditedInReviewLeavesTheApprovalList()
+    {
+        TFormMain main(*m_dm);
+        main.show();
+        QVERIFY(main.isItemEnabled(QStringLiteral("SP_DHD")));
+        QVERIFY(main.isItemEnabled(QStringLiteral("SP_THD")));
+        QVERIFY(!main.isItemEnabled(QStringLiteral("SP_XSD")));
+        auto *w = OpenFromMenu<TFormCheckCenter>(main, "SP_DHD");
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("采购订货审核"));
+        QCOMPARE(w->findChild<QPushButton *>(QStringLiteral("btCheck"))->text(), QStringLiteral("审核[S]"));
+        QCOMPARE(w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->date(), QDate(2031, 1, 1));
+        QVERIFY(Column(*w->model(), "ID").contains(QStringLiteral("RPTDH3")));
+        const int row = static_cast<int>(Column(*w->model(), "ID").indexOf(QStringLiteral("RPTDH3")));
+        w->grid()->setCurrentIndex(w->model()->index(row, 1));
+
+        // A review closed without an audit keeps the document; one that audits removes it.
+        QStringList reviewed;
+        bool audit = false;
+        RegisterReviewWindow(QStringLiteral("DHD"), [&](const QString &number) {
+            reviewed << number;
+            if (audit)
+                db().execute(QStringLiteral("update DHD_ZB set SH = 'T' where ID = ?"), {number});
+        });
+        Click(*w, "btCheck");
+        QVERIFY(Column(*w->model(), "ID").contains(QStringLiteral("RPTDH3")));
+        audit = true;
+        const QModelIndex cell = w->model()->index(row, 1);
+        w->grid()->scrollTo(cell);
+        QTest::mouseClick(w->grid()->viewport(), Qt::LeftButton, {}, w->grid()->visualRect(cell).center());
+        QTest::mouseDClick(w->grid()->viewport(), Qt::LeftButton, {}, w->grid()->visualRect(cell).center());
+        QCOMPARE(reviewed, (QStringList{"RPTDH3", "RPTDH3"}));
+        QVERIFY(!Column(*w->model(), "ID").contains(QStringLiteral("RPTDH3")));
+        for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+            sub->close();
+        FlushDeletes();
+    }
+};
+
+QTEST_MAIN(ReportWindowTest)
+#include "ReportWindowTest.moc"
