@@ -158,6 +158,15 @@ void DocumentLineEditor::showLine(int row)
         m_goodsName->setText(lines.text(row, u"SPMC"));
 }
 
+void DocumentLineEditor::showLines()
+{
+    const DocumentRows &lines = m_w.m_doc.lines;
+    m_model->rowsChanged();
+    m_model->footersChanged();
+    const int r = currentLine();
+    m_goodsName->setText(r >= 0 && r < lines.rowCount() ? lines.text(r, u"SPMC") : QString());
+}
+
 void DocumentLineEditor::clear()
 {
     m_model->rowsReset();
@@ -236,6 +245,7 @@ int DocumentLineEditor::appendLine()
     const int r = doc.lines.appendRow();
     doc.lines.setValue(r, u"ID", doc.number);
     doc.lines.setValue(r, u"XH", static_cast<long long>(doc.lines.rowCount()));
+    m_hooks.afterLineAppended(r);
     reload(r, QStringLiteral("SPBM"));
     return r;
 }
@@ -247,6 +257,9 @@ bool DocumentLineEditor::deleteCurrentLine()
     DocumentRows &lines = m_w.m_doc.lines;
     const int r = currentLine();
     if (r < 0 || r >= lines.rowCount())
+        return false;
+    m_hooks.beforeLineDeleted(r);
+    if (r >= lines.rowCount())
         return false;
     lines.removeRow(r);
     reload(std::min(r, lines.rowCount() - 1));
@@ -296,7 +309,7 @@ bool DocumentLineEditor::setLineValue(int row, const QString &field, const QVari
     lines.setValue(row, field, accepted);
     recalcLine(row, field.toUpper());
     showLine(row);
-    refreshTotals();
+    refreshTotals(TotalsMode::Line, row);
     return true;
 }
 
@@ -311,11 +324,22 @@ bool DocumentLineEditor::editFilter(int row, int column, const QVariant &value)
     return false;
 }
 
-void DocumentLineEditor::refreshTotals()
+void DocumentLineEditor::refreshTotals(TotalsMode mode, int row)
 {
     Document &doc = m_w.m_doc;
     if (!doc.isOpen() || doc.isAudited())
         return;
+    m_hooks.beforeTotals(mode, row);
+    if (m_w.m_decl.totalsRoutine) {
+        m_w.m_decl.totalsRoutine(doc.header, doc.lines);
+        // The header boxes show what the routine wrote.
+        for (const DocumentTotal &t : m_w.m_decl.totals)
+            m_w.headerPanel().showColumn(t.headerColumn);
+        m_hooks.totalsRefreshed();
+        m_model->rowsChanged();
+        m_model->footersChanged();
+        return;
+    }
     for (const DocumentTotal &t : m_w.m_decl.totals) {
         if (!doc.header.hasColumn(t.headerColumn) || !doc.lines.hasColumn(t.lineColumn))
             continue;
@@ -344,7 +368,7 @@ int DocumentLineEditor::fillGoodsLine(int row, const QString &goodsCode, int mod
         row = appendLine();
     if (row < 0)
         return -1;
-    const DocumentWindowDeclaration &decl = m_w.m_decl;
+    QString led;
     {
         RecalcGuard::Pause recalc(m_guards.recalc);
         RecalcGuard::Pause packages(m_guards.packages);
@@ -358,15 +382,13 @@ int DocumentLineEditor::fillGoodsLine(int row, const QString &goodsCode, int mod
             lines.setValue(row, u"CB", goods.value(0, u"CB_FLAG"));
         if (lines.hasColumn(u"SL"))
             lines.setValue(row, u"SL", QVariant::fromValue(Decimal(1)));
-        if (lines.hasColumn(decl.linePriceColumn) && goods.hasColumn(decl.goodsPriceColumn))
-            lines.setValue(row, decl.linePriceColumn,
-                           QVariant::fromValue(Decimal::fromVariant(goods.value(0, decl.goodsPriceColumn))));
+        led = m_hooks.priceNewLine(row, goods);
         m_hooks.afterGoodsFilled(row, goods);
     }
-    if (lines.hasColumn(decl.linePriceColumn))
-        recalcLine(row, decl.linePriceColumn);
+    if (!led.isEmpty() && lines.hasColumn(led))
+        recalcLine(row, led);
     showLine(row);
-    refreshTotals();
+    refreshTotals(TotalsMode::Line, row);
     return row;
 }
 

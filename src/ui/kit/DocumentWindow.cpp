@@ -251,7 +251,8 @@ int DocumentWindow::fillGoodsFromText(int row, const QString &text, int mode)
 }
 bool DocumentWindow::pickGoods() { return m_lines->pickGoods(); }
 void DocumentWindow::barcodeEntered() { m_lines->barcodeEntered(); }
-void DocumentWindow::refreshTotals() { m_lines->refreshTotals(); }
+void DocumentWindow::refreshTotals(TotalsMode mode, int row) { m_lines->refreshTotals(mode, row); }
+void DocumentWindow::linesChanged() { m_lines->showLines(); }
 void DocumentWindow::recalcLineField(int row, const QString &field) { m_lines->recalcLine(row, field); }
 void DocumentWindow::showLine(int row) { m_lines->showLine(row); }
 void DocumentWindow::reloadLines(int row) { m_lines->reload(row); }
@@ -269,6 +270,17 @@ bool DocumentWindow::chooseLineBatch() { return m_batches->chooseBatch(); }
 bool DocumentWindow::chooseLineSerials() { return m_batches->chooseSerials(); }
 bool DocumentWindow::showStockDistribution() { return m_batches->showStockDistribution(); }
 QString DocumentWindow::lineStockWarehouse(int row) const { return m_batches->defaultStockWarehouse(row); }
+
+QString DocumentWindow::priceNewLine(int row, const RowSet &goods)
+{
+    DocumentRows &lines = m_doc.lines;
+    if (!lines.hasColumn(m_decl.linePriceColumn))
+        return {};
+    if (goods.hasColumn(m_decl.goodsPriceColumn))
+        lines.setValue(row, m_decl.linePriceColumn,
+                       QVariant::fromValue(Decimal::fromVariant(goods.value(0, m_decl.goodsPriceColumn))));
+    return m_decl.linePriceColumn;
+}
 
 bool DocumentWindow::runHotKeyAction(DocumentAction action) { return m_hotKeyMap->run(action); }
 const HotKeyList &DocumentWindow::hotKeys() const { return m_hotKeyMap->keys(); }
@@ -385,6 +397,7 @@ void DocumentWindow::refreshDocState()
     }
     m_header->setEditable(editable, open && !m_review && m_decl.memoAfterAudit);
     m_lines->setEditable(editable);
+    docStateRefreshed();
 }
 
 // ---- Document actions -------------------------------------------------------------------------
@@ -496,12 +509,17 @@ bool DocumentWindow::printDocument()
         return false;
     const LoginContext &login = CurrentLogin();
     const ResolvedPrintFormat format = DocPrintFormatFile(*m_db, m_decl.kind.kind, PrintUserFromLogin(login));
+    ResolvedPrintFormat prepared = format;
+    if (!prepared.file.isEmpty() && !IsReceiptFormatFile(prepared.file))
+        preparePrint(prepared);
     const Decimal amount =
         m_decl.printAmountColumn.isEmpty() ? Decimal() : m_doc.header.decimal(0, m_decl.printAmountColumn);
-    if (!PrintDocument(this, *m_db, format, m_doc.header.rows(), m_doc.lines.rows(), m_decl.kind.title, amount,
-                       PrintContextFromLogin(login)))
+    // The window's own variables first, then the document variables.
+    const auto own = [this](const QString &name, int line) { return printVariable(name, line); };
+    if (!PrintDocument(this, *m_db, prepared, m_doc.header.rows(), m_doc.lines.rows(), m_decl.kind.title, amount,
+                       PrintContextFromLogin(login), own))
         return false;
-    if (!format.preview)
+    if (!prepared.preview || m_decl.printDoneAfterPreview)
         ShowMessageBox(kPrintDoneText, kPromptCaptionColon, mb::Information);
     return true;
 }

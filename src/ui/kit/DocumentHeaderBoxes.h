@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QBoxLayout;
+class QCheckBox;
+class QComboBox;
+class QWidget;
+
+namespace meddesk {
+
+inline const QString kLastSupplierPriceText = QStringLiteral("使用当前供货商最近一次供货价格");
+inline const QString kLastCustomerPriceText = QStringLiteral("使用当前客户最近一次购买价格");
+
+// Boxes of a document window's header row beside the declared ones: the invoice-type drop-down
+// ComboBox_PJLX behind its caption, and the last-price box CheckBox_Price (the partner's last
+// price for a new line).
+QComboBox *AddInvoiceTypeBox(QWidget *panel, QBoxLayout *row, const QString &caption, const QStringList &kinds);
+QCheckBox *AddLastPriceBox(QWidget *panel, QBoxLayout *row, const QString &caption = kLastSupplierPriceText);
+
+} // namespace meddesk
