@@ -70,6 +70,11 @@ DataGrid *DocumentLineEditor::buildGrid(QWidget *parent)
     // The model shows the document's own lines; a typed value goes to the document.
     m_model->setRowView(&m_w.m_doc.lines.rows());
     m_model->setEditFilter([this](int row, int column, const QVariant &value) { return editFilter(row, column, value); });
+    m_model->setRefusedText([this](int row, int column, const QString &text) {
+        const int r = m_model->sourceRow(row);
+        if (m_w.isEditable() && r >= 0 && r < m_w.m_doc.lines.rowCount())
+            m_hooks.typedTextRefused(r, m_model->column(column).field, text);
+    });
     m_grid = new DataGrid(parent);
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
     m_grid->setToolTip(kGridHintText);

@@ -127,6 +127,8 @@ public:
     virtual void beforeTotals(TotalsMode /*mode*/, int /*row*/) {}
     // A typed line value before it is stored; false refuses it, the value may be adjusted.
     virtual bool lineValueAccepted(int /*row*/, const QString & /*field*/, QVariant & /*value*/) { return true; }
+    // A typed text the line column's type cannot take (no number); the cell keeps its value.
+    virtual void typedTextRefused(int /*row*/, const QString & /*field*/, const QString & /*text*/) {}
     // After the header totals were summed from the lines (unaudited documents).
     virtual void totalsRefreshed() {}
     // A barcode-box text of at most two characters the window takes itself (a settlement-method

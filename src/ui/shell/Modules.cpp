@@ -19,6 +19,7 @@
 #include "ui/purchase/PurchaseReturnModules.h"
 #include "ui/purchase/ReceivingModules.h"
 #include "ui/reminders/RemindForm.h"
+#include "ui/sales/SalesModules.h"
 #include "ui/shell/ModuleRegistry.h"
 #include "ui/shell/ShellModules.h"
 
@@ -57,6 +58,8 @@ void RegisterModules()
     RegisterPurchaseOrderModules();
     RegisterReceivingModules();
     RegisterPurchaseReturnModules();
+    // Sales: the outbound.
+    RegisterSalesModules();
     // Barcode rules, labels and price tags.
     RegisterBarcodeModules();
     RegisterLabelModules();
