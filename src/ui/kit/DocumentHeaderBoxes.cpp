@@ -1,9 +1,13 @@
 #include "ui/kit/DocumentHeaderBoxes.h"
 
+#include "base/RowSet.h"
+#include "services/TextLookups.h"
+
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace meddesk {
 
@@ -24,6 +28,36 @@ QCheckBox *AddLastPriceBox(QWidget *panel, QBoxLayout *row, const QString &capti
     box->setObjectName(QStringLiteral("CheckBox_Price"));
     row->addWidget(box);
     return box;
+}
+
+namespace {
+const char *const kBalanceColumn = "meddeskBalanceColumn";
+} // namespace
+
+QList<QLineEdit *> AddPartnerBalanceBoxes(QWidget *panel, QBoxLayout *row,
+                                          const QList<std::pair<QString, QString>> &columnsAndHints)
+{
+    QList<QLineEdit *> boxes;
+    for (const auto &[column, hint] : columnsAndHints) {
+        auto *box = new QLineEdit(panel);
+        box->setObjectName(QStringLiteral("Edit_") + column);
+        box->setReadOnly(true);
+        box->setToolTip(hint);
+        box->setProperty(kBalanceColumn, column);
+        row->addWidget(box);
+        boxes.append(box);
+    }
+    return boxes;
+}
+
+void ShowPartnerBalances(Connection &db, const QString &partnerCode, const QList<QLineEdit *> &boxes)
+{
+    const RowSet partner = partnerCode.isEmpty() ? RowSet() : PartnerRow(db, partnerCode);
+    for (QLineEdit *box : boxes) {
+        const QString column = box->property(kBalanceColumn).toString();
+        const Decimal v = partner.isEmpty() ? Decimal() : partner.decimal(0, column);
+        box->setText(v.isZero() ? QString() : v.toString());
+    }
 }
 
 } // namespace meddesk

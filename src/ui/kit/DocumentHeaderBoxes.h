@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 class QBoxLayout;
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QWidget;
 
 namespace meddesk {
@@ -18,5 +22,13 @@ inline const QString kLastCustomerPriceText = QStringLiteral("使用当前客户
 // price for a new line).
 QComboBox *AddInvoiceTypeBox(QWidget *panel, QBoxLayout *row, const QString &caption, const QStringList &kinds);
 QCheckBox *AddLastPriceBox(QWidget *panel, QBoxLayout *row, const QString &caption = kLastSupplierPriceText);
+
+class Connection;
+
+// Read-only boxes Edit_<column> for a partner's balances ({BM_WLDW column, hint}), in order.
+QList<QLineEdit *> AddPartnerBalanceBoxes(QWidget *panel, QBoxLayout *row,
+                                          const QList<std::pair<QString, QString>> &columnsAndHints);
+// Shows the partner's balances in those boxes: empty for 0 and without a partner.
+void ShowPartnerBalances(Connection &db, const QString &partnerCode, const QList<QLineEdit *> &boxes);
 
 } // namespace meddesk

@@ -22,6 +22,7 @@
 #include "ui/kit/SaveAsExcel.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -650,6 +651,18 @@ void DocumentWindow::closeEvent(QCloseEvent *event)
     }
     writeChoices();
     event->accept();
+    if (m_review)
+        emit reviewClosed();
+}
+
+void DocumentWindow::showReviewModally(DocumentWindow *window)
+{
+    window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(window, &DocumentWindow::reviewClosed, &loop, &QEventLoop::quit);
+    window->show();
+    loop.exec();
+    delete window;
 }
 
 } // namespace meddesk

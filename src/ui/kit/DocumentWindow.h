@@ -232,6 +232,9 @@ public:
     // caption and turns the window into a read-only viewer whose audit buttons stay usable.
     void openForReview(const QString &number, const QString &word = QStringLiteral("审核 ( 单号: "));
     bool isReviewMode() const { return m_review; }
+    // The approval centre's CreateForCheck: shows a window opened for review modally until it is
+    // closed, then frees it.
+    static void showReviewModally(DocumentWindow *window);
 
     // The document actions of the buttons.
     void newDocument();               // tbADD
@@ -315,6 +318,8 @@ public:
 signals:
     void documentLoaded();
     void documentClosed();
+    // The window of a review closed.
+    void reviewClosed();
 
 protected:
     // The defaults of the hooks that need the parts.

@@ -24,6 +24,7 @@
 #include "sql/Connection.h"
 #include "ui/kit/CX_JSLCForm.h"
 #include "ui/kit/CX_JZPZForm.h"
+#include "ui/kit/DocumentHeaderBoxes.h"
 #include "ui/kit/DocumentReviewPanel.h"
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridRoutines.h"
@@ -36,7 +37,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -187,20 +187,7 @@ TFormCG_THD *TFormCG_THD::createForReview(const QString &number)
 
 void TFormCG_THD::CreateForCheck(QWidget *, const QString &number)
 {
-    TFormCG_THD *w = createForReview(number);
-    w->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    connect(w, &TFormCG_THD::reviewClosed, &loop, &QEventLoop::quit);
-    w->show();
-    loop.exec();
-    delete w;
-}
-
-void TFormCG_THD::closeEvent(QCloseEvent *event)
-{
-    DocumentWindow::closeEvent(event);
-    if (event->isAccepted())
-        emit reviewClosed();
+    showReviewModally(createForReview(number));
 }
 
 bool TFormCG_THD::eventFilter(QObject *watched, QEvent *event)
@@ -235,15 +222,10 @@ void TFormCG_THD::buildExtras()
         if (ChoosePartner(QStringLiteral("GHS"), code, name) && !code.isEmpty())
             applySupplier(code, SupplierSource::Picked);
     });
-    const char *hints[3] = {"预付余额", "应付余额", "应收余额"};
-    const char *names[3] = {"Edit_YUFYE", "Edit_YINFYE", "Edit_YINSYE"};
-    for (int i = 0; i < 3; ++i) {
-        m_balance[i] = new QLineEdit(panel);
-        m_balance[i]->setObjectName(QString::fromLatin1(names[i]));
-        m_balance[i]->setReadOnly(true);
-        m_balance[i]->setToolTip(QString::fromUtf8(hints[i]));
-        row->addWidget(m_balance[i]);
-    }
+    m_balances = AddPartnerBalanceBoxes(panel, row,
+                                        {{QStringLiteral("YUFYE"), QStringLiteral("预付余额")},
+                                         {QStringLiteral("YINFYE"), QStringLiteral("应付余额")},
+                                         {QStringLiteral("YINSYE"), QStringLiteral("应收余额")}});
     m_invoiceType = AddInvoiceTypeBox(panel, row, QStringLiteral("票据类型："), kReceiptKinds);
     connect(m_invoiceType, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_busy && document().isOpen() && !document().isAudited())
@@ -312,7 +294,7 @@ void TFormCG_THD::buildExtras()
     });
     connect(numberBox(), &QLineEdit::textChanged, this, [this] {
         m_supplier = RowSet();
-        for (QLineEdit *b : m_balance)
+        for (QLineEdit *b : m_balances)
             b->clear();
     });
 }
@@ -524,15 +506,8 @@ void TFormCG_THD::totalsRefreshed()
 
 void TFormCG_THD::showBalances()
 {
-    const char16_t *columns[3] = {u"YUFYE", u"YINFYE", u"YINSYE"};
-    RowSet row;
     const QString code = document().isOpen() ? document().header.text(0, u"DWBM") : QString();
-    if (!code.isEmpty())
-        row = PartnerRow(connection(), code);
-    for (int i = 0; i < 3; ++i) {
-        const Decimal v = row.isEmpty() ? Decimal() : row.decimal(0, QStringView(columns[i]));
-        m_balance[i]->setText(v.isZero() ? QString() : v.toString());
-    }
+    ShowPartnerBalances(connection(), code, m_balances);
 }
 
 // ---- Lines ------------------------------------------------------------------------------------

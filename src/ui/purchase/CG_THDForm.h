@@ -33,11 +33,7 @@ public:
     // The settlement method chosen: JSFSMC and the settlement lines rebuilt.
     void applySettlementMethod(const QString &code);
 
-signals:
-    void reviewClosed();
-
 protected:
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void afterLoad(LoadResult result) override;
     bool acceptGoods(int row, const RowSet &goods) override;
@@ -76,7 +72,7 @@ private:
 
     QCheckBox *m_lastPrice = nullptr;
     QComboBox *m_invoiceType = nullptr;
-    QLineEdit *m_balance[3] = {nullptr, nullptr, nullptr};
+    QList<QLineEdit *> m_balances;
     DocumentReviewPanel *m_reviewPanel = nullptr;
     Warehouse m_lastWarehouse;
     QString m_appliedMethod;              // the settlement method the settlement lines were built for

@@ -29,7 +29,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -210,20 +209,7 @@ TFormXS_XSD *TFormXS_XSD::createForReview(const QString &number)
 
 void TFormXS_XSD::CreateForCheck(QWidget *, const QString &number)
 {
-    TFormXS_XSD *w = createForReview(number);
-    w->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    connect(w, &TFormXS_XSD::reviewClosed, &loop, &QEventLoop::quit);
-    w->show();
-    loop.exec();
-    delete w;
-}
-
-void TFormXS_XSD::closeEvent(QCloseEvent *event)
-{
-    DocumentWindow::closeEvent(event);
-    if (event->isAccepted())
-        emit reviewClosed();
+    showReviewModally(createForReview(number));
 }
 
 // ---- Building ---------------------------------------------------------------------------------
@@ -246,15 +232,10 @@ void TFormXS_XSD::buildExtras()
         if (ChoosePartner(QStringLiteral("KH"), code, name) && !code.isEmpty())
             applyCustomer(code, false);
     });
-    const char *hints[3] = {"预收余额", "应收余额", "应付余额"};
-    const char *names[3] = {"Edit_YUSYE", "Edit_YINSYE", "Edit_YINFYE"};
-    for (int i = 0; i < 3; ++i) {
-        m_balance[i] = new QLineEdit(panel);
-        m_balance[i]->setObjectName(QString::fromLatin1(names[i]));
-        m_balance[i]->setReadOnly(true);
-        m_balance[i]->setToolTip(QString::fromUtf8(hints[i]));
-        row->addWidget(m_balance[i]);
-    }
+    m_balances = AddPartnerBalanceBoxes(panel, row,
+                                        {{QStringLiteral("YUSYE"), QStringLiteral("预收余额")},
+                                         {QStringLiteral("YINSYE"), QStringLiteral("应收余额")},
+                                         {QStringLiteral("YINFYE"), QStringLiteral("应付余额")}});
     row->addWidget(new QLabel(QStringLiteral("销售类型："), panel));
     m_kindBox = new QComboBox(panel);
     m_kindBox->setObjectName(QStringLiteral("DBComboBox_LX"));
@@ -302,7 +283,7 @@ void TFormXS_XSD::buildExtras()
             setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
         });
     connect(numberBox(), &QLineEdit::textChanged, this, [this] {
-        for (QLineEdit *b : m_balance)
+        for (QLineEdit *b : m_balances)
             b->clear();
     });
     connect(grid(), &DataGrid::editButtonClicked, this, [this](int, int column) {
@@ -464,13 +445,8 @@ void TFormXS_XSD::showCustomer()
 
 void TFormXS_XSD::showBalances()
 {
-    const char16_t *columns[3] = {u"YUSYE", u"YINSYE", u"YINFYE"};
     const QString code = document().isOpen() ? document().header.text(0, u"DWBM") : QString();
-    const RowSet row = code.isEmpty() ? RowSet() : PartnerRow(connection(), code);
-    for (int i = 0; i < 3; ++i) {
-        const Decimal v = row.isEmpty() ? Decimal() : row.decimal(0, QStringView(columns[i]));
-        m_balance[i]->setText(v.isZero() ? QString() : v.toString());
-    }
+    ShowPartnerBalances(connection(), code, m_balances);
 }
 
 bool TFormXS_XSD::headerTextTyped(const QString &column, const QString &text)

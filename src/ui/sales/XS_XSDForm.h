@@ -37,11 +37,7 @@ public:
     QString salesKind() const { return m_salesKind; }
     const SalesTerms &terms() const { return m_terms; }
 
-signals:
-    void reviewClosed();
-
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void afterLoad(LoadResult result) override;
     void readChoices() override;
     void writeChoices() override;
@@ -76,7 +72,7 @@ private:
     QComboBox *m_kindBox = nullptr;
     QComboBox *m_invoiceType = nullptr;
     QCheckBox *m_lastPrice = nullptr;
-    QLineEdit *m_balance[3] = {nullptr, nullptr, nullptr};
+    QList<QLineEdit *> m_balances;
     QPushButton *m_invoiceButton = nullptr;
     DocumentReviewPanel *m_reviewPanel = nullptr;
     bool m_busy = false;
