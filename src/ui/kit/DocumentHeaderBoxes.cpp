@@ -1,7 +1,10 @@
 #include "ui/kit/DocumentHeaderBoxes.h"
 
 #include "base/RowSet.h"
+#include "context/LoginContext.h"
+#include "services/ListRoutines.h"
 #include "services/TextLookups.h"
+#include "ui/kit/DocumentWindow.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -58,6 +61,33 @@ void ShowPartnerBalances(Connection &db, const QString &partnerCode, const QList
         const Decimal v = partner.isEmpty() ? Decimal() : partner.decimal(0, column);
         box->setText(v.isZero() ? QString() : v.toString());
     }
+}
+
+RowSet UserDepartmentChoices(DocumentWindow &window)
+{
+    return OpenDepartmentList(window.connection(), CurrentLogin(), false, true, false);
+}
+
+std::function<RowSet(DocumentWindow &)> DepartmentEmployeeChoices(const QString &post)
+{
+    return [post](DocumentWindow &window) {
+        return OpenEmployeeList(window.connection(), CurrentLogin(), window.document().header.text(0, u"BMBM"), post,
+                                false);
+    };
+}
+
+RowSet PaymentTermChoices(DocumentWindow &)
+{
+    RowSet rows({{QStringLiteral("BM"), FieldType::Text}});
+    for (const char *days : {"30", "50", "100", "270", "360"})
+        rows.appendRow({QString::fromLatin1(days)});
+    return rows;
+}
+
+const QStringList &ReceiptKinds()
+{
+    static const QStringList kinds = {QStringLiteral("收据"), QStringLiteral("普通发票"), QStringLiteral("增值税发票")};
+    return kinds;
 }
 
 } // namespace meddesk

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 
 class QBoxLayout;
@@ -24,6 +25,16 @@ QComboBox *AddInvoiceTypeBox(QWidget *panel, QBoxLayout *row, const QString &cap
 QCheckBox *AddLastPriceBox(QWidget *panel, QBoxLayout *row, const QString &caption = kLastSupplierPriceText);
 
 class Connection;
+class DocumentWindow;
+class RowSet;
+
+// Choice lists of header boxes (DocumentHeaderField::choices): the departments in use within the
+// user's scope; the department's employees of a post; the payment terms 30, 50, 100, 270 and 360
+// days; the receipt kinds "收据", "普通发票", "增值税发票" of the invoice-type box.
+RowSet UserDepartmentChoices(DocumentWindow &window);
+std::function<RowSet(DocumentWindow &)> DepartmentEmployeeChoices(const QString &post);
+RowSet PaymentTermChoices(DocumentWindow &window);
+const QStringList &ReceiptKinds();
 
 // Read-only boxes Edit_<column> for a partner's balances ({BM_WLDW column, hint}), in order.
 QList<QLineEdit *> AddPartnerBalanceBoxes(QWidget *panel, QBoxLayout *row,

@@ -48,30 +48,6 @@ namespace meddesk {
 
 namespace {
 
-const QStringList kReceiptKinds = {QStringLiteral("收据"), QStringLiteral("普通发票"), QStringLiteral("增值税发票")};
-const QStringList kTerms = {QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("270"),
-                            QStringLiteral("360")};
-
-// The choice lists under the header boxes.
-RowSet DepartmentChoices(DocumentWindow &w)
-{
-    return OpenDepartmentList(w.connection(), CurrentLogin(), false, true, false);
-}
-
-RowSet ReturnerChoices(DocumentWindow &w)
-{
-    // The department's stock keepers.
-    return OpenEmployeeList(w.connection(), CurrentLogin(), w.document().header.text(0, u"BMBM"), QStringLiteral("库管岗"), false);
-}
-
-RowSet TermChoices(DocumentWindow &)
-{
-    RowSet rows({{QStringLiteral("BM"), FieldType::Text}});
-    for (const QString &t : kTerms)
-        rows.appendRow({t});
-    return rows;
-}
-
 DocumentWindowDeclaration ReturnDeclaration(bool review)
 {
     DocumentWindowDeclaration d;
@@ -123,11 +99,13 @@ DocumentWindowDeclaration ReturnDeclaration(bool review)
     d.headerFields = {
         {QStringLiteral("DWBM"), QStringLiteral("供货商："), {}, DocumentAction::FocusPartner},
         {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, DocumentAction::None, true},
-        {QStringLiteral("BMBM"), QStringLiteral("部门："), {}, DocumentAction::FocusDepartment, false, DepartmentChoices},
+        {QStringLiteral("BMBM"), QStringLiteral("部门："), {}, DocumentAction::FocusDepartment, false, UserDepartmentChoices},
         {QStringLiteral("BMMC"), QStringLiteral("部门名称："), {}, DocumentAction::None, true},
-        {QStringLiteral("JBRBM"), QStringLiteral("退货人："), {}, DocumentAction::FocusPerson, false, ReturnerChoices, QStringLiteral("JBRMC")},
+        // The department's stock keepers.
+        {QStringLiteral("JBRBM"), QStringLiteral("退货人："), {}, DocumentAction::FocusPerson, false,
+         DepartmentEmployeeChoices(QStringLiteral("库管岗")), QStringLiteral("JBRMC")},
         {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, DocumentAction::None, true},
-        {QStringLiteral("SKQX"), QStringLiteral("收款期限："), {}, DocumentAction::FocusPaymentTerm2, false, TermChoices},
+        {QStringLiteral("SKQX"), QStringLiteral("收款期限："), {}, DocumentAction::FocusPaymentTerm2, false, PaymentTermChoices},
         {QStringLiteral("PJHM"), QStringLiteral("票据号码："), {}, DocumentAction::FocusInvoiceNumber},
         {QStringLiteral("JSFSBM"), QStringLiteral("结算方式："), {}, DocumentAction::FocusSettlementMethod, false,
          [](DocumentWindow &w) { return DocumentSettlementMethods(w.connection()); }, QStringLiteral("JSFSMC")},
@@ -226,7 +204,7 @@ void TFormCG_THD::buildExtras()
                                         {{QStringLiteral("YUFYE"), QStringLiteral("预付余额")},
                                          {QStringLiteral("YINFYE"), QStringLiteral("应付余额")},
                                          {QStringLiteral("YINSYE"), QStringLiteral("应收余额")}});
-    m_invoiceType = AddInvoiceTypeBox(panel, row, QStringLiteral("票据类型："), kReceiptKinds);
+    m_invoiceType = AddInvoiceTypeBox(panel, row, QStringLiteral("票据类型："), ReceiptKinds());
     connect(m_invoiceType, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_busy && document().isOpen() && !document().isAudited())
             setHeaderValue(QStringLiteral("PJLX"), QString::number(std::max(index, 0)));
@@ -326,7 +304,7 @@ void TFormCG_THD::afterLoad(LoadResult result)
     } else {
         bool ok = false;
         const int pjlx = doc.header.text(0, u"PJLX").toInt(&ok);
-        m_invoiceType->setCurrentIndex(ok && pjlx >= 0 && pjlx < kReceiptKinds.size() ? pjlx : 0);
+        m_invoiceType->setCurrentIndex(ok && pjlx >= 0 && pjlx < ReceiptKinds().size() ? pjlx : 0);
         m_supplier = PartnerRow(connection(), doc.header.text(0, u"DWBM"));
     }
     m_busy = false;
@@ -808,7 +786,7 @@ void TFormCG_THD::afterPosted(PostAction, bool)
 void TFormCG_THD::readChoices()
 {
     int index = DefaultIni().readInteger(QStringLiteral("THD"), QStringLiteral("PJLX"), 0);
-    if (index < 0 || index >= kReceiptKinds.size())
+    if (index < 0 || index >= ReceiptKinds().size())
         index = 0;
     m_busy = true;
     m_invoiceType->setCurrentIndex(index);

@@ -45,30 +45,8 @@ namespace {
 const QString kSection = QStringLiteral("XSD");
 const QString kWholesale = QStringLiteral("批发");
 const QString kRetail = QStringLiteral("零售");
-const QStringList kReceiptKinds = {QStringLiteral("收据"), QStringLiteral("普通发票"), QStringLiteral("增值税发票")};
-const QStringList kTerms = {QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("270"),
-                            QStringLiteral("360")};
 // The price columns a user without SJTZ may not change.
 const QString kPriceColumns = QStringLiteral("YJ,YJ_HS,ZK,DJ,DJ_HS,JE,RT,SE,HJ,ZP,DZ");
-RowSet DepartmentChoices(DocumentWindow &w)
-{
-    return OpenDepartmentList(w.connection(), CurrentLogin(), false, true, false);
-}
-
-RowSet SalesmanChoices(DocumentWindow &w)
-{
-    return OpenEmployeeList(w.connection(), CurrentLogin(), w.document().header.text(0, u"BMBM"), QStringLiteral("销售岗"),
-                            false);
-}
-
-RowSet TermChoices(DocumentWindow &)
-{
-    RowSet rows({{QStringLiteral("BM"), FieldType::Text}});
-    for (const QString &t : kTerms)
-        rows.appendRow({t});
-    return rows;
-}
-
 DocumentWindowDeclaration OutboundDeclaration(bool review)
 {
     DocumentWindowDeclaration d;
@@ -138,13 +116,15 @@ DocumentWindowDeclaration OutboundDeclaration(bool review)
     d.headerFields = {
         {QStringLiteral("DWBM"), QStringLiteral("客  户："), {}, DocumentAction::FocusPartner},
         {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, DocumentAction::None, true},
-        {QStringLiteral("BMBM"), QStringLiteral("部  门："), {}, DocumentAction::FocusDepartment, false, DepartmentChoices},
+        {QStringLiteral("BMBM"), QStringLiteral("部  门："), {}, DocumentAction::FocusDepartment, false,
+         UserDepartmentChoices},
         {QStringLiteral("BMMC"), QStringLiteral("部门名称："), {}, DocumentAction::None, true},
-        {QStringLiteral("JBRBM"), QStringLiteral("业务员："), {}, DocumentAction::FocusPerson, false, SalesmanChoices,
+        {QStringLiteral("JBRBM"), QStringLiteral("业务员："), {}, DocumentAction::FocusPerson, false,
+         DepartmentEmployeeChoices(QStringLiteral("销售岗")),
          QStringLiteral("JBRMC")},
         {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, DocumentAction::None, true},
         {QStringLiteral("SKQX"), QStringLiteral("收款期限："), QStringLiteral("DBComboBox_QX"),
-         DocumentAction::FocusPaymentTerm2, false, TermChoices},
+         DocumentAction::FocusPaymentTerm2, false, PaymentTermChoices},
         {QStringLiteral("PJHM"), QStringLiteral("票据号码："), {}, DocumentAction::FocusInvoiceNumber},
         {QStringLiteral("DWDZ"), QStringLiteral("地  址："), {}},
         {QStringLiteral("DWDH"), QStringLiteral("联系电话："), {}},
@@ -246,7 +226,7 @@ void TFormXS_XSD::buildExtras()
         if (!m_busy && isEditable() && document().header.text(0, u"LX") != kind)
             setHeaderValue(QStringLiteral("LX"), kind);
     });
-    m_invoiceType = AddInvoiceTypeBox(panel, row, QStringLiteral("票据类型："), kReceiptKinds);
+    m_invoiceType = AddInvoiceTypeBox(panel, row, QStringLiteral("票据类型："), ReceiptKinds());
     connect(m_invoiceType, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_busy && isEditable())
             setHeaderValue(QStringLiteral("PJLX"), QString::number(std::max(index, 0)));
@@ -335,7 +315,7 @@ void TFormXS_XSD::readChoices()
 {
     IniFile &ini = DefaultIni();
     int index = ini.readInteger(kSection, QStringLiteral("PJLX"), 0);
-    if (index < 0 || index >= kReceiptKinds.size())
+    if (index < 0 || index >= ReceiptKinds().size())
         index = 0;
     const QString kind = ini.readString(kSection, QStringLiteral("LX"), kRetail);
     m_salesKind = kind == kWholesale ? kWholesale : kRetail;
@@ -387,7 +367,7 @@ void TFormXS_XSD::afterLoad(LoadResult result)
         bool ok = false;
         const int pjlx = doc.header.text(0, u"PJLX").toInt(&ok);
         m_busy = true;
-        m_invoiceType->setCurrentIndex(ok && pjlx >= 0 && pjlx < kReceiptKinds.size() ? pjlx : 0);
+        m_invoiceType->setCurrentIndex(ok && pjlx >= 0 && pjlx < ReceiptKinds().size() ? pjlx : 0);
         m_busy = false;
         m_terms.loadCustomerTerms(doc.header);
         const QString kind = doc.header.text(0, u"LX");

@@ -224,25 +224,26 @@ void XS_XSDTest::overdueCustomerRefusedKeepsThePreviousOne()
     QCOMPARE(doc.lines.decimal(0, u"DJ"), D("15"));
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
+    // The overdue list answered by one of its buttons.
+    auto typeAnswering = [&](const char *button) {
+        bool seen = false;
+        typeCustomer(w, "C009", [&seen, button] {
+            WhenModal<TFormCX_CQWFKJL>(
+                [button](TFormCX_CQWFKJL *d) {
+                    QTest::mouseClick(d->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+                },
+                &seen);
+        });
+        return seen;
+    };
     // "停止销售(&C)": the header keeps C002 and the line its price.
-    bool seen = false;
-    typeCustomer(w, "C009", [&seen] {
-        WhenModal<TFormCX_CQWFKJL>(
-            [](TFormCX_CQWFKJL *d) { QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btCancel")), Qt::LeftButton); },
-            &seen);
-    });
-    QVERIFY(seen);
+    QVERIFY(typeAnswering("btCancel"));
     QCOMPARE(doc.header.text(0, u"DWBM"), QStringLiteral("C002"));
     QCOMPARE(doc.header.text(0, u"DWMC"), QStringLiteral("乙诊所"));
     QCOMPARE(box(w, "DBEdit_DWBM")->text(), QStringLiteral("C002"));
     QCOMPARE(doc.lines.decimal(0, u"DJ"), D("15"));
     // "继续销售(&O)" takes it.
-    typeCustomer(w, "C009", [&seen] {
-        WhenModal<TFormCX_CQWFKJL>(
-            [](TFormCX_CQWFKJL *d) { QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btOK")), Qt::LeftButton); },
-            &seen);
-    });
-    QVERIFY(seen);
+    QVERIFY(typeAnswering("btOK"));
     QCOMPARE(doc.header.text(0, u"DWBM"), QStringLiteral("C009"));
     QCOMPARE(doc.header.integer(0, u"SKQX"), 30LL);
     QVERIFY(said.texts.isEmpty());
