@@ -601,12 +601,12 @@ void TFormGSP_Approval::BitBtn1Click()
         return;
     if (IsDocRightDenied(m_def.rightsKind, QStringLiteral("Print")))
         return;
-    const OwnPrintVariable own = [this](const QString &name) -> std::optional<QString> {
+    const auto own = [this](const QString &name, int) -> QString {
         // The product approval adds only the approval date; the partner approvals add four.
         static const QStringList partner = {QStringLiteral("SHZT"), QStringLiteral("DJRQ"), QStringLiteral("SHRQ"),
                                             QStringLiteral("QYLX")};
         if (m_def.devices ? name != u"SHRQ" : !partner.contains(name))
-            return std::nullopt;
+            return kNoAnswer;
         return reportVariable(name);
     };
     if (PrintDocument(this, *m_db, m_format, m_record.master, m_record.approval, m_def.reportTitle, Decimal(),

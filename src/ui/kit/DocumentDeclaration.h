@@ -62,6 +62,25 @@ struct DocumentReference {
     bool byPartner = true;            // the picker may narrow the candidates to the document's partner
 };
 
+// Where a refresh of the totals comes from: the edit of one line field (Line, mode 0) or a change
+// of many lines at once (Bulk, mode 1: a load, a fill, a re-pricing, a deleted line).
+enum class TotalsMode { Line = 0, Bulk = 1 };
+
+// The review columns of the approval centre's review (复核) of an outgoing document: the three
+// conclusions chosen per line, the reviewer's date, the second reviewer signing for a post.
+struct DocumentReviewColumns {
+    QList<std::pair<QString, QString>> conclusions = {
+        {QStringLiteral("BZQK"), QStringLiteral("包装情况：")},
+        {QStringLiteral("ZLZK"), QStringLiteral("质量状况：")},
+        {QStringLiteral("FHJL"), QStringLiteral("复核结论：")},
+    };
+    QString dateColumn = QStringLiteral("FHRQ");       // set with the working date when FHJL is chosen
+    QString conclusionColumn = QStringLiteral("FHJL"); // the conclusion that dates the review
+    QString signerColumn = QStringLiteral("FHR2");
+    QString signerCaption = QStringLiteral("复核人二：");
+    QString post = QStringLiteral("复核岗");
+};
+
 // What a concrete document window declares: the kind, the caption, its line columns and header
 // boxes, and the optional parts it carries.
 struct DocumentWindowDeclaration {
@@ -111,6 +130,11 @@ struct DocumentWindowDeclaration {
     bool fixedLines = false;
     // The line column the grid hot key (361) focuses.
     QString lineFocusColumn = QStringLiteral("SPBM");
+    // The header totals of the kind, in place of the sums of `totals` (which then only name the
+    // footers): the routine recomputes the line-derived columns and the header's totals.
+    std::function<void(DocumentRows &header, DocumentRows &lines)> totalsRoutine = {};
+    // "打印完成！" also after a preview.
+    bool printDoneAfterPreview = false;
 };
 
 } // namespace meddesk

@@ -32,6 +32,8 @@ const QDateTime kNoDateTime(QDate(1900, 1, 1), QTime(0, 0));
 
 // The property of a choice box holding the code last taken (shown, chosen or typed and found).
 const char *const kTakenCode = "meddeskTakenCode";
+// The property of a box holding the text it showed last (filled from the row or taken by the window).
+const char *const kShownText = "meddeskShownText";
 
 // Inserts the code of the chosen row, not its "code  name" text.
 class HeaderChoiceCompleter : public QCompleter {
@@ -159,6 +161,14 @@ QWidget *DocumentHeaderPanel::build(QWidget *parent, QWidget *numberBox)
             });
         if (f.choices)
             connect(edit, &QLineEdit::editingFinished, this, [this, f, edit] { choiceTyped(f, edit); });
+        else
+            connect(edit, &QLineEdit::editingFinished, this, [this, column, edit] {
+                const QString text = edit->text().trimmed();
+                if (m_syncing || !m_w.isEditable() || edit->isReadOnly() || text == edit->property(kShownText).toString())
+                    return;
+                edit->setProperty(kShownText, text);
+                m_hooks.headerTextTyped(column, text);
+            });
         if (column.compare(u"BMBM", Qt::CaseInsensitive) == 0)
             connect(edit, &QLineEdit::editingFinished, this, [this, &doc, edit] {
                 if (!m_syncing && doc.isOpen() && !doc.isAudited() && edit->text().trimmed() != m_appliedDept)
@@ -204,6 +214,7 @@ void DocumentHeaderPanel::setBoxText(QLineEdit *edit, const QString &column, con
             return;
     }
     edit->setText(boxText(column, value));
+    edit->setProperty(kShownText, edit->text().trimmed());
     if (edit->completer() && edit->completer()->property("meddeskChoiceBox").toBool())
         edit->setProperty(kTakenCode, edit->text().trimmed());
 }
@@ -408,12 +419,26 @@ void DocumentHeaderPanel::setWorkingDate()
     m_syncing = false;
 }
 
+void DocumentHeaderPanel::showColumn(const QString &column)
+{
+    const Document &doc = m_w.m_doc;
+    QLineEdit *e = edit(column);
+    if (!e || !doc.isOpen() || !doc.header.hasColumn(column))
+        return;
+    m_syncing = true;
+    setBoxText(e, column, doc.header.value(0, column));
+    m_syncing = false;
+}
+
 void DocumentHeaderPanel::setValue(const QString &column, const QVariant &value)
 {
     Document &doc = m_w.m_doc;
     if (!doc.isOpen() || !doc.header.hasColumn(column))
         return;
+    const QVariant before = doc.header.value(0, column);
     doc.header.setValue(0, column, value);
+    const bool changed = before.isNull() != value.isNull() || before != value;
+    const bool wasSyncing = m_syncing;
     m_syncing = true;
     if (QLineEdit *e = edit(column))
         setBoxText(e, column, value);
@@ -421,7 +446,9 @@ void DocumentHeaderPanel::setValue(const QString &column, const QVariant &value)
         e->setDateTime(value.toDateTime().isValid() ? value.toDateTime() : kNoDateTime);
     if (column.compare(u"BZ", Qt::CaseInsensitive) == 0)
         m_memo->setPlainText(value.toString());
-    m_syncing = false;
+    m_syncing = wasSyncing;
+    if (changed && !wasSyncing)
+        m_hooks.headerValueChanged(column);
 }
 
 void DocumentHeaderPanel::setMemo(const QString &text)
@@ -447,8 +474,11 @@ void DocumentHeaderPanel::edited(const QString &column, const QString &text)
     const QVariant v = typedHeaderValue(doc.header.columns()[c].type, text, doc.header.originalValue(0, c), &ok);
     if (!ok)
         return;
+    const QVariant before = doc.header.value(0, c);
     doc.header.setValue(0, c, v);
     m_hooks.headerEdited(column);
+    if (before.isNull() != v.isNull() || before != v)
+        m_hooks.headerValueChanged(column);
 }
 
 void DocumentHeaderPanel::setEditable(bool editable, bool memoEditable)

@@ -51,6 +51,8 @@ public:
     void setWorkingDate();
     // Writes a header value and shows it in its box.
     void setValue(const QString &column, const QVariant &value);
+    // Shows the header row's value of a column in its box (written elsewhere).
+    void showColumn(const QString &column);
     // Refills the choice lists of the boxes that declare them.
     void refreshChoices();
     // Enables the boxes of an editable document (the date also by the LockDocDate right).

@@ -61,6 +61,8 @@ bool DocumentHotKeyMap::run(DocumentAction action)
     const Document &doc = m_w.m_doc;
     DocumentLineEditor &lines = m_w.lineEditor();
     DocumentHeaderPanel &header = m_w.headerPanel();
+    if (!m_hooks.hotKeyAllowed(action))
+        return false;
     // Always.
     switch (action) {
     case A::FocusNumber:

@@ -76,6 +76,11 @@ DataGrid *DocumentLineEditor::buildGrid(QWidget *parent)
     // The model shows the document's own lines; a typed value goes to the document.
     m_model->setRowView(&m_w.m_doc.lines.rows());
     m_model->setEditFilter([this](int row, int column, const QVariant &value) { return editFilter(row, column, value); });
+    m_model->setRefusedText([this](int row, int column, const QString &text) {
+        const int r = m_model->sourceRow(row);
+        if (m_w.isEditable() && r >= 0 && r < m_w.m_doc.lines.rowCount())
+            m_hooks.typedTextRefused(r, m_model->column(column).field, text);
+    });
     m_grid = new DataGrid(parent);
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
     m_grid->setToolTip(kGridHintText);
@@ -164,6 +169,15 @@ void DocumentLineEditor::showLine(int row)
         m_goodsName->setText(goodsText(lines, row, u"SPMC"));
 }
 
+void DocumentLineEditor::showLines()
+{
+    const DocumentRows &lines = m_w.m_doc.lines;
+    m_model->rowsChanged();
+    m_model->footersChanged();
+    const int r = currentLine();
+    m_goodsName->setText(r >= 0 && r < lines.rowCount() ? lines.text(r, u"SPMC") : QString());
+}
+
 void DocumentLineEditor::clear()
 {
     m_model->rowsReset();
@@ -242,6 +256,7 @@ int DocumentLineEditor::appendLine()
     const int r = doc.lines.appendRow();
     doc.lines.setValue(r, u"ID", doc.number);
     doc.lines.setValue(r, u"XH", static_cast<long long>(doc.lines.rowCount()));
+    m_hooks.afterLineAppended(r);
     reload(r, QStringLiteral("SPBM"));
     return r;
 }
@@ -253,6 +268,9 @@ bool DocumentLineEditor::deleteCurrentLine()
     DocumentRows &lines = m_w.m_doc.lines;
     const int r = currentLine();
     if (r < 0 || r >= lines.rowCount())
+        return false;
+    m_hooks.beforeLineDeleted(r);
+    if (r >= lines.rowCount())
         return false;
     lines.removeRow(r);
     reload(std::min(r, lines.rowCount() - 1));
@@ -302,7 +320,7 @@ bool DocumentLineEditor::setLineValue(int row, const QString &field, const QVari
     lines.setValue(row, field, accepted);
     recalcLine(row, field.toUpper());
     showLine(row);
-    refreshTotals();
+    refreshTotals(TotalsMode::Line, row);
     return true;
 }
 
@@ -317,11 +335,22 @@ bool DocumentLineEditor::editFilter(int row, int column, const QVariant &value)
     return false;
 }
 
-void DocumentLineEditor::refreshTotals()
+void DocumentLineEditor::refreshTotals(TotalsMode mode, int row)
 {
     Document &doc = m_w.m_doc;
     if (!doc.isOpen() || doc.isAudited())
         return;
+    m_hooks.beforeTotals(mode, row);
+    if (m_w.m_decl.totalsRoutine) {
+        m_w.m_decl.totalsRoutine(doc.header, doc.lines);
+        // The header boxes show what the routine wrote.
+        for (const DocumentTotal &t : m_w.m_decl.totals)
+            m_w.headerPanel().showColumn(t.headerColumn);
+        m_hooks.totalsRefreshed();
+        m_model->rowsChanged();
+        m_model->footersChanged();
+        return;
+    }
     for (const DocumentTotal &t : m_w.m_decl.totals) {
         if (!doc.header.hasColumn(t.headerColumn) || !doc.lines.hasColumn(t.lineColumn))
             continue;
@@ -350,7 +379,7 @@ int DocumentLineEditor::fillGoodsLine(int row, const QString &goodsCode, int mod
         row = appendLine();
     if (row < 0)
         return -1;
-    const DocumentWindowDeclaration &decl = m_w.m_decl;
+    QString led;
     {
         RecalcGuard::Pause recalc(m_guards.recalc);
         RecalcGuard::Pause packages(m_guards.packages);
@@ -364,15 +393,13 @@ int DocumentLineEditor::fillGoodsLine(int row, const QString &goodsCode, int mod
             lines.setValue(row, u"CB", goods.value(0, u"CB_FLAG"));
         if (lines.hasColumn(u"SL"))
             lines.setValue(row, u"SL", QVariant::fromValue(Decimal(1)));
-        if (lines.hasColumn(decl.linePriceColumn) && goods.hasColumn(decl.goodsPriceColumn))
-            lines.setValue(row, decl.linePriceColumn,
-                           QVariant::fromValue(Decimal::fromVariant(goods.value(0, decl.goodsPriceColumn))));
+        led = m_hooks.priceNewLine(row, goods);
         m_hooks.afterGoodsFilled(row, goods);
     }
-    if (lines.hasColumn(decl.linePriceColumn))
-        recalcLine(row, decl.linePriceColumn);
+    if (!led.isEmpty() && lines.hasColumn(led))
+        recalcLine(row, led);
     showLine(row);
-    refreshTotals();
+    refreshTotals(TotalsMode::Line, row);
     return row;
 }
 

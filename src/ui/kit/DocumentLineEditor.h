@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/LineArithmetic.h"
+#include "ui/kit/DocumentDeclaration.h"
 
 #include <QObject>
 #include <QString>
@@ -45,6 +46,8 @@ public:
     void reload(int row = -1, const QString &field = {});
     // One line changed in place.
     void showLine(int row);
+    // Every line changed in place (the rows stay): shown anew with the footers.
+    void showLines();
     // A closed document: no lines, no goods name.
     void clear();
     void setEditable(bool editable);
@@ -59,7 +62,7 @@ public:
     int fillGoodsFromText(int row, const QString &text, int mode);
     bool pickGoods();
     void barcodeEntered();
-    void refreshTotals();
+    void refreshTotals(TotalsMode mode = TotalsMode::Bulk, int row = -1);
     // The picture window of the current line's goods (404, double click).
     bool showGoodsPicture(int row);
     // A key in the grid: Insert and Ctrl+Delete are swallowed, Down on a filled last line

@@ -22,6 +22,7 @@
 #include "ui/kit/SaveAsExcel.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -251,7 +252,8 @@ int DocumentWindow::fillGoodsFromText(int row, const QString &text, int mode)
 }
 bool DocumentWindow::pickGoods() { return m_lines->pickGoods(); }
 void DocumentWindow::barcodeEntered() { m_lines->barcodeEntered(); }
-void DocumentWindow::refreshTotals() { m_lines->refreshTotals(); }
+void DocumentWindow::refreshTotals(TotalsMode mode, int row) { m_lines->refreshTotals(mode, row); }
+void DocumentWindow::linesChanged() { m_lines->showLines(); }
 void DocumentWindow::recalcLineField(int row, const QString &field) { m_lines->recalcLine(row, field); }
 void DocumentWindow::showLine(int row) { m_lines->showLine(row); }
 void DocumentWindow::reloadLines(int row) { m_lines->reload(row); }
@@ -269,6 +271,17 @@ bool DocumentWindow::chooseLineBatch() { return m_batches->chooseBatch(); }
 bool DocumentWindow::chooseLineSerials() { return m_batches->chooseSerials(); }
 bool DocumentWindow::showStockDistribution() { return m_batches->showStockDistribution(); }
 QString DocumentWindow::lineStockWarehouse(int row) const { return m_batches->defaultStockWarehouse(row); }
+
+QString DocumentWindow::priceNewLine(int row, const RowSet &goods)
+{
+    DocumentRows &lines = m_doc.lines;
+    if (!lines.hasColumn(m_decl.linePriceColumn))
+        return {};
+    if (goods.hasColumn(m_decl.goodsPriceColumn))
+        lines.setValue(row, m_decl.linePriceColumn,
+                       QVariant::fromValue(Decimal::fromVariant(goods.value(0, m_decl.goodsPriceColumn))));
+    return m_decl.linePriceColumn;
+}
 
 bool DocumentWindow::runHotKeyAction(DocumentAction action) { return m_hotKeyMap->run(action); }
 const HotKeyList &DocumentWindow::hotKeys() const { return m_hotKeyMap->keys(); }
@@ -385,6 +398,7 @@ void DocumentWindow::refreshDocState()
     }
     m_header->setEditable(editable, open && !m_review && m_decl.memoAfterAudit);
     m_lines->setEditable(editable);
+    docStateRefreshed();
 }
 
 // ---- Document actions -------------------------------------------------------------------------
@@ -496,13 +510,18 @@ bool DocumentWindow::printDocument()
         return false;
     const LoginContext &login = CurrentLogin();
     const ResolvedPrintFormat format = DocPrintFormatFile(*m_db, m_decl.kind.kind, PrintUserFromLogin(login));
+    ResolvedPrintFormat prepared = format;
+    if (!prepared.file.isEmpty() && !IsReceiptFormatFile(prepared.file))
+        preparePrint(prepared);
     const Decimal amount =
         m_decl.printAmountColumn.isEmpty() ? Decimal() : m_doc.header.decimal(0, m_decl.printAmountColumn);
     const QString title = m_decl.printTitle.isEmpty() ? m_decl.kind.title : m_decl.printTitle;
-    if (!PrintDocument(this, *m_db, format, m_doc.header.rows(), m_doc.lines.rows(), title, amount,
-                       PrintContextFromLogin(login)))
+    // The window's own variables first, then the document variables.
+    const auto own = [this](const QString &name, int line) { return printVariable(name, line); };
+    if (!PrintDocument(this, *m_db, prepared, m_doc.header.rows(), m_doc.lines.rows(), title, amount,
+                       PrintContextFromLogin(login), own))
         return false;
-    if (!format.preview)
+    if (!prepared.preview || m_decl.printDoneAfterPreview)
         ShowMessageBox(kPrintDoneText, kPromptCaptionColon, mb::Information);
     return true;
 }
@@ -633,6 +652,18 @@ void DocumentWindow::closeEvent(QCloseEvent *event)
     }
     writeChoices();
     event->accept();
+    if (m_review)
+        emit reviewClosed();
+}
+
+void DocumentWindow::showReviewModally(DocumentWindow *window)
+{
+    window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(window, &DocumentWindow::reviewClosed, &loop, &QEventLoop::quit);
+    window->show();
+    loop.exec();
+    delete window;
 }
 
 } // namespace meddesk

@@ -4,6 +4,8 @@
 #include "services/Defaults.h"
 #include "services/DocumentOpenerRegistry.h"
 #include "services/HotKeys.h"
+#include "services/PrintFormatResolver.h"
+#include "services/PrintLayout.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/DocumentDeclaration.h"
 #include "ui/kit/MdiChild.h"
@@ -66,6 +68,14 @@ public:
     // After an audit (PostAction::Audit) or its cancelling, by button or hot key; ok when it went
     // through (the window re-reads what the posting changed).
     virtual void afterPosted(PostAction /*action*/, bool /*ok*/) {}
+    // After the buttons and boxes were enabled for the document's state (the window's own).
+    virtual void docStateRefreshed() {}
+    // Printing with the program's own format: the window may change the rows per page and the
+    // copies before the print is laid out.
+    virtual void preparePrint(ResolvedPrintFormat & /*format*/) {}
+    // A print variable the window answers itself, asked before the document variables for the
+    // line `line` (-1: none); kNoAnswer leaves it to them.
+    virtual QString printVariable(const QString & /*name*/, int /*line*/) { return kNoAnswer; }
 
 protected:
     ~DocumentFrameHooks() = default;
@@ -78,6 +88,12 @@ public:
     virtual void departmentChanged() {}
     // After the user typed or chose a value into a header box (the value is in the header row).
     virtual void headerEdited(const QString & /*column*/) {}
+    // A text typed into a header box without a choice list, when the box is left with a text
+    // other than the one it showed (a customer code looked up); true when the window took it.
+    virtual bool headerTextTyped(const QString & /*column*/, const QString & /*text*/) { return false; }
+    // A header value changed through a box, a list or setHeaderValue (not while the boxes are
+    // filled from the row): the sales kind and the whole-document discount re-price the lines.
+    virtual void headerValueChanged(const QString & /*column*/) {}
 
 protected:
     ~DocumentHeaderHooks() = default;
@@ -98,8 +114,19 @@ public:
     // The line was filled from the goods row (the recalculation is paused; the price column
     // leads it afterwards).
     virtual void afterGoodsFilled(int /*row*/, const RowSet & /*goods*/) {}
+    // The price of a line just filled from its goods row (before afterGoodsFilled): sets it and
+    // returns the field the recalculation follows (empty: the line is priced whole). The window's
+    // default puts the declaration's goodsPriceColumn into its linePriceColumn.
+    virtual QString priceNewLine(int row, const RowSet &goods) = 0;
+    // After a line was appended (XH and ID set); before a line is deleted.
+    virtual void afterLineAppended(int /*row*/) {}
+    virtual void beforeLineDeleted(int /*row*/) {}
+    // Before the totals are refreshed (mode Line: after the edit of line `row`).
+    virtual void beforeTotals(TotalsMode /*mode*/, int /*row*/) {}
     // A typed line value before it is stored; false refuses it, the value may be adjusted.
     virtual bool lineValueAccepted(int /*row*/, const QString & /*field*/, QVariant & /*value*/) { return true; }
+    // A typed text the line column's type cannot take (no number); the cell keeps its value.
+    virtual void typedTextRefused(int /*row*/, const QString & /*field*/, const QString & /*text*/) {}
     // After the header totals were summed from the lines (unaudited documents).
     virtual void totalsRefreshed() {}
     // A barcode-box text of at most two characters the window takes itself (a settlement-method
@@ -143,6 +170,8 @@ class HotKeyHooks {
 public:
     // An action the shared map does not handle (or has no control for); true when handled.
     virtual bool ownHotKeyAction(DocumentAction) { return false; }
+    // Before any action runs (the shared ones too); false: the key does nothing (a right missing).
+    virtual bool hotKeyAllowed(DocumentAction) { return true; }
 
 protected:
     ~HotKeyHooks() = default;
@@ -201,6 +230,9 @@ public:
     // caption and turns the window into a read-only viewer whose audit buttons stay usable.
     void openForReview(const QString &number, const QString &word = QStringLiteral("审核 ( 单号: "));
     bool isReviewMode() const { return m_review; }
+    // The approval centre's CreateForCheck: shows a window opened for review modally until it is
+    // closed, then frees it.
+    static void showReviewModally(DocumentWindow *window);
 
     // The document actions of the buttons.
     void newDocument();               // tbADD
@@ -267,8 +299,10 @@ public:
 
     // Header row values: writes the value and refreshes its box.
     void setHeaderValue(const QString &column, const QVariant &value);
-    void refreshTotals();
+    void refreshTotals(TotalsMode mode = TotalsMode::Bulk, int row = -1);
     void refreshDocState();
+    // Many lines changed in place (re-priced): the grid shows them all again with their footers.
+    void linesChanged();
 
     // Makes a window class the opener's window for its class name ("TFormCG_RKD").
     template <class T> static void registerOpener(const QString &windowClass)
@@ -282,11 +316,14 @@ public:
 signals:
     void documentLoaded();
     void documentClosed();
+    // The window of a review closed.
+    void reviewClosed();
 
 protected:
     // The defaults of the hooks that need the parts.
     void referenceChosen(const DocumentReference &reference, const QString &sourceNumber) override;
     QString lineStockWarehouse(int row) const override;
+    QString priceNewLine(int row, const RowSet &goods) override;
 
     // For concrete windows: the shared recalculation of one line field, showing a changed line,
     // reloading the grid, and the guards of the recalculation.

@@ -519,8 +519,11 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     } else if (role == Qt::EditRole) {
         bool ok = false;
         stored = c.checkBox ? value : convertTyped(column, value, &ok);
-        if (!c.checkBox && !ok)
+        if (!c.checkBox && !ok) {
+            if (m_refusedText)
+                m_refusedText(index.row(), column, value.toString());
             return false;
+        }
     } else {
         return false;
     }

@@ -109,6 +109,12 @@ public:
     void setRowStyle(std::function<GridRowStyle(const RowSet &rows, int sourceRow)> style);
     // Asked before a cell takes a typed value; false refuses it.
     void setEditFilter(std::function<bool(int row, int column, const QVariant &value)> filter);
+    // Called with a typed text the column's type cannot take (no number, no date); the cell
+    // keeps its value.
+    void setRefusedText(std::function<void(int row, int column, const QString &text)> refused)
+    {
+        m_refusedText = std::move(refused);
+    }
     void setInsertAllowed(bool allowed) { m_insertAllowed = allowed; }
 
     // Shows only the given RowSet rows (filtering the open list in memory); none: every row.
@@ -175,6 +181,7 @@ private:
     bool m_autoColumns = true;
     std::function<GridRowStyle(const RowSet &, int)> m_rowStyle;
     std::function<bool(int, int, const QVariant &)> m_editFilter;
+    std::function<void(int, int, const QString &)> m_refusedText;
     int m_sortColumn = -1;
     bool m_sortDescending = false;
     Fetcher m_fetch;

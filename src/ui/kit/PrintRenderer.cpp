@@ -427,7 +427,7 @@ std::optional<PrintRenderer> RenderPrintFile(const QString &path, const PrintDat
 
 bool PrintDocument(QWidget *parent, Connection &db, const ResolvedPrintFormat &format, const RowSet &header,
                    const RowSet &lines, const QString &title, const Decimal &total, const PrintContext &ctx,
-                   const OwnPrintVariable &ownVariable)
+                   const std::function<QString(const QString &name, int line)> &own)
 {
     if (format.file.isEmpty())
         return false;
@@ -453,10 +453,10 @@ bool PrintDocument(QWidget *parent, Connection &db, const ResolvedPrintFormat &f
     data.hideCost = !ctx.maySeeCost;
     data.extraCostColumns = kPrintExtraCostColumns;
     data.variable = variables.source();
-    if (ownVariable)
-        data.variable = [own = ownVariable, document = data.variable](const QString &name, int line) {
-            const std::optional<QString> v = own(name);
-            return v ? *v : document(name, line);
+    if (own)
+        data.variable = [own, document = variables.source()](const QString &name, int line) {
+            const QString answer = own(name, line);
+            return answer == kNoAnswer ? document(name, line) : answer;
         };
     std::optional<PrintRenderer> renderer = RenderPrintFile(format.file, data, format.rows);
     if (!renderer)

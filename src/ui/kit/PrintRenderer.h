@@ -7,6 +7,7 @@
 #include "services/PrintVariables.h"
 
 #include <QImage>
+#include <functional>
 #include <QString>
 
 #include <functional>
@@ -64,11 +65,10 @@ std::optional<PrintRenderer> RenderPrintFile(const QString &path, const PrintDat
 // Prints a document with the format resolved for it: the program's own format with a preview
 // when the preview flag is set, else straight to the default printer with the copies; any
 // other file as a receipt, once per copy. Nothing happens without a file. False when it
-// did not print (the reason was shown). `ownVariable` answers the variables a window adds before
-// the document's own (nullopt: not one of them).
-using OwnPrintVariable = std::function<std::optional<QString>(const QString &name)>;
+// did not print (the reason was shown). `own` answers the variables it knows before the
+// document variables (kNoAnswer for the others).
 bool PrintDocument(QWidget *parent, Connection &db, const ResolvedPrintFormat &format, const RowSet &header,
                    const RowSet &lines, const QString &title, const Decimal &total, const PrintContext &ctx,
-                   const OwnPrintVariable &ownVariable = {});
+                   const std::function<QString(const QString &name, int line)> &own = {});
 
 } // namespace meddesk

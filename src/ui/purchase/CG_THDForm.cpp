@@ -20,6 +20,8 @@
 #include "sql/Connection.h"
 #include "ui/kit/CX_JSLCForm.h"
 #include "ui/kit/CX_JZPZForm.h"
+#include "ui/kit/DocumentHeaderBoxes.h"
+#include "ui/kit/DocumentReviewPanel.h"
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridRoutines.h"
 #include "ui/kit/InputPSID2Form.h"
@@ -31,7 +33,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,32 +43,6 @@
 namespace meddesk {
 
 namespace {
-
-const QStringList kReceiptKinds = {QStringLiteral("收据"), QStringLiteral("普通发票"), QStringLiteral("增值税发票")};
-const QStringList kTerms = {QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("270"),
-                            QStringLiteral("360")};
-const char16_t *const kReviewColumns[3] = {u"BZQK", u"ZLZK", u"FHJL"};
-const QString kPassed = QStringLiteral("合格");
-
-// The choice lists under the header boxes.
-RowSet DepartmentChoices(DocumentWindow &w)
-{
-    return OpenDepartmentList(w.connection(), CurrentLogin(), false, true, false);
-}
-
-RowSet ReturnerChoices(DocumentWindow &w)
-{
-    // The department's stock keepers.
-    return OpenEmployeeList(w.connection(), CurrentLogin(), w.document().header.text(0, u"BMBM"), QStringLiteral("库管岗"), false);
-}
-
-RowSet TermChoices(DocumentWindow &)
-{
-    RowSet rows({{QStringLiteral("BM"), FieldType::Text}});
-    for (const QString &t : kTerms)
-        rows.appendRow({t});
-    return rows;
-}
 
 DocumentWindowDeclaration ReturnDeclaration(bool review)
 {
@@ -120,11 +95,13 @@ DocumentWindowDeclaration ReturnDeclaration(bool review)
     d.headerFields = {
         {QStringLiteral("DWBM"), QStringLiteral("供货商："), {}, DocumentAction::FocusPartner},
         {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, DocumentAction::None, true},
-        {QStringLiteral("BMBM"), QStringLiteral("部门："), {}, DocumentAction::FocusDepartment, false, DepartmentChoices},
+        {QStringLiteral("BMBM"), QStringLiteral("部门："), {}, DocumentAction::FocusDepartment, false, UserDepartmentChoices},
         {QStringLiteral("BMMC"), QStringLiteral("部门名称："), {}, DocumentAction::None, true},
-        {QStringLiteral("JBRBM"), QStringLiteral("退货人："), {}, DocumentAction::FocusPerson, false, ReturnerChoices, QStringLiteral("JBRMC")},
+        // The department's stock keepers.
+        {QStringLiteral("JBRBM"), QStringLiteral("退货人："), {}, DocumentAction::FocusPerson, false,
+         DepartmentEmployeeChoices(QStringLiteral("库管岗")), QStringLiteral("JBRMC")},
         {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, DocumentAction::None, true},
-        {QStringLiteral("SKQX"), QStringLiteral("收款期限："), {}, DocumentAction::FocusPaymentTerm2, false, TermChoices},
+        {QStringLiteral("SKQX"), QStringLiteral("收款期限："), {}, DocumentAction::FocusPaymentTerm2, false, PaymentTermChoices},
         {QStringLiteral("PJHM"), QStringLiteral("票据号码："), {}, DocumentAction::FocusInvoiceNumber},
         {QStringLiteral("JSFSBM"), QStringLiteral("结算方式："), {}, DocumentAction::FocusSettlementMethod, false,
          [](DocumentWindow &w) { return DocumentSettlementMethods(w.connection()); }, QStringLiteral("JSFSMC")},
@@ -157,7 +134,7 @@ TFormCG_THD::TFormCG_THD(QWidget *parent, bool review) : DocumentWindow(ReturnDe
 {
     buildExtras();
     if (review)
-        buildReviewPanel();
+        m_reviewPanel = new DocumentReviewPanel(*this);
     readChoices();
     // With negative stock allowed the batch columns are typed too (blue: locked again once audited).
     if (CurrentLogin().AllowNegativeStock)
@@ -171,32 +148,20 @@ TFormCG_THD *TFormCG_THD::createForReview(const QString &number)
     auto *w = new TFormCG_THD(nullptr, true);
     w->openForReview(number, QStringLiteral("复核 ( 单号: "));
     if (w->m_reviewPanel)
-        w->m_reviewPanel->show();
+        w->m_reviewPanel->panel()->show();
     // A viewer: no supplier picker, price box or allocation; printing goes through btDYPZ.
     w->m_lastPrice->hide();
     for (const char *name : {"btTS", "btAssignJE"})
         if (auto *b = w->findChild<QPushButton *>(QString::fromLatin1(name)))
             b->hide();
-    w->refreshReviewPanel();
+    if (w->m_reviewPanel)
+        w->m_reviewPanel->refresh();
     return w;
 }
 
 void TFormCG_THD::CreateForCheck(QWidget *, const QString &number)
 {
-    TFormCG_THD *w = createForReview(number);
-    w->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    connect(w, &TFormCG_THD::reviewClosed, &loop, &QEventLoop::quit);
-    w->show();
-    loop.exec();
-    delete w;
-}
-
-void TFormCG_THD::closeEvent(QCloseEvent *event)
-{
-    DocumentWindow::closeEvent(event);
-    if (event->isAccepted())
-        emit reviewClosed();
+    showReviewModally(createForReview(number));
 }
 
 bool TFormCG_THD::eventFilter(QObject *watched, QEvent *event)
@@ -231,16 +196,11 @@ void TFormCG_THD::buildExtras()
         if (ChoosePartner(QStringLiteral("GHS"), code, name) && !code.isEmpty())
             applySupplier(code, SupplierSource::Picked);
     });
-    const char *hints[3] = {"预付余额", "应付余额", "应收余额"};
-    const char *names[3] = {"Edit_YUFYE", "Edit_YINFYE", "Edit_YINSYE"};
-    for (int i = 0; i < 3; ++i) {
-        m_balance[i] = new QLineEdit(panel);
-        m_balance[i]->setObjectName(QString::fromLatin1(names[i]));
-        m_balance[i]->setReadOnly(true);
-        m_balance[i]->setToolTip(QString::fromUtf8(hints[i]));
-        row->addWidget(m_balance[i]);
-    }
-    m_invoiceType = AddInvoiceTypeBox(panel, row, QStringLiteral("票据类型："), kReceiptKinds);
+    m_balances = AddPartnerBalanceBoxes(panel, row,
+                                        {{QStringLiteral("YUFYE"), QStringLiteral("预付余额")},
+                                         {QStringLiteral("YINFYE"), QStringLiteral("应付余额")},
+                                         {QStringLiteral("YINSYE"), QStringLiteral("应收余额")}});
+    m_invoiceType = AddInvoiceTypeBox(panel, row, QStringLiteral("票据类型："), ReceiptKinds());
     connect(m_invoiceType, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_busy && document().isOpen() && !document().isAudited())
             setHeaderValue(QStringLiteral("PJLX"), QString::number(std::max(index, 0)));
@@ -308,106 +268,14 @@ void TFormCG_THD::buildExtras()
     });
     connect(numberBox(), &QLineEdit::textChanged, this, [this] {
         m_supplier = RowSet();
-        for (QLineEdit *b : m_balance)
+        for (QLineEdit *b : m_balances)
             b->clear();
     });
 }
 
-void TFormCG_THD::buildReviewPanel()
-{
-    m_reviewPanel = new QWidget(this);
-    m_reviewPanel->setObjectName(QStringLiteral("Panel_FH"));
-    auto *row = new QHBoxLayout(m_reviewPanel);
-    row->setContentsMargins(0, 0, 0, 0);
-    const char *captions[3] = {"包装情况：", "质量状况：", "复核结论："};
-    for (int i = 0; i < 3; ++i) {
-        row->addWidget(new QLabel(QString::fromUtf8(captions[i]), m_reviewPanel));
-        m_review[i] = new QComboBox(m_reviewPanel);
-        m_review[i]->setObjectName(QStringLiteral("DBComboBox_") + QStringView(kReviewColumns[i]).toString());
-        m_review[i]->addItems({QString(), kPassed, QStringLiteral("不合格")});
-        row->addWidget(m_review[i]);
-        const QString column = QStringView(kReviewColumns[i]).toString();
-        connect(m_review[i], &QComboBox::activated, this, [this, i, column] {
-            setReviewValue(currentLine(), column, m_review[i]->currentText());
-        });
-    }
-    row->addWidget(new QLabel(QStringLiteral("复核人二："), m_reviewPanel));
-    m_fhr2 = new QLineEdit(m_reviewPanel);
-    m_fhr2->setObjectName(QStringLiteral("DBEdit_FHR2"));
-    m_fhr2->setReadOnly(true);
-    row->addWidget(m_fhr2);
-    auto *sign = new QPushButton(QStringLiteral("签字"), m_reviewPanel);
-    sign->setObjectName(QStringLiteral("btSign"));
-    row->addWidget(sign);
-    connect(sign, &QPushButton::clicked, this, [this] {
-        const int r = currentLine();
-        if (r < 0 || !document().isOpen() || document().isAudited())
-            return;
-        QString code, name;
-        if (RequestSignature(code, name, stockDept(), QStringLiteral("复核岗"), this))
-            setReviewValue(r, QStringLiteral("FHR2"), name);
-    });
-    auto *all = new QPushButton(QStringLiteral("全部合格"), m_reviewPanel);
-    all->setObjectName(QStringLiteral("btAllPassed"));
-    row->addWidget(all);
-    connect(all, &QPushButton::clicked, this, [this] { allPassed(); });
-    row->addStretch();
-    if (auto *main = qobject_cast<QVBoxLayout *>(layout()))
-        main->insertWidget(3, m_reviewPanel);
-    m_reviewPanel->hide();
-    connect(grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { refreshReviewPanel(); });
-}
-
-void TFormCG_THD::refreshReviewPanel()
-{
-    if (!m_reviewPanel)
-        return;
-    const int r = currentLine();
-    const bool has = document().isOpen() && r >= 0 && r < document().lines.rowCount();
-    for (int i = 0; i < 3; ++i) {
-        const QString v = has ? document().lines.text(r, QStringView(kReviewColumns[i])) : QString();
-        m_review[i]->setCurrentIndex(std::max(m_review[i]->findText(v), 0));
-        m_review[i]->setEnabled(has && !document().isAudited());
-    }
-    m_fhr2->setText(has ? document().lines.text(r, u"FHR2") : QString());
-}
-
-void TFormCG_THD::setReviewValue(int row, const QString &column, const QString &value)
-{
-    Document &doc = document();
-    if (!doc.isOpen() || doc.isAudited() || row < 0 || row >= doc.lines.rowCount())
-        return;
-    doc.lines.setValue(row, column, value.isEmpty() ? QVariant() : QVariant(value));
-    if (column == u"FHJL")
-        doc.lines.setValue(row, u"FHRQ", QDateTime(CurrentLogin().WorkingDate, QTime(0, 0)));
-    showLine(row);
-    refreshReviewPanel();
-}
-
-void TFormCG_THD::allPassed()
-{
-    Document &doc = document();
-    if (!doc.isOpen() || doc.isAudited())
-        return;
-    for (int r = 0; r < doc.lines.rowCount(); ++r) {
-        for (const char16_t *c : kReviewColumns)
-            doc.lines.setValue(r, QStringView(c), kPassed);
-        doc.lines.setValue(r, u"FHRQ", QDateTime(CurrentLogin().WorkingDate, QTime(0, 0)));
-    }
-    reloadLines();
-    refreshReviewPanel();
-}
-
 void TFormCG_THD::reviewDefaults(int row)
 {
-    if (CurrentLogin().GspCheckEnabled)
-        return;
-    DocumentRows &lines = document().lines;
-    if (!lines.text(row, u"FHJL").isEmpty())
-        return;
-    for (const char16_t *c : kReviewColumns)
-        lines.setValue(row, QStringView(c), kPassed);
-    lines.setValue(row, u"FHRQ", QDateTime(CurrentLogin().WorkingDate, QTime(0, 0)));
+    ReviewLineDefaults(document().lines, row);
 }
 
 // ---- Loading, supplier, department ---------------------------------------------------------
@@ -432,7 +300,7 @@ void TFormCG_THD::afterLoad(LoadResult result)
     } else {
         bool ok = false;
         const int pjlx = doc.header.text(0, u"PJLX").toInt(&ok);
-        m_invoiceType->setCurrentIndex(ok && pjlx >= 0 && pjlx < kReceiptKinds.size() ? pjlx : 0);
+        m_invoiceType->setCurrentIndex(ok && pjlx >= 0 && pjlx < ReceiptKinds().size() ? pjlx : 0);
         m_supplier = PartnerRow(connection(), doc.header.text(0, u"DWBM"));
     }
     m_busy = false;
@@ -440,7 +308,8 @@ void TFormCG_THD::afterLoad(LoadResult result)
     const bool noDefault = defaultWarehouse().code.isEmpty() || doc.isAudited();
     ShowWarehouseColumns(grid(), noDefault);
     showBalances();
-    refreshReviewPanel();
+    if (m_reviewPanel)
+        m_reviewPanel->refresh();
 }
 
 bool TFormCG_THD::applySupplier(const QString &text, SupplierSource source)
@@ -611,15 +480,8 @@ void TFormCG_THD::totalsRefreshed()
 
 void TFormCG_THD::showBalances()
 {
-    const char16_t *columns[3] = {u"YUFYE", u"YINFYE", u"YINSYE"};
-    RowSet row;
     const QString code = document().isOpen() ? document().header.text(0, u"DWBM") : QString();
-    if (!code.isEmpty())
-        row = PartnerRow(connection(), code);
-    for (int i = 0; i < 3; ++i) {
-        const Decimal v = row.isEmpty() ? Decimal() : row.decimal(0, QStringView(columns[i]));
-        m_balance[i]->setText(v.isZero() ? QString() : v.toString());
-    }
+    ShowPartnerBalances(connection(), code, m_balances);
 }
 
 // ---- Lines ------------------------------------------------------------------------------------
@@ -920,7 +782,7 @@ void TFormCG_THD::afterPosted(PostAction, bool)
 void TFormCG_THD::readChoices()
 {
     int index = DefaultIni().readInteger(QStringLiteral("THD"), QStringLiteral("PJLX"), 0);
-    if (index < 0 || index >= kReceiptKinds.size())
+    if (index < 0 || index >= ReceiptKinds().size())
         index = 0;
     m_busy = true;
     m_invoiceType->setCurrentIndex(index);

@@ -10,6 +10,8 @@ class QPushButton;
 
 namespace meddesk {
 
+class DocumentReviewPanel;
+
 // The purchase return "采购退货单": devices sent back to the supplier from the stock of the
 // document's stock department, batch by batch (a typed quantity spread over the batches earliest
 // expiry first), the reference to an audited stock-in, the money received now over one or several
@@ -30,15 +32,8 @@ public:
     bool applySupplier(const QString &text, SupplierSource source);
     // The settlement method chosen: JSFSMC and the settlement lines rebuilt.
     void applySettlementMethod(const QString &code);
-    // The current line's review conclusion (review mode) and "全部合格".
-    void setReviewValue(int row, const QString &column, const QString &value);
-    void allPassed();
-
-signals:
-    void reviewClosed();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void afterLoad(LoadResult result) override;
     bool acceptGoods(int row, const RowSet &goods) override;
@@ -62,14 +57,12 @@ private:
     int choiceLine();
     TFormCG_THD(QWidget *parent, bool review);
     void buildExtras();
-    void buildReviewPanel();
     void moneyEdited();
     void showMoney();
     void showBalances();
     void repriceFromSupplier();
     void applyWholeDiscount(const Decimal &zdzk);
     void reviewDefaults(int row);
-    void refreshReviewPanel();
     // The batch picker and the serial choice of the current line (button, 403, 405).
     // The return's own batch picker (403) and serial choice (405).
     bool chooseLineBatch() override;
@@ -79,10 +72,8 @@ private:
 
     QCheckBox *m_lastPrice = nullptr;
     QComboBox *m_invoiceType = nullptr;
-    QLineEdit *m_balance[3] = {nullptr, nullptr, nullptr};
-    QWidget *m_reviewPanel = nullptr;
-    QComboBox *m_review[3] = {nullptr, nullptr, nullptr}; // BZQK, ZLZK, FHJL
-    QLineEdit *m_fhr2 = nullptr;
+    QList<QLineEdit *> m_balances;
+    DocumentReviewPanel *m_reviewPanel = nullptr;
     Warehouse m_lastWarehouse;
     QString m_appliedMethod;              // the settlement method the settlement lines were built for
     RowSet m_supplier;

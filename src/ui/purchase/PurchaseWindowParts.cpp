@@ -6,10 +6,6 @@
 #include "context/LoginContext.h"
 #include "ui/kit/FormRoutines.h"
 
-#include <QBoxLayout>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
 
 #include <exception>
 
@@ -55,25 +51,6 @@ RowSet TakeStockInSupplier(Connection &db, const QString &code, bool byDefault, 
     RowSet one(partner.columns());
     one.appendRow(partner.row(row));
     return one;
-}
-
-QComboBox *AddInvoiceTypeBox(QWidget *panel, QBoxLayout *row, const QString &caption, const QStringList &kinds)
-{
-    row->addWidget(new QLabel(caption, panel));
-    auto *box = new QComboBox(panel);
-    box->setObjectName(QStringLiteral("ComboBox_PJLX"));
-    box->setProperty("Tag", 9);
-    box->addItems(kinds);
-    row->addWidget(box);
-    return box;
-}
-
-QCheckBox *AddLastPriceBox(QWidget *panel, QBoxLayout *row)
-{
-    auto *box = new QCheckBox(QStringLiteral("使用当前供货商最近一次供货价格"), panel);
-    box->setObjectName(QStringLiteral("CheckBox_Price"));
-    row->addWidget(box);
-    return box;
 }
 
 bool PurchaseGoodsRefused(Connection &db, const RowSet &goods, const QString &supplierScope)

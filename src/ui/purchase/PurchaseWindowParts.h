@@ -1,14 +1,11 @@
 #pragma once
 
 #include "base/RowSet.h"
+#include "ui/kit/DocumentHeaderBoxes.h"
 #include "ui/kit/DocumentWindow.h"
 
 #include <QDate>
 #include <QWidget>
-
-class QBoxLayout;
-class QCheckBox;
-class QComboBox;
 
 #include <functional>
 
@@ -30,10 +27,5 @@ RowSet TakeStockInSupplier(Connection &db, const QString &code, bool byDefault, 
 // the supplier's business scope, the expiry of its approval document and its first-time
 // approval; true, the user told why, when it is refused.
 bool PurchaseGoodsRefused(Connection &db, const RowSet &goods, const QString &supplierScope);
-
-// Header-row boxes of the stock-in and the return: the invoice-type drop-down ComboBox_PJLX behind
-// its caption, and "使用当前供货商最近一次供货价格" (CheckBox_Price).
-QComboBox *AddInvoiceTypeBox(QWidget *panel, QBoxLayout *row, const QString &caption, const QStringList &kinds);
-QCheckBox *AddLastPriceBox(QWidget *panel, QBoxLayout *row);
 
 } // namespace meddesk

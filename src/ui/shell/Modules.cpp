@@ -24,6 +24,7 @@
 #include "ui/reminders/RemindForm.h"
 #include "ui/settlement/SettlementModules.h"
 #include "ui/reports/ReportModules.h"
+#include "ui/sales/SalesModules.h"
 #include "ui/shell/ModuleRegistry.h"
 #include "ui/shell/ShellModules.h"
 
@@ -67,6 +68,8 @@ void RegisterModules()
     RegisterInventoryModules();
     // Settlements: receipt and payment.
     RegisterSettlementModules();
+    // Sales: the outbound.
+    RegisterSalesModules();
     // Barcode rules, labels and price tags.
     RegisterBarcodeModules();
     RegisterLabelModules();

@@ -189,4 +189,18 @@ void RecalcSalesOutboundTotals(DocumentRows &header, DocumentRows &lines)
     RecalcReturnMoney(header);
 }
 
+QString LineStockSupplierName(Connection &db, const QString &stockDept, const RowSet &lines, int row)
+{
+    if (row < 0 || row >= lines.rowCount())
+        return {};
+    auto t = [&](QStringView c) {
+        const QString v = lines.hasColumn(c) ? lines.text(row, c) : QString();
+        return v.isNull() ? QStringLiteral("") : v;
+    };
+    const RowSet found = db.select(QStringLiteral("select DWMC from KC_KCDTB where BMBM = ? and CKBM = ? and SPBM = ? "
+                                                  "and SCPH = ? order by DWMC"),
+                                   {stockDept, t(u"CKBM"), t(u"SPBM"), t(u"SCPH")});
+    return found.isEmpty() ? QString() : found.text(0, u"DWMC");
+}
+
 } // namespace meddesk

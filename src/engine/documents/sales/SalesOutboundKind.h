@@ -6,7 +6,9 @@
 
 namespace meddesk {
 
+class Connection;
 class DocumentRows;
+class RowSet;
 
 inline const QString kSalesExpiredLineText = QStringLiteral("当前行的器械已过期！！");
 inline const QString kSalesStoppedBatchText = QStringLiteral("当前行的器械已经停售！");
@@ -27,5 +29,9 @@ DocumentKind SalesOutboundKind(bool review = false);
 // 100, on a gift or when not above 0); then ZSL, ZJS, ZSS, ZJE, ZSE, ZHJ, ZZK, ZCB, ZML; then the
 // money part YJS = ZHJ − TJE, WJS = YJS − XJS, EJS = XJS.
 void RecalcSalesOutboundTotals(DocumentRows &header, DocumentRows &lines);
+
+// The supplier name (DWMC) of the stock row a line takes its goods from: goods, batch and
+// warehouse of the line in the stock department; empty when there is none.
+QString LineStockSupplierName(Connection &db, const QString &stockDept, const RowSet &lines, int row);
 
 } // namespace meddesk

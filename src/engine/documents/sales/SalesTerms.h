@@ -80,6 +80,8 @@ public:
 
     const SalesTermsPolicy &policy() const { return m_policy; }
     Decimal discount() const { return m_discount; }
+    // The whole-document discount ZDZK typed or asked for becomes the customer discount.
+    void setDiscount(const Decimal &discount) { m_discount = discount; }
     QString priceField() const { return m_priceField; }
     QString scope() const { return m_scope; }
     // The customer's BM_WLDW row (balances, terms); empty before one is taken.

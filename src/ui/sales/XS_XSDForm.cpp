@@ -1,0 +1,617 @@
+#include "ui/sales/XS_XSDForm.h"
+
+#include "base/IniFile.h"
+#include "base/MessageRoutines.h"
+#include "base/ProgramFolder.h"
+#include "context/LoginContext.h"
+#include "context/Rights.h"
+#include "documents/sales/SalesOutboundKind.h"
+#include "master/CodeLookups.h"
+#include "services/Defaults.h"
+#include "services/GspChecks.h"
+#include "services/ListRoutines.h"
+#include "services/PrintVariables.h"
+#include "services/SettlementMethods.h"
+#include "services/TextLookups.h"
+#include "ui/kit/BarButtons.h"
+#include "ui/kit/CX_JSLCForm.h"
+#include "ui/kit/CX_JZPZForm.h"
+#include "ui/kit/DataGrid.h"
+#include "ui/kit/DocumentHeaderBoxes.h"
+#include "ui/kit/DocumentHeaderPanel.h"
+#include "ui/kit/DocumentReviewPanel.h"
+#include "ui/kit/FormRoutines.h"
+#include "ui/kit/GridRoutines.h"
+#include "ui/kit/PickerOpeners.h"
+#include "ui/sales/CX_CQWFKJLForm.h"
+#include "ui/sales/CX_XFJLForm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace meddesk {
+
+namespace {
+
+const QString kSection = QStringLiteral("XSD");
+const QString kWholesale = QStringLiteral("批发");
+const QString kRetail = QStringLiteral("零售");
+// The price columns a user without SJTZ may not change.
+const QString kPriceColumns = QStringLiteral("YJ,YJ_HS,ZK,DJ,DJ_HS,JE,RT,SE,HJ,ZP,DZ");
+DocumentWindowDeclaration OutboundDeclaration(bool review)
+{
+    DocumentWindowDeclaration d;
+    d.kind = SalesOutboundKind(review);
+    d.objectName = QStringLiteral("TFormXS_XSD");
+    d.caption = QStringLiteral("销售出库单");
+    d.lineKind = LineKind::Sales;
+    using F = GridFooterCell;
+    struct C {
+        const char *field, *caption;
+        int width;
+        bool edit, button = false, sum = false, hidden = false;
+    };
+    const C columns[] = {
+        {"XH", "序号", 40, false},
+        {"SPBM", "器械编码", 90, true, true},
+        {"SPMC", "器械名称", 120, false},
+        {"XHGG", "规格型号", 90, false},
+        {"CLMC", "材料名称", 70, false},
+        {"SCCJ", "生产企业", 100, false},
+        {"ZCZH", "注册证号", 100, false},
+        {"SCPH", "生产批号", 80, true, true},
+        {"SCRQ", "生产日期", 80, false},
+        {"YXQZ", "有效期至", 80, false},
+        {"JLDW", "单位", 40, false},
+        {"SL", "数量", 60, true, false, true},
+        {"YJ", "原价", 60, true},
+        {"YJ_HS", "含税原价", 60, true, false, false, true},
+        {"ZK", "折扣(%)", 50, true},
+        {"DJ", "单价", 60, true},
+        {"DJ_HS", "含税单价", 60, true, false, false, true},
+        {"JE", "金额", 70, true, false, true},
+        {"RT", "税率(%)", 50, true, false, false, true},
+        {"SE", "税额", 60, true, false, true, true},
+        {"HJ", "价税合计", 70, true, false, true, true},
+        {"ZP", "赠品", 40, true, false, false, true},
+        {"DZ", "打折", 40, true, false, false, true},
+        {"ZKJE", "折扣额", 60, false, false, true, true},
+        {"CBJJ", "成本均价", 60, false, false, false, true},
+        {"XSCB", "销售成本", 70, false, false, true, true},
+        {"XSML", "销售毛利", 70, false, false, true, true},
+        {"MJPH", "灭菌批号", 80, false},
+        {"MJRQ", "灭菌日期", 80, false, false, false, true},
+        {"MJXQ", "灭菌效期", 80, false, false, false, true},
+        {"PSID", "产品序列号", 90, false, true},
+        {"JGBM", "电子监管码", 90, false},
+        {"CKBM", "仓库编码", 60, false, true},
+        {"CKMC", "仓库名称", 80, false, false, false, true},
+        {"HWBH", "货位编号", 60, false},
+        {"KCSL", "库存数量", 60, false},
+        {"CCTJ", "存储条件", 70, false},
+        {"YSTJ", "运输条件", 70, false},
+        {"WD", "温度", 40, false},
+        {"SD", "湿度", 40, false},
+        {"JS", "整件数", 50, false, false, true},
+        {"SS", "散装数", 50, false, false, true},
+        {"BZQK", "包装情况", 60, false},
+        {"ZLZK", "质量状况", 60, false},
+        {"FHJL", "复核结论", 60, false},
+        {"FHRQ", "复核日期", 80, false},
+        {"FHR2", "复核人二", 60, false},
+        {"BZ", "备注", 100, true},
+    };
+    for (const C &c : columns)
+        d.columns.append({QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.width, c.edit, c.button,
+                          c.sum ? F::Sum : F::None, c.hidden});
+    d.headerFields = {
+        {QStringLiteral("DWBM"), QStringLiteral("客  户："), {}, DocumentAction::FocusPartner},
+        {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, DocumentAction::None, true},
+        {QStringLiteral("BMBM"), QStringLiteral("部  门："), {}, DocumentAction::FocusDepartment, false,
+         UserDepartmentChoices},
+        {QStringLiteral("BMMC"), QStringLiteral("部门名称："), {}, DocumentAction::None, true},
+        {QStringLiteral("JBRBM"), QStringLiteral("业务员："), {}, DocumentAction::FocusPerson, false,
+         DepartmentEmployeeChoices(QStringLiteral("销售岗")),
+         QStringLiteral("JBRMC")},
+        {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, DocumentAction::None, true},
+        {QStringLiteral("SKQX"), QStringLiteral("收款期限："), QStringLiteral("DBComboBox_QX"),
+         DocumentAction::FocusPaymentTerm2, false, PaymentTermChoices},
+        {QStringLiteral("PJHM"), QStringLiteral("票据号码："), {}, DocumentAction::FocusInvoiceNumber},
+        {QStringLiteral("DWDZ"), QStringLiteral("地  址："), {}},
+        {QStringLiteral("DWDH"), QStringLiteral("联系电话："), {}},
+        {QStringLiteral("JSFSBM"), QStringLiteral("结算方式："), {}, DocumentAction::FocusSettlementMethod, false,
+         [](DocumentWindow &w) { return DocumentSettlementMethods(w.connection()); }, QStringLiteral("JSFSMC")},
+        {QStringLiteral("JSFSMC"), QStringLiteral("方式名称："), {}, DocumentAction::None, true},
+        {QStringLiteral("YJS"), QStringLiteral("应收："), {}, DocumentAction::None, true},
+        {QStringLiteral("XJS"), QStringLiteral("本次现收："), {}, DocumentAction::FocusReceivedNow},
+        {QStringLiteral("TJE"), QStringLiteral("调减："), {}, DocumentAction::FocusAdjustment},
+        {QStringLiteral("ZHJ"), QStringLiteral("总 合 计："), {}, DocumentAction::None, true},
+        {QStringLiteral("SK"), QStringLiteral("收款："), {}, DocumentAction::FocusCashReceived},
+        {QStringLiteral("ZL"), QStringLiteral("找零："), {}, DocumentAction::None, true},
+        {QStringLiteral("ZDR"), QStringLiteral("制单人："), {}, DocumentAction::None, true},
+        {QStringLiteral("SHR"), QStringLiteral("复核人："), {}, DocumentAction::None, true},
+    };
+    // The boxes the totals routine writes.
+    for (const char *c : {"ZSL", "ZJS", "ZSS", "ZJE", "ZSE", "ZHJ", "ZZK", "ZCB", "ZML", "YJS", "WJS", "EJS"})
+        d.totals.append({QString(), QString::fromLatin1(c), QString()});
+    d.totalsRoutine = [](DocumentRows &header, DocumentRows &lines) { RecalcSalesOutboundTotals(header, lines); };
+    d.barcodeBox = true;
+    d.settlementHistory = true;
+    d.voucherView = true;
+    d.approvalCentre = true;
+    d.goodsPickerNeeds = {{QStringLiteral("BMBM"), QStringLiteral("部门")}};
+    d.goodsPickerInStock = true;
+    d.goodsPriceColumn = QStringLiteral("LSJ");
+    d.takeBatchesOnQuantity = true;
+    d.printAmountColumn = QStringLiteral("YJS");
+    d.printDoneAfterPreview = true;
+    return d;
+}
+
+} // namespace
+
+TFormXS_XSD::TFormXS_XSD(QWidget *parent, bool review)
+    : DocumentWindow(OutboundDeclaration(review), parent),
+      m_terms(connection(), CurrentLogin(), SalesTermsPolicyOf(QStringLiteral("XSD")))
+{
+    buildExtras();
+    if (review)
+        m_reviewPanel = new DocumentReviewPanel(*this);
+    readChoices();
+    applyRights();
+}
+
+TFormXS_XSD::~TFormXS_XSD() = default;
+
+TFormXS_XSD *TFormXS_XSD::createForReview(const QString &number)
+{
+    auto *w = new TFormXS_XSD(nullptr, true);
+    w->openForReview(number, QStringLiteral("复核 ( 单号: "));
+    if (w->m_reviewPanel) {
+        w->m_reviewPanel->panel()->show();
+        w->m_reviewPanel->refresh();
+    }
+    // A viewer: no customer picker or price box; printing goes through btDYPZ.
+    w->m_lastPrice->hide();
+    if (auto *b = w->findChild<QPushButton *>(QStringLiteral("btTS")))
+        b->hide();
+    return w;
+}
+
+void TFormXS_XSD::CreateForCheck(QWidget *, const QString &number)
+{
+    showReviewModally(createForReview(number));
+}
+
+// ---- Building ---------------------------------------------------------------------------------
+
+void TFormXS_XSD::buildExtras()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("SalesPanel"));
+    panel->setProperty("Tag", 222);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *btTS = new QPushButton(QStringLiteral("客户..."), panel);
+    btTS->setObjectName(QStringLiteral("btTS"));
+    btTS->setProperty("Tag", 9);
+    row->addWidget(btTS);
+    connect(btTS, &QPushButton::clicked, this, [this] {
+        if (!isEditable())
+            return;
+        QString code, name;
+        if (ChoosePartner(QStringLiteral("KH"), code, name) && !code.isEmpty())
+            applyCustomer(code, false);
+    });
+    m_balances = AddPartnerBalanceBoxes(panel, row,
+                                        {{QStringLiteral("YUSYE"), QStringLiteral("预收余额")},
+                                         {QStringLiteral("YINSYE"), QStringLiteral("应收余额")},
+                                         {QStringLiteral("YINFYE"), QStringLiteral("应付余额")}});
+    row->addWidget(new QLabel(QStringLiteral("销售类型："), panel));
+    m_kindBox = new QComboBox(panel);
+    m_kindBox->setObjectName(QStringLiteral("DBComboBox_LX"));
+    m_kindBox->setProperty("Tag", 9);
+    m_kindBox->addItems({kWholesale, kRetail});
+    row->addWidget(m_kindBox);
+    connect(m_kindBox, &QComboBox::currentTextChanged, this, [this](const QString &kind) {
+        if (!m_busy && isEditable() && document().header.text(0, u"LX") != kind)
+            setHeaderValue(QStringLiteral("LX"), kind);
+    });
+    m_invoiceType = AddInvoiceTypeBox(panel, row, QStringLiteral("票据类型："), ReceiptKinds());
+    connect(m_invoiceType, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_busy && isEditable())
+            setHeaderValue(QStringLiteral("PJLX"), QString::number(std::max(index, 0)));
+    });
+    m_lastPrice = AddLastPriceBox(panel, row, kLastCustomerPriceText);
+    connect(m_lastPrice, &QCheckBox::clicked, this, [this] {
+        if (isEditable())
+            applyCustomer(document().header.text(0, u"DWBM"), false);
+    });
+    m_invoiceButton = new QPushButton(QStringLiteral("导出发票数据[&O]"), panel);
+    m_invoiceButton->setObjectName(QStringLiteral("btFP"));
+    row->addWidget(m_invoiceButton);
+    row->addStretch();
+    if (auto *main = qobject_cast<QVBoxLayout *>(layout()))
+        main->insertWidget(2, panel);
+
+    // "消费[&X]" in the tool bar before "退出[&E]".
+    if (auto *tools = findChild<QWidget *>(QStringLiteral("ToolPanel")))
+        if (auto *toolRow = qobject_cast<QHBoxLayout *>(tools->layout())) {
+            QToolButton *xf = AddBarButton(tools, toolRow, QStringLiteral("tbXF"), QStringLiteral("消费[&X]"));
+            toolRow->removeWidget(xf);
+            toolRow->insertWidget(std::max(toolRow->count() - 2, 0), xf);
+            connect(xf, &QToolButton::clicked, this, [this] {
+                ShowCustomerPurchaseHistory(this, connection(),
+                                            document().isOpen() ? document().header.text(0, u"DWBM") : QString());
+            });
+        }
+
+    if (QLineEdit *e = headerEdit(QStringLiteral("JBRBM")))
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (m_busy || !isEditable())
+                return;
+            const QVariant name = EmployeeName(connection(), e->text().trimmed());
+            setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
+        });
+    connect(numberBox(), &QLineEdit::textChanged, this, [this] {
+        for (QLineEdit *b : m_balances)
+            b->clear();
+    });
+    connect(grid(), &DataGrid::editButtonClicked, this, [this](int, int column) {
+        const QString field = lineModel()->column(column).field;
+        if (field == u"SCPH")
+            chooseLineBatch();
+        else if (field == u"PSID")
+            chooseLineSerials();
+    });
+}
+
+void TFormXS_XSD::applyRights()
+{
+    const LoginContext &login = CurrentLogin();
+    // Without CanUsePFJ the desk sells retail only.
+    if (IsRightDenied(login, QStringLiteral("CanUsePFJ"), RightNotice::Silent, &connection())) {
+        m_salesKind = kRetail;
+        setSalesKindBox(kRetail);
+        m_kindBox->setEnabled(false);
+        m_kindBox->setProperty("Tag", 0);
+    }
+    // Without SJTZ prices stay as the rules give them.
+    if (IsRightDenied(login, QStringLiteral("SJTZ"), RightNotice::Silent, &connection())) {
+        m_lastPrice->hide();
+        SetColumnsReadOnly(grid(), kPriceColumns, true, QColor(Qt::black));
+    }
+    // The reduction only with JETJ.
+    if (QLineEdit *e = headerEdit(QStringLiteral("TJE"));
+        e && IsRightDenied(login, QStringLiteral("JETJ"), RightNotice::Silent, &connection())) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setStyleSheet(QStringLiteral("background: lightgray"));
+    }
+    // With negative stock allowed the batch columns are typed too.
+    if (login.AllowNegativeStock)
+        SetColumnsReadOnly(grid(), QStringLiteral("SCRQ,YXQZ,MJPH,MJRQ,MJXQ,PSID,JGBM,CKBM"), false, QColor(Qt::blue));
+}
+
+void TFormXS_XSD::setSalesKindBox(const QString &kind)
+{
+    m_busy = true;
+    m_kindBox->setCurrentIndex(kind == kWholesale ? 0 : 1);
+    m_busy = false;
+}
+
+// ---- Remembered choices -----------------------------------------------------------------------
+
+void TFormXS_XSD::readChoices()
+{
+    IniFile &ini = DefaultIni();
+    int index = ini.readInteger(kSection, QStringLiteral("PJLX"), 0);
+    if (index < 0 || index >= ReceiptKinds().size())
+        index = 0;
+    const QString kind = ini.readString(kSection, QStringLiteral("LX"), kRetail);
+    m_salesKind = kind == kWholesale ? kWholesale : kRetail;
+    m_busy = true;
+    m_invoiceType->setCurrentIndex(index);
+    m_lastPrice->setChecked(ini.readBool(kSection, QStringLiteral("DJ"), false));
+    m_busy = false;
+    setSalesKindBox(m_salesKind);
+}
+
+void TFormXS_XSD::writeChoices()
+{
+    IniFile &ini = DefaultIni();
+    ini.writeInteger(kSection, QStringLiteral("PJLX"), std::max(m_invoiceType->currentIndex(), 0));
+    ini.writeString(kSection, QStringLiteral("LX"), m_salesKind);
+    ini.writeBool(kSection, QStringLiteral("DJ"), m_lastPrice->isChecked());
+}
+
+// ---- Loading and the customer -----------------------------------------------------------------
+
+void TFormXS_XSD::afterLoad(LoadResult result)
+{
+    Document &doc = document();
+    const LoginContext &login = CurrentLogin();
+    if (result == LoadResult::New) {
+        m_busy = true;
+        DocumentRows &h = doc.header;
+        h.setValue(0, u"ZDR", login.UserDisplayName);
+        h.setValue(0, u"ZDZK", QVariant::fromValue(Decimal(100)));
+        if (h.text(0, u"JSFSBM").isEmpty() && !login.DefaultJSFS.isEmpty())
+            h.setValue(0, u"JSFSBM", login.DefaultJSFS);
+        h.setValue(0, u"LX", m_salesKind);
+        h.setValue(0, u"SH", QStringLiteral("F"));
+        h.setValue(0, u"PJLX", QString::number(std::max(m_invoiceType->currentIndex(), 0)));
+        if (const QString method = h.text(0, u"JSFSBM"); !method.isEmpty()) {
+            const RowSet methods = DocumentSettlementMethods(connection());
+            for (int m = 0; m < methods.rowCount(); ++m)
+                if (methods.text(m, u"BM") == method)
+                    h.setValue(0, u"JSFSMC", methods.value(m, u"MC"));
+        }
+        m_busy = false;
+        m_terms.applyDefaultCustomer(doc.header, doc.lines, m_lastPrice->isChecked(),
+                                     {{}, [this](const QString &code, const QString &name) {
+                                          return AskOverdueCustomer(this, connection(), code, name);
+                                      }, {}});
+        headerPanel().show();
+        showCustomer();
+    } else {
+        bool ok = false;
+        const int pjlx = doc.header.text(0, u"PJLX").toInt(&ok);
+        m_busy = true;
+        m_invoiceType->setCurrentIndex(ok && pjlx >= 0 && pjlx < ReceiptKinds().size() ? pjlx : 0);
+        m_busy = false;
+        m_terms.loadCustomerTerms(doc.header);
+        const QString kind = doc.header.text(0, u"LX");
+        if (!kind.isEmpty())
+            setSalesKindBox(kind);
+    }
+    ShowWarehouseColumns(grid(), defaultWarehouse().code.isEmpty() || doc.isAudited());
+    showBalances();
+    if (m_reviewPanel)
+        m_reviewPanel->refresh();
+}
+
+CustomerRuleResult TFormXS_XSD::applyCustomer(const QString &code, bool typed)
+{
+    Document &doc = document();
+    if (!isEditable())
+        return {};
+    CustomerQuestions questions;
+    questions.pick = [this](const RowSet &partners, int &row) {
+        RowSet shown = partners;
+        int at = 0;
+        const bool cancelled = PickPartnerFromList(connection(), shown, at);
+        // The list leaves the rows on the partner it stood on.
+        row = 0;
+        const QString code = shown.isEmpty() ? QString() : shown.text(0, u"BM");
+        for (int r = 0; r < partners.rowCount(); ++r)
+            if (partners.text(r, u"BM") == code)
+                row = r;
+        return !cancelled;
+    };
+    questions.overdue = [this](const QString &c, const QString &name) {
+        return AskOverdueCustomer(this, connection(), c, name);
+    };
+    const CustomerRuleResult result =
+        m_terms.applyCustomer(doc.header, doc.lines, code.trimmed(), typed, m_lastPrice->isChecked(), questions);
+    showCustomer();
+    if (result.focusCustomer)
+        if (QLineEdit *e = headerEdit(QStringLiteral("DWBM")))
+            e->setFocus();
+    return result;
+}
+
+void TFormXS_XSD::showCustomer()
+{
+    // The rule wrote the header row: its boxes, the stock department, the lines and the totals.
+    for (const char *c : {"DWBM", "DWMC", "DWDZ", "DWDH", "BMBM", "BMMC", "JBRBM", "JBRMC", "SKQX"})
+        headerPanel().showColumn(QString::fromLatin1(c));
+    const QString dept = document().header.text(0, u"BMBM");
+    headerPanel().computeStockDept(dept);
+    refreshHeaderChoices();
+    showBalances();
+    refreshTotals(TotalsMode::Bulk);
+    linesChanged();
+}
+
+void TFormXS_XSD::showBalances()
+{
+    const QString code = document().isOpen() ? document().header.text(0, u"DWBM") : QString();
+    ShowPartnerBalances(connection(), code, m_balances);
+}
+
+bool TFormXS_XSD::headerTextTyped(const QString &column, const QString &text)
+{
+    if (column.compare(u"DWBM", Qt::CaseInsensitive) != 0)
+        return false;
+    const QString taken = m_terms.partner().isEmpty() ? QString() : m_terms.partner().text(0, u"BM");
+    if (text.isEmpty() || text == taken)
+        return false;
+    const CustomerRuleResult result = applyCustomer(text, true);
+    // A refused customer: the box shows the one the header keeps.
+    if (result.outcome == CustomerOutcome::Refused || result.outcome == CustomerOutcome::Nothing) {
+        if (document().header.text(0, u"DWBM") != taken)
+            document().header.setValue(0, u"DWBM", taken.isEmpty() ? QVariant() : QVariant(taken));
+        headerPanel().showColumn(QStringLiteral("DWBM"));
+    }
+    return true;
+}
+
+void TFormXS_XSD::headerValueChanged(const QString &column)
+{
+    if (m_busy || !isEditable())
+        return;
+    if (column.compare(u"LX", Qt::CaseInsensitive) == 0) {
+        m_salesKind = document().header.text(0, u"LX") == kWholesale ? kWholesale : kRetail;
+        setSalesKindBox(m_salesKind);
+        applyCustomer(document().header.text(0, u"DWBM"), false);
+    } else if (column.compare(u"ZDZK", Qt::CaseInsensitive) == 0) {
+        applyWholeDiscount();
+    }
+}
+
+void TFormXS_XSD::applyWholeDiscount()
+{
+    Document &doc = document();
+    const Decimal zdzk = doc.header.decimal(0, u"ZDZK");
+    m_terms.setDiscount(zdzk);
+    const LineSettings settings = LineSettingsOf(CurrentLogin());
+    for (int r = 0; r < doc.lines.rowCount(); ++r) {
+        if (doc.lines.text(r, u"SPBM").isEmpty())
+            continue;
+        LineRef line = doc.lines.line(r);
+        if (doc.lines.text(r, u"DZ") == u"T")
+            line.setValue(u"ZK", QVariant::fromValue(zdzk));
+        RecalcPrices(QStringLiteral("ZK_XS"), line, 0, line.decimal(u"RT"), line.decimal(u"ZK"), settings);
+    }
+    refreshTotals(TotalsMode::Bulk);
+    linesChanged();
+}
+
+void TFormXS_XSD::departmentChanged()
+{
+    Document &doc = document();
+    const QVariant name = DepartmentName(connection(), doc.header.text(0, u"BMBM"));
+    setHeaderValue(QStringLiteral("BMMC"), name.isValid() ? name : QVariant());
+    ShowWarehouseColumns(grid(), defaultWarehouse().code.isEmpty() || doc.isAudited());
+    // Every line takes the warehouse of the new stock department.
+    RowSet lines = doc.lines.snapshot();
+    AssignLineWarehouses(connection(), lines, stockDept(), defaultWarehouse());
+    for (int r = 0; r < lines.rowCount(); ++r)
+        for (const char16_t *c : {u"CKBM", u"CKMC"})
+            if (doc.lines.value(r, QStringView(c)) != lines.value(r, QStringView(c)))
+                doc.lines.setValue(r, QStringView(c), lines.value(r, QStringView(c)));
+    linesChanged();
+}
+
+// ---- Lines ------------------------------------------------------------------------------------
+
+QString TFormXS_XSD::priceNewLine(int row, const RowSet &)
+{
+    Document &doc = document();
+    if (doc.lines.hasColumn(u"DZ") && doc.lines.text(row, u"DZ").isEmpty())
+        doc.lines.setValue(row, u"DZ", QStringLiteral("T"));
+    if (doc.lines.text(row, u"ZP").isEmpty())
+        doc.lines.setValue(row, u"ZP", QStringLiteral("F"));
+    m_terms.priceLine(doc.header, doc.lines, row, m_lastPrice->isChecked());
+    return {};
+}
+
+void TFormXS_XSD::typedTextRefused(int, const QString &field, const QString &text)
+{
+    // A typed text that is no number names the column and the text; the cell keeps its value.
+    QString caption = field;
+    for (const DocumentColumn &c : declaration().columns)
+        if (c.field.compare(field, Qt::CaseInsensitive) == 0)
+            caption = c.caption;
+    CheckBcdText(CurrentLogin().PriceDecimals, text, caption);
+}
+
+void TFormXS_XSD::afterLineAppended(int row)
+{
+    ReviewLineDefaults(document().lines, row);
+}
+
+// ---- State, hot keys, dialogs ----------------------------------------------------------------
+
+void TFormXS_XSD::docStateRefreshed()
+{
+    if (m_invoiceButton)
+        m_invoiceButton->setEnabled(document().isOpen() && document().isAudited());
+    const bool editable = isEditable();
+    if (m_kindBox)
+        m_kindBox->setEnabled(editable && m_kindBox->property("Tag").toInt() != 0);
+    if (m_invoiceType)
+        m_invoiceType->setEnabled(editable);
+    if (auto *b = findChild<QPushButton *>(QStringLiteral("btTS")))
+        b->setEnabled(editable);
+}
+
+bool TFormXS_XSD::hotKeyAllowed(DocumentAction action)
+{
+    if (action == DocumentAction::WholeDiscount)
+        return !IsRightDenied(CurrentLogin(), QStringLiteral("SJTZ"), RightNotice::Silent, &connection());
+    return true;
+}
+
+bool TFormXS_XSD::ownHotKeyAction(DocumentAction action)
+{
+    if (isReviewMode() || !isEditable())
+        return false;
+    switch (action) {
+    case DocumentAction::FocusSalesKind:
+        m_kindBox->setFocus();
+        return true;
+    case DocumentAction::FocusInvoiceType:
+        m_invoiceType->setFocus();
+        return true;
+    case DocumentAction::PickPartner:
+        if (auto *b = findChild<QPushButton *>(QStringLiteral("btTS")))
+            b->click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TFormXS_XSD::afterPosted(PostAction, bool)
+{
+    headerPanel().showColumn(QStringLiteral("SHR"));
+    showBalances();
+}
+
+void TFormXS_XSD::showSettlementHistory()
+{
+    TFormCX_JSLC dialog(this, connection(), document().header.snapshot(), QStringLiteral("XSD"));
+    dialog.exec();
+}
+
+void TFormXS_XSD::showVoucher(const QString &voucherNumber)
+{
+    TFormCX_JZPZ dialog(this, connection(), voucherNumber);
+    dialog.exec();
+}
+
+// ---- Printing ---------------------------------------------------------------------------------
+
+bool TFormXS_XSD::printAllowed()
+{
+    return !CheckCompanyInfo(ReadCompanyInfo(connection()));
+}
+
+void TFormXS_XSD::preparePrint(ResolvedPrintFormat &format)
+{
+    // Seven rows per page unless the format's registry row says otherwise.
+    m_printRows = format.rows > 0 ? format.rows : 7;
+    format.rows = m_printRows;
+}
+
+QString TFormXS_XSD::printVariable(const QString &name, int line)
+{
+    const Document &doc = document();
+    if (name.compare(u"AllRows", Qt::CaseInsensitive) == 0)
+        return QString::number(m_printRows);
+    if (name.compare(u"CurrentXJ", Qt::CaseInsensitive) == 0)
+        return PageSubtotal(doc.lines.rows(), QStringLiteral("HJ"), m_printRows, std::max(line, 0)).toString();
+    if (name.compare(u"GHSMC", Qt::CaseInsensitive) == 0)
+        return LineStockSupplierName(connection(), stockDept(), doc.lines.rows(), line);
+    if (name.startsWith(u"JSFS#", Qt::CaseInsensitive)) {
+        const QString code = name.mid(5);
+        for (int r = 0; r < doc.settlement.rowCount(); ++r)
+            if (doc.settlement.text(r, u"BM") == code)
+                return doc.settlement.decimal(r, u"JSJE").toString();
+        return Decimal().toString();
+    }
+    return kNoAnswer;
+}
+
+} // namespace meddesk

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "base/RowSet.h"
+#include "documents/sales/SalesTerms.h"
+#include "ui/kit/DocumentWindow.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace meddesk {
+
+class DocumentReviewPanel;
+
+// The sales outbound "销售出库单": devices sold from the stock of the document's stock department
+// at the wholesale desk and the retail counter alike, the sales kind LX ("批发"/"零售") choosing the
+// price column. Taking a customer (typed, picked, by default or again after the sales kind or the
+// last-price box changed) runs the customer rule: qualification, the overdue unpaid list, then the
+// customer's terms and the re-pricing of every line. The review (复核) mode of the approval centre
+// adds the review panel and its line checks.
+class TFormXS_XSD : public DocumentWindow {
+    Q_OBJECT
+public:
+    explicit TFormXS_XSD(QWidget *parent = nullptr) : TFormXS_XSD(parent, false) {}
+    ~TFormXS_XSD() override;
+
+    // The approval centre's review: a window with the review line checks and the panel Panel_FH,
+    // opened read-only on `number`. CreateForCheck shows it modally and frees it afterwards.
+    static TFormXS_XSD *createForReview(const QString &number);
+    static void CreateForCheck(QWidget *owner, const QString &number);
+
+    // The customer rule for a code typed into DBEdit_DWBM (typed) or given by the program.
+    CustomerRuleResult applyCustomer(const QString &code, bool typed);
+    // The sales kind in effect ("批发"/"零售").
+    QString salesKind() const { return m_salesKind; }
+    const SalesTerms &terms() const { return m_terms; }
+
+protected:
+    void afterLoad(LoadResult result) override;
+    void readChoices() override;
+    void writeChoices() override;
+    void showSettlementHistory() override;
+    void showVoucher(const QString &voucherNumber) override;
+    bool printAllowed() override;
+    void afterPosted(PostAction action, bool ok) override;
+    void docStateRefreshed() override;
+    void preparePrint(ResolvedPrintFormat &format) override;
+    QString printVariable(const QString &name, int line) override;
+    void departmentChanged() override;
+    bool headerTextTyped(const QString &column, const QString &text) override;
+    void headerValueChanged(const QString &column) override;
+    QString priceNewLine(int row, const RowSet &goods) override;
+    void typedTextRefused(int row, const QString &field, const QString &text) override;
+    void afterLineAppended(int row) override;
+    bool ownHotKeyAction(DocumentAction action) override;
+    bool hotKeyAllowed(DocumentAction action) override;
+
+private:
+    TFormXS_XSD(QWidget *parent, bool review);
+    void buildExtras();
+    void applyRights();
+    void showBalances();
+    void showCustomer();
+    void applyWholeDiscount();
+    void setSalesKindBox(const QString &kind);
+
+    SalesTerms m_terms;
+    QString m_salesKind = QStringLiteral("零售");
+    int m_printRows = 7;
+    QComboBox *m_kindBox = nullptr;
+    QComboBox *m_invoiceType = nullptr;
+    QCheckBox *m_lastPrice = nullptr;
+    QList<QLineEdit *> m_balances;
+    QPushButton *m_invoiceButton = nullptr;
+    DocumentReviewPanel *m_reviewPanel = nullptr;
+    bool m_busy = false;
+};
+
+} // namespace meddesk
