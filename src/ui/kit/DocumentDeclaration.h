@@ -130,6 +130,9 @@ struct DocumentWindowDeclaration {
     bool fixedLines = false;
     // The line column the grid hot key (361) focuses.
     QString lineFocusColumn = QStringLiteral("SPBM");
+    // A column whose footer shows a fixed text (the settled-document number column: "合 计").
+    QString footerTextColumn;
+    QString footerText;
     // The header totals of the kind, in place of the sums of `totals` (which then only name the
     // footers): the routine recomputes the line-derived columns and the header's totals.
     std::function<void(DocumentRows &header, DocumentRows &lines)> totalsRoutine = {};

@@ -67,6 +67,9 @@ DataGrid *DocumentLineEditor::buildGrid(QWidget *parent)
         g.visible = !c.hidden;
         if (c.field.compare(u"SPBM", Qt::CaseInsensitive) == 0)
             g.footer = GridFooterCell{GridFooterCell::Text, QStringLiteral("合  计")};
+        else if (!m_w.m_decl.footerTextColumn.isEmpty()
+                 && c.field.compare(m_w.m_decl.footerTextColumn, Qt::CaseInsensitive) == 0)
+            g.footer = GridFooterCell{GridFooterCell::Text, m_w.m_decl.footerText};
         else
             g.footer.kind = c.footer;
         columns.append(g);

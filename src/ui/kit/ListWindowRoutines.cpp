@@ -49,6 +49,8 @@ QToolBar *AddGridNavigator(QWidget *parent, DataGrid *const &grid, std::function
         {"nbDelete", "删除", std::move(remove)},
     };
     for (const Step &s : steps) {
+        if (!s.run)
+            continue;
         QAction *a = nav->addAction(QString::fromUtf8(s.caption));
         a->setObjectName(QString::fromLatin1(s.name));
         QObject::connect(a, &QAction::triggered, parent, s.run);

@@ -25,7 +25,7 @@ void MoveGridRow(DataGrid *grid, int row);
 
 // The record navigator "DBNavigator1" of an editable grid: 首条, 上一条, 下一条, 末条 move the
 // current row (MoveGridRow), 增加 and 删除 run the given steps. `grid` is the window's member,
-// read when a step runs, so the bar may be built before the grid.
+// read when a step runs, so the bar may be built before the grid. An empty step leaves its button out.
 QToolBar *AddGridNavigator(QWidget *parent, DataGrid *const &grid, std::function<void()> insert,
                            std::function<void()> remove);
 

@@ -17,6 +17,7 @@
 #include "ui/kit/CX_JSLCForm.h"
 #include "ui/kit/CX_JZPZForm.h"
 #include "ui/kit/FormRoutines.h"
+#include "ui/kit/ListWindowRoutines.h"
 #include "ui/kit/PickerOpeners.h"
 
 #include <QCheckBox>
@@ -26,6 +27,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QItemSelectionModel>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -89,6 +92,8 @@ DocumentWindowDeclaration SettlementDeclaration(const DocumentKind &kind, const 
     d.printAmountColumn = QStringLiteral("ZJE");
     d.memoAfterAudit = true;
     d.lineFocusColumn = QStringLiteral("XJS");
+    d.footerTextColumn = QStringLiteral("DJID");
+    d.footerText = QStringLiteral("合 计");
     return d;
 }
 
@@ -143,6 +148,22 @@ void SettlementWindow::buildExtras(const SettlementWindowNames &names)
     row->addStretch();
     if (auto *main = qobject_cast<QVBoxLayout *>(layout()))
         main->insertWidget(2, panel);
+
+    // DBNavigator1 moves in the lines and deletes the current one; lines arise only from the listing.
+    m_lineGrid = grid();
+    QToolBar *nav = AddGridNavigator(this, m_lineGrid, {}, [this] {
+        if (isEditable())
+            deleteCurrentLine();
+    });
+    if (auto *main = qobject_cast<QVBoxLayout *>(layout()))
+        main->addWidget(nav);
+    nav->installEventFilter(this);
+    if (m_lineGrid && m_lineGrid->selectionModel())
+        connect(m_lineGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex &now, const QModelIndex &before) {
+                    if (!m_busy && now.row() != before.row())
+                        m_linesAtStart = false;
+                });
 
     // tbAuto and tbRefresh join the tool panel before tbExit.
     if (auto *tools = findChild<QWidget *>(QStringLiteral("ToolPanel"))) {
@@ -219,6 +240,7 @@ void SettlementWindow::afterLoad(LoadResult result)
     m_appliedPartner = doc.header.text(0, u"DWBM");
     m_busy = false;
     m_shown = true;
+    m_linesAtStart = true;
     showBalances();
     showTotal();
     showOwnState();
@@ -372,6 +394,7 @@ void SettlementWindow::listOpenDocuments()
         applyTotals(false);
     m_busy = false;
     reloadLines(0);
+    m_linesAtStart = true;
     showTotal();
 }
 
@@ -522,6 +545,14 @@ void SettlementWindow::afterPosted(PostAction action, bool ok)
     openNumber(document().number);
     if (relist)
         listOpenDocuments();
+}
+
+bool SettlementWindow::hotKeyAllowed(DocumentAction action)
+{
+    // 801 leaves the lines alone while they stand at their beginning.
+    if (action == DocumentAction::DeleteLine && m_linesAtStart)
+        return false;
+    return DocumentWindow::hotKeyAllowed(action);
 }
 
 bool SettlementWindow::ownHotKeyAction(DocumentAction action)

@@ -50,6 +50,7 @@ protected:
     void afterLoad(LoadResult result) override;
     void totalsRefreshed() override;
     bool ownHotKeyAction(DocumentAction action) override;
+    bool hotKeyAllowed(DocumentAction action) override;
     void readChoices() override;
     void writeChoices() override;
     void showSettlementHistory() override;
@@ -80,6 +81,8 @@ private:
     QString m_appliedPartner; // the partner code the header last took
     bool m_busy = false;   // the window itself changes the header or the lines
     bool m_shown = false;  // the current document was loaded and shown
+    bool m_linesAtStart = true; // the lines were just opened or listed and not moved since
+    DataGrid *m_lineGrid = nullptr;
     QCheckBox *m_advanceBox = nullptr;  // CheckBox1
     QCheckBox *m_onBehalfBox = nullptr; // CheckBox2
     QLabel *m_total = nullptr;          // stSKHJ / stFKHJ

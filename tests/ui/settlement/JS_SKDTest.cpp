@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <memory>
@@ -49,6 +50,7 @@ private slots:
     void receiptFromNewThroughAllocationAuditCancelAndDelete();
     void headerChecksAndAmountsThatAreNoNumber();
     void advanceReceiptStandsOpenByItself();
+    void lineNavigatorFooterAndTheLineDeleteKey();
     void paymentMirrorsTheReceipt();
     void menuItemsAndTheOpenerShowTheWindows();
 
@@ -289,6 +291,59 @@ void JS_SKDTest::advanceReceiptStandsOpenByItself()
     click(w, "tbADD");
     QCOMPARE(w.document().header.text(0, u"BJ"), QStringLiteral("T"));
     w.close();
+}
+
+void JS_SKDTest::lineNavigatorFooterAndTheLineDeleteKey()
+{
+    // F6 deletes the current line of a receipt.
+    db().execute(QStringLiteral("update GG_KEY_HOT set KEY_VALUE = null where KEY_VALUE = ?"), {0x75});
+    db().execute(QStringLiteral("delete from GG_KEY_HOT where XH = 801"));
+    db().execute(QStringLiteral("insert into GG_KEY_HOT(XH, ITEM, MOD_VALUE, KEY_VALUE, RANGE) values(801, 'T', 0, ?, 'SKD,')"),
+                 {0x75});
+    Said said;
+    TFormJS_SKD w;
+    QVERIFY(activate(w));
+    click(w, "tbADD");
+    type(w, "DBEdit_DWBM", QStringLiteral("jyy"));
+    const Document &doc = w.document();
+    QCOMPARE(doc.lines.rowCount(), 2);
+    GridModel *m = w.lineModel();
+    QCOMPARE(m->footerText(m->columnOf(QStringLiteral("DJID"))), QStringLiteral("合 计"));
+
+    auto *nav = child<QToolBar>(w, "DBNavigator1");
+    QVERIFY(nav);
+    QVERIFY(!nav->findChild<QAction *>(QStringLiteral("nbInsert")));
+    auto step = [&](const char *name) {
+        QAction *a = nav->findChild<QAction *>(QString::fromLatin1(name));
+        QVERIFY2(a, name);
+        QTest::mouseClick(nav->widgetForAction(a), Qt::LeftButton);
+    };
+    auto line = [&] { return w.grid()->currentIndex().row(); };
+
+    // Just listed: the key leaves the lines alone.
+    QTest::keyClick(w.grid(), Qt::Key_F6);
+    QCOMPARE(doc.lines.rowCount(), 2);
+    step("nbLast");
+    QCOMPARE(line(), 1);
+    step("nbPrior");
+    QCOMPARE(line(), 0);
+    step("nbNext");
+    QCOMPARE(line(), 1);
+    step("nbFirst");
+    QCOMPARE(line(), 0);
+    // Moved since: the key deletes the current line without a question.
+    QTest::keyClick(w.grid(), Qt::Key_F6);
+    QCOMPARE(doc.lines.rowCount(), 1);
+    QCOMPARE(doc.lines.text(0, u"DJID"), QStringLiteral("XS2"));
+
+    // A new listing stands at its beginning again; the navigator deletes all the same.
+    click(w, "tbRefresh");
+    QCOMPARE(doc.lines.rowCount(), 2);
+    QTest::keyClick(w.grid(), Qt::Key_F6);
+    QCOMPARE(doc.lines.rowCount(), 2);
+    step("nbDelete");
+    QCOMPARE(doc.lines.rowCount(), 1);
+    QVERIFY(said.texts.isEmpty());
 }
 
 void JS_SKDTest::paymentMirrorsTheReceipt()
