@@ -114,6 +114,13 @@ QStringList CheckReportDefinition(const ReportDefinition &def, const Catalogue &
         problems << name + QStringLiteral(": default grouping out of range");
     if (!def.frame.chartColumn.isEmpty() && !def.column(def.frame.chartColumn))
         problems << name + QStringLiteral(": chart column ") + def.frame.chartColumn + QStringLiteral(" is not a result column");
+    if (def.opens == RowOpens::Document) {
+        if (!def.column(def.openNumberColumn))
+            problems << name + QStringLiteral(": document number column ") + def.openNumberColumn +
+                            QStringLiteral(" is not a result column");
+        if (def.openKindColumn.isEmpty() ? def.openKind.isEmpty() : !def.column(def.openKindColumn))
+            problems << name + QStringLiteral(": no document kind to open");
+    }
     if (def.sources.isEmpty())
         problems << name + QStringLiteral(": no statement");
     for (int i = 0; i < def.sources.size(); ++i) {

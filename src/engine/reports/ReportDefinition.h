@@ -113,7 +113,10 @@ struct ReportDefinition {
     QString goodsMarkColumn;                            // "S.BJ": devices marked "*" need SEE_ALL_SP
     QStringList printVariables = {QStringLiteral("起始日期"), QStringLiteral("截止日期"), QStringLiteral("部门")};
     RowOpens opens = RowOpens::Nothing;
-    QString openKindColumn;       // Document: the columns of kind and number
+    // Document: the row's number column and its kind, from a column ("DJLX") or, without one,
+    // the fixed kind of every row ("DHD_ZB" or a caption such as "采购订货单").
+    QString openKindColumn;
+    QString openKind;
     QString openNumberColumn;
     QString goodsColumn = QStringLiteral("SPBM");   // GoodsPicture
     std::function<void(const ReportEnv &env, const ReportRequest &request, ResultTable &table)> runHook;

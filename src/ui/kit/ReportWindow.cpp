@@ -12,6 +12,7 @@
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
+#include "ui/kit/OpenDJForm.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/PrintFormatChooser.h"
 #include "ui/kit/PrintRenderer.h"
@@ -206,6 +207,15 @@ ReportWindow::ReportWindow(const ReportDefinition &def, Connection *db, QWidget 
             const QString code = rows.text(row, m_def.goodsColumn);
             if (!code.isEmpty())
                 ShowGoodsPicture(code);
+        } else if (m_def.opens == RowOpens::Document && !isTotalRow(rows, row)) {
+            // The total row opens nothing, even with its label in the number column.
+            const QString kind = m_def.openKindColumn.isEmpty() ? m_def.openKind : rows.text(row, m_def.openKindColumn);
+            const QString number = rows.text(row, m_def.openNumberColumn);
+            guarded([&] {
+                QApplication::restoreOverrideCursor();
+                OpenDJ(kind, number);
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            });
         }
     });
 

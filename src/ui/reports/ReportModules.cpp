@@ -7,6 +7,7 @@
 #include "ui/purchase/CG_DHDForm.h"
 #include "ui/purchase/CG_THDForm.h"
 #include "ui/reports/CheckCenterForm.h"
+#include "ui/sales/XS_XSDForm.h"
 #include "ui/shell/ModuleRegistry.h"
 
 #include <QApplication>
@@ -50,13 +51,16 @@ void showModally(QWidget *window)
 
 void RegisterReportModules()
 {
-    // The review windows the approval centre opens; purchase orders hand back their window,
-    // purchase returns show theirs modally themselves.
+    // The review windows the approval centre opens, registered before its items below; purchase
+    // orders hand back their window, purchase returns and sales outbounds show theirs modally.
     RegisterReviewWindow(QStringLiteral("DHD"), [](const QString &number) {
         showModally(TFormCG_DHD::CreateForCheck(QApplication::activeWindow(), number));
     });
     RegisterReviewWindow(QStringLiteral("THD"), [](const QString &number) {
         TFormCG_THD::CreateForCheck(QApplication::activeWindow(), number);
+    });
+    RegisterReviewWindow(QStringLiteral("XSD"), [](const QString &number) {
+        TFormXS_XSD::CreateForCheck(QApplication::activeWindow(), number);
     });
 
     // One window per declared report, keyed by its form name.

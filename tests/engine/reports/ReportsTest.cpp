@@ -143,8 +143,11 @@ TEST(ReportDefinitions, TheBuiltInOnesMatchTheCatalogueAndABrokenOneIsNamed)
     broken.sources[0].sql.replace(QStringLiteral("BM_SP S"), QStringLiteral("BM_SPX S"));
     broken.sources[0].targets.replace(2, QStringLiteral("NOPE"));
     broken.groupings[0].nameExpr = QStringLiteral("Z.BMMCX");
+    broken.opens = RowOpens::Document;
+    broken.openNumberColumn = QStringLiteral("DJID");
     const QString problems = CheckReportDefinition(broken, Catalogue::builtIn()).join(u'\n');
-    for (const char *fault : {"DHD_MX has no column SEX", "unknown table BM_SPX", "target NOPE", "DHD_ZB has no column BMMCX"})
+    for (const char *fault : {"DHD_MX has no column SEX", "unknown table BM_SPX", "target NOPE", "DHD_ZB has no column BMMCX",
+                              "document number column DJID", "no document kind to open"})
         EXPECT_TRUE(problems.contains(QString::fromLatin1(fault))) << fault << "\n" << problems.toStdString();
     EXPECT_THROW(RegisterReport(*FindReport(u"TFormCG001")), std::logic_error);
 }

@@ -7,6 +7,7 @@
 #include "context/Rights.h"
 #include "engine/services/XlsxReadBack.h"
 #include "services/ReviewWindowRegistry.h"
+#include "sql/Catalogue.h"
 #include "ui/kit/CX_TJForm.h"
 #include "ui/kit/ChartForm.h"
 #include "ui/kit/DataGrid.h"
@@ -15,7 +16,9 @@
 #include "ui/kit/PrintRenderer.h"
 #include "ui/kit/ReportWindow.h"
 #include "ui/kit/SaveAsExcel.h"
+#include "ui/purchase/CG_DHDForm.h"
 #include "ui/reports/CheckCenterForm.h"
+#include "ui/sales/XS_XSDForm.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/Modules.h"
 
@@ -24,6 +27,7 @@
 #include <QChart>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -273,7 +277,8 @@ private slots:
         main.show();
         QVERIFY(main.isItemEnabled(QStringLiteral("SP_DHD")));
         QVERIFY(main.isItemEnabled(QStringLiteral("SP_THD")));
-        QVERIFY(!main.isItemEnabled(QStringLiteral("SP_XSD")));
+        QVERIFY(main.isItemEnabled(QStringLiteral("SP_XSD")));
+        QVERIFY(!main.isItemEnabled(QStringLiteral("SP_XDD")));
         auto *w = OpenFromMenu<TFormCheckCenter>(main, "SP_DHD");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("采购订货审核"));
@@ -302,6 +307,104 @@ private slots:
         QVERIFY(!Column(*w->model(), "ID").contains(QStringLiteral("RPTDH3")));
         for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
             sub->close();
+        FlushDeletes();
+    }
+
+    void aDetailRowOpensItsOrder()
+    {
+        // Order lines by number: a double click opens the order in its own window; the total row
+        // carries no number and opens nothing.
+        static const ReportDefinition lines = [] {
+            ReportDefinition d;
+            d.frame.formName = QStringLiteral("TFormOrderLines");
+            d.frame.caption = QStringLiteral("订货明细");
+            ReportColumn id;
+            id.field = QStringLiteral("ID");
+            id.caption = QStringLiteral("单据编号");
+            id.type = ReportColumnType::Text;
+            ReportColumn qty;
+            qty.field = QStringLiteral("SL");
+            qty.caption = QStringLiteral("数量");
+            d.columns << id << qty;
+            d.keyColumns = {QStringLiteral("ID")};
+            ReportSource s;
+            s.sql = QStringLiteral("select Z.ID,sum(M.SL) from DHD_ZB Z,DHD_MX M where Z.ID=M.ID and Z.SH='T'{WHERE} "
+                                   "group by Z.ID");
+            s.targets = QStringList{QStringLiteral("ID"), QStringLiteral("SL")};
+            d.sources << s;
+            d.totals.labelColumn = d.totals.fallbackColumn = QStringLiteral("ID");
+            d.opens = RowOpens::Document;
+            d.openKind = QStringLiteral("DHD_ZB");
+            d.openNumberColumn = QStringLiteral("ID");
+            return d;
+        }();
+        QCOMPARE(CheckReportDefinition(lines, Catalogue::builtIn()), QStringList());
+        TFormMain main(*m_dm);
+        main.show();
+        ReportWindow w(lines);
+        w.show();
+        w.findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2031, 3, 1));
+        Click(w, "tbHZ");
+        const QStringList ids = Column(*w.model(), "ID");
+        QCOMPARE(ids.last(), QStringLiteral("合计"));
+        QVERIFY(ids.contains(QStringLiteral("RPTDH1")));
+        auto doubleClick = [&](int row) {
+            const QModelIndex cell = w.model()->index(row, 0);
+            QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, w.grid()->visualRect(cell).center());
+            QTest::mouseDClick(w.grid()->viewport(), Qt::LeftButton, {}, w.grid()->visualRect(cell).center());
+            QCoreApplication::processEvents();
+        };
+        doubleClick(static_cast<int>(ids.size()) - 1);
+        QVERIFY(main.mdiArea()->subWindowList().isEmpty());
+        doubleClick(static_cast<int>(ids.indexOf(QStringLiteral("RPTDH2"))));
+        TFormCG_DHD *order = nullptr;
+        for (QMdiSubWindow *s : main.mdiArea()->subWindowList())
+            order = order ? order : qobject_cast<TFormCG_DHD *>(s->widget());
+        QVERIFY2(order, qPrintable(QString::number(main.mdiArea()->subWindowList().size())));
+        QCOMPARE(order->findChild<QLineEdit *>(QStringLiteral("Edit_ID"))->text(), QStringLiteral("RPTDH2"));
+        for (QMdiSubWindow *s : main.mdiArea()->subWindowList())
+            s->close();
+        FlushDeletes();
+    }
+
+    void aSalesOutboundOpensInReviewFromItsApprovalItem()
+    {
+        db().execute(QStringLiteral("insert into XSD_ZB(ID, RQ, BMBM, BMMC, DWBM, DWMC, SH) "
+                                    "values ('RPTXS1', ?, '01', '一部', 'K9', '报表客户', 'F')"),
+                     {QDateTime(QDate(2031, 2, 3), QTime(9, 30))});
+        TFormMain main(*m_dm);
+        main.show();
+        auto *w = OpenFromMenu<TFormCheckCenter>(main, "SP_XSD");
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("销售出库复核"));
+        QCOMPARE(w->findChild<QPushButton *>(QStringLiteral("btCheck"))->text(), QStringLiteral("复核[S]"));
+        const int row = static_cast<int>(Column(*w->model(), "ID").indexOf(QStringLiteral("RPTXS1")));
+        QVERIFY(row >= 0);
+        w->grid()->setCurrentIndex(w->model()->index(row, 1));
+
+        // The real review window: modal, read-only, captioned with the review word and the number.
+        QString title;
+        bool modal = false, readOnly = false;
+        std::function<void()> answer = [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *r = qobject_cast<TFormXS_XSD *>(top); r && r->isVisible() && r->isReviewMode()) {
+                    title = r->windowTitle();
+                    modal = r->isModal();
+                    readOnly = r->findChild<QLineEdit *>(QStringLiteral("Edit_ID"))->isReadOnly();
+                    r->close();
+                    return;
+                }
+            QTimer::singleShot(10, answer);
+        };
+        QTimer::singleShot(0, answer);
+        Click(*w, "btCheck");
+        QCOMPARE(title, QStringLiteral("销售出库单复核 ( 单号: RPTXS1 )"));
+        QVERIFY(modal);
+        QVERIFY(readOnly);
+        // Closed without an audit: still waiting.
+        QVERIFY(Column(*w->model(), "ID").contains(QStringLiteral("RPTXS1")));
+        for (QMdiSubWindow *s : main.mdiArea()->subWindowList())
+            s->close();
         FlushDeletes();
     }
 };
