@@ -10,6 +10,9 @@
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -17,6 +20,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <utility>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -117,6 +122,32 @@ inline void GenerateDevices(Connection &db, int count)
                      QVariant::fromValue(Decimal(static_cast<int>(rng.bounded(200000))) / Decimal(100))});
     }
     tx.commit();
+}
+
+
+// A benchmark of a filled account set: its name and the function timed on one kind's connection.
+using KindBenchmark = std::pair<const char *, void (*)(benchmark::State &, Connection *)>;
+
+// The main of a benchmark program: builds and fills the kinds' account sets, runs every benchmark
+// on each kind (named "<name>/<kind>", in milliseconds) and drops the sets again. 1 when the
+// set-up failed.
+inline int RunOnFilledKinds(int argc, char **argv, const std::function<QString(Connection &)> &fill,
+                            const std::vector<KindBenchmark> &benchmarks)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    QTemporaryDir dir;
+    std::vector<Kind> kinds;
+    if (!OpenFilledKinds(dir, kinds, fill))
+        return 1;
+    for (Kind &k : kinds)
+        for (const auto &[name, run] : benchmarks)
+            benchmark::RegisterBenchmark((std::string(name) + '/' + k.name.toStdString()).c_str(), run, k.db.get())
+                ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    CloseKinds(kinds);
+    return 0;
 }
 
 } // namespace meddesk::bench

@@ -96,28 +96,16 @@ void supplierListWhole(benchmark::State &state, Connection *db)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    QTemporaryDir dir;
-    std::vector<bench::Kind> kinds;
-    if (!bench::OpenFilledKinds(dir, kinds, [](Connection &db) {
+    return bench::RunOnFilledKinds(
+        argc, argv,
+        [](Connection &db) {
             generate(db);
             if (db.kind() == DBKind::Server)
                 db.execute(QStringLiteral("analyze"));
             return QStringLiteral("account set, 100,000 devices, 20,000 supplier and 20,000 customer approvals");
-        }))
-        return 1;
-    for (bench::Kind &k : kinds) {
-        Connection *db = k.db.get();
-        const std::string n = k.name.toStdString();
-        benchmark::RegisterBenchmark(("EnterpriseWarning/" + n).c_str(), enterpriseWarning, db)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("DeviceWarning/" + n).c_str(), deviceWarning, db)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("SupplierListFirstPage/" + n).c_str(), supplierListFirstPage, db)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("SupplierListWhole/" + n).c_str(), supplierListWhole, db)->Unit(benchmark::kMillisecond);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::CloseKinds(kinds);
-    return 0;
+        },
+        {{"EnterpriseWarning", enterpriseWarning},
+         {"DeviceWarning", deviceWarning},
+         {"SupplierListFirstPage", supplierListFirstPage},
+         {"SupplierListWhole", supplierListWhole}});
 }

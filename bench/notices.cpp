@@ -87,27 +87,16 @@ void auditAndCancel(benchmark::State &state, Connection *db)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    QTemporaryDir dir;
-    std::vector<bench::Kind> kinds;
-    if (!bench::OpenFilledKinds(dir, kinds, [](Connection &db) {
+    return bench::RunOnFilledKinds(
+        argc, argv,
+        [](Connection &db) {
             generateStock(db);
             if (db.kind() == DBKind::Server)
                 db.execute(QStringLiteral("analyze"));
             return QStringLiteral("account set, 20,000 devices and 100,000 stock rows");
-        }))
-        return 1;
-    for (bench::Kind &k : kinds) {
-        Connection *db = k.db.get();
-        const std::string n = k.name.toStdString();
-        benchmark::RegisterBenchmark(("LookupByCode/" + n).c_str(), lookupByCode, db)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("LookupByPinyin/" + n).c_str(), lookupByPinyin, db)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BatchesOffered/" + n).c_str(), batchesOffered, db)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("AuditAndCancel/" + n).c_str(), auditAndCancel, db)->Unit(benchmark::kMillisecond);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CloseKinds(kinds);
-    return 0;
+        },
+        {{"LookupByCode", lookupByCode},
+         {"LookupByPinyin", lookupByPinyin},
+         {"BatchesOffered", batchesOffered},
+         {"AuditAndCancel", auditAndCancel}});
 }

@@ -118,30 +118,16 @@ void sumOfADepartmentForAClerk(benchmark::State &state, Connection *db)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    QTemporaryDir dir;
-    std::vector<bench::Kind> kinds;
-    if (!bench::OpenFilledKinds(dir, kinds, [](Connection &db) {
+    return bench::RunOnFilledKinds(
+        argc, argv,
+        [](Connection &db) {
             generateReadings(db);
             if (db.kind() == DBKind::Server)
                 db.execute(QStringLiteral("analyze GSP_WSDJLB"));
             return QStringLiteral("account set and 200,000 readings");
-        }))
-        return 1;
-
-    for (bench::Kind &k : kinds) {
-        Connection *db = k.db.get();
-        const std::string n = k.name.toStdString();
-        benchmark::RegisterBenchmark(("SumOfAMonth/" + n).c_str(), sumOfAMonth, db)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("FirstSliceOfAMonth/" + n).c_str(), firstSliceOfAMonth, db)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("TitleSortOfAMonth/" + n).c_str(), titleSortOfAMonth, db)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("SumForAClerk/" + n).c_str(), sumOfADepartmentForAClerk, db)
-            ->Unit(benchmark::kMillisecond);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    bench::CloseKinds(kinds);
-    return 0;
+        },
+        {{"SumOfAMonth", sumOfAMonth},
+         {"FirstSliceOfAMonth", firstSliceOfAMonth},
+         {"TitleSortOfAMonth", titleSortOfAMonth},
+         {"SumForAClerk", sumOfADepartmentForAClerk}});
 }
