@@ -171,8 +171,8 @@ QWidget *DocumentHeaderPanel::build(QWidget *parent, QWidget *numberBox)
             });
         if (column.compare(u"BMBM", Qt::CaseInsensitive) == 0)
             connect(edit, &QLineEdit::editingFinished, this, [this, &doc, edit] {
-                if (!m_syncing && doc.isOpen() && !doc.isAudited() && edit->text().trimmed() != m_appliedDept)
-                    applyDepartment(edit->text().trimmed());
+                if (!m_syncing && doc.isOpen() && !doc.isAudited() && code(edit) != m_appliedDept)
+                    applyDepartment(code(edit));
             });
         if (f.choices)
             attachChoiceList(f, edit);
@@ -213,10 +213,45 @@ void DocumentHeaderPanel::setBoxText(QLineEdit *edit, const QString &column, con
         if (ok && typed == value.value<Decimal>())
             return;
     }
+    if (isChoiceBox(edit)) {
+        showChoice(edit, DocumentCellText(value).trimmed());
+        return;
+    }
     edit->setText(boxText(column, value));
     edit->setProperty(kShownText, edit->text().trimmed());
-    if (edit->completer() && edit->completer()->property("meddeskChoiceBox").toBool())
-        edit->setProperty(kTakenCode, edit->text().trimmed());
+}
+
+bool DocumentHeaderPanel::isChoiceBox(const QLineEdit *edit)
+{
+    return edit->completer() && edit->completer()->property("meddeskChoiceBox").toBool();
+}
+
+QString DocumentHeaderPanel::choiceName(const QLineEdit *edit, const QString &code)
+{
+    if (code.isEmpty() || !isChoiceBox(edit))
+        return {};
+    const QAbstractItemModel *model = edit->completer()->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QModelIndex at = model->index(r, 0);
+        if (at.data(Qt::UserRole).toString() == code)
+            return at.data(Qt::UserRole + 1).toString();
+    }
+    return {};
+}
+
+void DocumentHeaderPanel::showChoice(QLineEdit *edit, const QString &code)
+{
+    // The box shows the chosen row's name and keeps its code behind it; a code the list does not
+    // hold (or a list without names) shows as it is.
+    const QString name = choiceName(edit, code);
+    edit->setText(name.isEmpty() ? code : name);
+    edit->setProperty(kTakenCode, code);
+    edit->setProperty(kShownText, edit->text().trimmed());
+}
+
+QString DocumentHeaderPanel::code(const QLineEdit *edit)
+{
+    return isChoiceBox(edit) ? edit->property(kTakenCode).toString() : edit->text().trimmed();
 }
 
 void DocumentHeaderPanel::choiceTyped(const DocumentHeaderField &f, QLineEdit *edit)
@@ -230,46 +265,45 @@ void DocumentHeaderPanel::choiceTyped(const DocumentHeaderField &f, QLineEdit *e
     if (!list || !list->property("meddeskChoiceBox").toBool())
         return;
     const QString text = edit->text().trimmed();
-    const QString taken = edit->property(kTakenCode).toString();
-    if (text.isEmpty() || text == taken)
+    if (text.isEmpty() || text == edit->property(kShownText).toString())
         return;
     QAbstractItemModel *model = list->model();
     int byName = -1;
+    int byCode = -1;
     bool named = false;
     for (int r = 0; r < model->rowCount(); ++r) {
         const QModelIndex at = model->index(r, 0);
         const QString code = at.data(Qt::UserRole).toString();
         const QString name = at.data(Qt::UserRole + 1).toString();
         named = named || !name.isEmpty();
-        if (code.compare(text, Qt::CaseInsensitive) == 0) {
-            edit->setProperty(kTakenCode, code);
-            if (code != text) {
-                edit->setText(code);
-                edited(f.column, code);
-            }
-            if (!f.nameColumn.isEmpty())
-                setValue(f.nameColumn, name.isEmpty() ? QVariant() : QVariant(name));
-            return;
-        }
+        if (byCode < 0 && code.compare(text, Qt::CaseInsensitive) == 0)
+            byCode = r;
         if (byName < 0 && !name.isEmpty() && name.compare(text, Qt::CaseInsensitive) == 0)
             byName = r;
     }
-    if (byName >= 0) {
-        const QModelIndex at = model->index(byName, 0);
+    const int found = byCode >= 0 ? byCode : byName;
+    if (found >= 0) {
+        const QModelIndex at = model->index(found, 0);
         const QString code = at.data(Qt::UserRole).toString();
-        edit->setText(code);
-        edit->setProperty(kTakenCode, code);
+        showChoice(edit, code);
         edited(f.column, code);
-        if (!f.nameColumn.isEmpty())
-            setValue(f.nameColumn, at.data(Qt::UserRole + 1));
+        if (!f.nameColumn.isEmpty()) {
+            const QString name = at.data(Qt::UserRole + 1).toString();
+            setValue(f.nameColumn, name.isEmpty() ? QVariant() : QVariant(name));
+        }
         return;
     }
-    if (!named)
+    if (!named) {
+        // A list without names (terms) takes any text.
+        edit->setProperty(kTakenCode, text);
+        edit->setProperty(kShownText, text);
         return;
+    }
     QString caption = f.caption;
     caption.remove(u'：').remove(u':');
     edit->clear();
     edit->setProperty(kTakenCode, QString());
+    edit->setProperty(kShownText, QString());
     edited(f.column, QString());
     if (!f.nameColumn.isEmpty())
         setValue(f.nameColumn, QVariant());
@@ -322,8 +356,7 @@ void DocumentHeaderPanel::attachChoiceList(const DocumentHeaderField &f, QLineEd
                 if (!m_w.isEditable())
                     return;
                 const QString code = index.data(Qt::UserRole).toString();
-                edit->setText(code);
-                edit->setProperty(kTakenCode, code);
+                showChoice(edit, code);
                 edited(column, code);
                 if (!nameColumn.isEmpty())
                     setValue(nameColumn, index.data(Qt::UserRole + 1));
@@ -364,6 +397,9 @@ void DocumentHeaderPanel::refreshChoices()
             item->setData(name, Qt::UserRole + 1);
             model->appendRow(item);
         }
+        // The list may now name the code the box holds.
+        if (!e.second->hasFocus() || e.second->text().trimmed() == e.second->property(kShownText).toString())
+            showChoice(e.second, e.second->property(kTakenCode).toString());
     }
 }
 
@@ -389,6 +425,7 @@ void DocumentHeaderPanel::clear()
     for (const auto &e : m_edits) {
         e.second->clear();
         e.second->setProperty(kTakenCode, QString());
+        e.second->setProperty(kShownText, QString());
     }
     for (const auto &e : m_dateTimes)
         e.second->setDateTime(kNoDateTime);

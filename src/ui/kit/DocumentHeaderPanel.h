@@ -65,6 +65,8 @@ public:
     bool openChoiceList(QObject *watched, int key);
     // Opens the list of a box that has one (its button, a click, F4, Down); false without one.
     bool openList(QLineEdit *box);
+    // The code a box holds: a choice box's chosen code (it shows the name), else its text.
+    static QString code(const QLineEdit *edit);
     // The text a box shows for a header value: amounts with the account set's places.
     QString boxText(const QString &column, const QVariant &value) const;
 
@@ -79,6 +81,9 @@ protected:
 
 private:
     void setBoxText(QLineEdit *edit, const QString &column, const QVariant &value);
+    static bool isChoiceBox(const QLineEdit *edit);
+    static QString choiceName(const QLineEdit *edit, const QString &code);
+    static void showChoice(QLineEdit *edit, const QString &code);
     void choiceTyped(const DocumentHeaderField &f, QLineEdit *edit);
     void edited(const QString &column, const QString &text);
     void setMemo(const QString &text);

@@ -227,6 +227,11 @@ DataGrid *DocumentWindow::grid() const { return m_lines->grid(); }
 GridModel *DocumentWindow::lineModel() const { return m_lines->model(); }
 QLineEdit *DocumentWindow::barcodeBox() const { return m_lines->barcodeBox(); }
 QLineEdit *DocumentWindow::headerEdit(const QString &column) const { return m_header->edit(column); }
+QString DocumentWindow::headerCode(const QString &column) const
+{
+    const QLineEdit *e = m_header->edit(column);
+    return e ? DocumentHeaderPanel::code(e) : QString();
+}
 QDateTimeEdit *DocumentWindow::headerDateTime(const QString &column) const { return m_header->dateTimeBox(column); }
 void DocumentWindow::refreshHeaderChoices() { m_header->refreshChoices(); }
 void DocumentWindow::setHeaderValue(const QString &column, const QVariant &value) { m_header->setValue(column, value); }

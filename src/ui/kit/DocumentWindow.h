@@ -216,6 +216,8 @@ public:
     DataGrid *grid() const;
     GridModel *lineModel() const;
     QLineEdit *headerEdit(const QString &column) const;
+    // The code a header box holds: a choice box shows the chosen name and keeps the code behind it.
+    QString headerCode(const QString &column) const;
     QDateTimeEdit *headerDateTime(const QString &column) const;
     // Refills the choice lists of the header boxes that declare them.
     void refreshHeaderChoices();

@@ -332,10 +332,10 @@ void TFormCG_DHD::buildOwnParts()
             }
         });
     if (QLineEdit *e = headerEdit(QStringLiteral("JBRBM")))
-        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+        connect(e, &QLineEdit::editingFinished, this, [this] {
             if (m_ownSync || !document().isOpen() || document().isAudited())
                 return;
-            const QVariant name = EmployeeName(connection(), e->text().trimmed());
+            const QVariant name = EmployeeName(connection(), headerCode(QStringLiteral("JBRBM")));
             setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
         });
     if (QLineEdit *e = headerEdit(QStringLiteral("JSFSBM")))

@@ -237,16 +237,16 @@ void TFormCG_RKD::buildExtras()
         });
     }
     if (QLineEdit *e = headerEdit(QStringLiteral("JSFSBM")))
-        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+        connect(e, &QLineEdit::editingFinished, this, [this] {
             // Only a changed method rebuilds the settlement lines (leaving the box keeps their amounts).
-            if (!m_busy && document().isOpen() && !document().isAudited() && e->text().trimmed() != m_appliedMethod)
-                applySettlementMethod(e->text().trimmed());
+            if (!m_busy && document().isOpen() && !document().isAudited() && headerCode(QStringLiteral("JSFSBM")) != m_appliedMethod)
+                applySettlementMethod(headerCode(QStringLiteral("JSFSBM")));
         });
     if (QLineEdit *e = headerEdit(QStringLiteral("JBRBM")))
-        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+        connect(e, &QLineEdit::editingFinished, this, [this] {
             if (m_busy || !document().isOpen() || document().isAudited())
                 return;
-            const QVariant name = EmployeeName(connection(), e->text().trimmed());
+            const QVariant name = EmployeeName(connection(), headerCode(QStringLiteral("JBRBM")));
             setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
         });
     connect(grid(), &DataGrid::editButtonClicked, this, [this](int, int column) {

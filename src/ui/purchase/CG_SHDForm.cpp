@@ -78,7 +78,7 @@ PurchaseChainWindow::PurchaseChainWindow(DocumentWindowDeclaration declaration, 
                 applySupplier(e->text().trimmed(), SupplierSource::Typed);
         });
     if (QLineEdit *e = headerEdit(QStringLiteral("JBRBM")))
-        connect(e, &QLineEdit::editingFinished, this, [this, e] { applyPerson(e->text().trimmed()); });
+        connect(e, &QLineEdit::editingFinished, this, [this] { applyPerson(headerCode(QStringLiteral("JBRBM"))); });
     connect(this, &DocumentWindow::documentLoaded, this, [this] { refreshHeaderLists(); });
     connect(this, &DocumentWindow::documentClosed, this, [this] { refreshHeaderLists(); });
 }

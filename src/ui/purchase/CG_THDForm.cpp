@@ -224,16 +224,16 @@ void TFormCG_THD::buildExtras()
         if (QLineEdit *e = headerEdit(QStringView(c).toString()))
             connect(e, &QLineEdit::textEdited, this, [this] { moneyEdited(); });
     if (QLineEdit *e = headerEdit(QStringLiteral("JSFSBM")))
-        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+        connect(e, &QLineEdit::editingFinished, this, [this] {
             // Only a changed method rebuilds the settlement lines (their amounts and numbers stay).
-            if (!m_busy && document().isOpen() && !document().isAudited() && e->text().trimmed() != m_appliedMethod)
-                applySettlementMethod(e->text().trimmed());
+            if (!m_busy && document().isOpen() && !document().isAudited() && headerCode(QStringLiteral("JSFSBM")) != m_appliedMethod)
+                applySettlementMethod(headerCode(QStringLiteral("JSFSBM")));
         });
     if (QLineEdit *e = headerEdit(QStringLiteral("JBRBM")))
-        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+        connect(e, &QLineEdit::editingFinished, this, [this] {
             if (m_busy || !document().isOpen() || document().isAudited())
                 return;
-            const QVariant name = EmployeeName(connection(), e->text().trimmed());
+            const QVariant name = EmployeeName(connection(), headerCode(QStringLiteral("JBRBM")));
             setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
         });
     // The reduction only with the right JETJ.

@@ -256,10 +256,10 @@ void TFormXS_XSD::buildExtras()
         }
 
     if (QLineEdit *e = headerEdit(QStringLiteral("JBRBM")))
-        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+        connect(e, &QLineEdit::editingFinished, this, [this] {
             if (m_busy || !isEditable())
                 return;
-            const QVariant name = EmployeeName(connection(), e->text().trimmed());
+            const QVariant name = EmployeeName(connection(), headerCode(QStringLiteral("JBRBM")));
             setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
         });
     connect(numberBox(), &QLineEdit::textChanged, this, [this] {

@@ -838,7 +838,8 @@ void DocumentWindowTest::declaredExtrasAndHooks()
     QCOMPARE(people->model()->rowCount(), 2);
     QCOMPARE(people->model()->index(1, 0).data().toString(), QStringLiteral("012  李四"));
     emit people->activated(people->model()->index(1, 0));
-    QCOMPARE(person->text(), QStringLiteral("012"));
+    QCOMPARE(person->text(), QStringLiteral("李四"));
+    QCOMPARE(w.headerCode(QStringLiteral("JBRBM")), QStringLiteral("012"));
     QCOMPARE(w.document().header.text(0, u"JBRBM"), QStringLiteral("012"));
     QCOMPARE(w.document().header.text(0, u"JBRMC"), QStringLiteral("李四"));
 

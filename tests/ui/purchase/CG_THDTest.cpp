@@ -647,7 +647,9 @@ void CG_THDTest::headerListDropsDownAndRefusesAnUnknownText()
     w.show();
     fillNew(w, "1");
     QLineEdit *method = box(w, "DBEdit_JSFSBM");
-    QCOMPARE(method->text(), QStringLiteral("01"));
+    // The box shows the method's name and keeps its code behind it.
+    QCOMPARE(method->text(), QStringLiteral("现金"));
+    QCOMPARE(w.headerCode(QStringLiteral("JSFSBM")), QStringLiteral("01"));
     // The box's own button opens its list, and so does a click into it.
     QCompleter *list = HeaderList(w, "JSFSBM_List");
     QToolButton *button = nullptr;
@@ -671,7 +673,7 @@ void CG_THDTest::headerListDropsDownAndRefusesAnUnknownText()
     QVERIFY(method->text().isEmpty());
     QVERIFY(w.document().header.text(0, u"JSFSBM").isEmpty());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(method));
-    // A typed name takes its method: the code in the box, the name beside it.
+    // A typed name takes its method: the name shown, the code behind it.
     method->setFocus();
     method->selectAll();
     QTest::sendKeyEvent(QTest::Click, method, Qt::Key_unknown, QStringLiteral("支票"), Qt::NoModifier);
@@ -679,9 +681,19 @@ void CG_THDTest::headerListDropsDownAndRefusesAnUnknownText()
     QVERIFY(list->popup()->isVisible());
     QTest::keyClick(list->popup(), Qt::Key_Return);
     QCOMPARE(w.document().header.text(0, u"JSFSBM"), QStringLiteral("02"));
-    QCOMPARE(method->text(), QStringLiteral("02"));
+    QCOMPARE(method->text(), QStringLiteral("支票"));
+    QCOMPARE(w.headerCode(QStringLiteral("JSFSBM")), QStringLiteral("02"));
     QCOMPARE(box(w, "DBEdit_JSFSMC")->text(), QStringLiteral("支票"));
     QCOMPARE(w.document().settlement.text(0, u"BM"), QStringLiteral("02"));
+    // A typed code is taken as well and shows as its name.
+    method->setFocus();
+    method->selectAll();
+    QTest::keyClicks(method, QStringLiteral("01"));
+    list->popup()->hide();
+    QTest::keyClick(method, Qt::Key_Tab);
+    QCOMPARE(w.document().header.text(0, u"JSFSBM"), QStringLiteral("01"));
+    QCOMPARE(method->text(), QStringLiteral("现金"));
+    QCOMPARE(w.document().settlement.text(0, u"BM"), QStringLiteral("01"));
 
     // Amounts show the account set's places.
     setCell(w, 0, "DJ", QStringLiteral("10"));
