@@ -1,6 +1,7 @@
 // The GSP registers, one declaration each, in menu order (format in gsp/RegisterDef.h).
 #include "gsp/Registers.h"
 
+#include "gsp/DocumentRegisters.h"
 #include "gsp/Notices.h"
 
 namespace meddesk {
@@ -468,6 +469,7 @@ QList<RegisterDef> build()
                     Req("Recorder", "记录员")};
         all << d;
     }
+    all << DocumentRegisterDefs();
     return all;
 }
 

@@ -47,6 +47,9 @@ namespace meddesk {
 //                   whose columns the condition dialog's items name as S.<column>)
 //   rightsKind      删除 and 导出 need the document right "Delete" and "Export" of this kind
 //   auditColumn     an entry with "T" there is audited and cannot be deleted
+//   document        a register of business documents: no table of its own, the lines of the
+//                   audited documents of one kind (RegisterDocumentSource), whose sources name
+//                   each list column's alias.column (Z header, M line, S device, W partner)
 //
 // Every column a declaration names is checked against the table catalogue at start-up
 // (CheckRegisterDefs), and only those names reach SQL.
@@ -136,6 +139,27 @@ struct RegisterJoin {
     bool isEmpty() const { return table.isEmpty(); }
 };
 
+// A register over business documents: the audited headers Z of a kind with their lines M
+// (Z.ID = M.ID), the device S of each line (M.SPBM = S.BM; a device marked "*" is left out) and,
+// where the register shows it, the partner W (Z.DWBM = W.BM). The date range applies to `date`:
+// whole days from 00:00:00 to 23:59:59, or plain dates, the to-date bound at its midnight.
+struct RegisterDocumentSource {
+    QString header;
+    QString lines;
+    bool partner = false;
+    QString date = QStringLiteral("Z.RQ");
+    bool wholeDays = false;
+    QList<std::pair<QString, QString>> equals; // alias.column = value, bound
+    QStringList order;                         // alias.column or result names
+    bool perDocument = false;                  // the document list beside the lines (CheckBox1)
+    QString layoutName;                        // the saved layout and 表栏 of this name; empty: none
+    QString hiddenColumns;                     // the layout's extra hidden columns ("[DJ][JE]")
+    QStringList sources;                       // per list column, in order: its alias.column
+    QStringList printOnly;                     // list fields shown only by the quick print and export
+    QStringList conditionLeftOut;              // condition items (by expression) the list has no use for
+    bool isEmpty() const { return header.isEmpty(); }
+};
+
 struct RegisterDef {
     QString code;
     QString menuItem;
@@ -171,7 +195,9 @@ struct RegisterDef {
     RegisterJoin join;
     QString rightsKind;
     QString auditColumn;
+    RegisterDocumentSource document;
 
+    bool isDocumentRegister() const { return !document.isEmpty(); }
     bool hasDepartment() const { return deptMode != RegisterDeptMode::None; }
     bool hasDeptBox() const { return deptMode == RegisterDeptMode::Sections || deptMode == RegisterDeptMode::NoSections; }
     QString listObjectName() const { return QStringLiteral("TFormGSP_") + code + QStringLiteral("_List"); }

@@ -56,6 +56,122 @@ SqlCondition scopeCondition(const LoginContext &ctx, const QString &column)
     return {text, {}};
 }
 
+// ---- Document registers: alias.column names of their four tables
+
+// The table an alias of a document register reads: Z header, M lines, S devices, W partners.
+QString aliasTable(const RegisterDef &def, const QString &alias)
+{
+    if (alias == u"Z")
+        return def.document.header;
+    if (alias == u"M")
+        return def.document.lines;
+    if (alias == u"S")
+        return QStringLiteral("BM_SP");
+    if (alias == u"W" && def.document.partner)
+        return QStringLiteral("BM_WLDW");
+    return {};
+}
+
+// "A.COLUMN" of one of the register's aliases; anything else is refused before it reaches SQL.
+QString qualifiedName(const RegisterDef &def, const QString &name)
+{
+    const int dot = name.indexOf(u'.');
+    if (dot != 1 || aliasTable(def, name.left(1)).isEmpty())
+        throw std::invalid_argument("not a register column: " + name.toStdString());
+    return name.left(2) + RequirePlainName(name.mid(2));
+}
+
+// The user's departments as bound codes on a column (nothing for the administrator, no rows for
+// a user without departments).
+SqlCondition boundScope(const LoginContext &ctx, const QString &column)
+{
+    if (IsAdministrator(ctx))
+        return {};
+    bool ok = false;
+    const QStringList codes = RightItems(ctx.UserQX_BM, &ok);
+    if (ctx.UserQX_BM.isEmpty() || !ok || codes.isEmpty())
+        return {QStringLiteral("1=2"), {}};
+    QStringList marks;
+    QVariantList values;
+    for (const QString &c : codes) {
+        marks << QStringLiteral("?");
+        values << c;
+    }
+    return {column + QStringLiteral(" in (") + marks.join(u',') + u')', values};
+}
+
+// The department of a document register's header: the chosen code as a prefix, or the scope.
+SqlCondition documentDeptCondition(const LoginContext &ctx, const QString &column, const QString &dept)
+{
+    if (!dept.isEmpty() && dept != u"%")
+        return {column + QStringLiteral(" like ?") + kLikeEscapeClause, {PrefixPattern(dept)}};
+    return boundScope(ctx, column);
+}
+
+// The date range of a document register: whole days, or plain dates (the to-date at midnight).
+SqlCondition documentDateCondition(const RegisterDef &def, const QString &column, const QDate &from, const QDate &to)
+{
+    const QTime end = def.document.wholeDays ? QTime(23, 59, 59) : QTime(0, 0);
+    return {column + QStringLiteral(" >= ? and ") + column + QStringLiteral(" <= ?"),
+            {QDateTime(from, QTime(0, 0)), QDateTime(to, end)}};
+}
+
+QStringList checkDocumentRegister(const RegisterDef &def, const Catalogue &catalogue)
+{
+    QStringList problems;
+    const QString who = def.code + QStringLiteral(": ");
+    for (const QString &t : {def.document.header, def.document.lines})
+        if (!catalogue.table(t))
+            problems << who + QStringLiteral("table ") + t + QStringLiteral(" is not catalogued");
+    if (!problems.isEmpty())
+        return problems;
+    auto need = [&](const QString &name, const QString &role) {
+        const TableDef *t = catalogue.table(aliasTable(def, name.left(1)));
+        bool ok = t && name.indexOf(u'.') == 1;
+        if (ok) {
+            try {
+                qualifiedName(def, name);
+            } catch (const std::invalid_argument &) {
+                ok = false;
+            }
+        }
+        if (!ok || !t->column(name.mid(2)))
+            problems << who + role + u' ' + name + QStringLiteral(" is not a column of the register's tables");
+        return ok ? t->column(name.mid(2)) : nullptr;
+    };
+    for (const QString &c : {QStringLiteral("Z.ID"), QStringLiteral("Z.SH"), QStringLiteral("M.ID"), QStringLiteral("M.SPBM"),
+                             QStringLiteral("S.BJ")})
+        need(c, QStringLiteral("join"));
+    if (def.document.partner)
+        need(QStringLiteral("Z.DWBM"), QStringLiteral("join"));
+    if (def.hasDepartment())
+        need(QStringLiteral("Z.") + def.deptCode, QStringLiteral("department"));
+    if (const ColumnDef *c = need(def.document.date, QStringLiteral("list date")); c && c->type != u"datetime")
+        problems << who + QStringLiteral("list date ") + def.document.date + QStringLiteral(" is not a date column");
+    QStringList fields;
+    if (def.document.sources.size() != def.columns.size())
+        problems << who + QStringLiteral("every list column needs one source");
+    for (int i = 0; i < def.columns.size(); ++i) {
+        const RegisterColumn &c = def.columns[i];
+        need(def.document.sources.value(i), QStringLiteral("list column"));
+        try {
+            RequirePlainName(c.field);
+        } catch (const std::invalid_argument &) {
+            problems << who + QStringLiteral("list column name ") + c.field + QStringLiteral(" is not plain");
+        }
+        fields << c.field;
+    }
+    for (const auto &e : def.document.equals)
+        need(e.first, QStringLiteral("filter"));
+    for (const QString &o : def.document.order)
+        if (!fields.contains(o, Qt::CaseInsensitive))
+            need(o, QStringLiteral("order"));
+    if (def.document.perDocument)
+        for (const QString &c : {QStringLiteral("Z.RQ"), QStringLiteral("Z.BMMC"), QStringLiteral("Z.DWMC"), QStringLiteral("M.XH")})
+            need(c, QStringLiteral("document list"));
+    return problems;
+}
+
 // The entry's columns, typed from the catalogue.
 RowSet entryShape(const RegisterDef &def, const TableDef &table)
 {
@@ -144,6 +260,8 @@ QStringList RegisterWrittenColumns(const RegisterDef &def)
 
 QStringList CheckRegisterDef(const RegisterDef &def, const Catalogue &catalogue)
 {
+    if (def.isDocumentRegister())
+        return checkDocumentRegister(def, catalogue);
     QStringList problems;
     const QString who = def.code + QStringLiteral(": ");
     const TableDef *table = catalogue.table(def.table);
@@ -228,12 +346,14 @@ QStringList CheckRegisterDefs(const Catalogue &catalogue)
 
 QString RegisterFromText(const RegisterDef &def, const QDate &from)
 {
-    return def.dateHasTime ? DayStartText(from) : DateText(from);
+    const bool withTime = def.isDocumentRegister() ? def.document.wholeDays : def.dateHasTime;
+    return withTime ? DayStartText(from) : DateText(from);
 }
 
 QString RegisterToText(const RegisterDef &def, const QDate &to)
 {
-    return def.dateHasTime ? DayEndText(to) : DateText(to);
+    const bool withTime = def.isDocumentRegister() ? def.document.wholeDays : def.dateHasTime;
+    return withTime ? DayEndText(to) : DateText(to);
 }
 
 bool RegisterQueryReady(const RegisterDef &def, const RegisterQuery &query, int *failed)
@@ -252,6 +372,17 @@ bool RegisterQueryReady(const RegisterDef &def, const RegisterQuery &query, int 
 
 SqlCondition RegisterListCondition(const RegisterDef &def, const LoginContext &ctx, const RegisterQuery &query)
 {
+    if (def.isDocumentRegister()) {
+        SqlCondition where = documentDateCondition(def, qualifiedName(def, def.document.date), query.from, query.to);
+        if (def.hasDepartment())
+            where = where && documentDeptCondition(ctx, QStringLiteral("Z.") + RequirePlainName(def.deptCode), query.dept);
+        if (!def.conditionCode.isEmpty() && !query.extra.isEmpty())
+            where = where && query.extra.bracketed();
+        for (const auto &[column, value] : def.document.equals)
+            where = where && SqlCondition{qualifiedName(def, column) + QStringLiteral(" = ?"), {value}};
+        return where && SqlCondition{QStringLiteral("(S.BJ is null or S.BJ <> ?) and Z.SH = ?"),
+                                     {QStringLiteral("*"), QStringLiteral("T")}};
+    }
     const QString date = RequirePlainName(def.dateColumn);
     SqlCondition where{date + QStringLiteral(" >= ? and ") + date + QStringLiteral(" <= ?"),
                        {QDateTime(query.from, QTime(0, 0)), QDateTime(query.to, QTime(23, 59, 59))}};
@@ -281,6 +412,13 @@ SqlCondition RegisterListCondition(const RegisterDef &def, const LoginContext &c
 // table S holding the entry's columns and the joined columns (every name from the declaration).
 QString RegisterListSource(const RegisterDef &def)
 {
+    if (def.isDocumentRegister()) {
+        QString from = QStringLiteral("%1 Z join %2 M on Z.ID = M.ID left join BM_SP S on M.SPBM = S.BM")
+                           .arg(RequirePlainName(def.document.header), RequirePlainName(def.document.lines));
+        if (def.document.partner)
+            from += QStringLiteral(" left join BM_WLDW W on Z.DWBM = W.BM");
+        return from;
+    }
     if (def.join.isEmpty())
         return RequirePlainName(def.table);
     QStringList joined;
@@ -293,6 +431,19 @@ QString RegisterListSource(const RegisterDef &def)
 
 QString RegisterColumnList(const RegisterDef &def)
 {
+    if (def.isDocumentRegister()) {
+        // The document number first (the key), then each column under its result name.
+        QStringList names{RequirePlainName(def.key)};
+        QStringList columns{QStringLiteral("Z.ID as ") + names.first()};
+        for (int i = 0; i < def.columns.size(); ++i) {
+            const QString &field = def.columns[i].field;
+            if (names.contains(field, Qt::CaseInsensitive))
+                continue;
+            names << RequirePlainName(field);
+            columns << qualifiedName(def, def.document.sources.value(i)) + QStringLiteral(" as ") + field;
+        }
+        return columns.join(QStringLiteral(", "));
+    }
     QStringList columns{RequirePlainName(def.key)};
     if (def.hasDepartment())
         addOnce(columns, RequirePlainName(def.deptCode));
@@ -304,6 +455,22 @@ QString RegisterColumnList(const RegisterDef &def)
 RowSet FetchRegisterRows(Connection &db, const RegisterDef &def, const SqlCondition &condition,
                          const QString &orderField, bool descending, int offset, int limit)
 {
+    if (def.isDocumentRegister()) {
+        // The register's own order, never a title's; the line breaks ties for the slices.
+        QStringList fields;
+        for (const RegisterColumn &c : def.columns)
+            fields << c.field;
+        QStringList order;
+        for (const QString &o : def.document.order)
+            order << (fields.contains(o, Qt::CaseInsensitive) ? RequirePlainName(o) : qualifiedName(def, o));
+        order << QStringLiteral("Z.ID") << QStringLiteral("M.XH");
+        const QString where = condition.isEmpty() ? QString() : JoinCondition(condition.text);
+        return db.select(QStringLiteral("select %1 from %2%3 order by %4%5 offset %6")
+                             .arg(RegisterColumnList(def), RegisterListSource(def), where, order.join(QStringLiteral(", ")),
+                                  db.dialect().limit(qMax(0, limit)))
+                             .arg(qMax(0, offset)),
+                         condition.params);
+    }
     QString order = orderField;
     if (order.isEmpty())
         order = def.orderColumn;
@@ -322,6 +489,33 @@ RowSet FetchRegisterRows(Connection &db, const RegisterDef &def, const SqlCondit
 int CountRegisterRows(Connection &db, const RegisterDef &def, const SqlCondition &condition)
 {
     return CountListRowsFrom(db, RegisterListSource(def), condition);
+}
+
+RowSet ListRegisterDocuments(Connection &db, const RegisterDef &def, const LoginContext &ctx, const RegisterQuery &query)
+{
+    const SqlCondition where = documentDateCondition(def, QStringLiteral("RQ"), query.from, query.to)
+        && documentDeptCondition(ctx, RequirePlainName(def.deptCode), query.dept)
+        && SqlCondition{QStringLiteral("SH = ?"), {QStringLiteral("T")}};
+    return db.select(QStringLiteral("select * from %1%2 order by RQ desc, ID desc")
+                         .arg(RequirePlainName(def.document.header), JoinCondition(where.text)),
+                     where.params);
+}
+
+const ColumnDef *RegisterSourceColumn(const RegisterDef &def, int column)
+{
+    const QString source = def.document.sources.value(column);
+    if (source.indexOf(u'.') != 1)
+        return nullptr;
+    const TableDef *t = Catalogue::builtIn().table(aliasTable(def, source.left(1)));
+    return t ? t->column(source.mid(2)) : nullptr;
+}
+
+SqlCondition RegisterDocumentLinesCondition(const QString &number, const SqlCondition &extra)
+{
+    SqlCondition where{QStringLiteral("Z.ID = ?"), {number}};
+    if (!extra.isEmpty())
+        where = where && extra.bracketed();
+    return where;
 }
 
 RowSet ListRegister(Connection &db, const RegisterDef &def, const LoginContext &ctx, const RegisterQuery &query)
@@ -571,8 +765,9 @@ PrintFormat RegisterPrintFormat(const RegisterDef &def)
         spec.pageHeader += QStringLiteral("    ") + f.label + QStringLiteral("：[") + f.label + u']';
     spec.pageFooter = QStringLiteral("制表日期：[DATE]");
     QList<RowSetColumn> shape;
-    for (const RegisterColumn &c : def.columns) {
-        const ColumnDef *cd = table.column(c.field);
+    for (int i = 0; i < def.columns.size(); ++i) {
+        const RegisterColumn &c = def.columns[i];
+        const ColumnDef *cd = def.isDocumentRegister() ? RegisterSourceColumn(def, i) : table.column(c.field);
         shape.append({c.field, cd ? cd->fieldType() : FieldType::Text});
         spec.columns.append({c.field, c.caption.section(u'|', -1), 0, c.format == u"0.00" ? 2 : -1});
     }

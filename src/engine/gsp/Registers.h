@@ -79,6 +79,15 @@ int CountRegisterRows(Connection &db, const RegisterDef &def, const SqlCondition
 // Every listed row at once (prints and tests).
 RowSet ListRegister(Connection &db, const RegisterDef &def, const LoginContext &ctx, const RegisterQuery &query);
 
+// A document register's per-document mode: the audited documents of the range (plain dates) and
+// department, newest first; and the condition listing one document's lines, with the kept
+// condition and no date, department, audit or mark condition.
+RowSet ListRegisterDocuments(Connection &db, const RegisterDef &def, const LoginContext &ctx, const RegisterQuery &query);
+SqlCondition RegisterDocumentLinesCondition(const QString &number, const SqlCondition &extra);
+
+// The catalogue column a document register's list column (by index) shows, null when unknown.
+const ColumnDef *RegisterSourceColumn(const RegisterDef &def, int column);
+
 // A report variable of the register's print format; `deptText` is the department box's text as
 // shown. Unknown names give an invalid QVariant.
 QVariant RegisterReportVariable(const RegisterDef &def, const QString &name, const QString &fromText,

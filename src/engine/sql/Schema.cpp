@@ -145,6 +145,15 @@ QStringList ReportIndexStatements(const Catalogue &catalogue)
     }
     if (const TableDef *t = table("BM_WLDW"))
         index(*t, {QStringLiteral("DWLX"), QStringLiteral("BM")});
+    // The outbound review register selects lines by their review date; the equipment and
+    // instrument records by their card.
+    if (const TableDef *t = table("XSD_MX"))
+        index(*t, {QStringLiteral("FHRQ")});
+    for (const char *records : {"GSP_SBSYJL", "GSP_SBJXWHJL"})
+        if (const TableDef *t = table(records))
+            index(*t, {QStringLiteral("SBID")});
+    if (const TableDef *t = table("GSP_JLQJJDJL"))
+        index(*t, {QStringLiteral("QJID")});
     if (const TableDef *t = table("GG_CXTJ"))
         index(*t, {QStringLiteral("CZYBM"), QStringLiteral("BB")});
     if (const TableDef *t = table("GG_TB_GS"))

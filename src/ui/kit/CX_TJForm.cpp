@@ -186,6 +186,25 @@ TFormCX_TJ::TFormCX_TJ(QWidget *owner, Connection &db, const QString &reportCode
     selectItem(m_items.isEmpty() ? -1 : 0);
 }
 
+void TFormCX_TJ::leaveOutItems(const QStringList &expressions)
+{
+    QStringList captions;
+    for (qsizetype i = m_items.size() - 1; i >= 0; --i)
+        if (expressions.contains(m_items[i].zd, Qt::CaseInsensitive)) {
+            captions << m_items[i].xm;
+            m_items.removeAt(i);
+        }
+    if (captions.isEmpty())
+        return;
+    m_rows.removeIf([&captions](const SavedCondition &c) { return captions.contains(c.xm); });
+    RowSet itemRows({{QStringLiteral("XM"), FieldType::Text}});
+    for (const ConditionItem &i : m_items)
+        itemRows.appendRow({i.xm});
+    m_itemModel->setRowSet(itemRows);
+    showConditions();
+    selectItem(m_items.isEmpty() ? -1 : 0);
+}
+
 void TFormCX_TJ::selectItem(int index)
 {
     if (index < 0 || index >= m_items.size())

@@ -29,6 +29,10 @@ public:
     const QList<ConditionItem> &items() const { return m_items; }
     QList<SavedCondition> conditions() const { return m_rows; }
 
+    // Leaves out the items of these expressions (a list that has nothing they could act on), and
+    // the kept conditions on them.
+    void leaveOutItems(const QStringList &expressions);
+
     void selectItem(int index);
     void addCondition();
     void deleteCondition(int row);

@@ -24,6 +24,7 @@
 #include "ui/kit/SaveAsExcel.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,8 +59,10 @@ QDate workingDate()
 QList<GridColumn> gridColumns(const RegisterDef &def, int charWidth)
 {
     const TableDef *table = Catalogue::builtIn().table(def.table);
-    auto kindOf = [table](const QString &field) {
-        const ColumnDef *c = table ? table->column(field) : nullptr;
+    auto kindOf = [&def, table](int i) {
+        const ColumnDef *c = def.isDocumentRegister() ? RegisterSourceColumn(def, i)
+                             : table                  ? table->column(def.columns[i].field)
+                                                      : nullptr;
         return ColumnKindOfCatalogueType(c ? c->type : QStringLiteral("varchar"));
     };
     QList<GridColumn> out;
@@ -70,14 +74,17 @@ QList<GridColumn> gridColumns(const RegisterDef &def, int charWidth)
     key.tag = 1;
     key.kind = def.textKey ? ColumnKind::Text : ColumnKind::Integer;
     out << key;
-    for (const RegisterColumn &rc : def.columns) {
+    for (int i = 0; i < def.columns.size(); ++i) {
+        const RegisterColumn &rc = def.columns[i];
         GridColumn c;
         c.field = rc.field;
         c.caption = rc.caption;
         c.readOnly = true;
-        ColumnKind kind = kindOf(rc.field);
-        if (kind == ColumnKind::DateTime && rc.format.startsWith(u"YYYY") && !rc.format.contains(u"HH"))
+        ColumnKind kind = kindOf(i);
+        // Document registers show their dates as dates.
+        if (kind == ColumnKind::DateTime && (def.isDocumentRegister() || (rc.format.startsWith(u"YYYY") && !rc.format.contains(u"HH"))))
             kind = ColumnKind::Date;
+        c.visible = !def.document.printOnly.contains(rc.field);
         c.kind = kind;
         if (rc.format == u"0.00")
             c.decimals = 2;
@@ -90,6 +97,35 @@ QList<GridColumn> gridColumns(const RegisterDef &def, int charWidth)
     }
     return out;
 }
+
+// The columns a document register shows only in its quick print and export, shown while either runs.
+class PrintOnlyColumnsShown {
+public:
+    PrintOnlyColumnsShown(const RegisterDef &def, DataGrid &grid) : m_grid(grid)
+    {
+        for (const RegisterColumn &rc : def.columns) {
+            if (!def.document.printOnly.contains(rc.field))
+                continue;
+            const GridModel *model = grid.gridModel();
+            for (int c = 0; c < model->columnCount(); ++c)
+                if (model->column(c).field == rc.field && model->column(c).caption == rc.caption && grid.isColumnHidden(c)) {
+                    grid.setColumnHidden(c, false);
+                    m_shown << c;
+                }
+        }
+    }
+    ~PrintOnlyColumnsShown()
+    {
+        for (int c : m_shown)
+            m_grid.setColumnHidden(c, true);
+    }
+    PrintOnlyColumnsShown(const PrintOnlyColumnsShown &) = delete;
+    PrintOnlyColumnsShown &operator=(const PrintOnlyColumnsShown &) = delete;
+
+private:
+    DataGrid &m_grid;
+    QList<int> m_shown;
+};
 
 } // namespace
 
@@ -108,14 +144,17 @@ RegisterListWindow::RegisterListWindow(const RegisterDef &def, Connection *db, Q
     QList<ListBarButton> buttons{{"tbHZ", QStringLiteral("汇总[&H]"), [this] { tbHZClick(); }}};
     if (!def.conditionCode.isEmpty())
         buttons.append({"tbTJ", QStringLiteral("条件[&T]"), [this] { tbTJClick(); }});
-    buttons.append({{"tbAdd", QStringLiteral("新增[&A]"), [this] { tbAddClick(); }},
-                    {"tbEdit", QStringLiteral("编辑[&") + def.editAccel + u']', [this] { tbEditClick(); }},
-                    {"tbDelete", QStringLiteral("删除[&D]"), [this] { tbDeleteClick(); }},
-                    {"tbDC", QStringLiteral("导出[&O]"), [this] { tbDCClick(); }}});
+    // A document register only reads: no entries to add, edit or delete.
+    if (!def.isDocumentRegister())
+        buttons.append({{"tbAdd", QStringLiteral("新增[&A]"), [this] { tbAddClick(); }},
+                        {"tbEdit", QStringLiteral("编辑[&") + def.editAccel + u']', [this] { tbEditClick(); }},
+                        {"tbDelete", QStringLiteral("删除[&D]"), [this] { tbDeleteClick(); }}});
+    buttons.append({"tbDC", QStringLiteral("导出[&O]"), [this] { tbDCClick(); }});
     if (def.listPrint)
         buttons.append({{"tbPrint", QStringLiteral("打印[&P]"), [this] { tbPrintClick(); }},
                         {"tbPrintFormat", QStringLiteral("格式[&G]"), [this] { tbPrintFormatClick(); }}});
-    buttons.append({"tbSZBL", QStringLiteral("表栏[&B]"), [this] { tbSZBLClick(); }});
+    if (!def.isDocumentRegister() || !def.document.layoutName.isEmpty())
+        buttons.append({"tbSZBL", QStringLiteral("表栏[&B]"), [this] { tbSZBLClick(); }});
     QToolBar *bar = AddListToolBar(this, buttons);
 
     auto *top = new QHBoxLayout;
@@ -151,15 +190,61 @@ RegisterListWindow::RegisterListWindow(const RegisterDef &def, Connection *db, Q
     top->addStretch();
 
     m_grid = new DataGrid(this);
-    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
-    m_model = SetUpReadOnlyList(m_grid, gridColumns(def, qMax(6, fontMetrics().averageCharWidth())), objectName());
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { tbEditClick(); });
+    const QList<GridColumn> columns = gridColumns(def, qMax(6, fontMetrics().averageCharWidth()));
+    if (def.isDocumentRegister()) {
+        // The designed layout; only a register with a layout name keeps the user's, and its
+        // extra hidden columns.
+        m_model = SetUpReadOnlyList(m_grid, columns, def.document.layoutName);
+        m_grid->setTitleSort(false);
+        if (!def.document.hiddenColumns.isEmpty())
+            ApplyGridLayout(m_grid, def.document.layoutName, def.document.hiddenColumns);
+    } else {
+        m_model = SetUpReadOnlyList(m_grid, columns, objectName());
+        connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { tbEditClick(); });
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(bar);
     layout->addLayout(top);
-    layout->addWidget(m_grid, 1);
+    if (def.document.perDocument) {
+        // The acceptance register: the audited documents beside the lines, one at a time.
+        m_grid->setObjectName(QStringLiteral("DBGridEh2"));
+        CheckBox1 = new QCheckBox(QStringLiteral("根据[采购验收单]查询"), this);
+        CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+        top->insertWidget(top->count() - 1, CheckBox1);
+        m_documents = new DataGrid(this);
+        m_documents->setObjectName(QStringLiteral("DBGridEh1"));
+        m_documents->setToolTip(QStringLiteral("双击查询"));
+        auto documentColumn = [](const char *field, const char *caption, ColumnKind kind, int width) {
+            GridColumn c;
+            c.field = QString::fromLatin1(field);
+            c.caption = QString::fromUtf8(caption);
+            c.kind = kind;
+            c.readOnly = true;
+            c.width = width;
+            return c;
+        };
+        m_documentModel = SetUpReadOnlyList(m_documents,
+                                            {documentColumn("RQ", "单据日期", ColumnKind::Date, 90),
+                                             documentColumn("ID", "单据编号", ColumnKind::Text, 120),
+                                             documentColumn("BMMC", "部门", ColumnKind::Text, 100),
+                                             documentColumn("DWMC", "供货商", ColumnKind::Text, 160)},
+                                            QString());
+        m_documents->setTitleSort(false);
+        m_split = new QSplitter(this);
+        m_split->setObjectName(QStringLiteral("Splitter1"));
+        m_split->addWidget(m_documents);
+        m_split->addWidget(m_grid);
+        m_split->setStretchFactor(1, 1);
+        m_documents->setVisible(false);
+        layout->addWidget(m_split, 1);
+        connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+        connect(m_documents, &QAbstractItemView::doubleClicked, this, [this] { listDocumentLines(); });
+    } else {
+        m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+        layout->addWidget(m_grid, 1);
+    }
 
     resolvePrintFormat();
 }
@@ -210,6 +295,10 @@ void RegisterListWindow::tbHZClick()
     }
     m_fromText = RegisterFromText(m_def, q.from);
     m_toText = RegisterToText(m_def, q.to);
+    if (CheckBox1 && CheckBox1->isChecked()) {
+        listDocumentLines();
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         const SqlCondition where = RegisterListCondition(m_def, CurrentLogin(), q);
@@ -230,11 +319,63 @@ void RegisterListWindow::tbHZClick()
     QApplication::restoreOverrideCursor();
 }
 
+void RegisterListWindow::listWhere(const SqlCondition &where)
+{
+    Connection *db = m_db;
+    const RegisterDef *def = &m_def;
+    m_model->setFetcher(
+        [db, def, where](int offset, int limit, const QString &orderField, bool descending) {
+            return FetchRegisterRows(*db, *def, where, orderField, descending, offset, limit);
+        },
+        CountRegisterRows(*m_db, m_def, where));
+    m_listed = true;
+}
+
+void RegisterListWindow::CheckBox1Click()
+{
+    if (!CheckBox1 || !m_db)
+        return;
+    const bool byDocument = CheckBox1->isChecked();
+    m_documents->setVisible(byDocument);
+    const RegisterQuery q = query();
+    m_fromText = DateText(q.from);
+    m_toText = DateText(q.to);
+    if (!byDocument)
+        return;
+    try {
+        m_documentModel->setRowSet(ListRegisterDocuments(*m_db, m_def, CurrentLogin(), q));
+    } catch (const DbError &e) {
+        ShowMessageBox(e.message());
+        return;
+    }
+    if (m_documentModel->rowCount() > 0)
+        m_documents->setCurrentIndex(m_documentModel->index(0, 0));
+}
+
+void RegisterListWindow::listDocumentLines()
+{
+    if (!m_documentModel || !m_db)
+        return;
+    const QModelIndex at = m_documents->currentIndex();
+    // No document: an empty line grid.
+    const QString number = at.isValid() ? m_documentModel->rowSet().text(at.row(), u"ID") : QString();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        listWhere(RegisterDocumentLinesCondition(number, m_condition));
+    } catch (const DbError &e) {
+        QApplication::restoreOverrideCursor();
+        ShowMessageBox(e.message());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
 void RegisterListWindow::tbTJClick()
 {
     if (!m_db || m_def.conditionCode.isEmpty())
         return;
     TFormCX_TJ dialog(this, *m_db, m_def.conditionCode);
+    dialog.leaveOutItems(m_def.document.conditionLeftOut);
     if (dialog.exec() == QDialog::Accepted)
         m_condition = dialog.condition();
 }
@@ -364,6 +505,7 @@ void RegisterListWindow::tbDCClick()
         return;
     while (m_model->canFetchMore())
         m_model->fetchMore();
+    const PrintOnlyColumnsShown shown(m_def, *m_grid);
     ExportToExcel(m_grid, windowTitle(), QStringLiteral("黑体"), 18);
 }
 
@@ -385,6 +527,7 @@ void RegisterListWindow::tbPrintClick()
         table.pageHeader = QStringLiteral("日期范围:") + m_fromText + QStringLiteral("至") + m_toText;
         table.pageFooter = QStringLiteral("制表日期：") + DateText(workingDate());
         table.landscape = true;
+        const PrintOnlyColumnsShown shown(m_def, *m_grid);
         PrintTable(this, table, *m_grid);
         return;
     }
@@ -422,7 +565,10 @@ void RegisterListWindow::tbPrintFormatClick()
 
 void RegisterListWindow::tbSZBLClick()
 {
-    ShowColumnSettings(m_grid, objectName());
+    if (m_def.isDocumentRegister())
+        ShowColumnSettings(m_grid, m_def.document.layoutName, m_def.document.hiddenColumns);
+    else
+        ShowColumnSettings(m_grid, objectName());
 }
 
 void RegisterListWindow::keyPressEvent(QKeyEvent *event)

@@ -7,10 +7,12 @@
 
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QSplitter;
 class QToolButton;
 
 namespace meddesk {
@@ -45,6 +47,8 @@ public:
     void tbPrintClick();
     void tbPrintFormatClick();
     void tbSZBLClick();
+    // A register with a document list: shows or hides it and lists the range's documents.
+    void CheckBox1Click();
 
     const RegisterDef &definition() const { return m_def; }
     DataGrid *grid() const { return m_grid; }
@@ -69,6 +73,9 @@ private:
     // Opens the entry dialog for a new entry or over the list; the key of the entry saved last.
     QVariant openEntry(bool edit);
     bool refreshAllowed() const;
+    void listWhere(const SqlCondition &where);
+    // The lines of the document current in the document list (none: an empty grid).
+    void listDocumentLines();
 
     const RegisterDef &m_def;
     Connection *m_db = nullptr;
@@ -85,6 +92,10 @@ private:
     QString m_toText;
     SqlCondition m_condition;
     ResolvedPrintFormat m_format;
+    QCheckBox *CheckBox1 = nullptr;
+    DataGrid *m_documents = nullptr;
+    GridModel *m_documentModel = nullptr;
+    QSplitter *m_split = nullptr;
 };
 
 } // namespace meddesk

@@ -33,7 +33,7 @@ QList<const RegisterDef *> EditedRegisters()
 {
     QList<const RegisterDef *> out;
     for (const RegisterDef &d : RegisterDefs())
-        if (d.hook != RegisterHook::OutsideEditor && d.hook != RegisterHook::PersonalFile)
+        if (d.hook != RegisterHook::OutsideEditor && d.hook != RegisterHook::PersonalFile && !d.isDocumentRegister())
             out << &d;
     return out;
 }
@@ -265,6 +265,18 @@ TEST_P(RegistersTest, ConditionItemsNameColumnsTheListReads)
         const QList<ConditionItem> items = LoadConditionItems(db(), def.conditionCode);
         EXPECT_FALSE(items.isEmpty());
         const TableDef *t = Catalogue::builtIn().table(def.table);
+        if (def.isDocumentRegister()) {
+            // A document register's items name its header as Z and its devices as S.
+            const TableDef *goods = Catalogue::builtIn().table(u"BM_SP");
+            for (const ConditionItem &i : items) {
+                if (def.document.conditionLeftOut.contains(i.zd))
+                    continue;
+                const QString column = i.zd.mid(2);
+                EXPECT_TRUE((i.zd.startsWith(u"Z.") && t->column(column)) || (i.zd.startsWith(u"S.") && goods->column(column)))
+                    << i.zd.toStdString();
+            }
+            continue;
+        }
         // A joined list's items name the joined table's columns as S.x.
         for (const ConditionItem &i : items) {
             const QString column = def.join.isEmpty() ? i.zd : i.zd.section(u'.', -1);
@@ -431,6 +443,7 @@ TEST(RegisterDeclarations, EveryPrintCodeHasItsDeliveredFormat)
             QFile out(QStringLiteral(MEDDESK_SOURCE_DIR "/resources/printformats/PrintFormatGSP/%1/%1.mpf").arg(full));
             ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
             out.write(RegisterPrintFormat(def).toText());
+            continue; // compared at the next build, which takes the written files in
         }
         QFile f(QStringLiteral(":/printformats/PrintFormatGSP/%1/%1.mpf").arg(full));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
