@@ -758,6 +758,8 @@ PrintFormat RegisterPrintFormat(const RegisterDef &def)
     PrintTableSpec spec;
     spec.title = def.listCaption;
     spec.landscape = true;
+    // The document registers' many columns take the wider sheet.
+    spec.a3 = def.isDocumentRegister();
     spec.pageHeader = def.dateLabel + QStringLiteral("[起始日期] 至 [截止日期]");
     if (def.deptVariable && def.hasDeptBox())
         spec.pageHeader += QStringLiteral("    部门：[部门]");
@@ -769,7 +771,17 @@ PrintFormat RegisterPrintFormat(const RegisterDef &def)
         const RegisterColumn &c = def.columns[i];
         const ColumnDef *cd = def.isDocumentRegister() ? RegisterSourceColumn(def, i) : table.column(c.field);
         shape.append({c.field, cd ? cd->fieldType() : FieldType::Text});
-        spec.columns.append({c.field, c.caption.section(u'|', -1), 0, c.format == u"0.00" ? 2 : -1});
+        // Among a document register's many columns amounts and dates keep the width of their values.
+        double width = 0;
+        if (def.isDocumentRegister() && cd) {
+            static const QStringList codes{QStringLiteral("SPBM"), QStringLiteral("SCPH"), QStringLiteral("MJPH"),
+                                           QStringLiteral("PSID")};
+            width = cd->fieldType() == FieldType::Number     ? 17
+                    : cd->fieldType() == FieldType::DateTime ? 16
+                    : codes.contains(c.field)                ? 18
+                                                             : 0;
+        }
+        spec.columns.append({c.field, c.caption.section(u'|', -1), width, c.format == u"0.00" ? 2 : -1});
     }
     return BuildTableFormat(spec, RowSet(shape));
 }
