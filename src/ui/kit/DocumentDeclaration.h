@@ -138,6 +138,10 @@ struct DocumentWindowDeclaration {
     std::function<void(DocumentRows &header, DocumentRows &lines)> totalsRoutine = {};
     // "打印完成！" also after a preview.
     bool printDoneAfterPreview = false;
+    // A scan of 14 characters or more takes the stock it names: the barcode rule's batch and
+    // serial narrow the goods' stock, else the stock row of the stock department whose serial or
+    // supervision code is the whole text fills the line with its goods and batch.
+    bool scanTakesStockRow = false;
 };
 
 } // namespace meddesk

@@ -1,5 +1,6 @@
 #include "ui/sales/XS_XSDForm.h"
 
+#include "base/DateText.h"
 #include "base/IniFile.h"
 #include "base/MessageRoutines.h"
 #include "base/ProgramFolder.h"
@@ -19,9 +20,11 @@
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/DocumentHeaderBoxes.h"
 #include "ui/kit/DocumentHeaderPanel.h"
+#include "ui/kit/DocumentLineEditor.h"
 #include "ui/kit/DocumentReviewPanel.h"
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridRoutines.h"
+#include "ui/kit/InputPSID2Form.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/sales/CX_CQWFKJLForm.h"
 #include "ui/sales/CX_XFJLForm.h"
@@ -29,6 +32,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,6 +158,7 @@ DocumentWindowDeclaration OutboundDeclaration(bool review)
     d.takeBatchesOnQuantity = true;
     d.printAmountColumn = QStringLiteral("YJS");
     d.printDoneAfterPreview = true;
+    d.scanTakesStockRow = true;
     return d;
 }
 
@@ -161,7 +166,8 @@ DocumentWindowDeclaration OutboundDeclaration(bool review)
 
 TFormXS_XSD::TFormXS_XSD(QWidget *parent, bool review)
     : DocumentWindow(OutboundDeclaration(review), parent),
-      m_terms(connection(), CurrentLogin(), SalesTermsPolicyOf(QStringLiteral("XSD")))
+      m_terms(connection(), CurrentLogin(), SalesTermsPolicyOf(QStringLiteral("XSD"))),
+      m_sales(connection(), CurrentLogin(), m_terms)
 {
     buildExtras();
     if (review)
@@ -272,6 +278,8 @@ void TFormXS_XSD::buildExtras()
             chooseLineBatch();
         else if (field == u"PSID")
             chooseLineSerials();
+        else if (field == u"CKBM")
+            chooseLineWarehouse();
     });
 }
 
@@ -401,6 +409,9 @@ CustomerRuleResult TFormXS_XSD::applyCustomer(const QString &code, bool typed)
     questions.overdue = [this](const QString &c, const QString &name) {
         return AskOverdueCustomer(this, connection(), c, name);
     };
+    questions.linePriced = [this](DocumentRows &lines, int row) {
+        sales().applyGiftPromotion(document().header, lines, row);
+    };
     const CustomerRuleResult result =
         m_terms.applyCustomer(doc.header, doc.lines, code.trimmed(), typed, m_lastPrice->isChecked(), questions);
     showCustomer();
@@ -495,15 +506,168 @@ void TFormXS_XSD::departmentChanged()
 
 // ---- Lines ------------------------------------------------------------------------------------
 
-QString TFormXS_XSD::priceNewLine(int row, const RowSet &)
+SalesLines &TFormXS_XSD::sales()
+{
+    m_sales.setStockDept(stockDept(), defaultWarehouse());
+    m_sales.setLastPrice(m_lastPrice->isChecked());
+    return m_sales;
+}
+
+bool TFormXS_XSD::lineHasGoods(int row)
+{
+    const DocumentRows &lines = document().lines;
+    if (row < 0 || row >= lines.rowCount())
+        return false;
+    if (CheckRequired(lines.text(row, u"SPBM").trimmed(), QStringLiteral("器械编码"))) {
+        lineEditor().focusLine(row, QStringLiteral("SPBM"));
+        return false;
+    }
+    return true;
+}
+
+bool TFormXS_XSD::beforeGoodsLookup(int)
+{
+    if (CheckRequired(document().header.text(0, u"BMBM").trimmed(), QStringLiteral("部门"))) {
+        headerPanel().focusColumn(QStringLiteral("BMBM"));
+        return false;
+    }
+    return true;
+}
+
+void TFormXS_XSD::adjustGoodsMatch(int mode, GoodsTextMatch &match)
+{
+    match = sales().goodsMatch(mode, match.stockConditions);
+}
+
+bool TFormXS_XSD::acceptGoods(int, const RowSet &goods)
+{
+    return m_sales.inCustomerScope(goods);
+}
+
+QString TFormXS_XSD::priceNewLine(int row, const RowSet &goods)
 {
     Document &doc = document();
     if (doc.lines.hasColumn(u"DZ") && doc.lines.text(row, u"DZ").isEmpty())
         doc.lines.setValue(row, u"DZ", QStringLiteral("T"));
     if (doc.lines.text(row, u"ZP").isEmpty())
         doc.lines.setValue(row, u"ZP", QStringLiteral("F"));
-    m_terms.priceLine(doc.header, doc.lines, row, m_lastPrice->isChecked());
+    // The goods' stock in the stock department (narrowed to a scan's batch or serial), its first
+    // batch, the cost and the price; the line is priced whole.
+    sales().fillLine(doc.header, doc.lines, row, goods, lineEditor().scanConditions());
     return {};
+}
+
+bool TFormXS_XSD::lineValueAccepted(int row, const QString &field, QVariant &value)
+{
+    Document &doc = document();
+    const QString f = field.toUpper();
+    if (f == u"SCPH") {
+        if (sales().takeTypedBatch(doc.lines, row, DocumentCellText(value)) == TypedBatch::Taken)
+            refreshTotals(TotalsMode::Line, row);
+        return false;
+    }
+    if (f == u"CKBM") {
+        if (!lineHasGoods(row))
+            return false;
+        Warehouse w = sales().warehouseOfCode(DocumentCellText(value).trimmed());
+        if (w.code.isEmpty() && !ChooseWarehouse(stockDept(), w.code, w.name))
+            return false;
+        if (!w.code.isEmpty())
+            takeLineWarehouse(row, w);
+        return false;
+    }
+    if (f == u"JS" && !(doc.lines.decimal(row, u"MJSL") > Decimal()))
+        return false;
+    return sales().valueAccepted(doc.header, doc.lines, row, f, value);
+}
+
+void TFormXS_XSD::takeLineWarehouse(int row, const Warehouse &warehouse)
+{
+    DocumentRows &lines = document().lines;
+    lines.setValue(row, u"CKBM", warehouse.code);
+    lines.setValue(row, u"CKMC", warehouse.name);
+    m_sales.setLastWarehouse(warehouse);
+    sales().rereadCost(lines, row);
+    showLine(row);
+    refreshTotals(TotalsMode::Bulk);
+}
+
+void TFormXS_XSD::chooseLineWarehouse()
+{
+    const int row = currentLine();
+    if (!isEditable() || !lineHasGoods(row))
+        return;
+    Warehouse w;
+    if (ChooseWarehouse(stockDept(), w.code, w.name) && !w.code.isEmpty())
+        takeLineWarehouse(row, w);
+}
+
+void TFormXS_XSD::beforeTotals(TotalsMode mode, int row)
+{
+    // After a line field changed: the line's gift promotion, then its bundle.
+    if (mode != TotalsMode::Line || row < 0 || row >= document().lines.rowCount())
+        return;
+    Document &doc = document();
+    const int at = sales().applyGiftPromotion(doc.header, doc.lines, row);
+    m_sales.applyBundle(doc.header, doc.lines, at);
+}
+
+void TFormXS_XSD::beforeLineDeleted(int row)
+{
+    const int at = sales().removeGiftLines(document().lines, row);
+    reloadLines(at);
+}
+
+void TFormXS_XSD::adjustBatchSettings(int, BatchTakingSettings &settings)
+{
+    settings = sales().batchSettings();
+}
+
+bool TFormXS_XSD::chooseLineBatch()
+{
+    DocumentRows &lines = document().lines;
+    const int row = currentLine();
+    if (!isEditable() || !lineHasGoods(row) || lines.text(row, u"CB") != u"A")
+        return false;
+    TChoiceSCPH choice;
+    if (ChooseBatch(choice, stockDept(), lines.text(row, u"SPBM"), DateText(headerPanel().dateBox()->date()),
+                    QStringLiteral("XSD"))) {
+        RecalcGuard::Pause recalc(lineGuards().recalc);
+        const std::pair<const char16_t *, QString> values[] = {
+            {u"SCPH", choice.SCPH}, {u"SCRQ", choice.SCRQ}, {u"YXQZ", choice.YXQZ}, {u"MJPH", choice.MJPH},
+            {u"MJRQ", choice.MJRQ}, {u"MJXQ", choice.MJXQ}, {u"PSID", choice.PSID}, {u"JGBM", choice.JGBM},
+            {u"CKBM", choice.CKBM}, {u"CKMC", choice.CKMC}, {u"GHSBM", choice.DWBM}, {u"GHSMC", choice.DWMC}};
+        for (const auto &[column, text] : values) {
+            const int index = lines.indexOf(QStringView(column));
+            if (lines.columns()[index].type == FieldType::DateTime)
+                lines.setValue(row, index, text.isEmpty() ? QVariant() : QVariant(ParseDateTime(text)));
+            else
+                lines.setValue(row, index, text);
+        }
+        lines.setValue(row, u"CBJJ", QVariant::fromValue(choice.CBJJ));
+        showLine(row);
+    }
+    refreshTotals(TotalsMode::Line, row);
+    return true;
+}
+
+bool TFormXS_XSD::chooseLineSerials()
+{
+    DocumentRows &lines = document().lines;
+    const int row = currentLine();
+    if (!isEditable() || !lineHasGoods(row))
+        return false;
+    TFormInputPSID2 dialog(this, connection(), document().header.text(0, u"LX") == kRetail, stockDept(), QString(),
+                           lines.snapshot(), row);
+    if (dialog.exec() != QDialog::Accepted)
+        return true;
+    {
+        RecalcGuard::Pause recalc(lineGuards().recalc);
+        sales().takeSerials(lines, row, dialog.chosenRows());
+    }
+    reloadLines(row);
+    refreshTotals(TotalsMode::Line, row);
+    return true;
 }
 
 void TFormXS_XSD::typedTextRefused(int, const QString &field, const QString &text)

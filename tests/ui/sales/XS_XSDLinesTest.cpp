@@ -1,0 +1,200 @@
+// The sales outbound's lines offscreen: a scanned barcode filling a line with its first batch and
+// "+n" spreading the quantity over the batches, a scanned serial number taking exactly its
+// batch, a stopped batch typed into the grid, a gift line following the quantity and leaving
+// with its line.
+#include "../kit/KitTestSupport.h"
+
+#include "base/ProgramFolder.h"
+#include "context/LoginContext.h"
+#include "ui/sales/XS_XSDForm.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace meddesk;
+using namespace meddesk::test;
+
+namespace {
+
+Decimal D(const char *text)
+{
+    return Decimal::fromString(QString::fromLatin1(text));
+}
+
+} // namespace
+
+class XS_XSDLinesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void scanFillsTheFirstBatchAndPlusSpreadsTheQuantity();
+    void scannedSerialTakesItsBatch();
+    void stoppedBatchTypedIsRefused();
+    void giftLineFollowsAndLeavesWithItsLine();
+
+private:
+    Connection &db() { return m_set->db(); }
+    void scan(TFormXS_XSD &w, const QString &text)
+    {
+        auto *box = w.findChild<QLineEdit *>(QStringLiteral("Edit_Codebar"));
+        box->setFocus();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    void setCell(DocumentWindow &w, int row, const char *field, const QVariant &value)
+    {
+        GridModel *m = w.lineModel();
+        m->setData(m->index(row, m->columnOf(QString::fromLatin1(field))), value);
+    }
+    void open(TFormXS_XSD &w)
+    {
+        w.show();
+        w.newDocument();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<KitAccountSet> m_set;
+};
+
+void XS_XSDLinesTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    OpenProgramFolder(m_dir->path());
+    m_set = std::make_unique<KitAccountSet>();
+    SetAccountConnection(&db());
+    LoginContext login = TestAdminLogin();
+    login.PriceDecimals = 2;
+    login.QtyDecimals = 2;
+    login.DefaultTaxRate = Decimal();
+    login.GspCheckEnabled = false;
+    login.DefaultCustomer = QStringLiteral("C002");
+    login.WorkingDate = QDate(2026, 3, 5);
+    CurrentLogin() = login;
+    db().execute(QStringLiteral("delete from BM_BM where BM = '01'"));
+    db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX) values('01', '销售部', '')"));
+    db().execute(QStringLiteral("insert into BM_WLDW(BM, MC, JP, LLBM, DWLX, QY_FLAG, YUSYE, YINSYE, YINFYE, YUFYE, WLYE) "
+                                "values('C002', '乙诊所', 'YZS', '01', 2, 'T', 0, 0, 0, 0, 0)"));
+    db().execute(QStringLiteral("insert into BM_SP(BM, TM, MC, CB_FLAG, JJ, PFJ, LSJ, DZ_FLAG, ZP_FLAG, KB_FLAG, QY_FLAG, LB, "
+                                "YXQX, RT, ZPCX) values "
+                                "('A', '6900000000011', '器械A', 'A', 9, 18, 20, 'T', 'F', 'F', 'T', '1', 365, 0, ''), "
+                                "('P1', 'TP1', '促销一', 'N', 5, 100, 100, 'T', 'F', 'F', 'T', '1', 0, 0, 'Q10')"));
+    db().execute(QStringLiteral("insert into BM_ZPCX(BM, MC, MZSL, MZJE, ZSSL, ZSJE, ZPBM, ZPSL, QY_FLAG) "
+                                "values('Q10', '满十送一', 10, 0, 1, 0, '', 0, 'T')"));
+    const char *rows[][5] = {{"MAR", "4", "2", "2027-03-31", "0"},
+                             {"MAY", "3", "3", "2027-05-31", "0"},
+                             {"JUN", "5", "4", "2027-06-30", "0"},
+                             {"STOP", "9", "5", "2027-09-30", "1"}};
+    for (const auto &r : rows)
+        db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, PSID, KCSL, KCJE, CBJJ, YXQZ, DWBM, "
+                                    "DWMC, ZT) values('01', '01', '主仓', 'A', ?, ?, ?, 0, ?, ?, 'S1', '供货商', ?)"),
+                     {QString::fromLatin1(r[0]), QStringLiteral("SN0000000000") + QString::fromLatin1(r[0]),
+                      QVariant::fromValue(D(r[1])), QVariant::fromValue(D(r[2])),
+                      QDateTime(QDate::fromString(QString::fromLatin1(r[3]), Qt::ISODate), QTime(0, 0)),
+                      QString::fromLatin1(r[4]).toInt()});
+}
+
+void XS_XSDLinesTest::cleanup()
+{
+    SetAccountConnection(nullptr);
+    m_set.reset();
+    CloseProgramFolder();
+    m_dir.reset();
+}
+
+void XS_XSDLinesTest::scanFillsTheFirstBatchAndPlusSpreadsTheQuantity()
+{
+    Said said;
+    TFormXS_XSD w;
+    open(w);
+    scan(w, QStringLiteral("6900000000011"));
+    const DocumentRows &lines = w.document().lines;
+    QCOMPARE(lines.text(0, u"SPBM"), QStringLiteral("A"));
+    QCOMPARE(lines.text(0, u"SCPH"), QStringLiteral("MAR"));
+    QCOMPARE(lines.decimal(0, u"CBJJ"), D("2"));
+    QCOMPARE(lines.text(0, u"GHSBM"), QStringLiteral("S1"));
+    QCOMPARE(lines.decimal(0, u"KCSL"), D("21"));
+    QCOMPARE(lines.decimal(0, u"DJ"), D("20"));
+    // "+9": the own batch holds 4, so every batch in expiry order, each at its cost.
+    scan(w, QStringLiteral("+9"));
+    QCOMPARE(lines.rowCount(), 3);
+    QCOMPARE(w.lineModel()->rowCount(), 3);
+    const char *expected[][3] = {{"MAR", "4", "2"}, {"MAY", "3", "3"}, {"JUN", "2", "4"}};
+    for (int r = 0; r < 3; ++r) {
+        QCOMPARE(lines.text(r, u"SCPH"), QString::fromLatin1(expected[r][0]));
+        QCOMPARE(lines.decimal(r, u"SL"), D(expected[r][1]));
+        QCOMPARE(lines.decimal(r, u"CBJJ"), D(expected[r][2]));
+        QCOMPARE(lines.decimal(r, u"JE"), D("20") * D(expected[r][1]));
+    }
+    QCOMPARE(w.document().header.decimal(0, u"ZCB"), D("25"));
+    QVERIFY(said.texts.isEmpty());
+}
+
+void XS_XSDLinesTest::scannedSerialTakesItsBatch()
+{
+    Said said;
+    TFormXS_XSD w;
+    open(w);
+    // 17 characters, no rule for that length: the stock row of that serial number.
+    scan(w, QStringLiteral("SN0000000000MAY"));
+    const DocumentRows &lines = w.document().lines;
+    QCOMPARE(lines.text(0, u"SPBM"), QStringLiteral("A"));
+    QCOMPARE(lines.text(0, u"SCPH"), QStringLiteral("MAY"));
+    QCOMPARE(lines.text(0, u"PSID"), QStringLiteral("SN0000000000MAY"));
+    QCOMPARE(lines.decimal(0, u"CBJJ"), D("3"));
+    QCOMPARE(lines.decimal(0, u"KCSL"), D("3"));
+    QVERIFY(said.texts.isEmpty());
+}
+
+void XS_XSDLinesTest::stoppedBatchTypedIsRefused()
+{
+    Said said;
+    TFormXS_XSD w;
+    open(w);
+    scan(w, QStringLiteral("6900000000011"));
+    setCell(w, 0, "SCPH", QStringLiteral("STOP"));
+    QCOMPARE(said.texts, QStringList{QStringLiteral("当前行的器械已禁售！")});
+    const DocumentRows &lines = w.document().lines;
+    QCOMPARE(lines.text(0, u"SCPH"), QStringLiteral("MAR"));
+    QCOMPARE(lines.decimal(0, u"CBJJ"), D("2"));
+    said.clear();
+    setCell(w, 0, "SCPH", QStringLiteral("JUN"));
+    QVERIFY(said.texts.isEmpty());
+    QCOMPARE(lines.text(0, u"SCPH"), QStringLiteral("JUN"));
+    QCOMPARE(lines.decimal(0, u"CBJJ"), D("4"));
+    QCOMPARE(w.document().header.decimal(0, u"ZCB"), D("4"));
+}
+
+void XS_XSDLinesTest::giftLineFollowsAndLeavesWithItsLine()
+{
+    Said said;
+    TFormXS_XSD w;
+    open(w);
+    scan(w, QStringLiteral("TP1"));
+    setCell(w, 0, "SL", QStringLiteral("25"));
+    const DocumentRows &lines = w.document().lines;
+    QCOMPARE(lines.rowCount(), 2);
+    QCOMPARE(w.lineModel()->rowCount(), 2);
+    QCOMPARE(lines.text(1, u"ZP"), QStringLiteral("T"));
+    QCOMPARE(lines.decimal(1, u"SL"), D("2"));
+    QCOMPARE(lines.decimal(1, u"JE"), D("0"));
+    QCOMPARE(w.document().header.decimal(0, u"ZJE"), D("2500"));
+    setCell(w, 0, "SL", QStringLiteral("9"));
+    QCOMPARE(lines.rowCount(), 1);
+    setCell(w, 0, "SL", QStringLiteral("30"));
+    QCOMPARE(lines.rowCount(), 2);
+    // Deleting the promoted line takes its gift along.
+    w.grid()->setCurrentIndex(w.lineModel()->index(0, w.lineModel()->columnOf(QStringLiteral("SPBM"))));
+    QVERIFY(w.deleteCurrentLine());
+    QCOMPARE(lines.rowCount(), 0);
+    QVERIFY(said.texts.isEmpty());
+}
+
+QTEST_MAIN(XS_XSDLinesTest)
+#include "XS_XSDLinesTest.moc"
