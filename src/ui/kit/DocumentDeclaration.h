@@ -60,6 +60,8 @@ struct DocumentReference {
     // maker and total where the source has them.
     QList<std::pair<QString, QString>> listColumns = {};
     bool byPartner = true;            // the picker may narrow the candidates to the document's partner
+    // The partner the reference needs first ("客户": the header's DWBM, focus on it); empty: none.
+    QString partnerNeeded = {};
 };
 
 // Where a refresh of the totals comes from: the edit of one line field (Line, mode 0) or a change

@@ -159,6 +159,33 @@ DocumentWindowDeclaration OutboundDeclaration(bool review)
     d.printAmountColumn = QStringLiteral("YJS");
     d.printDoneAfterPreview = true;
     d.scanTakesStockRow = true;
+    d.importButton = true;
+    // The reference menu: sales orders and outbounds spread over the stock, stock-ins and
+    // transfers taken with their batches.
+    const QList<std::pair<QString, QString>> documents = {
+        {QStringLiteral("ID"), QStringLiteral("单据编号")}, {QStringLiteral("RQ"), QStringLiteral("单据日期")},
+        {QStringLiteral("BMMC"), QStringLiteral("部门")},   {QStringLiteral("DWMC"), QStringLiteral("客户")},
+        {QStringLiteral("ZSL"), QStringLiteral("总数量")},  {QStringLiteral("ZJE"), QStringLiteral("总金额")},
+        {QStringLiteral("ZSE"), QStringLiteral("总税额")},  {QStringLiteral("ZHJ"), QStringLiteral("总合计")},
+        {QStringLiteral("JBRMC"), QStringLiteral("经办人")}, {QStringLiteral("ZDR"), QStringLiteral("制单人")},
+        {QStringLiteral("SHR"), QStringLiteral("审核人")},  {QStringLiteral("BZ"), QStringLiteral("备注")}};
+    const QList<std::pair<QString, QString>> transfers = {
+        {QStringLiteral("ID"), QStringLiteral("单据编号")},     {QStringLiteral("RQ"), QStringLiteral("单据日期")},
+        {QStringLiteral("DCBMMC"), QStringLiteral("调出部门")}, {QStringLiteral("DCCKMC"), QStringLiteral("调出仓库")},
+        {QStringLiteral("DRBMMC"), QStringLiteral("调入部门")}, {QStringLiteral("DRCKMC"), QStringLiteral("调入仓库")},
+        {QStringLiteral("ZSL"), QStringLiteral("总数量")},      {QStringLiteral("ZJE"), QStringLiteral("总金额")},
+        {QStringLiteral("JBRMC"), QStringLiteral("经办人")},    {QStringLiteral("ZDR"), QStringLiteral("制单人")},
+        {QStringLiteral("SHR"), QStringLiteral("审核人")},      {QStringLiteral("BZ"), QStringLiteral("备注")}};
+    d.references = {
+        {QStringLiteral("销售订货单(&D)"), QStringLiteral("销售订货单"), QStringLiteral("XDD_ZB"), 0, QStringLiteral("SL"),
+         documents},
+        {QStringLiteral("销售出库单(&C)"), QStringLiteral("销售出库单"), QStringLiteral("XSD_ZB"), 0, QStringLiteral("SL"),
+         documents},
+        {QStringLiteral("采购入库单(&R)"), QStringLiteral("采购入库单"), QStringLiteral("RKD_ZB"), 0, QStringLiteral("SL"),
+         documents, true, QStringLiteral("客户")},
+        {QStringLiteral("库存调拨单(&D)"), QStringLiteral("调拨单"), QStringLiteral("DBD_ZB"), 0, QStringLiteral("SL"),
+         transfers, true, QStringLiteral("客户")},
+    };
     return d;
 }
 
@@ -616,6 +643,36 @@ void TFormXS_XSD::beforeLineDeleted(int row)
 {
     const int at = sales().removeGiftLines(document().lines, row);
     reloadLines(at);
+}
+
+void TFormXS_XSD::referenceChosen(const DocumentReference &reference, const QString &sourceNumber)
+{
+    if (sourceNumber.isEmpty())
+        return;
+    using Source = SalesLines::Source;
+    std::optional<Source> source;
+    for (Source s : {Source::SalesOrder, Source::SalesOutbound, Source::StockIn, Source::Transfer})
+        if (SalesLines::sourceHeaderTable(s) == reference.table)
+            source = s;
+    if (!source)
+        return;
+    Document &doc = document();
+    QList<int> written;
+    {
+        RecalcGuard::Pause recalc(lineGuards().recalc);
+        written = sales().copySource(doc.header, doc.lines, currentLine(), *source, sourceNumber);
+    }
+    reloadLines(written.isEmpty() ? -1 : 0);
+    refreshTotals(TotalsMode::Bulk);
+}
+
+void TFormXS_XSD::afterImport(int firstNew)
+{
+    {
+        RecalcGuard::Pause recalc(lineGuards().recalc);
+        sales().completeImportedLines(document().lines, firstNew);
+    }
+    refreshTotals(TotalsMode::Line, currentLine());
 }
 
 void TFormXS_XSD::adjustBatchSettings(int, BatchTakingSettings &settings)

@@ -62,6 +62,8 @@ protected:
     void beforeTotals(TotalsMode mode, int row) override;
     void beforeLineDeleted(int row) override;
     void adjustBatchSettings(int row, BatchTakingSettings &settings) override;
+    void referenceChosen(const DocumentReference &reference, const QString &sourceNumber) override;
+    void afterImport(int firstNew) override;
     bool chooseLineBatch() override;
     bool chooseLineSerials() override;
     bool ownHotKeyAction(DocumentAction action) override;

@@ -358,6 +358,97 @@ TEST_P(SalesLinesTest, ScanFindsTheStockRowOfTheStockDepartment)
     EXPECT_EQ(byCode->PSID, QStringLiteral("P-MAY01"));
 }
 
+TEST_P(SalesLinesTest, ReferencedLinesSpreadOrKeepTheirBatches)
+{
+    db().execute(QStringLiteral("insert into XDD_MX(ID, XH, SPBM, SPMC, JLDW, SL, YJ, ZK, DJ, RT, CB, ZP, DZ) values "
+                                "('XD1', 1, 'A', '器械A', '支', 10, 20, 100, 20, 0, 'A', 'F', 'T'), "
+                                "('XD1', 2, 'E', '器械E', '支', 6, 3, 100, 3, 0, 'A', 'F', 'T')"));
+    db().execute(QStringLiteral("insert into RKD_ZB(ID, DWBM, DWMC) values('RK1', 'GYS1', '供货商甲')"));
+    db().execute(QStringLiteral("insert into RKD_MX(ID, XH, SPBM, SPMC, SCPH, SL, DJ, CKBM, CKMC) "
+                                "values('RK1', 1, 'A', '器械A', 'GONE', 2, 7.5, '05', '五号仓')"));
+    db().execute(QStringLiteral("insert into DBD_ZB(ID, DRCKBM, DRCKMC) values('DB1', '09', '九号仓')"));
+    db().execute(QStringLiteral("insert into DBD_MX(ID, XH, SPBM, SPMC, SCPH, SL, DJ) values('DB1', 1, 'A', '器械A', 'MAY', 3, 3.3)"));
+    struct Out {
+        const char *spbm, *scph, *sl, *cbjj, *ckbm, *ghsbm;
+    };
+    struct Case {
+        const char *name;
+        SalesLines::Source source;
+        const char *number;
+        bool negativeStock;
+        std::vector<Out> out;
+    };
+    using S = SalesLines::Source;
+    const std::vector<Case> cases = {
+        {"OrderSpreadSmallerFirstRestAtDefaultWarehouse", S::SalesOrder, "XD1", false,
+         {{"A", "MAR", "4", "2", "01", "S1"}, {"A", "MAY", "3", "3", "01", "S2"}, {"A", "JUN", "3", "4", "01", "S3"},
+          {"E", "", "6", "0", "01", ""}}},
+        {"OrderWithNegativeStockCostsTheRestAtJJ", S::SalesOrder, "XD1", true,
+         {{"A", "MAR", "4", "2", "01", "S1"}, {"A", "MAY", "3", "3", "01", "S2"}, {"A", "JUN", "3", "4", "01", "S3"},
+          {"E", "", "6", "1", "01", ""}}},
+        {"StockInKeepsItsBatchAndWarehouse", S::StockIn, "RK1", false, {{"A", "GONE", "2", "7.5", "05", "GYS1"}}},
+        {"TransferIntoTheReceivingWarehouse", S::Transfer, "DB1", false, {{"A", "MAY", "3", "3.3", "09", ""}}},
+        {"NoSuchDocument", S::SalesOrder, "NONE", false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SalesLines &sales = lines(c.negativeStock);
+        DocumentRows h = emptyHeader(QStringLiteral("XSD"));
+        DocumentRows l = linesOf(QStringLiteral("XSD"), {QString()});
+        const QList<int> written = sales.copySource(h, l, 0, c.source, QString::fromLatin1(c.number));
+        ASSERT_EQ(written.size(), static_cast<int>(c.out.size()));
+        ASSERT_EQ(l.rowCount(), std::max<int>(1, static_cast<int>(c.out.size())));
+        for (int r = 0; r < static_cast<int>(c.out.size()); ++r) {
+            const Out &o = c.out[r];
+            EXPECT_EQ(written[r], r);
+            EXPECT_EQ(l.text(r, u"SPBM"), QString::fromLatin1(o.spbm)) << r;
+            EXPECT_EQ(l.text(r, u"SCPH"), QString::fromLatin1(o.scph)) << r;
+            EXPECT_EQ(l.decimal(r, u"SL"), Dec(o.sl)) << r;
+            EXPECT_EQ(l.decimal(r, u"CBJJ"), Dec(o.cbjj)) << r;
+            EXPECT_EQ(l.text(r, u"CKBM"), QString::fromLatin1(o.ckbm)) << r;
+            EXPECT_EQ(l.text(r, u"GHSBM"), QString::fromLatin1(o.ghsbm)) << r;
+        }
+        if (c.source == S::SalesOrder && !c.out.empty()) {
+            // The order's price and the amount of the part.
+            EXPECT_EQ(l.decimal(0, u"DJ"), Dec("20"));
+            EXPECT_EQ(l.decimal(0, u"JE"), Dec("80"));
+        }
+        if (c.source == S::StockIn) {
+            // Priced by the sales price rule: no customer, the retail price.
+            EXPECT_EQ(l.decimal(0, u"YJ"), Dec("20"));
+            EXPECT_EQ(l.text(0, u"CB"), QStringLiteral("A"));
+        }
+    }
+}
+
+TEST_P(SalesLinesTest, ImportedLinesCompletedFromMasterAndStock)
+{
+    m_login.JJTrackField = QStringLiteral("DJ");
+    SalesLines &sales = lines();
+    DocumentRows l = linesOf(QStringLiteral("XSD"), {QStringLiteral("A")});
+    // The sheet's rows: a code and a quantity; a code, batch and amount; an unknown code.
+    const int second = l.appendRow();
+    l.setValue(second, u"SPBM", QStringLiteral("A"));
+    l.setValue(second, u"SCPH", QStringLiteral("JUN"));
+    l.setValue(second, u"SL", DecV("2"));
+    l.setValue(second, u"JE", DecV("50"));
+    const int third = l.appendRow();
+    l.setValue(third, u"SPBM", QStringLiteral("NOSUCH"));
+    l.setValue(third, u"SL", DecV("1"));
+    sales.completeImportedLines(l, 0);
+    EXPECT_EQ(l.text(0, u"SPMC"), QStringLiteral("器械A"));
+    EXPECT_EQ(l.text(0, u"CB"), QStringLiteral("A"));
+    EXPECT_FALSE(l.text(0, u"SCPH").isEmpty());
+    EXPECT_EQ(l.text(0, u"CKBM"), QStringLiteral("01"));
+    EXPECT_EQ(l.decimal(0, u"SS"), Dec("2"));
+    EXPECT_EQ(l.text(1, u"SCPH"), QStringLiteral("JUN"));
+    EXPECT_EQ(l.decimal(1, u"CBJJ"), Dec("4"));
+    EXPECT_EQ(l.decimal(1, u"HJ"), Dec("50"));
+    EXPECT_EQ(l.text(1, u"GHSBM"), QStringLiteral("S3"));
+    EXPECT_EQ(l.decimal(2, u"CBJJ"), Dec("0"));
+    EXPECT_TRUE(l.text(2, u"SCPH").isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, SalesLinesTest, kBothKinds, KindName);
 
 } // namespace

@@ -1,12 +1,17 @@
 // The sales outbound's lines offscreen: a scanned barcode filling a line with its first batch and
 // "+n" spreading the quantity over the batches, a scanned serial number taking exactly its
 // batch, a stopped batch typed into the grid, a gift line following the quantity and leaving
-// with its line.
+// with its line, a referenced sales order spread over the batches.
 #include "../kit/KitTestSupport.h"
 
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
+#include "ui/kit/CX_CKDJForm.h"
 #include "ui/sales/XS_XSDForm.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -36,6 +41,7 @@ private slots:
     void scannedSerialTakesItsBatch();
     void stoppedBatchTypedIsRefused();
     void giftLineFollowsAndLeavesWithItsLine();
+    void referencedOrderSpreadsOverTheBatches();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -193,6 +199,42 @@ void XS_XSDLinesTest::giftLineFollowsAndLeavesWithItsLine()
     w.grid()->setCurrentIndex(w.lineModel()->index(0, w.lineModel()->columnOf(QStringLiteral("SPBM"))));
     QVERIFY(w.deleteCurrentLine());
     QCOMPARE(lines.rowCount(), 0);
+    QVERIFY(said.texts.isEmpty());
+}
+
+void XS_XSDLinesTest::referencedOrderSpreadsOverTheBatches()
+{
+    Said said;
+    db().execute(QStringLiteral("insert into XDD_ZB(ID, RQ, DWBM, DWMC, BMBM, SH) "
+                                "values('XD0001', '2026-03-01 09:00:00', 'C002', '乙诊所', '01', 'T')"));
+    db().execute(QStringLiteral("insert into XDD_MX(ID, XH, SPBM, SPMC, SL, YJ, ZK, DJ, RT, CB, ZP, DZ) "
+                                "values('XD0001', 1, 'A', '器械A', 6, 20, 100, 20, 0, 'A', 'F', 'T')"));
+    TFormXS_XSD w;
+    open(w);
+    auto *refer = w.findChild<QToolButton *>(QStringLiteral("tbCK"));
+    QVERIFY(refer && refer->menu());
+    QVERIFY(refer->menu()->findChild<QAction *>(QStringLiteral("PopupMenu1_RKD_ZB")));
+    QAction *order = refer->menu()->findChild<QAction *>(QStringLiteral("PopupMenu1_XDD_ZB"));
+    QVERIFY(order);
+    bool seen = false;
+    WhenModal<TFormCX_CKDJ>(
+        [](TFormCX_CKDJ *d) {
+            d->findChild<QLineEdit *>(QStringLiteral("edID"))->setText(QStringLiteral("XD0001"));
+            d->listByNumber();
+            d->choose();
+        },
+        &seen);
+    order->trigger();
+    QVERIFY(seen);
+    const DocumentRows &lines = w.document().lines;
+    QCOMPARE(lines.rowCount(), 2);
+    QCOMPARE(w.lineModel()->rowCount(), 2);
+    QCOMPARE(lines.text(0, u"SCPH"), QStringLiteral("MAR"));
+    QCOMPARE(lines.decimal(0, u"SL"), D("4"));
+    QCOMPARE(lines.text(1, u"SCPH"), QStringLiteral("MAY"));
+    QCOMPARE(lines.decimal(1, u"SL"), D("2"));
+    QCOMPARE(w.document().header.decimal(0, u"ZSL"), D("6"));
+    QCOMPARE(w.document().header.decimal(0, u"ZJE"), D("120"));
     QVERIFY(said.texts.isEmpty());
 }
 

@@ -9,6 +9,7 @@
 #include "pricing/GiftPromotions.h"
 #include "services/LineArithmetic.h"
 #include "services/PriceLookups.h"
+#include "services/SourceDocuments.h"
 #include "sql/Connection.h"
 
 namespace meddesk {
@@ -432,6 +433,204 @@ void SalesLines::applyBundle(const DocumentRows &header, DocumentRows &lines, in
         put(lines, line, u"SL",
             QVariant::fromValue(RoundChecked(m_login.QtyDecimals, QString(), quantity * parts.decimal(p, u"KBSL"))));
         m_terms.priceLine(header, lines, line, m_lastPrice);
+    }
+}
+
+// ---- Lines from another document and from a spreadsheet ----------------------------------------
+
+QString SalesLines::sourceHeaderTable(Source source)
+{
+    switch (source) {
+    case Source::SalesOrder:
+        return QStringLiteral("XDD_ZB");
+    case Source::SalesOutbound:
+        return QStringLiteral("XSD_ZB");
+    case Source::StockIn:
+        return QStringLiteral("RKD_ZB");
+    case Source::Transfer:
+        return QStringLiteral("DBD_ZB");
+    }
+    return {};
+}
+
+int SalesLines::targetLine(DocumentRows &lines, int &current)
+{
+    if (current >= 0 && current < lines.rowCount() && lines.text(current, u"SPBM").isEmpty()) {
+        const int r = current;
+        current = -1;
+        return r;
+    }
+    current = -1;
+    const int r = lines.appendRow();
+    put(lines, r, u"ID", lines.rowCount() > 1 ? lines.value(0, u"ID") : QVariant());
+    put(lines, r, u"XH", static_cast<long long>(lines.rowCount()));
+    return r;
+}
+
+void SalesLines::copySpread(DocumentRows &lines, int &current, const RowSet &source, QList<int> &written)
+{
+    const LineSettings settings = LineSettingsOf(m_login);
+    for (int s = 0; s < source.rowCount(); ++s) {
+        const QString device = source.text(s, u"SPBM");
+        const bool batched = source.text(s, u"CB") == u"A";
+        const RowSet goods = DeviceRow(m_db, device);
+        const RowSet stock = m_db.select(
+            QStringLiteral("select * from KC_KCDTB where BMBM = ? and SPBM = ? and KCSL > 0 order by ") + kSmallerFirstOrder,
+            {m_stockDept, device});
+        Decimal left = source.decimal(s, u"SL");
+        int at = 0;
+        do {
+            const int r = targetLine(lines, current);
+            written.append(r);
+            put(lines, r, u"SPBM", device);
+            for (const char16_t *c : {u"SPMC", u"XHGG", u"CLMC", u"SCCJ", u"ZCZH", u"YXQX", u"JLDW"})
+                put(lines, r, QStringView(c), source.value(s, QStringView(c)));
+            for (const char16_t *c : {u"CCTJ", u"YSTJ", u"HWBH", u"MJSL"})
+                if (goods.hasColumn(QStringView(c)))
+                    put(lines, r, QStringView(c), goods.value(0, QStringView(c)));
+            Decimal part = left;
+            RowSet row;
+            if (at < stock.rowCount()) {
+                row = RowSet(stock.columns());
+                row.appendRow(stock.row(at));
+                const Decimal held = stock.decimal(at, u"KCSL");
+                if (batched && held <= left)
+                    part = held;
+                ++at;
+            }
+            put(lines, r, u"SL", QVariant::fromValue(part));
+            takeStockRow(lines, r, row);
+            for (const char16_t *c : {u"YJ", u"YJ_HS", u"ZK", u"RT", u"DJ", u"DJ_HS", u"CB", u"ZP", u"DZ"})
+                put(lines, r, QStringView(c), source.value(s, QStringView(c)));
+            RecalcGuard guard;
+            UpdatePackages(QStringLiteral("SL"), lines.line(r), guard, settings);
+            RecalcSalesLine(QStringLiteral("SL"), lines.line(r), guard, settings);
+            left = RoundChecked(m_login.QtyDecimals, QString(), left - part);
+        } while (left.sign() > 0);
+    }
+}
+
+QList<int> SalesLines::copySource(const DocumentRows &header, DocumentRows &lines, int current, Source source,
+                                  const QString &number)
+{
+    QList<int> written;
+    const QString headerTable = sourceHeaderTable(source);
+    const QString linesTable = headerTable.left(headerTable.size() - 2) + QStringLiteral("MX");
+    const RowSet sourceLines = SourceDocumentLines(m_db, linesTable, number);
+    if (source == Source::SalesOrder || source == Source::SalesOutbound) {
+        copySpread(lines, current, sourceLines, written);
+        return written;
+    }
+    const RowSet head = SourceDocumentHeader(m_db, headerTable, number);
+    const LineSettings settings = LineSettingsOf(m_login);
+    const bool stockIn = source == Source::StockIn;
+    for (int s = 0; s < sourceLines.rowCount(); ++s) {
+        const QString device = sourceLines.text(s, u"SPBM");
+        const RowSet goods = DeviceRow(m_db, device);
+        const int r = targetLine(lines, current);
+        written.append(r);
+        put(lines, r, u"SPBM", device);
+        for (const char16_t *c : {u"SPMC", u"XHGG", u"CLMC", u"SCCJ", u"ZCZH", u"YXQX", u"JLDW", u"MJSL"})
+            put(lines, r, QStringView(c), sourceLines.value(s, QStringView(c)));
+        for (const QString &c : StockBatchColumns())
+            put(lines, r, c, sourceLines.value(s, c));
+        // Storage, transport and shelf from the stock-in line; a transfer's from the goods.
+        for (const char16_t *c : {u"CCTJ", u"YSTJ", u"HWBH"}) {
+            const RowSet &from = stockIn ? sourceLines : goods;
+            const int at = stockIn ? s : 0;
+            if (from.hasColumn(QStringView(c)) && !from.isEmpty())
+                put(lines, r, QStringView(c), from.value(at, QStringView(c)));
+        }
+        if (stockIn) {
+            put(lines, r, u"CKBM", sourceLines.value(s, u"CKBM"));
+            put(lines, r, u"CKMC", sourceLines.value(s, u"CKMC"));
+            put(lines, r, u"GHSBM", head.value(0, u"DWBM"));
+            put(lines, r, u"GHSMC", head.value(0, u"DWMC"));
+        } else {
+            put(lines, r, u"CKBM", head.value(0, u"DRCKBM"));
+            put(lines, r, u"CKMC", head.value(0, u"DRCKMC"));
+            put(lines, r, u"GHSBM", QVariant());
+            put(lines, r, u"GHSMC", QVariant());
+        }
+        if (!goods.isEmpty()) {
+            put(lines, r, u"ZP", flagOf(goods, 0, u"ZP_FLAG"));
+            put(lines, r, u"DZ", flagOf(goods, 0, u"DZ_FLAG"));
+            put(lines, r, u"CB", goods.value(0, u"CB_FLAG"));
+            setTaxRate(lines, r, goods);
+        }
+        // The price as the sales price rule gives it, the line's DZ as the goods has it.
+        const QVariant dz = lines.value(r, u"DZ");
+        const Decimal price = m_terms.salesPrice(header, lines, r);
+        put(lines, r, u"DZ", dz);
+        const bool discountable = !goods.isEmpty() && goods.text(0, u"DZ_FLAG") == u"T";
+        put(lines, r, u"ZK", QVariant::fromValue(discountable ? m_terms.discount() : Decimal(100)));
+        put(lines, r, settings.sjTrackField, QVariant::fromValue(price));
+        put(lines, r, u"SL", sourceLines.value(s, u"SL"));
+        put(lines, r, u"CBJJ", QVariant::fromValue(sourceLines.decimal(s, u"DJ")));
+        RecalcGuard guard;
+        UpdatePackages(QStringLiteral("SL"), lines.line(r), guard, settings);
+        LineRef line = lines.line(r);
+        RecalcPrices(QStringLiteral("SJ"), line, 0, line.decimal(u"RT"), line.decimal(u"ZK"), settings);
+    }
+    return written;
+}
+
+void SalesLines::completeImportedLines(DocumentRows &lines, int firstNew)
+{
+    const LineSettings settings = LineSettingsOf(m_login);
+    for (int r = std::max(firstNew, 0); r < lines.rowCount(); ++r) {
+        const QString device = lines.text(r, u"SPBM");
+        if (device.isEmpty())
+            continue;
+        const RowSet goods = DeviceRow(m_db, device);
+        Decimal cost;
+        if (!goods.isEmpty()) {
+            cost = goods.decimal(0, u"JJ");
+            if (lines.text(r, u"SPMC").isEmpty())
+                put(lines, r, u"SPMC", goods.value(0, u"MC"));
+            for (const char16_t *c : {u"XHGG", u"CLMC", u"SCCJ", u"ZCZH", u"CCTJ", u"YSTJ", u"YXQX", u"JLDW", u"HWBH", u"MJSL"})
+                if (lines.value(r, QStringView(c)).isNull() || lines.text(r, QStringView(c)).isEmpty())
+                    put(lines, r, QStringView(c), goods.value(0, QStringView(c)));
+            if (lines.text(r, u"CB").isEmpty())
+                put(lines, r, u"CB", goods.value(0, u"CB_FLAG"));
+        }
+        RecalcGuard guard;
+        const Decimal packages = lines.decimal(r, u"JS") + lines.decimal(r, u"SS");
+        if (lines.decimal(r, u"SL").sign() > 0 && packages.isZero())
+            UpdatePackages(QStringLiteral("SL"), lines.line(r), guard, settings);
+        else if (lines.decimal(r, u"SL").isZero() && packages.sign() > 0)
+            UpdatePackages(QStringLiteral("SS"), lines.line(r), guard, settings);
+        if (!lines.decimal(r, u"JE").isZero() && lines.decimal(r, u"HJ").isZero()) {
+            put(lines, r, u"HJ",
+                QVariant::fromValue(CheckRange(QStringLiteral("价税合计"), lines.decimal(r, u"JE") + lines.decimal(r, u"SE"))));
+        } else if (lines.decimal(r, u"JE").isZero()) {
+            LineRef line = lines.line(r);
+            RecalcPrices(QStringLiteral("JJ"), line, 1, m_login.DefaultTaxRate, m_terms.discount(), settings);
+        }
+        // The first stock row of the device, narrowed by the batch values the sheet gives.
+        QString sql = QStringLiteral("select * from KC_KCDTB where BMBM = ? and SPBM = ?");
+        QVariantList params{m_stockDept, device};
+        for (const char16_t *c : {u"SCPH", u"PSID", u"JGBM"})
+            if (const QString v = lines.text(r, QStringView(c)); !v.isEmpty()) {
+                sql += QStringLiteral(" and %1 = ?").arg(QString::fromUtf16(c));
+                params << v;
+            }
+        const RowSet stock = m_db.select(sql + m_db.dialect().limit(1), params);
+        if (!stock.isEmpty()) {
+            cost = stock.decimal(0, u"CBJJ");
+            for (const QString &c : StockBatchColumns())
+                put(lines, r, c, stock.value(0, c));
+            put(lines, r, u"GHSBM", stock.value(0, u"DWBM"));
+            put(lines, r, u"GHSMC", stock.value(0, u"DWMC"));
+        }
+        put(lines, r, u"CBJJ", QVariant::fromValue(cost));
+        Warehouse w = m_deptWarehouse;
+        if (w.code.isEmpty())
+            w = DefaultWarehouse(m_db, m_stockDept, lines.text(r, u"CCTJ"));
+        if (w.code.isEmpty() && !stock.isEmpty())
+            w = {stock.text(0, u"CKBM"), stock.text(0, u"CKMC")};
+        put(lines, r, u"CKBM", w.code);
+        put(lines, r, u"CKMC", w.name);
     }
 }
 

@@ -94,7 +94,27 @@ public:
     // appended or updated; never removed.
     void applyBundle(const DocumentRows &header, DocumentRows &lines, int row);
 
+    // ---- Lines from another document and from a spreadsheet ----
+
+    // The source kinds a sales outbound refers to.
+    enum class Source { SalesOrder, SalesOutbound, StockIn, Transfer };
+    // The source's header and line tables ("XDD_ZB"/"XDD_MX" ...).
+    static QString sourceHeaderTable(Source source);
+    // The lines of stored document `number` copied into the outbound: a sales order's or
+    // outbound's lines spread over the stock rows of the stock department (earliest expiry, the
+    // smaller quantity first), a stock-in's lines as they are (its supplier, cost its price), a
+    // transfer's lines into its receiving warehouse. The empty current line `current` takes the
+    // first; the rest are appended. Returns the lines written.
+    QList<int> copySource(const DocumentRows &header, DocumentRows &lines, int current, Source source,
+                          const QString &number);
+    // Lines a spreadsheet appended from `firstNew` on, completed from the master and the first
+    // stock row of their device (names, packages, amounts through the purchase tracking field,
+    // batch, cost and warehouse).
+    void completeImportedLines(DocumentRows &lines, int firstNew);
+
 private:
+    int targetLine(DocumentRows &lines, int &current);
+    void copySpread(DocumentRows &lines, int &current, const RowSet &source, QList<int> &written);
     // The first stock row of a device in the stock department with KCSL above 0, earliest expiry
     // first; `ascending` takes the smaller quantity first.
     RowSet firstStockRow(const QString &device, const StockConditions &extra, bool ascending) const;
