@@ -194,7 +194,9 @@ DocumentWindowDeclaration OutboundDeclaration(bool review)
 TFormXS_XSD::TFormXS_XSD(QWidget *parent, bool review)
     : DocumentWindow(OutboundDeclaration(review), parent),
       m_terms(connection(), CurrentLogin(), SalesTermsPolicyOf(QStringLiteral("XSD"))),
-      m_sales(connection(), CurrentLogin(), m_terms)
+      m_sales(connection(), CurrentLogin(), m_terms),
+      m_methods(DocumentSettlementMethods(connection())),
+      m_checkout(document().header, document().settlement, m_methods)
 {
     buildExtras();
     if (review)
@@ -398,6 +400,9 @@ void TFormXS_XSD::afterLoad(LoadResult result)
                                       }, {}});
         headerPanel().show();
         showCustomer();
+        if (doc.settlement.rowCount() == 0)
+            m_checkout.chooseMethod(doc.header.text(0, u"JSFSBM"), false);
+        showCheckout();
     } else {
         bool ok = false;
         const int pjlx = doc.header.text(0, u"PJLX").toInt(&ok);
@@ -411,6 +416,9 @@ void TFormXS_XSD::afterLoad(LoadResult result)
     }
     ShowWarehouseColumns(grid(), defaultWarehouse().code.isEmpty() || doc.isAudited());
     showBalances();
+    m_committedCash = doc.header.decimal(0, u"SK");
+    m_committedReduction = doc.header.decimal(0, u"TJE");
+    m_dueBefore = doc.header.decimal(0, u"YJS");
     if (m_reviewPanel)
         m_reviewPanel->refresh();
 }
@@ -467,8 +475,44 @@ void TFormXS_XSD::showBalances()
     ShowPartnerBalances(connection(), code, m_balances);
 }
 
+void TFormXS_XSD::showCheckout()
+{
+    for (const char *c : {"JSFSBM", "JSFSMC", "YJS", "SK", "ZL", "XJS", "TJE", "ZHJ"})
+        headerPanel().showColumn(QString::fromLatin1(c));
+}
+
+void TFormXS_XSD::totalsRefreshed()
+{
+    // A new total (a line changed) is a new due amount: the tendered cash starts again.
+    Document &doc = document();
+    if (m_busy || !isEditable() || doc.header.decimal(0, u"YJS") == m_dueBefore)
+        return;
+    doc.header.setValue(0, u"YJS", QVariant::fromValue(m_dueBefore));
+    m_checkout.dueChanged();
+    m_dueBefore = doc.header.decimal(0, u"YJS");
+    showCheckout();
+}
+
 bool TFormXS_XSD::headerTextTyped(const QString &column, const QString &text)
 {
+    Document &doc = document();
+    if (column.compare(u"SK", Qt::CaseInsensitive) == 0 || column.compare(u"TJE", Qt::CaseInsensitive) == 0) {
+        // The box stored each keystroke; the amount typed counts when the box is left.
+        const bool cash = column.compare(u"SK", Qt::CaseInsensitive) == 0;
+        m_busy = true;
+        doc.header.setValue(0, column, QVariant::fromValue(cash ? m_committedCash : m_committedReduction));
+        m_busy = false;
+        const bool ok = cash ? m_checkout.typeTendered(text, CurrentLogin().PriceDecimals)
+                             : m_checkout.typeReduction(text, CurrentLogin().PriceDecimals);
+        m_committedCash = doc.header.decimal(0, u"SK");
+        m_committedReduction = doc.header.decimal(0, u"TJE");
+        m_dueBefore = doc.header.decimal(0, u"YJS");
+        showCheckout();
+        if (!ok)
+            if (QLineEdit *e = headerEdit(column))
+                e->setFocus();
+        return true;
+    }
     if (column.compare(u"DWBM", Qt::CaseInsensitive) != 0)
         return false;
     const QString taken = m_terms.partner().isEmpty() ? QString() : m_terms.partner().text(0, u"BM");
@@ -494,6 +538,10 @@ void TFormXS_XSD::headerValueChanged(const QString &column)
         applyCustomer(document().header.text(0, u"DWBM"), false);
     } else if (column.compare(u"ZDZK", Qt::CaseInsensitive) == 0) {
         applyWholeDiscount();
+    } else if (column.compare(u"JSFSBM", Qt::CaseInsensitive) == 0) {
+        m_checkout.chooseMethod(document().header.text(0, u"JSFSBM"), true);
+        m_committedCash = document().header.decimal(0, u"SK");
+        showCheckout();
     }
 }
 
@@ -631,6 +679,7 @@ void TFormXS_XSD::chooseLineWarehouse()
 
 void TFormXS_XSD::beforeTotals(TotalsMode mode, int row)
 {
+    m_dueBefore = document().header.decimal(0, u"YJS");
     // After a line field changed: the line's gift promotion, then its bundle.
     if (mode != TotalsMode::Line || row < 0 || row >= document().lines.rowCount())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/RowSet.h"
+#include "documents/sales/RetailCheckout.h"
 #include "documents/sales/SalesLines.h"
 #include "documents/sales/SalesTerms.h"
 #include "ui/kit/DocumentWindow.h"
@@ -64,6 +65,7 @@ protected:
     void adjustBatchSettings(int row, BatchTakingSettings &settings) override;
     void referenceChosen(const DocumentReference &reference, const QString &sourceNumber) override;
     void afterImport(int firstNew) override;
+    void totalsRefreshed() override;
     bool chooseLineBatch() override;
     bool chooseLineSerials() override;
     bool ownHotKeyAction(DocumentAction action) override;
@@ -82,11 +84,17 @@ private:
     // A warehouse typed or chosen on a line: the cost of its stock row follows.
     void takeLineWarehouse(int row, const Warehouse &warehouse);
     void chooseLineWarehouse();
+    // The checkout amounts' boxes show the header row again.
+    void showCheckout();
     // A line needs its goods first ("器械编码").
     bool lineHasGoods(int row);
 
     SalesTerms m_terms;
     SalesLines m_sales;
+    RowSet m_methods;
+    RetailCheckout m_checkout;
+    Decimal m_dueBefore;
+    Decimal m_committedCash, m_committedReduction;
     QString m_salesKind = QStringLiteral("零售");
     int m_printRows = 7;
     QComboBox *m_kindBox = nullptr;

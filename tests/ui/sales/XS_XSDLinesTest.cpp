@@ -1,7 +1,7 @@
 // The sales outbound's lines offscreen: a scanned barcode filling a line with its first batch and
 // "+n" spreading the quantity over the batches, a scanned serial number taking exactly its
 // batch, a stopped batch typed into the grid, a gift line following the quantity and leaving
-// with its line, a referenced sales order spread over the batches.
+// with its line, a referenced sales order spread over the batches, a retail sale's cash and change.
 #include "../kit/KitTestSupport.h"
 
 #include "base/ProgramFolder.h"
@@ -42,6 +42,7 @@ private slots:
     void stoppedBatchTypedIsRefused();
     void giftLineFollowsAndLeavesWithItsLine();
     void referencedOrderSpreadsOverTheBatches();
+    void retailSaleTendersCashAndGivesChange();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -235,6 +236,51 @@ void XS_XSDLinesTest::referencedOrderSpreadsOverTheBatches()
     QCOMPARE(lines.decimal(1, u"SL"), D("2"));
     QCOMPARE(w.document().header.decimal(0, u"ZSL"), D("6"));
     QCOMPARE(w.document().header.decimal(0, u"ZJE"), D("120"));
+    QVERIFY(said.texts.isEmpty());
+}
+
+void XS_XSDLinesTest::retailSaleTendersCashAndGivesChange()
+{
+    Said said;
+    db().execute(QStringLiteral("delete from BM_JSFS"));
+    db().execute(QStringLiteral("insert into BM_JSFS(BM, MC, LX, QY_FLAG) values('01', '现金', 0, 'T'), ('02', '银行卡', 1, 'T')"));
+    CurrentLogin().DefaultJSFS = QStringLiteral("01");
+    TFormXS_XSD w;
+    open(w);
+    const Document &doc = w.document();
+    QCOMPARE(doc.settlement.rowCount(), 1);
+    scan(w, QStringLiteral("TP1"));
+    QCOMPARE(doc.header.decimal(0, u"YJS"), D("100"));
+    auto type = [&](const char *box, const char *text) {
+        auto *e = w.findChild<QLineEdit *>(QString::fromLatin1(box));
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromLatin1(text));
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    type("DBEdit_SK", "120");
+    QCOMPARE(doc.header.decimal(0, u"SK"), D("120"));
+    QCOMPARE(doc.header.decimal(0, u"ZL"), D("20"));
+    QCOMPARE(doc.header.decimal(0, u"XJS"), D("100"));
+    QCOMPARE(doc.header.decimal(0, u"WJS"), D("0"));
+    QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("DBEdit_ZL"))->text().toDouble(), 20.0);
+    QCOMPARE(doc.settlement.decimal(0, u"SK"), D("120"));
+    QCOMPARE(doc.settlement.decimal(0, u"JSJE"), D("100"));
+    // A card takes at most the due amount.
+    type("DBEdit_JSFSBM", "02");
+    QCOMPARE(doc.header.text(0, u"JSFSBM"), QStringLiteral("02"));
+    QCOMPARE(doc.header.decimal(0, u"SK"), D("100"));
+    QCOMPARE(doc.header.decimal(0, u"ZL"), D("0"));
+    QCOMPARE(doc.settlement.text(0, u"BM"), QStringLiteral("02"));
+    type("DBEdit_SK", "150");
+    QCOMPARE(said.texts, QStringList{QStringLiteral("使用当前结算方式时,[收款金额]不能大于[应收金额]！")});
+    QCOMPARE(doc.header.decimal(0, u"SK"), D("100"));
+    // Another line: a new due amount, the cash starts again.
+    said.clear();
+    scan(w, QStringLiteral("TP1"));
+    QCOMPARE(doc.header.decimal(0, u"YJS"), D("200"));
+    QCOMPARE(doc.header.decimal(0, u"SK"), D("0"));
+    QCOMPARE(doc.header.decimal(0, u"WJS"), D("200"));
     QVERIFY(said.texts.isEmpty());
 }
 
