@@ -1,5 +1,6 @@
 #include "documents/sales/RetailCheckout.h"
 #include "engine/sales/SalesTestSupport.h"
+#include "services/Allocation.h"
 #include "services/SettlementMethods.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,97 @@ TEST_P(RetailCheckoutTest, MethodLinesCarryTheMethodsAccounts)
     ASSERT_EQ(js.rowCount(), 1);
     EXPECT_EQ(js.text(0, u"MC"), QStringLiteral("银行卡"));
     EXPECT_EQ(js.integer(0, u"LX"), 1);
+}
+
+TEST_P(RetailCheckoutTest, AllocationGivesTheChangeOnceFromTheCashLines)
+{
+    // Lines in method order: 01 cash, 02 card, 03 cash.
+    struct Case {
+        const char *name;
+        std::vector<const char *> tendered; // SK of lines 01, 02, 03 ("" untouched)
+        bool confirmed;
+        const char *sk, *zl, *xjs, *wjs;
+        std::vector<std::pair<const char *, const char *>> lines; // ZL, JSJE after ("" empty)
+        const char *message = nullptr;
+        const char *refused = nullptr; // a typed amount refused on the card line
+    };
+    const std::vector<Case> cases = {
+        {"CashAndCard", {"50", "50", ""}, true, "100", "4.5", "95.5", "0", {{"4.5", "45.5"}, {"", "50"}}},
+        {"ChangeCappedByTheCashLine", {"2", "95.5", ""}, true, "97.5", "2", "95.5", "0", {{"2", ""}, {"", "95.5"}}},
+        // Two cash lines: the change once, from the last cash line upward.
+        {"TwoCashLines", {"60", "", "50"}, true, "110", "14.5", "95.5", "0", {{"", "60"}, {"14.5", "35.5"}}},
+        {"TwoCashLinesLastTooSmall", {"60", "", "10"}, true, "70", "0", "70", "25.5", {{"", "60"}, {"", "10"}}},
+        {"CardAboveDueRefused", {"10", "", ""}, true, "10", "0", "10", "85.5", {{"", "10"}}, nullptr, "96"},
+        {"NonCashAboveDueOnConfirm", {"40", "95.5", ""}, false, "135.5", "0", "135.5", "-40", {},
+         "所有非现金的[结算方式]，其[实收]合计不能大于[应收金额]！"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RowSet header = emptyHeader(QStringLiteral("XSD")).snapshot();
+        header.setValue(0, u"ZHJ", DecV("95.50"));
+        header.setValue(0, u"YJS", DecV("95.50"));
+        header.setValue(0, u"JSFSBM", QStringLiteral("09"));
+        header.setValue(0, u"SH", QStringLiteral("F"));
+        RowSet lines = db().select(QStringLiteral("select * from XSD_JS where 1 = 0"));
+        SettlementAllocation a(QStringLiteral("XSD"), m_methods, lines, header, QStringLiteral("01"));
+        a.open();
+        ASSERT_EQ(lines.rowCount(), 3);
+        m_said.clear();
+        if (c.refused) {
+            EXPECT_FALSE(a.setAmount(1, QString::fromLatin1(c.refused)));
+            EXPECT_EQ(m_said.texts, QStringList{QStringLiteral("当前结算方式的[收款]不能大于[应收金额]！")});
+            m_said.clear();
+        }
+        // A second card in place of the first cash line makes the non-cash total too big.
+        if (c.message)
+            lines.setValue(0, u"LX", 1);
+        for (int l = 0; l < 3; ++l) {
+            if (*c.tendered[l]) {
+                EXPECT_TRUE(a.setAmount(l, QString::fromLatin1(c.tendered[l])));
+            }
+        }
+        a.recalc();
+        EXPECT_EQ(a.confirm(), c.confirmed);
+        EXPECT_EQ(m_said.texts, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+        EXPECT_EQ(header.decimal(0, u"SK"), Dec(c.sk));
+        EXPECT_EQ(header.decimal(0, u"ZL"), Dec(c.zl));
+        EXPECT_EQ(header.decimal(0, u"XJS"), Dec(c.xjs));
+        EXPECT_EQ(header.decimal(0, u"EJS"), Dec(c.xjs));
+        EXPECT_EQ(header.decimal(0, u"WJS"), Dec(c.wjs));
+        // The invariants of the checkout hold on the allocated header.
+        EXPECT_EQ(header.decimal(0, u"XJS"), header.decimal(0, u"SK") - header.decimal(0, u"ZL"));
+        EXPECT_EQ(header.decimal(0, u"WJS"), header.decimal(0, u"YJS") - header.decimal(0, u"XJS"));
+        if (!c.confirmed)
+            continue;
+        ASSERT_EQ(lines.rowCount(), static_cast<int>(c.lines.size()));
+        for (int l = 0; l < lines.rowCount(); ++l) {
+            EXPECT_EQ(lines.integer(l, u"XH"), l + 1);
+            EXPECT_EQ(lines.text(l, u"ZL"), *c.lines[l].first ? Dec(c.lines[l].first).toString() : QString()) << l;
+            EXPECT_EQ(lines.text(l, u"JSJE"), *c.lines[l].second ? Dec(c.lines[l].second).toString() : QString()) << l;
+        }
+    }
+
+    // Closed unconfirmed after an earlier confirmation: the confirmed lines and amounts stay.
+    RowSet header = emptyHeader(QStringLiteral("XSD")).snapshot();
+    header.setValue(0, u"YJS", DecV("95.50"));
+    header.setValue(0, u"SH", QStringLiteral("F"));
+    RowSet lines = db().select(QStringLiteral("select * from XSD_JS where 1 = 0"));
+    {
+        SettlementAllocation first(QStringLiteral("XSD"), m_methods, lines, header, QStringLiteral("01"));
+        first.open();
+        first.setAmount(0, QStringLiteral("100"));
+        ASSERT_TRUE(first.confirm());
+    }
+    SettlementAllocation again(QStringLiteral("XSD"), m_methods, lines, header, QStringLiteral("01"));
+    again.open();
+    again.reset();
+    again.setAmount(1, QStringLiteral("20"));
+    again.cancel();
+    ASSERT_EQ(lines.rowCount(), 1);
+    EXPECT_EQ(lines.decimal(0, u"SK"), Dec("100"));
+    EXPECT_EQ(header.decimal(0, u"SK"), Dec("100"));
+    EXPECT_EQ(header.decimal(0, u"ZL"), Dec("4.5"));
+    EXPECT_EQ(header.decimal(0, u"XJS"), Dec("95.5"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RetailCheckoutTest, kBothKinds, KindName);
