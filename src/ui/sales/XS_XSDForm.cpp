@@ -160,6 +160,7 @@ DocumentWindowDeclaration OutboundDeclaration(bool review)
     d.printDoneAfterPreview = true;
     d.scanTakesStockRow = true;
     d.importButton = true;
+    d.amountAllocation = true;
     // The reference menu: sales orders and outbounds spread over the stock, stock-ins and
     // transfers taken with their batches.
     const QList<std::pair<QString, QString>> documents = {
@@ -290,6 +291,23 @@ void TFormXS_XSD::buildExtras()
             });
         }
 
+    // After the allocation the header's cash and reduction are what the boxes hold.
+    if (auto *assign = findChild<QPushButton *>(QStringLiteral("btAssignJE")))
+        connect(assign, &QPushButton::clicked, this, [this] {
+            m_committedCash = document().header.decimal(0, u"SK");
+            m_committedReduction = document().header.decimal(0, u"TJE");
+            showCheckout();
+        });
+    // The counter's split and replenishment windows are not part of this program yet.
+    if (auto *tools = findChild<QWidget *>(QStringLiteral("ToolPanel")))
+        if (auto *toolRow = qobject_cast<QHBoxLayout *>(tools->layout()))
+            for (const auto &[name, caption] : {std::pair{"tbCL", "拆零[&C]"}, std::pair{"tbBH", "补货[&H]"}}) {
+                QToolButton *b = AddBarButton(tools, toolRow, QString::fromLatin1(name), QString::fromUtf8(caption));
+                toolRow->removeWidget(b);
+                toolRow->insertWidget(std::max(toolRow->count() - 2, 0), b);
+                b->setEnabled(false);
+                b->setProperty("Tag", 0);
+            }
     if (QLineEdit *e = headerEdit(QStringLiteral("JBRBM")))
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
             if (m_busy || !isEditable())

@@ -1,16 +1,19 @@
 // The sales outbound's lines offscreen: a scanned barcode filling a line with its first batch and
 // "+n" spreading the quantity over the batches, a scanned serial number taking exactly its
 // batch, a stopped batch typed into the grid, a gift line following the quantity and leaving
-// with its line, a referenced sales order spread over the batches, a retail sale's cash and change.
+// with its line, a referenced sales order spread over the batches, a retail sale's cash and change,
+// the combined method's allocation.
 #include "../kit/KitTestSupport.h"
 
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
+#include "ui/kit/AssignJE1Form.h"
 #include "ui/kit/CX_CKDJForm.h"
 #include "ui/sales/XS_XSDForm.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <QApplication>
@@ -43,6 +46,7 @@ private slots:
     void giftLineFollowsAndLeavesWithItsLine();
     void referencedOrderSpreadsOverTheBatches();
     void retailSaleTendersCashAndGivesChange();
+    void combinedMethodAllocatedThroughF1AndEsc();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -282,6 +286,60 @@ void XS_XSDLinesTest::retailSaleTendersCashAndGivesChange()
     QCOMPARE(doc.header.decimal(0, u"SK"), D("0"));
     QCOMPARE(doc.header.decimal(0, u"WJS"), D("200"));
     QVERIFY(said.texts.isEmpty());
+}
+
+void XS_XSDLinesTest::combinedMethodAllocatedThroughF1AndEsc()
+{
+    Said said;
+    db().execute(QStringLiteral("delete from BM_JSFS"));
+    db().execute(QStringLiteral("insert into BM_JSFS(BM, MC, LX, QY_FLAG) values('01', '现金', 0, 'T'), "
+                                "('02', '银行卡', 1, 'T'), ('09', '多帐户', 9, 'T')"));
+    CurrentLogin().DefaultJSFS = QStringLiteral("09");
+    TFormXS_XSD w;
+    open(w);
+    const Document &doc = w.document();
+    QCOMPARE(doc.settlement.rowCount(), 2);
+    scan(w, QStringLiteral("TP1"));
+    auto *assign = w.findChild<QPushButton *>(QStringLiteral("btAssignJE"));
+    QVERIFY(assign);
+    bool seen = false;
+    WhenModal<TFormAssignJE2>(
+        [](TFormAssignJE2 *d) {
+            QVERIFY(d->typeAmount(0, QStringLiteral("60")));
+            QVERIFY(d->typeAmount(1, QStringLiteral("50")));
+            QTest::keyClick(d, Qt::Key_F1);
+        },
+        &seen);
+    QTest::mouseClick(assign, Qt::LeftButton);
+    QVERIFY(seen);
+    QCOMPARE(doc.header.decimal(0, u"SK"), D("110"));
+    QCOMPARE(doc.header.decimal(0, u"ZL"), D("10"));
+    QCOMPARE(doc.header.decimal(0, u"XJS"), D("100"));
+    QCOMPARE(doc.header.decimal(0, u"WJS"), D("0"));
+    QCOMPARE(doc.settlement.rowCount(), 2);
+    QCOMPARE(doc.settlement.decimal(0, u"JSJE"), D("50"));
+    QCOMPARE(doc.settlement.decimal(0, u"ZL"), D("10"));
+    // Esc after a change leaves the confirmed allocation.
+    WhenModal<TFormAssignJE2>(
+        [](TFormAssignJE2 *d) {
+            d->typeAmount(1, QStringLiteral("0"));
+            QTest::keyClick(d, Qt::Key_Escape);
+        },
+        &seen);
+    QTest::mouseClick(assign, Qt::LeftButton);
+    QVERIFY(seen);
+    QCOMPARE(doc.header.decimal(0, u"SK"), D("110"));
+    QCOMPARE(doc.settlement.rowCount(), 2);
+    // Typing the cash with the combined method is refused.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto *sk = w.findChild<QLineEdit *>(QStringLiteral("DBEdit_SK"));
+    sk->setFocus();
+    sk->selectAll();
+    QTest::keyClicks(sk, QStringLiteral("5"));
+    QTest::keyClick(sk, Qt::Key_Return);
+    QCOMPARE(said.texts, QStringList{QStringLiteral("使用当前结算方式时,不能直接输入[收款金额],应在[结算金额分配]中操作！")});
+    QCOMPARE(doc.header.decimal(0, u"SK"), D("110"));
 }
 
 QTEST_MAIN(XS_XSDLinesTest)
