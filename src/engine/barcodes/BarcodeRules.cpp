@@ -104,14 +104,25 @@ BarcodeReading ReadBarcodeInput(Connection &db, const QString &input,
     return r;
 }
 
-std::optional<ScannedStockRow> FindStockRowByScan(Connection &db, const QString &text)
+std::optional<ScannedStockRow> FindStockRowByScan(Connection &db, const QString &text,
+                                                  const std::optional<QString> &stockDept)
 {
     if (text.isEmpty())
         return std::nullopt;
+    const QString dept = stockDept ? QStringLiteral(" and BMBM = ?") : QString();
+    QVariantList params{text};
+    if (stockDept)
+        params << (stockDept->isNull() ? QStringLiteral("") : *stockDept);
+    params << text;
+    if (stockDept)
+        params << (stockDept->isNull() ? QStringLiteral("") : *stockDept);
     const RowSet rows = db.select(
-        QStringLiteral("select SPBM, SCPH, PSID, JGBM from KC_KCDTB where PSID = ? or JGBM = ? "
-                       "order by case when KCSL > 0 then 0 else 1 end, SPBM, SCPH"),
-        {text, text});
+        QStringLiteral("select SPBM, SCPH, PSID, JGBM, case when KCSL > 0 then 0 else 1 end as K from KC_KCDTB "
+                       "where PSID = ?%1 union all "
+                       "select SPBM, SCPH, PSID, JGBM, case when KCSL > 0 then 0 else 1 end as K from KC_KCDTB "
+                       "where JGBM = ?%1 order by 5, 1, 2")
+            .arg(dept),
+        params);
     if (rows.isEmpty())
         return std::nullopt;
     return ScannedStockRow{rows.text(0, u"SPBM"), rows.text(0, u"SCPH"), rows.text(0, u"PSID"), rows.text(0, u"JGBM")};

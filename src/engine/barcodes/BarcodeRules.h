@@ -71,11 +71,13 @@ BarcodeReading ReadBarcodeInput(Connection &db, const QString &input,
                                 bool pricesEditable = true);
 
 // The stock row an outgoing document finds for a whole scanned text: the first KC_KCDTB row
-// whose serial number or supervision code equals it, rows still in stock first.
+// whose serial number or supervision code equals it, rows still in stock first; with
+// `stockDept` only rows of that stock department. Each of the two codes is looked up by its index.
 struct ScannedStockRow {
     QString SPBM, SCPH, PSID, JGBM;
 };
-std::optional<ScannedStockRow> FindStockRowByScan(Connection &db, const QString &text);
+std::optional<ScannedStockRow> FindStockRowByScan(Connection &db, const QString &text,
+                                                  const std::optional<QString> &stockDept = std::nullopt);
 
 } // namespace meddesk
 

@@ -74,6 +74,15 @@ namespace {
 // field with the line's own tax rate and discount, its packages following.
 void priceTakenLine(DocumentRows &lines, int row, const Decimal &price, const BatchTakingSettings &settings)
 {
+    if (settings.salesPricing) {
+        const LineSettings &pricing = *settings.salesPricing;
+        LineRef line = lines.line(row);
+        line.setValue(QStringLiteral("CBJJ"), QVariant::fromValue(price));
+        RecalcPrices(QStringLiteral("SJ"), line, 0, line.decimal(u"RT"), line.decimal(u"ZK"), pricing);
+        RecalcGuard packages;
+        UpdatePackages(QStringLiteral("SL"), line, packages, pricing);
+        return;
+    }
     if (!settings.pricing) {
         SetBatchValueIfPresent(lines, row, QStringLiteral("DJ"), QVariant::fromValue(price));
         return;
@@ -100,7 +109,20 @@ bool TakeStockBatches(Connection &db, DocumentRows &lines, int row, const QStrin
     QStringList taken = StockBatchColumns();
     if (settings.anyWarehouse)
         taken << QStringLiteral("CKBM") << QStringLiteral("CKMC");
-    const QString columns = (QStringList{QStringLiteral("KCSL"), QStringLiteral("CBJJ")} + taken).join(QStringLiteral(", "));
+    const bool sales = settings.salesPricing.has_value();
+    QStringList read = QStringList{QStringLiteral("KCSL"), QStringLiteral("CBJJ")} + taken;
+    if (sales)
+        read << QStringLiteral("DWBM") << QStringLiteral("DWMC");
+    const QString columns = read.join(QStringLiteral(", "));
+    // The purchase price stands in for a cost of 0 where negative stock is allowed.
+    std::optional<Decimal> purchasePrice;
+    auto costOf = [&](const Decimal &cost) {
+        if (!sales || !settings.negativeStockCost || !cost.isZero())
+            return cost;
+        if (!purchasePrice)
+            purchasePrice = GoodsFieldValue(db, QStringLiteral("JJ"), device);
+        return *purchasePrice;
+    };
     const QString dept = settings.stockDept.isNull() ? QStringLiteral("") : settings.stockDept;
     const RowSet stock =
         settings.anyWarehouse
@@ -149,7 +171,11 @@ bool TakeStockBatches(Connection &db, DocumentRows &lines, int row, const QStrin
         lines.setValue(r, u"SL", QVariant::fromValue(part));
         for (const QString &c : taken)
             SetBatchValueIfPresent(lines, r, c, stock.value(s, c));
-        priceTakenLine(lines, r, stock.decimal(s, u"CBJJ"), settings);
+        if (sales) {
+            SetBatchValueIfPresent(lines, r, QStringLiteral("GHSBM"), stock.value(s, u"DWBM"));
+            SetBatchValueIfPresent(lines, r, QStringLiteral("GHSMC"), stock.value(s, u"DWMC"));
+        }
+        priceTakenLine(lines, r, costOf(stock.decimal(s, u"CBJJ")), settings);
         remaining = RoundChecked(settings.qtyDecimals, QString(), remaining - part);
         if (remaining.sign() <= 0)
             return true;
@@ -165,7 +191,7 @@ bool TakeStockBatches(Connection &db, DocumentRows &lines, int row, const QStrin
         SetBatchValueIfPresent(lines, r, QStringLiteral("CKBM"), w.code);
         SetBatchValueIfPresent(lines, r, QStringLiteral("CKMC"), w.name);
     }
-    priceTakenLine(lines, r, GoodsFieldValue(db, QStringLiteral("JJ"), device), settings);
+    priceTakenLine(lines, r, sales ? costOf(Decimal()) : GoodsFieldValue(db, QStringLiteral("JJ"), device), settings);
     return true;
 }
 

@@ -27,6 +27,12 @@ struct BatchTakingSettings {
     // Each line's price goes into the purchase tracking field and leads RecalcPrices with the
     // line's own RT and ZK, its packages following; without it DJ takes the price as it is.
     std::optional<LineSettings> pricing = {};
+    // The sales variant (instead of `pricing`): the row's cost goes into CBJJ and its supplier
+    // DWBM, DWMC into GHSBM, GHSMC; the line keeps its own price, recalculated "SJ" with its RT
+    // and ZK, its packages following. The rest is costed 0, and with `negativeStockCost` a cost
+    // of 0 (of a row or of the rest) becomes the device's purchase price JJ.
+    std::optional<LineSettings> salesPricing = {};
+    bool negativeStockCost = false;
 };
 
 // The order stock rows are taken in: earliest expiry first (a row without expiry before any

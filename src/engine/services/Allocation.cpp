@@ -1,8 +1,12 @@
 #include "services/Allocation.h"
 
+#include "base/MessageRoutines.h"
 #include "services/LineArithmetic.h"
 
 namespace meddesk {
+
+inline const QString kMethodAboveDueText = QStringLiteral("当前结算方式的[收款]不能大于[应收金额]！");
+inline const QString kNonCashAboveDueText = QStringLiteral("所有非现金的[结算方式]，其[实收]合计不能大于[应收金额]！");
 
 namespace {
 const QStringList kCopied = {QStringLiteral("BM"), QStringLiteral("MC"), QStringLiteral("KM1BM"), QStringLiteral("KM2BM"),
@@ -28,6 +32,9 @@ void SettlementAllocation::open()
     m_savedXJS = m_header.value(0, u"XJS");
     m_savedEJS = m_header.value(0, u"EJS");
     m_savedWJS = m_header.value(0, u"WJS");
+    m_savedSK = m_header.hasColumn(u"SK") ? m_header.value(0, u"SK") : QVariant();
+    m_savedZL = m_header.hasColumn(u"ZL") ? m_header.value(0, u"ZL") : QVariant();
+    m_due = m_header.decimal(0, u"YJS");
     m_current = 0;
     if (m_readOnly)
         return;
@@ -54,7 +61,7 @@ void SettlementAllocation::createLines()
         for (const QString &c : kCopied)
             if (m_lines.hasColumn(c) && m_methods.hasColumn(c))
                 m_lines.setValue(l, c, m_methods.value(r, c));
-        if (m_kind == u"XTD" && m_lines.hasColumn(u"LX"))
+        if ((m_kind == u"XTD" || m_kind == u"XSD") && m_lines.hasColumn(u"LX"))
             m_lines.setValue(l, u"LX", m_methods.value(r, u"LX"));
     }
 }
@@ -69,10 +76,28 @@ int SettlementAllocation::lineOfMethod(const QString &code) const
     return -1;
 }
 
+QString SettlementAllocation::amountColumn() const
+{
+    return m_kind == u"XSD" ? QStringLiteral("SK") : QStringLiteral("JSJE");
+}
+
 bool SettlementAllocation::setAmount(int line, const QString &text)
 {
     if (m_readOnly)
         return false;
+    if (m_kind == u"XSD") {
+        Decimal value;
+        if (line < 0 || line >= m_lines.rowCount() || ParseBcdText(2, text.trimmed(), QStringLiteral("收款"), value))
+            return false;
+        if (m_lines.integer(line, u"LX") != 0 && value > m_due) {
+            ShowMessageBox(kMethodAboveDueText, kPromptCaptionColon, mb::Warning);
+            return false;
+        }
+        m_lines.setValue(line, u"SK", QVariant::fromValue(value));
+        m_lines.setValue(line, u"JSJE", QVariant::fromValue(value));
+        recalc();
+        return true;
+    }
     const bool took = SetBcdText(m_lines, line, QStringLiteral("JSJE"), 2, text, QStringLiteral("结算金额"));
     recalc();
     return took;
@@ -88,22 +113,67 @@ Decimal SettlementAllocation::total() const
 
 void SettlementAllocation::recalc()
 {
+    if (m_kind == u"XSD") {
+        allocateTendered();
+        return;
+    }
     const Decimal sum = total();
     m_header.setValue(0, u"XJS", QVariant::fromValue(sum));
     m_header.setValue(0, u"EJS", QVariant::fromValue(sum));
     m_header.setValue(0, u"WJS", QVariant::fromValue(m_header.decimal(0, u"YJS") - sum));
 }
 
-void SettlementAllocation::confirm()
+void SettlementAllocation::allocateTendered()
+{
+    Decimal tendered;
+    for (int l = 0; l < m_lines.rowCount(); ++l)
+        tendered += m_lines.decimal(l, u"SK");
+    // The change is given once, from the cash lines from the last upward.
+    Decimal change = tendered > m_due ? tendered - m_due : Decimal();
+    const Decimal totalChange = change;
+    Decimal settled;
+    m_nonCash = Decimal();
+    for (int l = m_lines.rowCount() - 1; l >= 0; --l) {
+        const Decimal sk = m_lines.decimal(l, u"SK");
+        Decimal given;
+        if (m_lines.integer(l, u"LX") != 0) {
+            m_nonCash += sk;
+        } else {
+            given = change < sk ? change : sk;
+            change -= given;
+        }
+        const Decimal part = sk - given;
+        m_lines.setValue(l, u"ZL", given.isZero() ? QVariant() : QVariant::fromValue(given));
+        m_lines.setValue(l, u"JSJE", part.isZero() ? QVariant() : QVariant::fromValue(part));
+        settled += part;
+    }
+    const Decimal givenChange = totalChange - change;
+    m_header.setValue(0, u"SK", QVariant::fromValue(tendered));
+    m_header.setValue(0, u"ZL", QVariant::fromValue(givenChange));
+    m_header.setValue(0, u"XJS", QVariant::fromValue(settled));
+    m_header.setValue(0, u"EJS", QVariant::fromValue(settled));
+    m_header.setValue(0, u"WJS", QVariant::fromValue(m_due - settled));
+}
+
+bool SettlementAllocation::confirm()
 {
     if (m_readOnly)
-        return;
+        return true;
+    const bool tendered = m_kind == u"XSD";
+    if (tendered) {
+        allocateTendered();
+        if (m_due.sign() > 0 && m_nonCash > m_due) {
+            ShowMessageBox(kNonCashAboveDueText, kPromptCaptionColon, mb::Warning);
+            return false;
+        }
+    }
     for (int l = m_lines.rowCount() - 1; l >= 0; --l)
-        if (m_lines.decimal(l, u"JSJE") == Decimal())
+        if (m_lines.decimal(l, tendered ? u"SK" : u"JSJE") == Decimal())
             m_lines.removeRow(l);
     for (int l = 0; l < m_lines.rowCount(); ++l)
         m_lines.setValue(l, u"XH", l + 1);
     recalc();
+    return true;
 }
 
 void SettlementAllocation::reset()
@@ -124,6 +194,10 @@ void SettlementAllocation::cancel()
     m_header.setValue(0, u"XJS", m_savedXJS);
     m_header.setValue(0, u"EJS", m_savedEJS);
     m_header.setValue(0, u"WJS", m_savedWJS);
+    if (m_kind == u"XSD") {
+        m_header.setValue(0, u"SK", m_savedSK);
+        m_header.setValue(0, u"ZL", m_savedZL);
+    }
 }
 
 } // namespace meddesk

@@ -5,23 +5,56 @@
 
 namespace meddesk {
 
+bool IsStockConditionColumn(const QString &column)
+{
+    static const QStringList columns{QStringLiteral("SCPH"), QStringLiteral("MJPH"), QStringLiteral("PSID"),
+                                     QStringLiteral("JGBM")};
+    return columns.contains(column);
+}
+
 RowSet FindGoodsByText(Connection &db, const QString &text, const GoodsTextMatch &match)
 {
-    QStringList alternatives{QStringLiteral("BM = ?"), QStringLiteral("JP like ?") + kLikeEscapeClause};
-    QVariantList params{text, ContainsPattern(text)};
-    if (match.barcode) {
-        alternatives.prepend(QStringLiteral("TM = ?"));
-        params.prepend(text);
-    }
-    if (match.name) {
-        alternatives << QStringLiteral("MC like ?") + kLikeEscapeClause;
+    QStringList alternatives{QStringLiteral("BM = ?")};
+    QVariantList params{text};
+    if (!match.codeOnly) {
+        alternatives << QStringLiteral("JP like ?") + kLikeEscapeClause;
         params << ContainsPattern(text);
+        if (match.barcode) {
+            alternatives.prepend(QStringLiteral("TM = ?"));
+            params.prepend(text);
+        }
+        if (match.name) {
+            alternatives << QStringLiteral("MC like ?") + kLikeEscapeClause;
+            params << ContainsPattern(text);
+        }
     }
-    QString sql = QStringLiteral("select * from BM_SP where (") + alternatives.join(QStringLiteral(" or ")) + u')';
+    QString select = QStringLiteral("select *");
+    QString stockSum;
+    QVariantList stockParams;
+    if (match.stockDept) {
+        stockSum = QStringLiteral("(select sum(KCSL) from KC_KCDTB k where k.BMBM = ? and k.SPBM = g.BM");
+        stockParams << (match.stockDept->isNull() ? QStringLiteral("") : *match.stockDept);
+        if (!match.negativeStock)
+            stockSum += QStringLiteral(" and k.KCSL > 0");
+        for (const auto &[column, value] : match.stockConditions) {
+            if (!IsStockConditionColumn(column))
+                continue;
+            stockSum += QStringLiteral(" and k.%1 = ?").arg(column);
+            stockParams << value;
+        }
+        stockSum += u')';
+        select = QStringLiteral("select g.*, coalesce(%1, 0) as SL").arg(stockSum);
+    }
+    QString sql = select + QStringLiteral(" from BM_SP g where (") + alternatives.join(QStringLiteral(" or ")) + u')';
     if (match.activeOnly)
         sql += QStringLiteral(" and QY_FLAG = 'T'");
+    QVariantList all = stockParams + params;
+    if (match.stockDept && !match.negativeStock) {
+        sql += QStringLiteral(" and (coalesce(%1, 0) > 0 or g.CB_FLAG = 'N')").arg(stockSum);
+        all += stockParams;
+    }
     sql += QStringLiteral(" order by LB, BM");
-    return db.select(sql, params);
+    return db.select(sql, all);
 }
 
 RowSet FindPartnersByText(Connection &db, const QString &text, bool activeOnly, bool phones)

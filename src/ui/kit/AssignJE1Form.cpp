@@ -1,6 +1,7 @@
 #include "ui/kit/AssignJE1Form.h"
 
 #include "context/LoginContext.h"
+#include "services/LineArithmetic.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/DialogColumns.h"
 #include "ui/kit/GridModel.h"
@@ -53,18 +54,29 @@ TFormAssignJE1::TFormAssignJE1(QWidget *owner, const QString &kind, const RowSet
     m_model->setClientDataSet(true);
     m_model->setInsertAllowed(false);
     m_model->setReadOnly(m_alloc.isReadOnly());
+    m_amountField = m_alloc.amountColumn();
+    const bool tendered = m_amountField == u"SK";
     QList<GridColumn> columns;
     columns << MakeColumn(QStringLiteral("XH"), QStringLiteral("序号"), 40, true)
             << MakeColumn(QStringLiteral("MC"), QStringLiteral("结算方式"), 120, true);
-    GridColumn amount = MakeColumn(QStringLiteral("JSJE"), QStringLiteral("结算金额"), 100);
-    amount.displayFormat = QStringLiteral("0.00");
-    amount.decimals = 2;
-    amount.titleColor = Qt::blue;
+    auto amountColumn = [](const char *field, const char *caption, bool readOnly) {
+        GridColumn c = MakeColumn(QString::fromLatin1(field), QString::fromUtf8(caption), 100, readOnly);
+        c.displayFormat = QStringLiteral("0.00");
+        c.decimals = 2;
+        if (!readOnly)
+            c.titleColor = Qt::blue;
+        c.footer = {GridFooterCell::Text, {}};
+        return c;
+    };
+    if (tendered)
+        columns << amountColumn("SK", "收款(*)", false) << amountColumn("ZL", "找零", true)
+                << amountColumn("JSJE", "实收", true);
+    else
+        columns << amountColumn("JSJE", "结算金额", false);
     GridColumn bill = MakeColumn(QStringLiteral("PH"), QStringLiteral("票据号码"), 120);
     bill.titleColor = Qt::blue;
-    columns << amount << bill;
+    columns << bill;
     columns[1].footer = {GridFooterCell::Text, QStringLiteral("合计")};
-    columns[2].footer = {GridFooterCell::Text, {}};
     m_model->setRowSet(m_lines);
     m_model->setColumns(columns);
     m_model->setEditFilter([this](int row, int column, const QVariant &value) {
@@ -72,7 +84,7 @@ TFormAssignJE1::TFormAssignJE1(QWidget *owner, const QString &kind, const RowSet
         if (src < 0 || src >= m_lines.rowCount())
             return false;
         const QString field = m_model->column(column).field;
-        if (field == u"JSJE") {
+        if (field == m_amountField) {
             const QString text = value.isNull() ? QString() : Decimal::fromVariant(value).toString();
             if (!m_alloc.setAmount(src, text))
                 return false;
@@ -89,7 +101,7 @@ TFormAssignJE1::TFormAssignJE1(QWidget *owner, const QString &kind, const RowSet
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &) {
         const int src = m_model->sourceRow(from.row());
         if (src >= 0 && src < m_lines.rowCount())
-            m_model->rowSet().setValue(src, u"JSJE", m_lines.value(src, u"JSJE"));
+            m_model->rowSet().setValue(src, m_amountField, m_lines.value(src, m_amountField));
     });
 
     m_grid = new DataGrid(this);
@@ -97,7 +109,7 @@ TFormAssignJE1::TFormAssignJE1(QWidget *owner, const QString &kind, const RowSet
     m_grid->setGridModel(m_model);
     m_grid->setFooterVisible(true);
     m_grid->installEventFilter(this);
-    m_grid->setItemDelegateForColumn(2, new AmountDelegate(m_grid, this));
+    m_grid->setItemDelegateForColumn(m_amountColumn, new AmountDelegate(m_grid, this));
 
     m_openLabel = new QLabel(this);
     m_openLabel->setObjectName(QStringLiteral("lbWJS"));
@@ -128,14 +140,36 @@ void TFormAssignJE1::showLines(int current)
 {
     m_model->setRowSet(m_lines);
     if (m_model->rowCount() > 0)
-        m_grid->setCurrentIndex(m_model->index(qBound(0, current, m_model->rowCount() - 1), 2));
+        m_grid->setCurrentIndex(m_model->index(qBound(0, current, m_model->rowCount() - 1), m_amountColumn));
     showAmounts();
+}
+
+void TFormAssignJE1::syncAmounts()
+{
+    RowSet &shown = m_model->rowSet();
+    for (int r = 0; r < m_lines.rowCount() && r < shown.rowCount(); ++r)
+        for (const char16_t *c : {u"SK", u"ZL", u"JSJE"})
+            if (shown.hasColumn(QStringView(c)) && m_lines.hasColumn(QStringView(c)))
+                shown.setValue(r, QStringView(c), m_lines.value(r, QStringView(c)));
+    m_model->rowsChanged();
 }
 
 void TFormAssignJE1::showAmounts()
 {
     const QString paid = money(m_header.decimal(0, u"XJS"));
     const QString open = money(m_header.decimal(0, u"WJS"));
+    if (m_amountField == u"SK") {
+        syncAmounts();
+        const QString sk = FormatNumber(12, 2, true, m_header.decimal(0, u"SK"));
+        const QString zl = FormatNumber(12, 2, true, m_header.decimal(0, u"ZL"));
+        m_model->updateColumn(2, [&](GridColumn &c) { c.footer.text = sk; });
+        m_model->updateColumn(3, [&](GridColumn &c) { c.footer.text = zl; });
+        m_model->updateColumn(4, [&](GridColumn &c) { c.footer.text = FormatNumber(12, 2, true, m_header.decimal(0, u"XJS")); });
+        m_openLabel->setText(QStringLiteral("欠款：") + open);
+        if (m_grid->footer())
+            m_grid->footer()->update();
+        return;
+    }
     m_model->updateColumn(2, [&](GridColumn &c) { c.footer.text = paid; });
     m_openLabel->setText(QStringLiteral("余款：") + open);
     if (m_grid->footer())
@@ -152,7 +186,7 @@ bool TFormAssignJE1::typeAmount(int row, const QString &text)
         return false;
     }
     // The model takes the stored amount; its filter finds the same value again.
-    return m_model->setData(m_model->index(row, 2), m_lines.value(src, u"JSJE"));
+    return m_model->setData(m_model->index(row, m_amountColumn), m_lines.value(src, m_amountField));
 }
 
 void TFormAssignJE1::commitEditor()
@@ -168,7 +202,10 @@ void TFormAssignJE1::confirm()
         return;
     if (!m_alloc.isReadOnly()) {
         commitEditor();
-        m_alloc.confirm();
+        if (!m_alloc.confirm()) {
+            m_grid->setFocus();
+            return;
+        }
         m_model->setRowSet(m_lines);
         showAmounts();
     }
@@ -220,7 +257,19 @@ void TFormAssignJE1::keyPressEvent(QKeyEvent *event)
         resetLines();
         return;
     }
+    if (event->text() == u"*" && (event->modifiers() & Qt::KeypadModifier) && m_model->rowCount() > 0) {
+        const QModelIndex at = m_grid->currentIndex();
+        m_grid->setCurrentIndex(m_model->index(at.isValid() ? at.row() : 0, m_amountColumn));
+        m_grid->setFocus();
+        return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+TFormAssignJE2::TFormAssignJE2(QWidget *owner, const RowSet &methods, RowSet &lines, RowSet &header)
+    : TFormAssignJE1(owner, QStringLiteral("XSD"), methods, lines, header)
+{
+    setObjectName(QStringLiteral("FormAssignJE2"));
 }
 
 } // namespace meddesk

@@ -44,6 +44,8 @@ private:
     void showLines(int current);
     void showAmounts();
     void commitEditor();
+    // The grid shows the amounts the allocation wrote into every line.
+    void syncAmounts();
 
     RowSet &m_lines;
     RowSet &m_header;
@@ -53,6 +55,18 @@ private:
     QLabel *m_openLabel;
     QPushButton *m_reset;
     bool m_closing = false;
+    QString m_amountField; // the typed column: JSJE, or SK where cash gives change
+    int m_amountColumn = 2;
+};
+
+// The sales outbound's view of the allocation ("结算金额分配"): the cash tendered per method
+// "收款(*)", the change "找零" given from the cash lines, the settled "实收"; footers of the
+// tendered, the change, the settled and the open amounts; the numeric-pad "*" goes to the
+// tendered column.
+class TFormAssignJE2 : public TFormAssignJE1 {
+    Q_OBJECT
+public:
+    TFormAssignJE2(QWidget *owner, const RowSet &methods, RowSet &lines, RowSet &header);
 };
 
 } // namespace meddesk

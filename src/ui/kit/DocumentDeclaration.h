@@ -60,6 +60,8 @@ struct DocumentReference {
     // maker and total where the source has them.
     QList<std::pair<QString, QString>> listColumns = {};
     bool byPartner = true;            // the picker may narrow the candidates to the document's partner
+    // The partner the reference needs first ("客户": the header's DWBM, focus on it); empty: none.
+    QString partnerNeeded = {};
 };
 
 // Where a refresh of the totals comes from: the edit of one line field (Line, mode 0) or a change
@@ -138,6 +140,10 @@ struct DocumentWindowDeclaration {
     std::function<void(DocumentRows &header, DocumentRows &lines)> totalsRoutine = {};
     // "打印完成！" also after a preview.
     bool printDoneAfterPreview = false;
+    // A scan of 14 characters or more takes the stock it names: the barcode rule's batch and
+    // serial narrow the goods' stock, else the stock row of the stock department whose serial or
+    // supervision code is the whole text fills the line with its goods and batch.
+    bool scanTakesStockRow = false;
 };
 
 } // namespace meddesk

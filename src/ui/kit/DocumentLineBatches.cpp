@@ -51,6 +51,7 @@ bool DocumentLineBatches::takeBatches(int row, const QString &quantityText)
     settings.stockDept = m_w.headerPanel().stockDept();
     settings.warehouse = defaultStockWarehouse(row);
     settings.qtyDecimals = CurrentLogin().QtyDecimals;
+    m_hooks.adjustBatchSettings(row, settings);
     QList<int> touched;
     CheckFailure failure;
     if (!TakeStockBatches(m_w.connection(), doc.lines, row, quantityText, settings, &touched, &failure)) {
@@ -61,7 +62,7 @@ bool DocumentLineBatches::takeBatches(int row, const QString &quantityText)
     for (int r : touched)
         editor.recalcLine(r, doc.lines.hasColumn(u"DJ") ? QStringLiteral("DJ") : QStringLiteral("SL"));
     editor.reload(row);
-    editor.refreshTotals();
+    editor.refreshTotals(TotalsMode::Line, row);
     return true;
 }
 

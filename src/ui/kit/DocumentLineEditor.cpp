@@ -269,11 +269,13 @@ bool DocumentLineEditor::deleteCurrentLine()
     if (!m_w.isEditable() || m_w.m_decl.fixedLines)
         return false;
     DocumentRows &lines = m_w.m_doc.lines;
-    const int r = currentLine();
+    int r = currentLine();
     if (r < 0 || r >= lines.rowCount())
         return false;
     m_hooks.beforeLineDeleted(r);
-    if (r >= lines.rowCount())
+    // The hook may have removed other lines (the line's gifts) and put the cursor back on it.
+    r = currentLine();
+    if (r < 0 || r >= lines.rowCount())
         return false;
     lines.removeRow(r);
     reload(std::min(r, lines.rowCount() - 1));
@@ -350,6 +352,9 @@ void DocumentLineEditor::refreshTotals(TotalsMode mode, int row)
         for (const DocumentTotal &t : m_w.m_decl.totals)
             m_w.headerPanel().showColumn(t.headerColumn);
         m_hooks.totalsRefreshed();
+        // The routine's hooks may have added or removed lines (gifts, bundle components).
+        if (m_model->rowCount() != doc.lines.rowCount())
+            m_model->rowsUpdated();
         m_model->rowsChanged();
         m_model->footersChanged();
         return;
@@ -427,7 +432,11 @@ int DocumentLineEditor::fillGoodsFromText(int row, const QString &text, int mode
     if (!m_hooks.beforeGoodsLookup(row))
         return -1;
     // Typed text matches literally; several devices go through the choice list.
-    RowSet found = FindGoodsByText(m_w.connection(), text);
+    GoodsTextMatch match;
+    match.codeOnly = mode == 1 || mode == 4;
+    match.stockConditions = m_scanConditions;
+    m_hooks.adjustGoodsMatch(mode, match);
+    RowSet found = FindGoodsByText(m_w.connection(), text, match);
     m_hooks.filterGoodsMatches(row, found);
     if (found.isEmpty()) {
         noGoodsFound();
@@ -491,7 +500,7 @@ void DocumentLineEditor::barcodeEntered()
     if (IsSignedText(text, &number)) {
         if (row >= 0)
             setLineValue(row, QStringLiteral("SL"), QVariant::fromValue(number));
-    } else if (IsDecimalText(text, &number)) {
+    } else if (IsDecimalText(text, &number) && priceEditable()) {
         if (row >= 0)
             setLineValue(row, QStringLiteral("DJ"), QVariant::fromValue(number));
     } else if (text.size() <= 2 && m_hooks.barcodeShortCode(text)) {
@@ -504,25 +513,62 @@ void DocumentLineEditor::barcodeEntered()
     m_codebar->clear();
 }
 
+bool DocumentLineEditor::priceEditable() const
+{
+    const int c = m_model->columnOf(QStringLiteral("DJ"));
+    return c >= 0 && !m_model->column(c).readOnly;
+}
+
 void DocumentLineEditor::applyBarcodeRule(const QString &text)
 {
     const RowSet rule = BarcodeRuleRow(m_w.connection(), static_cast<int>(text.size()));
-    if (rule.isEmpty()) {
+    const bool outgoing = m_w.kind().stock.direction == StockDirection::Outgoing;
+    if (rule.isEmpty() && !m_w.m_decl.scanTakesStockRow) {
         fillGoodsFromText(currentLine(), text, 3);
         return;
     }
     auto part = [&](const char *from, const char *to) -> QString {
+        if (rule.isEmpty())
+            return {};
         const long long a = rule.integer(0, QString::fromLatin1(from));
         const long long b = rule.integer(0, QString::fromLatin1(to));
         if (a <= 0 || b <= 0 || text.size() < b || b < a)
             return {};
         return text.mid(static_cast<int>(a - 1), static_cast<int>(b - a + 1));
     };
+    if (outgoing && m_w.m_decl.scanTakesStockRow) {
+        // An outgoing line takes the stock the scan names: the rule's batch and serial narrow the
+        // goods' stock; else the stock row whose serial or supervision code is the whole text.
+        struct Conditions {
+            QList<std::pair<QString, QString>> &held;
+            ~Conditions() { held.clear(); }
+        } scoped{m_scanConditions};
+        if (!rule.isEmpty()) {
+            if (const QString batch = part("SCPH1", "SCPH2"); !batch.isEmpty())
+                m_scanConditions.append({QStringLiteral("SCPH"), batch});
+            if (const QString serial = part("PSID1", "PSID2"); !serial.isEmpty())
+                m_scanConditions.append({QStringLiteral("PSID"), serial});
+            const QString code = part("CPDM1", "CPDM2");
+            if (fillGoodsFromText(currentLine(), code.isEmpty() ? text : code, 3) >= 0)
+                return;
+            m_scanConditions.clear();
+        }
+        const auto hit = FindStockRowByScan(m_w.connection(), text, m_w.stockDept());
+        if (!hit) {
+            fillGoodsFromText(currentLine(), text, 3);
+            return;
+        }
+        for (const auto &[column, value] :
+             {std::pair{QStringLiteral("SCPH"), hit->SCPH}, std::pair{QStringLiteral("PSID"), hit->PSID},
+              std::pair{QStringLiteral("JGBM"), hit->JGBM}})
+            if (!value.isEmpty())
+                m_scanConditions.append({column, value});
+        fillGoodsLine(currentLine(), hit->SPBM, 4);
+        return;
+    }
     const QString code = part("CPDM1", "CPDM2");
     const int row = fillGoodsFromText(currentLine(), code.isEmpty() ? text : code, 3);
-    if (row < 0)
-        return;
-    if (m_w.kind().stock.direction == StockDirection::Outgoing)
+    if (row < 0 || outgoing)
         return;
     DocumentRows &lines = m_w.m_doc.lines;
     RecalcGuard::Pause shelf(m_guards.shelfLife);

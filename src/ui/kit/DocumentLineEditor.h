@@ -39,6 +39,9 @@ public:
     GridModel *model() const { return m_model; }
     QLineEdit *barcodeBox() const { return m_codebar; }
     LineGuards &guards() { return m_guards; }
+    // The stock conditions of the scan being taken (batch, serial): the goods lookup and the
+    // window's fill of an outgoing line narrow the stock to them.
+    const QList<std::pair<QString, QString>> &scanConditions() const { return m_scanConditions; }
     LineSettings settings() const;
 
     // The model shows the lines again (after lines were added or removed): the cursor goes to
@@ -75,10 +78,13 @@ private:
     bool editFilter(int row, int column, const QVariant &value);
     void noGoodsFound();
     void applyBarcodeRule(const QString &text);
+    // The unit-price column can be typed into (a decimal scan goes into it).
+    bool priceEditable() const;
 
     DocumentWindow &m_w;
     LineEditorHooks &m_hooks;
     LineGuards m_guards;
+    QList<std::pair<QString, QString>> m_scanConditions;
     DataGrid *m_grid = nullptr;
     GridModel *m_model = nullptr;
     QLineEdit *m_codebar = nullptr;

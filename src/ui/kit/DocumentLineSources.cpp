@@ -97,12 +97,17 @@ bool DocumentLineSources::importLines()
 bool DocumentLineSources::referTo(int referenceIndex)
 {
     const DocumentWindowDeclaration &decl = m_w.m_decl;
-    if (referenceIndex < 0 || referenceIndex >= decl.references.size())
-        return false;
-    if (!m_w.isEditable() || !departmentGiven())
+    if (referenceIndex < 0 || referenceIndex >= decl.references.size() || !m_w.isEditable())
         return false;
     Document &doc = m_w.m_doc;
     const DocumentReference &ref = decl.references[referenceIndex];
+    if (!ref.partnerNeeded.isEmpty() && doc.header.hasColumn(u"DWBM")
+        && CheckRequired(doc.header.text(0, u"DWBM").trimmed(), ref.partnerNeeded)) {
+        m_w.headerPanel().focusColumn(QStringLiteral("DWBM"));
+        return false;
+    }
+    if (!departmentGiven())
+        return false;
     const TableDef *source = Catalogue::builtIn().table(ref.table);
     if (!source)
         return false;

@@ -586,8 +586,11 @@ bool DocumentWindow::assignAmounts()
     RowSet header = m_doc.header.snapshot();
     bool accepted = false;
     {
-        TFormAssignJE1 dialog(this, m_decl.kind.kind, methods, lines, header);
-        accepted = dialog.exec() == QDialog::Accepted;
+        // Where cash gives change (the sales outbound) the tendered view of the allocation.
+        std::unique_ptr<TFormAssignJE1> dialog =
+            m_decl.kind.kind == u"XSD" ? std::make_unique<TFormAssignJE2>(this, methods, lines, header)
+                                        : std::make_unique<TFormAssignJE1>(this, m_decl.kind.kind, methods, lines, header);
+        accepted = dialog->exec() == QDialog::Accepted;
     }
     if (!accepted || m_doc.isAudited())
         return false;

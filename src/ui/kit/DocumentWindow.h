@@ -27,6 +27,8 @@ class QPushButton;
 namespace meddesk {
 
 class Connection;
+struct BatchTakingSettings;
+struct GoodsTextMatch;
 class DocumentHeaderPanel;
 class DocumentHotKeyMap;
 class DocumentLineBatches;
@@ -132,6 +134,9 @@ public:
     // A barcode-box text of at most two characters the window takes itself (a settlement-method
     // code); true when taken.
     virtual bool barcodeShortCode(const QString & /*text*/) { return false; }
+    // How a typed text or scan of a mode (1 to 4) is looked up among the goods (the match holds
+    // the stock conditions of a scan); the window may join the stock of its stock department.
+    virtual void adjustGoodsMatch(int /*mode*/, GoodsTextMatch & /*match*/) {}
 
 protected:
     ~LineEditorHooks() = default;
@@ -160,6 +165,8 @@ public:
     // window's defaults are DocumentLineBatches::chooseBatch and chooseSerials.
     virtual bool chooseLineBatch() = 0;
     virtual bool chooseLineSerials() = 0;
+    // Where a typed quantity of line `row` takes its batches from and how the lines are costed.
+    virtual void adjustBatchSettings(int /*row*/, BatchTakingSettings & /*settings*/) {}
 
 protected:
     ~LineBatchHooks() = default;

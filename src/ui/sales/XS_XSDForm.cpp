@@ -1,5 +1,6 @@
 #include "ui/sales/XS_XSDForm.h"
 
+#include "base/DateText.h"
 #include "base/IniFile.h"
 #include "base/MessageRoutines.h"
 #include "base/ProgramFolder.h"
@@ -19,9 +20,11 @@
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/DocumentHeaderBoxes.h"
 #include "ui/kit/DocumentHeaderPanel.h"
+#include "ui/kit/DocumentLineEditor.h"
 #include "ui/kit/DocumentReviewPanel.h"
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridRoutines.h"
+#include "ui/kit/InputPSID2Form.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/sales/CX_CQWFKJLForm.h"
 #include "ui/sales/CX_XFJLForm.h"
@@ -29,6 +32,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,6 +158,35 @@ DocumentWindowDeclaration OutboundDeclaration(bool review)
     d.takeBatchesOnQuantity = true;
     d.printAmountColumn = QStringLiteral("YJS");
     d.printDoneAfterPreview = true;
+    d.scanTakesStockRow = true;
+    d.importButton = true;
+    d.amountAllocation = true;
+    // The reference menu: sales orders and outbounds spread over the stock, stock-ins and
+    // transfers taken with their batches.
+    const QList<std::pair<QString, QString>> documents = {
+        {QStringLiteral("ID"), QStringLiteral("单据编号")}, {QStringLiteral("RQ"), QStringLiteral("单据日期")},
+        {QStringLiteral("BMMC"), QStringLiteral("部门")},   {QStringLiteral("DWMC"), QStringLiteral("客户")},
+        {QStringLiteral("ZSL"), QStringLiteral("总数量")},  {QStringLiteral("ZJE"), QStringLiteral("总金额")},
+        {QStringLiteral("ZSE"), QStringLiteral("总税额")},  {QStringLiteral("ZHJ"), QStringLiteral("总合计")},
+        {QStringLiteral("JBRMC"), QStringLiteral("经办人")}, {QStringLiteral("ZDR"), QStringLiteral("制单人")},
+        {QStringLiteral("SHR"), QStringLiteral("审核人")},  {QStringLiteral("BZ"), QStringLiteral("备注")}};
+    const QList<std::pair<QString, QString>> transfers = {
+        {QStringLiteral("ID"), QStringLiteral("单据编号")},     {QStringLiteral("RQ"), QStringLiteral("单据日期")},
+        {QStringLiteral("DCBMMC"), QStringLiteral("调出部门")}, {QStringLiteral("DCCKMC"), QStringLiteral("调出仓库")},
+        {QStringLiteral("DRBMMC"), QStringLiteral("调入部门")}, {QStringLiteral("DRCKMC"), QStringLiteral("调入仓库")},
+        {QStringLiteral("ZSL"), QStringLiteral("总数量")},      {QStringLiteral("ZJE"), QStringLiteral("总金额")},
+        {QStringLiteral("JBRMC"), QStringLiteral("经办人")},    {QStringLiteral("ZDR"), QStringLiteral("制单人")},
+        {QStringLiteral("SHR"), QStringLiteral("审核人")},      {QStringLiteral("BZ"), QStringLiteral("备注")}};
+    d.references = {
+        {QStringLiteral("销售订货单(&D)"), QStringLiteral("销售订货单"), QStringLiteral("XDD_ZB"), 0, QStringLiteral("SL"),
+         documents},
+        {QStringLiteral("销售出库单(&C)"), QStringLiteral("销售出库单"), QStringLiteral("XSD_ZB"), 0, QStringLiteral("SL"),
+         documents},
+        {QStringLiteral("采购入库单(&R)"), QStringLiteral("采购入库单"), QStringLiteral("RKD_ZB"), 0, QStringLiteral("SL"),
+         documents, true, QStringLiteral("客户")},
+        {QStringLiteral("库存调拨单(&D)"), QStringLiteral("调拨单"), QStringLiteral("DBD_ZB"), 0, QStringLiteral("SL"),
+         transfers, true, QStringLiteral("客户")},
+    };
     return d;
 }
 
@@ -161,7 +194,10 @@ DocumentWindowDeclaration OutboundDeclaration(bool review)
 
 TFormXS_XSD::TFormXS_XSD(QWidget *parent, bool review)
     : DocumentWindow(OutboundDeclaration(review), parent),
-      m_terms(connection(), CurrentLogin(), SalesTermsPolicyOf(QStringLiteral("XSD")))
+      m_terms(connection(), CurrentLogin(), SalesTermsPolicyOf(QStringLiteral("XSD"))),
+      m_sales(connection(), CurrentLogin(), m_terms),
+      m_methods(DocumentSettlementMethods(connection())),
+      m_checkout(document().header, document().settlement, m_methods)
 {
     buildExtras();
     if (review)
@@ -255,6 +291,23 @@ void TFormXS_XSD::buildExtras()
             });
         }
 
+    // After the allocation the header's cash and reduction are what the boxes hold.
+    if (auto *assign = findChild<QPushButton *>(QStringLiteral("btAssignJE")))
+        connect(assign, &QPushButton::clicked, this, [this] {
+            m_committedCash = document().header.decimal(0, u"SK");
+            m_committedReduction = document().header.decimal(0, u"TJE");
+            showCheckout();
+        });
+    // The counter's split and replenishment windows are not part of this program yet.
+    if (auto *tools = findChild<QWidget *>(QStringLiteral("ToolPanel")))
+        if (auto *toolRow = qobject_cast<QHBoxLayout *>(tools->layout()))
+            for (const auto &[name, caption] : {std::pair{"tbCL", "拆零[&C]"}, std::pair{"tbBH", "补货[&H]"}}) {
+                QToolButton *b = AddBarButton(tools, toolRow, QString::fromLatin1(name), QString::fromUtf8(caption));
+                toolRow->removeWidget(b);
+                toolRow->insertWidget(std::max(toolRow->count() - 2, 0), b);
+                b->setEnabled(false);
+                b->setProperty("Tag", 0);
+            }
     if (QLineEdit *e = headerEdit(QStringLiteral("JBRBM")))
         connect(e, &QLineEdit::editingFinished, this, [this] {
             if (m_busy || !isEditable())
@@ -272,6 +325,8 @@ void TFormXS_XSD::buildExtras()
             chooseLineBatch();
         else if (field == u"PSID")
             chooseLineSerials();
+        else if (field == u"CKBM")
+            chooseLineWarehouse();
     });
 }
 
@@ -363,6 +418,9 @@ void TFormXS_XSD::afterLoad(LoadResult result)
                                       }, {}});
         headerPanel().show();
         showCustomer();
+        if (doc.settlement.rowCount() == 0)
+            m_checkout.chooseMethod(doc.header.text(0, u"JSFSBM"), false);
+        showCheckout();
     } else {
         bool ok = false;
         const int pjlx = doc.header.text(0, u"PJLX").toInt(&ok);
@@ -376,6 +434,9 @@ void TFormXS_XSD::afterLoad(LoadResult result)
     }
     ShowWarehouseColumns(grid(), defaultWarehouse().code.isEmpty() || doc.isAudited());
     showBalances();
+    m_committedCash = doc.header.decimal(0, u"SK");
+    m_committedReduction = doc.header.decimal(0, u"TJE");
+    m_dueBefore = doc.header.decimal(0, u"YJS");
     if (m_reviewPanel)
         m_reviewPanel->refresh();
 }
@@ -400,6 +461,9 @@ CustomerRuleResult TFormXS_XSD::applyCustomer(const QString &code, bool typed)
     };
     questions.overdue = [this](const QString &c, const QString &name) {
         return AskOverdueCustomer(this, connection(), c, name);
+    };
+    questions.linePriced = [this](DocumentRows &lines, int row) {
+        sales().applyGiftPromotion(document().header, lines, row);
     };
     const CustomerRuleResult result =
         m_terms.applyCustomer(doc.header, doc.lines, code.trimmed(), typed, m_lastPrice->isChecked(), questions);
@@ -429,8 +493,44 @@ void TFormXS_XSD::showBalances()
     ShowPartnerBalances(connection(), code, m_balances);
 }
 
+void TFormXS_XSD::showCheckout()
+{
+    for (const char *c : {"JSFSBM", "JSFSMC", "YJS", "SK", "ZL", "XJS", "TJE", "ZHJ"})
+        headerPanel().showColumn(QString::fromLatin1(c));
+}
+
+void TFormXS_XSD::totalsRefreshed()
+{
+    // A new total (a line changed) is a new due amount: the tendered cash starts again.
+    Document &doc = document();
+    if (m_busy || !isEditable() || doc.header.decimal(0, u"YJS") == m_dueBefore)
+        return;
+    doc.header.setValue(0, u"YJS", QVariant::fromValue(m_dueBefore));
+    m_checkout.dueChanged();
+    m_dueBefore = doc.header.decimal(0, u"YJS");
+    showCheckout();
+}
+
 bool TFormXS_XSD::headerTextTyped(const QString &column, const QString &text)
 {
+    Document &doc = document();
+    if (column.compare(u"SK", Qt::CaseInsensitive) == 0 || column.compare(u"TJE", Qt::CaseInsensitive) == 0) {
+        // The box stored each keystroke; the amount typed counts when the box is left.
+        const bool cash = column.compare(u"SK", Qt::CaseInsensitive) == 0;
+        m_busy = true;
+        doc.header.setValue(0, column, QVariant::fromValue(cash ? m_committedCash : m_committedReduction));
+        m_busy = false;
+        const bool ok = cash ? m_checkout.typeTendered(text, CurrentLogin().PriceDecimals)
+                             : m_checkout.typeReduction(text, CurrentLogin().PriceDecimals);
+        m_committedCash = doc.header.decimal(0, u"SK");
+        m_committedReduction = doc.header.decimal(0, u"TJE");
+        m_dueBefore = doc.header.decimal(0, u"YJS");
+        showCheckout();
+        if (!ok)
+            if (QLineEdit *e = headerEdit(column))
+                e->setFocus();
+        return true;
+    }
     if (column.compare(u"DWBM", Qt::CaseInsensitive) != 0)
         return false;
     const QString taken = m_terms.partner().isEmpty() ? QString() : m_terms.partner().text(0, u"BM");
@@ -456,6 +556,10 @@ void TFormXS_XSD::headerValueChanged(const QString &column)
         applyCustomer(document().header.text(0, u"DWBM"), false);
     } else if (column.compare(u"ZDZK", Qt::CaseInsensitive) == 0) {
         applyWholeDiscount();
+    } else if (column.compare(u"JSFSBM", Qt::CaseInsensitive) == 0) {
+        m_checkout.chooseMethod(document().header.text(0, u"JSFSBM"), true);
+        m_committedCash = document().header.decimal(0, u"SK");
+        showCheckout();
     }
 }
 
@@ -495,15 +599,199 @@ void TFormXS_XSD::departmentChanged()
 
 // ---- Lines ------------------------------------------------------------------------------------
 
-QString TFormXS_XSD::priceNewLine(int row, const RowSet &)
+SalesLines &TFormXS_XSD::sales()
+{
+    m_sales.setStockDept(stockDept(), defaultWarehouse());
+    m_sales.setLastPrice(m_lastPrice->isChecked());
+    return m_sales;
+}
+
+bool TFormXS_XSD::lineHasGoods(int row)
+{
+    const DocumentRows &lines = document().lines;
+    if (row < 0 || row >= lines.rowCount())
+        return false;
+    if (CheckRequired(lines.text(row, u"SPBM").trimmed(), QStringLiteral("器械编码"))) {
+        lineEditor().focusLine(row, QStringLiteral("SPBM"));
+        return false;
+    }
+    return true;
+}
+
+bool TFormXS_XSD::beforeGoodsLookup(int)
+{
+    if (CheckRequired(document().header.text(0, u"BMBM").trimmed(), QStringLiteral("部门"))) {
+        headerPanel().focusColumn(QStringLiteral("BMBM"));
+        return false;
+    }
+    return true;
+}
+
+void TFormXS_XSD::adjustGoodsMatch(int mode, GoodsTextMatch &match)
+{
+    match = sales().goodsMatch(mode, match.stockConditions);
+}
+
+bool TFormXS_XSD::acceptGoods(int, const RowSet &goods)
+{
+    return m_sales.inCustomerScope(goods);
+}
+
+QString TFormXS_XSD::priceNewLine(int row, const RowSet &goods)
 {
     Document &doc = document();
     if (doc.lines.hasColumn(u"DZ") && doc.lines.text(row, u"DZ").isEmpty())
         doc.lines.setValue(row, u"DZ", QStringLiteral("T"));
     if (doc.lines.text(row, u"ZP").isEmpty())
         doc.lines.setValue(row, u"ZP", QStringLiteral("F"));
-    m_terms.priceLine(doc.header, doc.lines, row, m_lastPrice->isChecked());
+    // The goods' stock in the stock department (narrowed to a scan's batch or serial), its first
+    // batch, the cost and the price; the line is priced whole.
+    sales().fillLine(doc.header, doc.lines, row, goods, lineEditor().scanConditions());
     return {};
+}
+
+bool TFormXS_XSD::lineValueAccepted(int row, const QString &field, QVariant &value)
+{
+    Document &doc = document();
+    const QString f = field.toUpper();
+    if (f == u"SCPH") {
+        if (sales().takeTypedBatch(doc.lines, row, DocumentCellText(value)) == TypedBatch::Taken)
+            refreshTotals(TotalsMode::Line, row);
+        return false;
+    }
+    if (f == u"CKBM") {
+        if (!lineHasGoods(row))
+            return false;
+        Warehouse w = sales().warehouseOfCode(DocumentCellText(value).trimmed());
+        if (w.code.isEmpty() && !ChooseWarehouse(stockDept(), w.code, w.name))
+            return false;
+        if (!w.code.isEmpty())
+            takeLineWarehouse(row, w);
+        return false;
+    }
+    if (f == u"JS" && !(doc.lines.decimal(row, u"MJSL") > Decimal()))
+        return false;
+    return sales().valueAccepted(doc.header, doc.lines, row, f, value);
+}
+
+void TFormXS_XSD::takeLineWarehouse(int row, const Warehouse &warehouse)
+{
+    DocumentRows &lines = document().lines;
+    lines.setValue(row, u"CKBM", warehouse.code);
+    lines.setValue(row, u"CKMC", warehouse.name);
+    m_sales.setLastWarehouse(warehouse);
+    sales().rereadCost(lines, row);
+    showLine(row);
+    refreshTotals(TotalsMode::Bulk);
+}
+
+void TFormXS_XSD::chooseLineWarehouse()
+{
+    const int row = currentLine();
+    if (!isEditable() || !lineHasGoods(row))
+        return;
+    Warehouse w;
+    if (ChooseWarehouse(stockDept(), w.code, w.name) && !w.code.isEmpty())
+        takeLineWarehouse(row, w);
+}
+
+void TFormXS_XSD::beforeTotals(TotalsMode mode, int row)
+{
+    m_dueBefore = document().header.decimal(0, u"YJS");
+    // After a line field changed: the line's gift promotion, then its bundle.
+    if (mode != TotalsMode::Line || row < 0 || row >= document().lines.rowCount())
+        return;
+    Document &doc = document();
+    const int at = sales().applyGiftPromotion(doc.header, doc.lines, row);
+    m_sales.applyBundle(doc.header, doc.lines, at);
+}
+
+void TFormXS_XSD::beforeLineDeleted(int row)
+{
+    const int at = sales().removeGiftLines(document().lines, row);
+    reloadLines(at);
+}
+
+void TFormXS_XSD::referenceChosen(const DocumentReference &reference, const QString &sourceNumber)
+{
+    if (sourceNumber.isEmpty())
+        return;
+    using Source = SalesLines::Source;
+    std::optional<Source> source;
+    for (Source s : {Source::SalesOrder, Source::SalesOutbound, Source::StockIn, Source::Transfer})
+        if (SalesLines::sourceHeaderTable(s) == reference.table)
+            source = s;
+    if (!source)
+        return;
+    Document &doc = document();
+    QList<int> written;
+    {
+        RecalcGuard::Pause recalc(lineGuards().recalc);
+        written = sales().copySource(doc.header, doc.lines, currentLine(), *source, sourceNumber);
+    }
+    reloadLines(written.isEmpty() ? -1 : 0);
+    refreshTotals(TotalsMode::Bulk);
+}
+
+void TFormXS_XSD::afterImport(int firstNew)
+{
+    {
+        RecalcGuard::Pause recalc(lineGuards().recalc);
+        sales().completeImportedLines(document().lines, firstNew);
+    }
+    refreshTotals(TotalsMode::Line, currentLine());
+}
+
+void TFormXS_XSD::adjustBatchSettings(int, BatchTakingSettings &settings)
+{
+    settings = sales().batchSettings();
+}
+
+bool TFormXS_XSD::chooseLineBatch()
+{
+    DocumentRows &lines = document().lines;
+    const int row = currentLine();
+    if (!isEditable() || !lineHasGoods(row) || lines.text(row, u"CB") != u"A")
+        return false;
+    TChoiceSCPH choice;
+    if (ChooseBatch(choice, stockDept(), lines.text(row, u"SPBM"), DateText(headerPanel().dateBox()->date()),
+                    QStringLiteral("XSD"))) {
+        RecalcGuard::Pause recalc(lineGuards().recalc);
+        const std::pair<const char16_t *, QString> values[] = {
+            {u"SCPH", choice.SCPH}, {u"SCRQ", choice.SCRQ}, {u"YXQZ", choice.YXQZ}, {u"MJPH", choice.MJPH},
+            {u"MJRQ", choice.MJRQ}, {u"MJXQ", choice.MJXQ}, {u"PSID", choice.PSID}, {u"JGBM", choice.JGBM},
+            {u"CKBM", choice.CKBM}, {u"CKMC", choice.CKMC}, {u"GHSBM", choice.DWBM}, {u"GHSMC", choice.DWMC}};
+        for (const auto &[column, text] : values) {
+            const int index = lines.indexOf(QStringView(column));
+            if (lines.columns()[index].type == FieldType::DateTime)
+                lines.setValue(row, index, text.isEmpty() ? QVariant() : QVariant(ParseDateTime(text)));
+            else
+                lines.setValue(row, index, text);
+        }
+        lines.setValue(row, u"CBJJ", QVariant::fromValue(choice.CBJJ));
+        showLine(row);
+    }
+    refreshTotals(TotalsMode::Line, row);
+    return true;
+}
+
+bool TFormXS_XSD::chooseLineSerials()
+{
+    DocumentRows &lines = document().lines;
+    const int row = currentLine();
+    if (!isEditable() || !lineHasGoods(row))
+        return false;
+    TFormInputPSID2 dialog(this, connection(), document().header.text(0, u"LX") == kRetail, stockDept(), QString(),
+                           lines.snapshot(), row);
+    if (dialog.exec() != QDialog::Accepted)
+        return true;
+    {
+        RecalcGuard::Pause recalc(lineGuards().recalc);
+        sales().takeSerials(lines, row, dialog.chosenRows());
+    }
+    reloadLines(row);
+    refreshTotals(TotalsMode::Line, row);
+    return true;
 }
 
 void TFormXS_XSD::typedTextRefused(int, const QString &field, const QString &text)

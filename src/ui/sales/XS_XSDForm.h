@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/RowSet.h"
+#include "documents/sales/RetailCheckout.h"
+#include "documents/sales/SalesLines.h"
 #include "documents/sales/SalesTerms.h"
 #include "ui/kit/DocumentWindow.h"
 
@@ -54,6 +56,18 @@ protected:
     QString priceNewLine(int row, const RowSet &goods) override;
     void typedTextRefused(int row, const QString &field, const QString &text) override;
     void afterLineAppended(int row) override;
+    bool beforeGoodsLookup(int row) override;
+    void adjustGoodsMatch(int mode, GoodsTextMatch &match) override;
+    bool acceptGoods(int row, const RowSet &goods) override;
+    bool lineValueAccepted(int row, const QString &field, QVariant &value) override;
+    void beforeTotals(TotalsMode mode, int row) override;
+    void beforeLineDeleted(int row) override;
+    void adjustBatchSettings(int row, BatchTakingSettings &settings) override;
+    void referenceChosen(const DocumentReference &reference, const QString &sourceNumber) override;
+    void afterImport(int firstNew) override;
+    void totalsRefreshed() override;
+    bool chooseLineBatch() override;
+    bool chooseLineSerials() override;
     bool ownHotKeyAction(DocumentAction action) override;
     bool hotKeyAllowed(DocumentAction action) override;
 
@@ -65,8 +79,22 @@ private:
     void showCustomer();
     void applyWholeDiscount();
     void setSalesKindBox(const QString &kind);
+    // The line rules with the window's stock department and last-price box.
+    SalesLines &sales();
+    // A warehouse typed or chosen on a line: the cost of its stock row follows.
+    void takeLineWarehouse(int row, const Warehouse &warehouse);
+    void chooseLineWarehouse();
+    // The checkout amounts' boxes show the header row again.
+    void showCheckout();
+    // A line needs its goods first ("器械编码").
+    bool lineHasGoods(int row);
 
     SalesTerms m_terms;
+    SalesLines m_sales;
+    RowSet m_methods;
+    RetailCheckout m_checkout;
+    Decimal m_dueBefore;
+    Decimal m_committedCash, m_committedReduction;
     QString m_salesKind = QStringLiteral("零售");
     int m_printRows = 7;
     QComboBox *m_kindBox = nullptr;
