@@ -138,6 +138,12 @@ struct DocumentWindowDeclaration {
     std::function<void(DocumentRows &header, DocumentRows &lines)> totalsRoutine = {};
     // "打印完成！" also after a preview.
     bool printDoneAfterPreview = false;
+    // The review window stays an MDI child (placed and tabbed when a main window is there) with
+    // its hot keys; the tagged panels are locked as ShowReadOnly locks them and the voucher
+    // button is hidden instead of printing.
+    bool reviewInMdi = false;
+    // The export's title ends with "-" and the partner's name DWMC.
+    bool exportTitlePartner = false;
 };
 
 } // namespace meddesk

@@ -205,6 +205,13 @@ void ShowReadOnly(QWidget *window)
         if (const MdiHost *host = CurrentMdiHost(); host && host->frame)
             window->move(host->frame->geometry().center() - window->rect().center());
     }
+    LockTaggedParts(window);
+}
+
+void LockTaggedParts(QWidget *window)
+{
+    if (!window)
+        return;
     const QColor plainTitle = window->palette().color(QPalette::WindowText);
     for (DataGrid *grid : window->findChildren<DataGrid *>()) {
         if (tagOf(grid) > 0) {

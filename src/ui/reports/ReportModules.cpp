@@ -7,6 +7,8 @@
 #include "ui/purchase/CG_DHDForm.h"
 #include "ui/purchase/CG_THDForm.h"
 #include "ui/reports/CheckCenterForm.h"
+#include "ui/sales/XS_DHDForm.h"
+#include "ui/sales/XS_THDForm.h"
 #include "ui/sales/XS_XSDForm.h"
 #include "ui/shell/ModuleRegistry.h"
 
@@ -61,6 +63,12 @@ void RegisterReportModules()
     });
     RegisterReviewWindow(QStringLiteral("XSD"), [](const QString &number) {
         TFormXS_XSD::CreateForCheck(QApplication::activeWindow(), number);
+    });
+    RegisterReviewWindow(QStringLiteral("XDD"), [](const QString &number) {
+        DocumentWindow::showReviewModally(TFormXS_DHD::CreateForCheck(QApplication::activeWindow(), number));
+    });
+    RegisterReviewWindow(QStringLiteral("XTD"), [](const QString &number) {
+        TFormXS_THD::CreateForCheck(QApplication::activeWindow(), number);
     });
 
     // One window per declared report, keyed by its form name.

@@ -1,0 +1,157 @@
+#include "ui/sales/XS_BHDForm.h"
+
+#include "base/IniFile.h"
+#include "base/ProgramFolder.h"
+#include "context/LoginContext.h"
+#include "documents/sales/SalesOrderKind.h"
+#include "master/CodeLookups.h"
+#include "ui/kit/DocumentHeaderBoxes.h"
+#include "ui/kit/DocumentHeaderPanel.h"
+#include "ui/kit/MdiChild.h"
+
+#include <QEvent>
+#include <QEventLoop>
+#include <QLineEdit>
+
+#include <memory>
+
+namespace meddesk {
+
+namespace {
+
+DocumentWindowDeclaration ReplenishmentDeclaration()
+{
+    DocumentWindowDeclaration d;
+    d.kind = ReplenishmentKind();
+    d.objectName = QStringLiteral("TFormXS_BHD");
+    d.caption = QStringLiteral("销售补货单");
+    d.lineKind = LineKind::Stock;
+    using F = GridFooterCell;
+    d.columns = {
+        {QStringLiteral("XH"), QStringLiteral("序号"), 40},
+        {QStringLiteral("SPBM"), QStringLiteral("器械编码"), 90, true, true},
+        {QStringLiteral("SPMC"), QStringLiteral("器械名称"), 120},
+        {QStringLiteral("XHGG"), QStringLiteral("规格型号"), 90},
+        {QStringLiteral("CLMC"), QStringLiteral("材料名称"), 80},
+        {QStringLiteral("SCCJ"), QStringLiteral("生产企业"), 110},
+        {QStringLiteral("ZCZH"), QStringLiteral("注册证号"), 100},
+        {QStringLiteral("JLDW"), QStringLiteral("单位"), 40},
+        {QStringLiteral("SL"), QStringLiteral("数量"), 60, true, false, F::Sum},
+        {QStringLiteral("DJ"), QStringLiteral("单价"), 60, true},
+        {QStringLiteral("JE"), QStringLiteral("金额"), 70, true, false, F::Sum},
+        {QStringLiteral("BZ"), QStringLiteral("备注"), 120, true},
+    };
+    d.headerFields = {
+        {QStringLiteral("BMBM"), QStringLiteral("部  门："), {}, DocumentAction::FocusDepartment, false,
+         UserDepartmentChoices, QStringLiteral("BMMC")},
+        {QStringLiteral("BMMC"), QStringLiteral("部门名称："), {}, DocumentAction::None, true},
+        {QStringLiteral("JBRBM"), QStringLiteral("经办人："), {}, DocumentAction::FocusPerson, false,
+         DepartmentEmployeeChoices(QStringLiteral("销售岗")), QStringLiteral("JBRMC")},
+        {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, DocumentAction::None, true},
+        {QStringLiteral("ZDR"), QStringLiteral("制单人："), {}, DocumentAction::None, true},
+        {QStringLiteral("SHR"), QStringLiteral("审核人："), {}, DocumentAction::None, true},
+    };
+    d.totals = {
+        {QStringLiteral("SL"), QStringLiteral("ZSL"), QStringLiteral("总数量")},
+        {QStringLiteral("JE"), QStringLiteral("ZJE"), QStringLiteral("总金额")},
+    };
+    d.barcodeBox = true;
+    d.goodsPriceColumn = QStringLiteral("LSJ");
+    d.printAmountColumn = QStringLiteral("ZJE");
+    return d;
+}
+
+// Ends a modal loop when the window it watches hides (its close was agreed).
+class HideWatcher : public QObject {
+public:
+    HideWatcher(QWidget *window, QEventLoop &loop) : QObject(window), m_loop(loop) { window->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_loop.quit();
+        return false;
+    }
+
+private:
+    QEventLoop &m_loop;
+};
+
+} // namespace
+
+TFormXS_BHD::TFormXS_BHD(QWidget *owner, const QString &order)
+    : DocumentWindow(ReplenishmentDeclaration(), owner), m_order(order)
+{
+    // A dialog centred on the main window.
+    setWindowFlag(Qt::Dialog, true);
+    resize(900, 560);
+    if (const MdiHost *host = CurrentMdiHost(); host && host->frame)
+        move(host->frame->geometry().center() - rect().center());
+    connect(this, &DocumentWindow::documentLoaded, this, [this] { m_lastNumber = document().number; });
+}
+
+TFormXS_BHD::~TFormXS_BHD() = default;
+
+TFormXS_BHD *TFormXS_BHD::CreateForDJ(QWidget *owner, const QString &number, const QString &order)
+{
+    auto *w = new TFormXS_BHD(owner, order);
+    QString id = number.trimmed();
+    if (id.isEmpty() && !order.isEmpty())
+        id = w->service().newNumber();
+    if (!id.isEmpty()) {
+        w->openNumber(id);
+        // Copied after the load, so the copy is work the close question guards.
+        if (w->document().isOpen() && !w->m_order.isEmpty())
+            w->Getdata();
+    }
+    w->m_order.clear();
+    return w;
+}
+
+QString TFormXS_BHD::ShowForDJ(QWidget *owner, const QString &number, const QString &order)
+{
+    std::unique_ptr<TFormXS_BHD> w(CreateForDJ(owner, number, order));
+    w->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    new HideWatcher(w.get(), loop);
+    w->show();
+    loop.exec();
+    return w->lastNumber();
+}
+
+QString TFormXS_BHD::ShowRemembered(QWidget *owner)
+{
+    IniFile &ini = DefaultIni();
+    const QString last = ShowForDJ(owner, ini.readString(QStringLiteral("XSD"), QStringLiteral("ID_BHD")), QString());
+    ini.writeString(QStringLiteral("XSD"), QStringLiteral("ID_BHD"), last);
+    return last;
+}
+
+void TFormXS_BHD::afterLoad(LoadResult result)
+{
+    if (result != LoadResult::New)
+        return;
+    const LoginContext &login = CurrentLogin();
+    Document &doc = document();
+    doc.header.setValue(0, u"ZDR", login.UserDisplayName);
+    doc.header.setValue(0, u"SH", QStringLiteral("F"));
+    const QString dept = m_order.isEmpty() ? login.UserDept : SalesOrderDepartment(connection(), m_order);
+    applyDepartment(dept);
+    setHeaderValue(QStringLiteral("JBRBM"), login.UserCode);
+    const QVariant name = EmployeeName(connection(), login.UserCode);
+    setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
+    headerPanel().show();
+}
+
+int TFormXS_BHD::Getdata()
+{
+    Document &doc = document();
+    if (m_order.isEmpty() || !isEditable())
+        return 0;
+    const int added = CopyOrderIntoReplenishment(connection(), m_order, doc.header, doc.lines);
+    m_order.clear();
+    reloadLines(0);
+    refreshTotals(TotalsMode::Bulk);
+    return added;
+}
+
+} // namespace meddesk
