@@ -10,6 +10,8 @@
 #include "sql/Connection.h"
 #include "ui/kit/AssignJE1Form.h"
 #include "ui/kit/BarButtons.h"
+#include "ui/kit/CX_JSLCForm.h"
+#include "ui/kit/CX_JZPZForm.h"
 #include "ui/kit/DocumentHeaderPanel.h"
 #include "ui/kit/DocumentHotKeyMap.h"
 #include "ui/kit/DocumentLineBatches.h"
@@ -264,6 +266,18 @@ bool DocumentWindow::referTo(int referenceIndex) { return m_sources->referTo(ref
 void DocumentWindow::referenceChosen(const DocumentReference &reference, const QString &sourceNumber)
 {
     m_sources->copySourceLines(reference, sourceNumber);
+}
+
+void DocumentWindow::showSettlementHistory()
+{
+    TFormCX_JSLC dialog(this, *m_db, m_doc.header.snapshot(), m_decl.kind.kind);
+    dialog.exec();
+}
+
+void DocumentWindow::showVoucher(const QString &voucherNumber)
+{
+    TFormCX_JZPZ dialog(this, *m_db, voucherNumber);
+    dialog.exec();
 }
 
 bool DocumentWindow::takeBatches(int row, const QString &quantityText) { return m_batches->takeBatches(row, quantityText); }

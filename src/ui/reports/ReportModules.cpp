@@ -3,6 +3,7 @@
 #include "reports/CheckCenter.h"
 #include "reports/ReportDefinition.h"
 #include "services/ReviewWindowRegistry.h"
+#include "ui/kit/FormRoutines.h"
 #include "ui/kit/ReportWindow.h"
 #include "ui/purchase/CG_DHDForm.h"
 #include "ui/purchase/CG_THDForm.h"
@@ -13,8 +14,6 @@
 #include "ui/shell/ModuleRegistry.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QEventLoop>
 
 #include <memory>
 
@@ -22,31 +21,11 @@ namespace meddesk {
 
 namespace {
 
-// Ends a modal loop when the window it watches hides (its close was agreed).
-class HideWatcher : public QObject {
-public:
-    HideWatcher(QWidget *window, QEventLoop &loop) : QObject(window), m_loop(loop) { window->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Hide)
-            m_loop.quit();
-        return false;
-    }
-
-private:
-    QEventLoop &m_loop;
-};
-
 // Shows a review window modally and frees it after it closes.
 void showModally(QWidget *window)
 {
     std::unique_ptr<QWidget> owned(window);
-    window->hide();
-    window->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    new HideWatcher(window, loop);
-    window->show();
-    loop.exec();
+    ExecUntilHidden(window);
 }
 
 } // namespace

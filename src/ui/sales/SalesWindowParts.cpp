@@ -25,7 +25,85 @@ namespace {
 const QString kWholesale = QStringLiteral("批发");
 const QString kRetail = QStringLiteral("零售");
 
+struct SalesColumn {
+    const char *field, *caption;
+    int width;
+    bool edit, button = false, sum = false;
+};
+
+const SalesColumn kSalesColumns[] = {
+    {"XH", "序号", 40, false},
+    {"SPBM", "器械编码", 90, true, true},
+    {"SPMC", "器械名称", 120, false},
+    {"XHGG", "规格型号", 90, false},
+    {"CLMC", "材料名称", 70, false},
+    {"SCCJ", "生产企业", 100, false},
+    {"ZCZH", "注册证号", 100, false},
+    {"SCPH", "生产批号", 80, true, true},
+    {"SCRQ", "生产日期", 80, true},
+    {"YXQZ", "有效期至", 80, true},
+    {"JLDW", "单位", 40, false},
+    {"SL", "数量", 60, true, false, true},
+    {"YJ", "原价", 60, true},
+    {"YJ_HS", "含税原价", 60, true},
+    {"ZK", "折扣(%)", 50, true},
+    {"DJ", "单价", 60, true},
+    {"DJ_HS", "含税单价", 60, true},
+    {"JE", "金额", 70, true, false, true},
+    {"RT", "税率(%)", 50, true},
+    {"SE", "税额", 60, true, false, true},
+    {"HJ", "价税合计", 70, true, false, true},
+    {"ZP", "赠品", 40, false},
+    {"DZ", "打折", 40, false},
+    {"ZKJE", "折扣额", 60, false, false, true},
+    {"CBJJ", "成本均价", 60, false},
+    {"XSCB", "销售成本", 70, false, false, true},
+    {"XSML", "销售毛利", 70, false, false, true},
+    {"MJPH", "灭菌批号", 80, true},
+    {"MJRQ", "灭菌日期", 80, true},
+    {"MJXQ", "灭菌效期", 80, true},
+    {"PSID", "产品序列号", 90, true, true},
+    {"JGBM", "电子监管码", 90, true},
+    {"CKBM", "仓库编码", 60, true, true},
+    {"CKMC", "仓库名称", 80, false},
+    {"CCTJ", "存储条件", 70, false},
+    {"YSTJ", "运输条件", 70, false},
+    {"JS", "整件数", 50, true, false, true},
+    {"SS", "散装数", 50, true, false, true},
+    {"KCSL", "库存数量", 60, false},
+    {"BZQK", "包装情况", 60, false},
+    {"ZLZK", "质量状况", 60, false},
+    {"YSJL", "验收结论", 60, false},
+    {"BZ", "备注", 120, true},
+};
+
 } // namespace
+
+QList<DocumentColumn> SalesLineColumns(const QStringList &fields)
+{
+    QList<DocumentColumn> out;
+    for (const QString &f : fields) {
+        const bool hidden = f.startsWith(u'[');
+        const QString field = hidden ? f.mid(1, f.size() - 2) : f;
+        for (const SalesColumn &c : kSalesColumns)
+            if (field == QLatin1String(c.field))
+                out.append({field, QString::fromUtf8(c.caption), c.width, c.edit, c.button,
+                            c.sum ? GridFooterCell::Sum : GridFooterCell::None, hidden});
+    }
+    return out;
+}
+
+QList<std::pair<QString, QString>> SalesReferenceColumns()
+{
+    QList<std::pair<QString, QString>> out;
+    const std::pair<const char *, const char *> columns[] = {
+        {"ID", "单据编号"}, {"RQ", "单据日期"}, {"BMMC", "部门"},   {"DWMC", "客户"},   {"ZSL", "总数量"},
+        {"ZJE", "总金额"},   {"ZSE", "总税额"},   {"ZHJ", "总合计"}, {"JBRMC", "经办人"}, {"ZDR", "制单人"},
+        {"SHR", "审核人"},   {"BZ", "备注"}};
+    for (const auto &[field, caption] : columns)
+        out.append({QString::fromLatin1(field), QString::fromUtf8(caption)});
+    return out;
+}
 
 SalesCustomerPart::SalesCustomerPart(DocumentWindow &window, const QString &kind, QWidget *panel, QBoxLayout *row)
     : QObject(&window), m_w(window), m_terms(window.connection(), CurrentLogin(), SalesTermsPolicyOf(kind)),

@@ -4,6 +4,7 @@
 #include "documents/DocumentService.h"
 #include "documents/sales/SalesTerms.h"
 #include "ui/kit/DocumentActions.h"
+#include "ui/kit/DocumentDeclaration.h"
 
 #include <QList>
 #include <QObject>
@@ -20,6 +21,14 @@ class QWidget;
 namespace meddesk {
 
 class DocumentWindow;
+
+// The line columns of a sales window (order, return, replenishment) in the order given, each as
+// the one table of sales line columns has it (caption, width, typed or not, ellipsis button,
+// footer sum); a field in brackets ("[YJ_HS]") starts hidden (the column settings can show it).
+QList<DocumentColumn> SalesLineColumns(const QStringList &fields);
+// The candidate list of a sales window's reference picker: number, date, department, customer,
+// the totals, salesman, maker, auditor and remark.
+QList<std::pair<QString, QString>> SalesReferenceColumns();
 
 // The customer side of a sales document window: the customer picker btTS, the customer's
 // balances, the sales kind box DBComboBox_LX ("批发"/"零售", retail only without CanUsePFJ) and the

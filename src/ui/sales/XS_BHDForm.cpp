@@ -7,10 +7,10 @@
 #include "master/CodeLookups.h"
 #include "ui/kit/DocumentHeaderBoxes.h"
 #include "ui/kit/DocumentHeaderPanel.h"
+#include "ui/kit/FormRoutines.h"
 #include "ui/kit/MdiChild.h"
+#include "ui/sales/SalesWindowParts.h"
 
-#include <QEvent>
-#include <QEventLoop>
 #include <QLineEdit>
 
 #include <memory>
@@ -26,21 +26,7 @@ DocumentWindowDeclaration ReplenishmentDeclaration()
     d.objectName = QStringLiteral("TFormXS_BHD");
     d.caption = QStringLiteral("销售补货单");
     d.lineKind = LineKind::Stock;
-    using F = GridFooterCell;
-    d.columns = {
-        {QStringLiteral("XH"), QStringLiteral("序号"), 40},
-        {QStringLiteral("SPBM"), QStringLiteral("器械编码"), 90, true, true},
-        {QStringLiteral("SPMC"), QStringLiteral("器械名称"), 120},
-        {QStringLiteral("XHGG"), QStringLiteral("规格型号"), 90},
-        {QStringLiteral("CLMC"), QStringLiteral("材料名称"), 80},
-        {QStringLiteral("SCCJ"), QStringLiteral("生产企业"), 110},
-        {QStringLiteral("ZCZH"), QStringLiteral("注册证号"), 100},
-        {QStringLiteral("JLDW"), QStringLiteral("单位"), 40},
-        {QStringLiteral("SL"), QStringLiteral("数量"), 60, true, false, F::Sum},
-        {QStringLiteral("DJ"), QStringLiteral("单价"), 60, true},
-        {QStringLiteral("JE"), QStringLiteral("金额"), 70, true, false, F::Sum},
-        {QStringLiteral("BZ"), QStringLiteral("备注"), 120, true},
-    };
+    d.columns = SalesLineColumns({"XH", "SPBM", "SPMC", "XHGG", "CLMC", "SCCJ", "ZCZH", "JLDW", "SL", "DJ", "JE", "BZ"});
     d.headerFields = {
         {QStringLiteral("BMBM"), QStringLiteral("部  门："), {}, DocumentAction::FocusDepartment, false,
          UserDepartmentChoices, QStringLiteral("BMMC")},
@@ -60,21 +46,6 @@ DocumentWindowDeclaration ReplenishmentDeclaration()
     d.printAmountColumn = QStringLiteral("ZJE");
     return d;
 }
-
-// Ends a modal loop when the window it watches hides (its close was agreed).
-class HideWatcher : public QObject {
-public:
-    HideWatcher(QWidget *window, QEventLoop &loop) : QObject(window), m_loop(loop) { window->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Hide)
-            m_loop.quit();
-        return false;
-    }
-
-private:
-    QEventLoop &m_loop;
-};
 
 } // namespace
 
@@ -110,11 +81,7 @@ TFormXS_BHD *TFormXS_BHD::CreateForDJ(QWidget *owner, const QString &number, con
 QString TFormXS_BHD::ShowForDJ(QWidget *owner, const QString &number, const QString &order)
 {
     std::unique_ptr<TFormXS_BHD> w(CreateForDJ(owner, number, order));
-    w->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    new HideWatcher(w.get(), loop);
-    w->show();
-    loop.exec();
+    ExecUntilHidden(w.get());
     return w->lastNumber();
 }
 

@@ -11,9 +11,8 @@
 #include "services/GspChecks.h"
 #include "services/LineArithmetic.h"
 #include "services/PriceLookups.h"
-#include "ui/kit/CX_JSLCForm.h"
-#include "ui/kit/CX_JZPZForm.h"
 #include "ui/kit/DataGrid.h"
+#include "ui/kit/DialogColumns.h"
 #include "ui/kit/DocumentHeaderBoxes.h"
 #include "ui/kit/DocumentHeaderPanel.h"
 #include "ui/kit/GridModel.h"
@@ -38,18 +37,6 @@ namespace {
 
 const QString kSection = QStringLiteral("XDD");
 
-QList<std::pair<QString, QString>> OrderListColumns()
-{
-    QList<std::pair<QString, QString>> out;
-    const std::pair<const char *, const char *> columns[] = {
-        {"ID", "单据编号"}, {"RQ", "单据日期"}, {"BMMC", "部门"},   {"DWMC", "客户"},   {"ZSL", "总数量"},
-        {"ZJE", "总金额"},   {"ZSE", "总税额"},   {"ZHJ", "总合计"}, {"JBRMC", "经办人"}, {"ZDR", "制单人"},
-        {"SHR", "审核人"},   {"BZ", "备注"}};
-    for (const auto &[field, caption] : columns)
-        out.append({QString::fromLatin1(field), QString::fromUtf8(caption)});
-    return out;
-}
-
 DocumentWindowDeclaration OrderDeclaration()
 {
     DocumentWindowDeclaration d;
@@ -57,40 +44,9 @@ DocumentWindowDeclaration OrderDeclaration()
     d.objectName = QStringLiteral("TFormXS_DHD");
     d.caption = QStringLiteral("销售订货单");
     d.lineKind = LineKind::Sales;
-    using F = GridFooterCell;
-    struct C {
-        const char *field, *caption;
-        int width;
-        bool edit, button = false, sum = false, hidden = false;
-    };
-    const C columns[] = {
-        {"XH", "序号", 40, false},
-        {"SPBM", "器械编码", 90, true, true},
-        {"SPMC", "器械名称", 120, false},
-        {"XHGG", "规格型号", 90, false},
-        {"CLMC", "材料名称", 70, false},
-        {"SCCJ", "生产企业", 100, false},
-        {"ZCZH", "注册证号", 100, false},
-        {"JLDW", "单位", 40, false},
-        {"SL", "数量", 60, true, false, true},
-        {"YJ", "原价", 60, true, false, false, true},
-        {"YJ_HS", "含税原价", 60, true, false, false, true},
-        {"ZK", "折扣(%)", 50, true},
-        {"DJ", "单价", 60, true},
-        {"DJ_HS", "含税单价", 60, true, false, false, true},
-        {"JE", "金额", 70, true, false, true},
-        {"RT", "税率(%)", 50, true, false, false, true},
-        {"SE", "税额", 60, true, false, true, true},
-        {"HJ", "价税合计", 70, true, false, true, true},
-        {"ZP", "赠品", 40, false, false, false, true},
-        {"DZ", "打折", 40, false, false, false, true},
-        {"JS", "整件数", 50, true, false, true},
-        {"SS", "散装数", 50, true, false, true},
-        {"KCSL", "库存数量", 60, false},
-    };
-    for (const C &c : columns)
-        d.columns.append({QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.width, c.edit, c.button,
-                          c.sum ? F::Sum : F::None, c.hidden});
+    d.columns = SalesLineColumns({"XH", "SPBM", "SPMC", "XHGG", "CLMC", "SCCJ", "ZCZH", "JLDW", "SL", "[YJ]", "[YJ_HS]",
+                                  "ZK", "DJ", "[DJ_HS]", "JE", "[RT]", "[SE]", "[HJ]", "[ZP]", "[DZ]", "JS", "SS",
+                                  "KCSL"});
     d.headerFields = {
         {QStringLiteral("DWBM"), QStringLiteral("客  户："), {}, DocumentAction::FocusPartner},
         {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, DocumentAction::None, true},
@@ -119,7 +75,7 @@ DocumentWindowDeclaration OrderDeclaration()
     d.printAmountColumn = QStringLiteral("ZHJ");
     d.importButton = true;
     DocumentReference orders{QStringLiteral("销售订货单(&D)"), QStringLiteral("销售订货单"), QStringLiteral("XDD_ZB"), 0};
-    orders.listColumns = OrderListColumns();
+    orders.listColumns = SalesReferenceColumns();
     d.references = {orders};
     return d;
 }
@@ -162,18 +118,10 @@ void TFormXS_DHD::buildExtras()
 
     // The history of the current device for the customer.
     m_records = new GridModel(this);
-    QList<GridColumn> rc;
-    const std::pair<const char *, const char *> recordColumns[] = {
-        {"RQ", "日期"}, {"SL", "数量"}, {"DJ", "单价"}, {"JE", "金额"}, {"JBRMC", "业务员"}, {"ID", "单号"}, {"BZ", "备注"}};
-    for (const auto &[f, c] : recordColumns) {
-        GridColumn g;
-        g.field = QString::fromLatin1(f);
-        g.caption = QString::fromUtf8(c);
-        g.readOnly = true;
-        if (g.field == u"RQ")
-            g.displayFormat = QStringLiteral("YYYY/MM/DD");
-        rc.append(g);
-    }
+    const QList<GridColumn> rc = {ListColumn("RQ", "日期", 80, QStringLiteral("YYYY/MM/DD")), ListColumn("SL", "数量", 60),
+                                  ListColumn("DJ", "单价", 60),     ListColumn("JE", "金额", 70),
+                                  ListColumn("JBRMC", "业务员", 70), ListColumn("ID", "单号", 110),
+                                  ListColumn("BZ", "备注", 120)};
     m_records->setColumns(rc);
     m_records->setReadOnly(true);
     m_recordGrid = new QTableView(this);
@@ -433,16 +381,5 @@ bool TFormXS_DHD::generateReplenishment()
     return true;
 }
 
-void TFormXS_DHD::showSettlementHistory()
-{
-    TFormCX_JSLC dialog(this, connection(), document().header.snapshot(), QStringLiteral("XDD"));
-    dialog.exec();
-}
-
-void TFormXS_DHD::showVoucher(const QString &voucherNumber)
-{
-    TFormCX_JZPZ dialog(this, connection(), voucherNumber);
-    dialog.exec();
-}
 
 } // namespace meddesk

@@ -41,8 +41,6 @@ protected:
     void afterLoad(LoadResult result) override;
     void readChoices() override;
     void writeChoices() override;
-    void showSettlementHistory() override;
-    void showVoucher(const QString &voucherNumber) override;
     void afterPosted(PostAction action, bool ok) override;
     void docStateRefreshed() override;
     bool headerTextTyped(const QString &column, const QString &text) override;

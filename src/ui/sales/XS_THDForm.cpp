@@ -16,8 +16,6 @@
 #include "services/SettlementMethods.h"
 #include "services/SourceDocuments.h"
 #include "ui/kit/BarButtons.h"
-#include "ui/kit/CX_JSLCForm.h"
-#include "ui/kit/CX_JZPZForm.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/DocumentHeaderBoxes.h"
 #include "ui/kit/DocumentHeaderPanel.h"
@@ -62,18 +60,6 @@ DocumentReviewColumns AcceptanceColumns()
     return c;
 }
 
-QList<std::pair<QString, QString>> OutboundListColumns()
-{
-    QList<std::pair<QString, QString>> out;
-    const std::pair<const char *, const char *> columns[] = {
-        {"ID", "单据编号"}, {"RQ", "单据日期"}, {"BMMC", "部门"},   {"DWMC", "客户"},   {"ZSL", "总数量"},
-        {"ZJE", "总金额"},   {"ZSE", "总税额"},   {"ZHJ", "总合计"}, {"JBRMC", "经办人"}, {"ZDR", "制单人"},
-        {"SHR", "审核人"},   {"BZ", "备注"}};
-    for (const auto &[field, caption] : columns)
-        out.append({QString::fromLatin1(field), QString::fromUtf8(caption)});
-    return out;
-}
-
 DocumentWindowDeclaration ReturnDeclaration(bool review)
 {
     DocumentWindowDeclaration d;
@@ -81,58 +67,12 @@ DocumentWindowDeclaration ReturnDeclaration(bool review)
     d.objectName = QStringLiteral("TFormXS_THD");
     d.caption = QStringLiteral("销售退货单");
     d.lineKind = LineKind::Sales;
-    using F = GridFooterCell;
-    struct C {
-        const char *field, *caption;
-        int width;
-        bool edit, button = false, sum = false, hidden = false;
-    };
-    const C columns[] = {
-        {"XH", "序号", 40, false},
-        {"SPBM", "器械编码", 90, true, true},
-        {"SPMC", "器械名称", 120, false},
-        {"XHGG", "规格型号", 90, false},
-        {"CLMC", "材料名称", 70, false},
-        {"SCCJ", "生产企业", 100, false},
-        {"ZCZH", "注册证号", 100, false},
-        {"SCPH", "生产批号", 80, true, true},
-        {"SCRQ", "生产日期", 80, true},
-        {"YXQZ", "有效期至", 80, true},
-        {"JLDW", "单位", 40, false},
-        {"SL", "数量", 60, true, false, true},
-        {"YJ", "原价", 60, true},
-        {"YJ_HS", "含税原价", 60, true, false, false, true},
-        {"ZK", "折扣(%)", 50, true},
-        {"DJ", "单价", 60, true},
-        {"DJ_HS", "含税单价", 60, true, false, false, true},
-        {"JE", "金额", 70, true, false, true},
-        {"RT", "税率(%)", 50, true, false, false, true},
-        {"SE", "税额", 60, true, false, true, true},
-        {"HJ", "价税合计", 70, true, false, true, true},
-        {"ZP", "赠品", 40, false, false, false, true},
-        {"DZ", "打折", 40, false, false, false, true},
-        {"ZKJE", "折扣额", 60, false, false, true, true},
-        {"CBJJ", "成本均价", 60, false, false, false, true},
-        {"XSCB", "销售成本", 70, false, false, true, true},
-        {"XSML", "销售毛利", 70, false, false, true, true},
-        {"MJPH", "灭菌批号", 80, true},
-        {"MJRQ", "灭菌日期", 80, true, false, false, true},
-        {"MJXQ", "灭菌效期", 80, true, false, false, true},
-        {"PSID", "产品序列号", 90, true, true},
-        {"JGBM", "电子监管码", 90, true, false, false, true},
-        {"CKBM", "仓库编码", 60, true, true, false, true},
-        {"CKMC", "仓库名称", 80, false, false, false, true},
-        {"CCTJ", "存储条件", 70, false},
-        {"YSTJ", "运输条件", 70, false},
-        {"JS", "整件数", 50, true, false, true},
-        {"SS", "散装数", 50, true, false, true},
-        {"BZQK", "包装情况", 60, false},
-        {"ZLZK", "质量状况", 60, false},
-        {"YSJL", "验收结论", 60, false},
-    };
-    for (const C &c : columns)
-        d.columns.append({QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.width, c.edit, c.button,
-                          c.sum ? F::Sum : F::None, c.hidden});
+    d.columns = SalesLineColumns({"XH",     "SPBM",   "SPMC",   "XHGG",   "CLMC",   "SCCJ",   "ZCZH",   "SCPH",
+                                  "SCRQ",   "YXQZ",   "JLDW",   "SL",     "YJ",     "[YJ_HS]", "ZK",    "DJ",
+                                  "[DJ_HS]", "JE",    "[RT]",   "[SE]",   "[HJ]",   "[ZP]",   "[DZ]",   "[ZKJE]",
+                                  "[CBJJ]", "[XSCB]", "[XSML]", "MJPH",   "[MJRQ]", "[MJXQ]", "PSID",   "[JGBM]",
+                                  "[CKBM]", "[CKMC]", "CCTJ",   "YSTJ",   "JS",     "SS",     "BZQK",   "ZLZK",
+                                  "YSJL"});
     d.headerFields = {
         {QStringLiteral("DWBM"), QStringLiteral("客  户："), {}, DocumentAction::FocusPartner},
         {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, DocumentAction::None, true},
@@ -168,7 +108,7 @@ DocumentWindowDeclaration ReturnDeclaration(bool review)
     d.printAmountColumn = QStringLiteral("YJS");
     d.printTitle = QStringLiteral("销售退货单");
     DocumentReference outbounds{QStringLiteral("销售出库单(&X)"), QStringLiteral("销售出库单"), QStringLiteral("XSD_ZB"), 0};
-    outbounds.listColumns = OutboundListColumns();
+    outbounds.listColumns = SalesReferenceColumns();
     d.references = {outbounds};
     return d;
 }
@@ -574,16 +514,5 @@ void TFormXS_THD::afterPosted(PostAction, bool)
     m_customer->showBalances();
 }
 
-void TFormXS_THD::showSettlementHistory()
-{
-    TFormCX_JSLC dialog(this, connection(), document().header.snapshot(), QStringLiteral("XTD"));
-    dialog.exec();
-}
-
-void TFormXS_THD::showVoucher(const QString &voucherNumber)
-{
-    TFormCX_JZPZ dialog(this, connection(), voucherNumber);
-    dialog.exec();
-}
 
 } // namespace meddesk

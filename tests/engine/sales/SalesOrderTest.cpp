@@ -15,42 +15,27 @@ using namespace meddesk::test;
 
 namespace {
 
-class SalesOrderTest : public SalesAccountSet {
+class SalesOrderTest : public SalesKindTest {
 protected:
+    SalesOrderTest() : SalesKindTest(SalesOrderKind()) {}
+
     // A saved order of customer C001: G1 × 10 at 60 (total 600), stock 4 at retail 15, prepaid `yjs`.
     Document SaveOrder(const QString &number, const char *yjs)
     {
-        DocumentService service(db(), m_kind, m_login);
-        Document doc;
-        EXPECT_EQ(service.load(number, doc), LoadResult::New);
-        DocumentRows &h = doc.header;
-        h.setValue(0, u"RQ", QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
-        h.setValue(0, u"DWBM", QStringLiteral("C001"));
-        h.setValue(0, u"BMBM", QStringLiteral("01"));
-        h.setValue(0, u"JBRBM", QStringLiteral("000"));
-        h.setValue(0, u"JSFSBM", QStringLiteral("01"));
+        Document doc = NewDocument(number);
         doc.lines.setValue(0, u"SPBM", QStringLiteral("G1"));
         doc.lines.setValue(0, u"SPMC", QStringLiteral("器械一"));
         doc.lines.setValue(0, u"SL", DecV("10"));
         doc.lines.setValue(0, u"DJ", DecV("60"));
         doc.lines.setValue(0, u"JE", DecV("600"));
         KeepReplenishmentFigures(doc.lines, 0, Decimal(4), Decimal(15));
-        h.setValue(0, u"ZHJ", DecV("600"));
-        h.setValue(0, u"YJS", DecV(yjs));
-        EXPECT_TRUE(service.save(doc, SaveMode::Quiet)) << m_said.texts.join(u'|').toStdString();
+        doc.header.setValue(0, u"ZHJ", DecV("600"));
+        doc.header.setValue(0, u"YJS", DecV(yjs));
+        Save(doc);
         return doc;
     }
 
-    bool Post(Document &doc, PostAction action)
-    {
-        DocumentService service(db(), m_kind, m_login);
-        return service.post(doc, action);
-    }
-
-    Decimal Num(const QString &sql) { return Decimal::fromVariant(db().scalar(sql)); }
     Decimal Advance() { return Num(QStringLiteral("select YUSYE from BM_WLDW where BM = 'C001'")); }
-
-    DocumentKind m_kind = SalesOrderKind();
 };
 
 TEST_P(SalesOrderTest, PrepaymentRaisesReceivedInAdvanceAndCancelLowersIt)
@@ -98,13 +83,8 @@ TEST_P(SalesOrderTest, CancelRefusedAfterAPartialReceiptAndWhenBooked)
 TEST_P(SalesOrderTest, SaveRefusesAPrepaymentAboveTheTotalAndANonPositiveQuantity)
 {
     DocumentService service(db(), m_kind, m_login);
-    Document doc;
-    ASSERT_EQ(service.load(QStringLiteral("XD4"), doc), LoadResult::New);
+    Document doc = NewDocument(QStringLiteral("XD4"));
     EXPECT_EQ(doc.header.decimal(0, u"ZDZK"), Dec("100"));
-    for (const char *c : {"DWBM", "JSFSBM"})
-        doc.header.setValue(0, QString::fromLatin1(c), c == std::string("DWBM") ? QStringLiteral("C001") : QStringLiteral("01"));
-    doc.header.setValue(0, u"BMBM", QStringLiteral("01"));
-    doc.header.setValue(0, u"JBRBM", QStringLiteral("000"));
     doc.lines.setValue(0, u"SPBM", QStringLiteral("G1"));
     doc.lines.setValue(0, u"SL", DecV("1"));
     doc.header.setValue(0, u"ZHJ", DecV("15"));
@@ -176,6 +156,7 @@ TEST_P(SalesOrderTest, HistoryListsTheTenLatestOutboundLinesOfTheDeviceForTheCus
     EXPECT_EQ(SalesOrderRecords(db(), QString(), QStringLiteral("G1")).rowCount(), 0);
 }
 
+// The replenishment generated from the orders of SalesOrderTest.
 class ReplenishmentTest : public SalesOrderTest {};
 
 TEST_P(ReplenishmentTest, GeneratedFromAnOrderAsksForTheShortfallAtTheRetailPrice)

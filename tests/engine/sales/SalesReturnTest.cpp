@@ -11,11 +11,13 @@ using namespace meddesk::test;
 
 namespace {
 
-class SalesReturnTest : public SalesAccountSet {
+class SalesReturnTest : public SalesKindTest {
 protected:
+    SalesReturnTest() : SalesKindTest(SalesReturnKind()) {}
+
     void SetUp() override
     {
-        SalesAccountSet::SetUp();
+        SalesKindTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         db().execute(QStringLiteral("insert into BM_SP(BM, MC, CB_FLAG, JJ, LSJ, QY_FLAG, YXQX) values "
@@ -44,15 +46,8 @@ protected:
     Document SaveReturn(const QString &number, const char *device, const char *cb, const char *batch, const char *sl,
                         const char *cbjj, const char *xjs = "0")
     {
-        DocumentService service(db(), m_kind, m_login);
-        Document doc;
-        EXPECT_EQ(service.load(number, doc), LoadResult::New);
+        Document doc = NewDocument(number);
         DocumentRows &h = doc.header;
-        h.setValue(0, u"RQ", QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
-        h.setValue(0, u"DWBM", QStringLiteral("C001"));
-        h.setValue(0, u"BMBM", QStringLiteral("01"));
-        h.setValue(0, u"JBRBM", QStringLiteral("000"));
-        h.setValue(0, u"JSFSBM", QStringLiteral("01"));
         DocumentRows &l = doc.lines;
         l.setValue(0, u"SPBM", QString::fromLatin1(device));
         l.setValue(0, u"CB", QString::fromLatin1(cb));
@@ -68,19 +63,11 @@ protected:
         l.setValue(0, u"ZK", DecV("100"));
         h.setValue(0, u"XJS", DecV(xjs));
         RecalcSalesOutboundTotals(h, l);
-        EXPECT_TRUE(service.save(doc, SaveMode::Quiet)) << m_said.texts.join(u'|').toStdString();
+        Save(doc);
         return doc;
     }
 
-    bool Post(Document &doc, PostAction action)
-    {
-        DocumentService service(db(), m_kind, m_login);
-        return service.post(doc, action);
-    }
-    Decimal Num(const QString &sql) { return Decimal::fromVariant(db().scalar(sql)); }
     Decimal Payable() { return Num(QStringLiteral("select YINFYE from BM_WLDW where BM = 'C001'")); }
-
-    DocumentKind m_kind = SalesReturnKind();
 };
 
 TEST_P(SalesReturnTest, AuditPutsTheGoodsBackAtCostAndCancelTakesThemOut)

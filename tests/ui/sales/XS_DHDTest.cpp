@@ -3,38 +3,21 @@
 // refusals, the history of the device for the customer; the replenishment dialog filled through
 // its barcode box, saved and audited, generated once from an audited order, and the outbound's
 // remembered number read back after the dialog closed.
-#include "../kit/KitTestSupport.h"
+#include "SalesWindowFixture.h"
 
 #include "base/IniFile.h"
 #include "base/MessageRoutines.h"
-#include "base/ProgramFolder.h"
-#include "context/LoginContext.h"
 #include "ui/sales/XS_BHDForm.h"
 #include "ui/sales/XS_DHDForm.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QToolButton>
-
-#include <memory>
 
 using namespace meddesk;
 using namespace meddesk::test;
 
-namespace {
-
-Decimal D(const char *text)
-{
-    return Decimal::fromString(QString::fromLatin1(text));
-}
-
-} // namespace
-
-class XS_DHDTest : public QObject {
+class XS_DHDTest : public QObject, private SalesWindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -46,56 +29,21 @@ private slots:
     void outboundRemembersTheLastReplenishment();
 
 private:
-    Connection &db() { return m_set->db(); }
-    template <class W> W *child(QWidget &w, const char *name) { return w.findChild<W *>(QString::fromLatin1(name)); }
     // A new order of C002 with G1 × `quantity` (retail 15), saved; returns its number.
     QString saveOrder(TFormXS_DHD &w, const char *quantity, const char *advance);
-    void typeInto(QWidget &w, QLineEdit *box, const QString &text)
-    {
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<KitAccountSet> m_set;
 };
 
 void XS_DHDTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    OpenProgramFolder(m_dir->path());
-    m_set = std::make_unique<KitAccountSet>();
-    SetAccountConnection(&db());
-    LoginContext login = TestAdminLogin();
-    login.DefaultJSFS = QStringLiteral("01");
-    login.DefaultCustomer = QStringLiteral("C002");
-    login.PriceDecimals = 2;
-    login.QtyDecimals = 2;
-    login.DefaultTaxRate = Decimal();
-    login.GspCheckEnabled = false;
-    CurrentLogin() = login;
-    db().execute(QStringLiteral("delete from BM_BM where BM in ('01', '02')"));
-    db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX) values('01', '销售部', '')"));
-    db().execute(QStringLiteral("delete from BM_JSFS where BM = '01'"));
-    db().execute(QStringLiteral("insert into BM_JSFS(BM, MC, LX, QY_FLAG, KMBM) values('01', '现金', 0, 'T', '1001')"));
-    db().execute(QStringLiteral("insert into BM_WLDW(BM, MC, JP, SYZK, LLBM, DWLX, QY_FLAG, YUSYE, YINSYE, YINFYE, "
-                                "YUFYE, WLYE) values('C002', '乙诊所', 'YZS', 0, '01', 2, 'T', 0, 0, 0, 0, 0)"));
-    db().execute(QStringLiteral("insert into BM_SP(BM, TM, MC, JP, CB_FLAG, JJ, PFJ, LSJ, DZ_FLAG, ZP_FLAG, QY_FLAG, LB, "
-                                "YXQX, RT) values ('G1', 'TG1', '器械一', 'QXY', 'M', 6, 12, 15, 'T', 'F', 'T', '1', 0, 0)"));
+    open();
+    CurrentLogin().DefaultCustomer = QStringLiteral("C002");
     db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, KCSL, KCJE, CBJJ) "
                                 "values('01', '01', 'G1', 'P1', 4, 24, 6)"));
 }
 
 void XS_DHDTest::cleanup()
 {
-    SetAccountConnection(nullptr);
-    m_set.reset();
-    CloseProgramFolder();
-    m_dir.reset();
+    close();
 }
 
 QString XS_DHDTest::saveOrder(TFormXS_DHD &w, const char *quantity, const char *advance)

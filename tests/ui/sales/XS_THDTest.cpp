@@ -2,37 +2,21 @@
 // at the outbound's cost), saved and audited into stock with the customer's payable; the outbound
 // of a customer that is gone copies nothing; the acceptance window with "全部合格", where a line
 // without a conclusion blocks the audit.
-#include "../kit/KitTestSupport.h"
+#include "SalesWindowFixture.h"
 
-#include "base/ProgramFolder.h"
-#include "context/LoginContext.h"
 #include "ui/kit/CX_CKDJForm.h"
 #include "ui/kit/DocumentReviewPanel.h"
 #include "ui/sales/XS_THDForm.h"
 
 #include <QAction>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QToolButton>
-
-#include <memory>
 
 using namespace meddesk;
 using namespace meddesk::test;
 
-namespace {
-
-Decimal D(const char *text)
-{
-    return Decimal::fromString(QString::fromLatin1(text));
-}
-
-} // namespace
-
-class XS_THDTest : public QObject {
+class XS_THDTest : public QObject, private SalesWindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -42,37 +26,13 @@ private slots:
     void acceptanceNeedsAConclusionOnEveryLine();
 
 private:
-    Connection &db() { return m_set->db(); }
-    template <class W> W *child(QWidget &w, const char *name) { return w.findChild<W *>(QString::fromLatin1(name)); }
     // A new return referencing outbound XS1 through tbCK; returns its number.
     QString referToOutbound(TFormXS_THD &w);
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<KitAccountSet> m_set;
 };
 
 void XS_THDTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    OpenProgramFolder(m_dir->path());
-    m_set = std::make_unique<KitAccountSet>();
-    SetAccountConnection(&db());
-    LoginContext login = TestAdminLogin();
-    login.DefaultJSFS = QStringLiteral("01");
-    login.DefaultCustomer = QString();
-    login.PriceDecimals = 2;
-    login.QtyDecimals = 2;
-    login.DefaultTaxRate = Decimal();
-    login.GspCheckEnabled = false;
-    CurrentLogin() = login;
-    db().execute(QStringLiteral("delete from BM_BM where BM in ('01', '02')"));
-    db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX) values('01', '销售部', '')"));
-    db().execute(QStringLiteral("delete from BM_JSFS where BM = '01'"));
-    db().execute(QStringLiteral("insert into BM_JSFS(BM, MC, LX, QY_FLAG) values('01', '现金', 0, 'T')"));
-    db().execute(QStringLiteral("insert into BM_WLDW(BM, MC, JP, SYZK, LLBM, DWLX, QY_FLAG, YUSYE, YINSYE, YINFYE, "
-                                "YUFYE, WLYE) values('C002', '乙诊所', 'YZS', 0, '01', 2, 'T', 0, 0, 0, 0, 0)"));
-    db().execute(QStringLiteral("insert into BM_SP(BM, TM, MC, JP, CB_FLAG, JJ, PFJ, LSJ, DZ_FLAG, ZP_FLAG, QY_FLAG, LB, "
-                                "YXQX, RT) values ('G1', 'TG1', '器械一', 'QXY', 'M', 6, 12, 15, 'T', 'F', 'T', '1', 0, 0)"));
+    open();
     // An audited outbound of 10 at 15, cost 8, from warehouse 01; the stock left after it.
     db().execute(QStringLiteral("insert into XSD_ZB(ID, RQ, DWBM, DWMC, BMBM, BMMC, JBRBM, JBRMC, SH) values "
                                 "('XS1', '2026-02-01', 'C002', '乙诊所', '01', '销售部', '000', '管理员', 'T')"));
@@ -85,10 +45,7 @@ void XS_THDTest::init()
 
 void XS_THDTest::cleanup()
 {
-    SetAccountConnection(nullptr);
-    m_set.reset();
-    CloseProgramFolder();
-    m_dir.reset();
+    close();
 }
 
 QString XS_THDTest::referToOutbound(TFormXS_THD &w)
