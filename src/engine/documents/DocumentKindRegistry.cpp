@@ -6,7 +6,9 @@
 #include "documents/purchase/PurchaseReturn.h"
 #include "documents/purchase/PurchaseStockInKind.h"
 #include "documents/purchase/ReceivingKind.h"
+#include "documents/sales/SalesOrderKind.h"
 #include "documents/sales/SalesOutboundKind.h"
+#include "documents/sales/SalesReturnKind.h"
 #include "documents/settlement/SettlementKind.h"
 #include "ledger/Vouchers.h"
 #include "sql/Catalogue.h"
@@ -29,6 +31,9 @@ const std::vector<DocumentKind> &registeredKinds()
         PurchaseReturnKind(),  // THD 采购退货单
         // Sales
         SalesOutboundKind(),   // XSD 销售出库单
+        SalesOrderKind(),      // XDD 销售订货单
+        ReplenishmentKind(),   // BHD 销售补货单
+        SalesReturnKind(),     // XTD 销售退货单
         // Inventory
         LossKind(),            // BSD 报损单
         OverageKind(),         // BYD 报溢单

@@ -144,6 +144,12 @@ struct DocumentWindowDeclaration {
     // serial narrow the goods' stock, else the stock row of the stock department whose serial or
     // supervision code is the whole text fills the line with its goods and batch.
     bool scanTakesStockRow = false;
+    // The review window stays an MDI child (placed and tabbed when a main window is there) with
+    // its hot keys; the tagged panels are locked as ShowReadOnly locks them and the voucher
+    // button is hidden instead of printing.
+    bool reviewInMdi = false;
+    // The export's title ends with "-" and the partner's name DWMC.
+    bool exportTitlePartner = false;
 };
 
 } // namespace meddesk

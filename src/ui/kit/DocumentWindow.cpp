@@ -10,6 +10,8 @@
 #include "sql/Connection.h"
 #include "ui/kit/AssignJE1Form.h"
 #include "ui/kit/BarButtons.h"
+#include "ui/kit/CX_JSLCForm.h"
+#include "ui/kit/CX_JZPZForm.h"
 #include "ui/kit/DocumentHeaderPanel.h"
 #include "ui/kit/DocumentHotKeyMap.h"
 #include "ui/kit/DocumentLineBatches.h"
@@ -269,6 +271,18 @@ bool DocumentWindow::referTo(int referenceIndex) { return m_sources->referTo(ref
 void DocumentWindow::referenceChosen(const DocumentReference &reference, const QString &sourceNumber)
 {
     m_sources->copySourceLines(reference, sourceNumber);
+}
+
+void DocumentWindow::showSettlementHistory()
+{
+    TFormCX_JSLC dialog(this, *m_db, m_doc.header.snapshot(), m_decl.kind.kind);
+    dialog.exec();
+}
+
+void DocumentWindow::showVoucher(const QString &voucherNumber)
+{
+    TFormCX_JZPZ dialog(this, *m_db, voucherNumber);
+    dialog.exec();
 }
 
 bool DocumentWindow::takeBatches(int row, const QString &quantityText) { return m_batches->takeBatches(row, quantityText); }
@@ -537,7 +551,10 @@ bool DocumentWindow::exportDocument()
         return false;
     if (!quietSave())
         return false;
-    return ExportToExcel(grid(), CurrentLogin().CompanyName + m_baseCaption, QStringLiteral("黑体"), 18);
+    QString title = CurrentLogin().CompanyName + m_baseCaption;
+    if (m_decl.exportTitlePartner)
+        title += QStringLiteral("-") + m_doc.header.text(0, u"DWMC");
+    return ExportToExcel(grid(), title, QStringLiteral("黑体"), 18);
 }
 
 void DocumentWindow::priorDocument()
@@ -557,10 +574,17 @@ void DocumentWindow::nextDocument()
 void DocumentWindow::openForReview(const QString &number, const QString &word)
 {
     m_review = true;
-    // A normal window centred on the main window, not an MDI child.
-    setWindowFlag(Qt::Window, true);
-    if (const MdiHost *host = CurrentMdiHost(); host && host->frame)
-        move(host->frame->geometry().center() - rect().center());
+    if (m_decl.reviewInMdi) {
+        if (CurrentMdiHost() && !MdiFrameOf(this) && AddMdiFrame(this)) {
+            PlaceMdiChild(this, QStringLiteral("F"), QStringLiteral("H"));
+            AddMdiTab(this);
+        }
+    } else {
+        // A normal window centred on the main window, not an MDI child.
+        setWindowFlag(Qt::Window, true);
+        if (const MdiHost *host = CurrentMdiHost(); host && host->frame)
+            move(host->frame->geometry().center() - rect().center());
+    }
     openNumber(number);
     m_baseCaption = m_decl.caption;
     setWindowTitle(m_baseCaption + word + number + QStringLiteral(" )"));
@@ -568,8 +592,13 @@ void DocumentWindow::openForReview(const QString &number, const QString &word)
     m_toolPanel->hide();
     m_editId->setReadOnly(true);
     lineModel()->setReadOnly(true);
-    if (m_btDYPZ)
+    if (m_decl.reviewInMdi) {
+        if (m_btDYPZ)
+            m_btDYPZ->hide();
+        LockTaggedParts(this);
+    } else if (m_btDYPZ) {
         m_btDYPZ->setText(QStringLiteral("打印凭证(&D)"));
+    }
     refreshDocState();
 }
 
@@ -632,7 +661,7 @@ bool DocumentWindow::eventFilter(QObject *watched, QEvent *event)
     DataGrid *lineGrid = grid();
     if ((watched == lineGrid || watched == lineGrid->viewport()) && m_lines->editKey(key))
         return false;
-    if (!m_review) {
+    if (!m_review || m_decl.reviewInMdi) {
         const DocumentAction action = m_hotKeyMap->actionOf(key);
         if (action != DocumentAction::None) {
             runHotKeyAction(action);

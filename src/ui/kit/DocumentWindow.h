@@ -331,6 +331,10 @@ signals:
 protected:
     // The defaults of the hooks that need the parts.
     void referenceChosen(const DocumentReference &reference, const QString &sourceNumber) override;
+    // The settlement history (TFormCX_JSLC) of the header under the kind's code and the voucher
+    // (TFormCX_JZPZ) of the number.
+    void showSettlementHistory() override;
+    void showVoucher(const QString &voucherNumber) override;
     QString lineStockWarehouse(int row) const override;
     QString priceNewLine(int row, const RowSet &goods) override;
 

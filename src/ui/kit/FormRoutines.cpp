@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPointer>
@@ -205,6 +206,45 @@ void ShowReadOnly(QWidget *window)
         if (const MdiHost *host = CurrentMdiHost(); host && host->frame)
             window->move(host->frame->geometry().center() - window->rect().center());
     }
+    LockTaggedParts(window);
+}
+
+namespace {
+
+// Ends a modal loop when the window it watches hides.
+class HideWatcher : public QObject {
+public:
+    HideWatcher(QWidget *window, QEventLoop &loop) : QObject(window), m_loop(loop) { window->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_loop.quit();
+        return false;
+    }
+
+private:
+    QEventLoop &m_loop;
+};
+
+} // namespace
+
+void ExecUntilHidden(QWidget *window)
+{
+    if (!window)
+        return;
+    window->hide();
+    window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    auto *watcher = new HideWatcher(window, loop);
+    window->show();
+    loop.exec();
+    delete watcher;
+}
+
+void LockTaggedParts(QWidget *window)
+{
+    if (!window)
+        return;
     const QColor plainTitle = window->palette().color(QPalette::WindowText);
     for (DataGrid *grid : window->findChildren<DataGrid *>()) {
         if (tagOf(grid) > 0) {

@@ -64,6 +64,11 @@ int StepRecord(QAbstractButton *prior, QAbstractButton *next, int row, int count
 // and hidden; in panels tagged 333 combo boxes and date boxes are disabled, check boxes hidden
 // and buttons with a positive "Tag" hidden.
 void ShowReadOnly(QWidget *window);
+// The grids and tagged panels of ShowReadOnly alone: the window stays where it is.
+void LockTaggedParts(QWidget *window);
+// Shows a window application-modal and runs a local event loop until it hides (its close was
+// agreed); the caller frees it afterwards.
+void ExecUntilHidden(QWidget *window);
 
 // ---- Keys, pending edits, combo items -------------------------------------------------------
 

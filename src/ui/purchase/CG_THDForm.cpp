@@ -408,41 +408,15 @@ void TFormCG_THD::applySettlementMethod(const QString &code)
     if (!doc.isOpen() || doc.isAudited())
         return;
     const RowSet methods = DocumentSettlementMethods(connection());
-    int chosen = -1;
-    for (int r = 0; r < methods.rowCount(); ++r)
-        if (methods.text(r, u"BM") == code)
-            chosen = r;
-    if (chosen < 0)
+    bool combined = false;
+    if (!RebuildSettlementLines(doc.settlement, doc.number, methods, code, doc.header.decimal(0, u"XJS"), &combined))
         return;
     m_appliedMethod = code;
-    setHeaderValue(QStringLiteral("JSFSMC"), methods.value(chosen, u"MC"));
-    DocumentRows &js = doc.settlement;
-    while (js.rowCount() > 0)
-        js.removeRow(js.rowCount() - 1);
-    auto add = [&](int m) {
-        const int r = js.appendRow();
-        js.setValue(r, u"ID", doc.number);
-        js.setValue(r, u"XH", static_cast<long long>(js.rowCount()));
-        for (const char16_t *c : {u"BM", u"MC", u"KM1BM", u"KM2BM", u"KM3BM", u"KMBM", u"KMQC"})
-            if (js.hasColumn(QStringView(c)) && methods.hasColumn(QStringView(c)))
-                js.setValue(r, QStringView(c), methods.value(m, QStringView(c)));
-    };
-    const bool combined = methods.integer(chosen, u"LX") == 9;
-    if (combined) {
-        for (int m = 0; m < methods.rowCount(); ++m)
-            if (methods.integer(m, u"LX") != 9)
-                add(m);
-    } else {
-        add(chosen);
-    }
+    for (int r = 0; r < methods.rowCount(); ++r)
+        if (methods.text(r, u"BM") == code)
+            setHeaderValue(QStringLiteral("JSFSMC"), methods.value(r, u"MC"));
     if (auto *b = findChild<QPushButton *>(QStringLiteral("btAssignJE")))
         b->setFocusPolicy(combined ? Qt::StrongFocus : Qt::NoFocus);
-    int target = 0;
-    for (int r = 0; r < js.rowCount(); ++r)
-        if (js.text(r, u"BM") == code)
-            target = r;
-    if (js.rowCount() > 0)
-        js.setValue(target, u"JSJE", QVariant::fromValue(doc.header.decimal(0, u"XJS")));
 }
 
 void TFormCG_THD::moneyEdited()
@@ -450,13 +424,7 @@ void TFormCG_THD::moneyEdited()
     Document &doc = document();
     if (m_busy || !doc.isOpen() || doc.isAudited())
         return;
-    DocumentRows &js = doc.settlement;
-    for (int r = 0; r < js.rowCount(); ++r) {
-        js.setValue(r, u"JSJE", QVariant());
-        js.setValue(r, u"PH", QVariant());
-    }
-    if (js.rowCount() > 0)
-        js.setValue(0, u"JSJE", QVariant::fromValue(doc.header.decimal(0, u"XJS")));
+    PutRefundIntoSettlement(doc.settlement, doc.header.decimal(0, u"XJS"));
     RecalcReturnMoney(doc.header);
     showMoney();
 }

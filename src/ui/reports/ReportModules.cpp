@@ -3,16 +3,17 @@
 #include "reports/CheckCenter.h"
 #include "reports/ReportDefinition.h"
 #include "services/ReviewWindowRegistry.h"
+#include "ui/kit/FormRoutines.h"
 #include "ui/kit/ReportWindow.h"
 #include "ui/purchase/CG_DHDForm.h"
 #include "ui/purchase/CG_THDForm.h"
 #include "ui/reports/CheckCenterForm.h"
+#include "ui/sales/XS_DHDForm.h"
+#include "ui/sales/XS_THDForm.h"
 #include "ui/sales/XS_XSDForm.h"
 #include "ui/shell/ModuleRegistry.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QEventLoop>
 
 #include <memory>
 
@@ -20,31 +21,11 @@ namespace meddesk {
 
 namespace {
 
-// Ends a modal loop when the window it watches hides (its close was agreed).
-class HideWatcher : public QObject {
-public:
-    HideWatcher(QWidget *window, QEventLoop &loop) : QObject(window), m_loop(loop) { window->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Hide)
-            m_loop.quit();
-        return false;
-    }
-
-private:
-    QEventLoop &m_loop;
-};
-
 // Shows a review window modally and frees it after it closes.
 void showModally(QWidget *window)
 {
     std::unique_ptr<QWidget> owned(window);
-    window->hide();
-    window->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    new HideWatcher(window, loop);
-    window->show();
-    loop.exec();
+    ExecUntilHidden(window);
 }
 
 } // namespace
@@ -61,6 +42,12 @@ void RegisterReportModules()
     });
     RegisterReviewWindow(QStringLiteral("XSD"), [](const QString &number) {
         TFormXS_XSD::CreateForCheck(QApplication::activeWindow(), number);
+    });
+    RegisterReviewWindow(QStringLiteral("XDD"), [](const QString &number) {
+        DocumentWindow::showReviewModally(TFormXS_DHD::CreateForCheck(QApplication::activeWindow(), number));
+    });
+    RegisterReviewWindow(QStringLiteral("XTD"), [](const QString &number) {
+        TFormXS_THD::CreateForCheck(QApplication::activeWindow(), number);
     });
 
     // One window per declared report, keyed by its form name.

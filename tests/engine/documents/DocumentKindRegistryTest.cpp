@@ -20,6 +20,7 @@ TEST(DocumentKindRegistry, EveryKindIsRegisteredOnceAndFitsTheCatalogue)
         codes << k->kind;
     EXPECT_EQ(codes, (QStringList{QStringLiteral("DHD"), QStringLiteral("SHD"), QStringLiteral("YSD"),
                                   QStringLiteral("RKD"), QStringLiteral("THD"), QStringLiteral("XSD"),
+                                  QStringLiteral("XDD"), QStringLiteral("BHD"), QStringLiteral("XTD"),
                                   QStringLiteral("BSD"), QStringLiteral("BYD"), QStringLiteral("LLD"),
                                   QStringLiteral("TJD"), QStringLiteral("TZD"), QStringLiteral("SKD"),
                                   QStringLiteral("FKD"), QStringLiteral("JZPZ")}));
@@ -28,7 +29,7 @@ TEST(DocumentKindRegistry, EveryKindIsRegisteredOnceAndFitsTheCatalogue)
         const char *title; // nullptr: no such kind
     } cases[] = {{"rkd", "采购入库单"}, {"DHD", "采购订货单"}, {"THD", "采购退货单"}, {"SHD", "采购收货单"},
                  {"YSD", "采购验收单"}, {"XSD", "销售出库单"}, {"skd", "收款单"},
-                 {"FKD", "付款单"}, {"XTD", nullptr}, {"", nullptr}};
+                 {"FKD", "付款单"}, {"xdd", "销售订货单"}, {"BHD", "销售补货单"}, {"XTD", "销售退货单"}, {"XYZ", nullptr}, {"", nullptr}};
     for (const auto &c : cases) {
         const DocumentKind *k = FindDocumentKind(QString::fromLatin1(c.code));
         ASSERT_EQ(k != nullptr, c.title != nullptr) << c.code;

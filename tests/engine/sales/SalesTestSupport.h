@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/DocumentRows.h"
+#include "documents/DocumentService.h"
 #include "engine/documents/DocumentsTestSupport.h"
 
 namespace meddesk::test {
@@ -66,6 +67,40 @@ protected:
 
     LoginContext m_login;
     MessageRecorder m_said;
+};
+
+// The tests of one sales kind: its documents of customer C001, department 01, salesman 000,
+// settlement method 01, dated 2026-03-05, through the document service.
+class SalesKindTest : public SalesAccountSet {
+protected:
+    explicit SalesKindTest(DocumentKind kind) : m_kind(std::move(kind)) {}
+
+    Document NewDocument(const QString &number)
+    {
+        DocumentService service(db(), m_kind, m_login);
+        Document doc;
+        EXPECT_EQ(service.load(number, doc), LoadResult::New);
+        DocumentRows &h = doc.header;
+        h.setValue(0, u"RQ", QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
+        h.setValue(0, u"DWBM", QStringLiteral("C001"));
+        h.setValue(0, u"BMBM", QStringLiteral("01"));
+        h.setValue(0, u"JBRBM", QStringLiteral("000"));
+        h.setValue(0, u"JSFSBM", QStringLiteral("01"));
+        return doc;
+    }
+    void Save(Document &doc)
+    {
+        DocumentService service(db(), m_kind, m_login);
+        EXPECT_TRUE(service.save(doc, SaveMode::Quiet)) << m_said.texts.join(u'|').toStdString();
+    }
+    bool Post(Document &doc, PostAction action)
+    {
+        DocumentService service(db(), m_kind, m_login);
+        return service.post(doc, action);
+    }
+    Decimal Num(const QString &sql) { return Decimal::fromVariant(db().scalar(sql)); }
+
+    DocumentKind m_kind;
 };
 
 } // namespace meddesk::test

@@ -278,7 +278,8 @@ private slots:
         QVERIFY(main.isItemEnabled(QStringLiteral("SP_DHD")));
         QVERIFY(main.isItemEnabled(QStringLiteral("SP_THD")));
         QVERIFY(main.isItemEnabled(QStringLiteral("SP_XSD")));
-        QVERIFY(!main.isItemEnabled(QStringLiteral("SP_XDD")));
+        QVERIFY(main.isItemEnabled(QStringLiteral("SP_XDD")));
+        QVERIFY(main.isItemEnabled(QStringLiteral("SP_XTD")));
         auto *w = OpenFromMenu<TFormCheckCenter>(main, "SP_DHD");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("采购订货审核"));

@@ -20,13 +20,54 @@ QString referencedText(const QString &stockIn)
     return t.replace(QStringLiteral("%s"), stockIn);
 }
 
-// Empty open amounts count as 0.
-bool prepaymentPartlySettled(const Decimal &yjs, const Decimal &wjs)
+} // namespace
+
+bool PrepaymentPartlySettled(const RowSet &header)
 {
-    return yjs != wjs;
+    // Empty open amounts count as 0.
+    return !header.isEmpty() && header.decimal(0, u"YJS") != header.decimal(0, u"WJS");
 }
 
-} // namespace
+bool PrepaymentCancelAllowed(Connection &db, const QString &headerTable, const QString &number)
+{
+    const RowSet h = db.select(QStringLiteral("select YJS, WJS from %1 where ID = ?").arg(headerTable), {number});
+    return !WarnIf(PrepaymentPartlySettled(h), kSettledText);
+}
+
+void BookOrderPrepayment(PostingScope &scope, const QString &headerTable, BalanceColumn column)
+{
+    const RowSet &header = scope.storedHeader;
+    // Checked again under the transaction: a settlement of another computer wins.
+    if (scope.action == PostAction::Cancel && PrepaymentPartlySettled(header))
+        throw ServiceError(kSettledText);
+    const QString number = header.text(0, u"ID");
+    const Decimal yjs = header.decimal(0, u"YJS");
+    const bool prepaid = yjs > Decimal(0);
+    scope.db.execute(QStringLiteral("update %1 set WJS = ? where ID = ?").arg(headerTable),
+                     {prepaid ? yjs.toSqlValue() : QVariant(), number});
+    if (prepaid)
+        ChangePartnerBalance(scope.db, header.text(0, u"DWBM"), column, scope.action == PostAction::Audit, yjs);
+}
+
+HeaderCheck PrepaymentNotAboveTotal(const QString &caption, const QString &text)
+{
+    return {QStringLiteral("YJS"), caption, {},
+            [](const DocumentRows &header) {
+                const Decimal yjs = header.decimal(0, u"YJS");
+                return yjs > Decimal(0) && yjs > header.decimal(0, u"ZHJ");
+            },
+            text};
+}
+
+LineCheck PositiveQuantityCheck()
+{
+    LineCheck quantity;
+    quantity.caption = QStringLiteral("数量(必须大于零)");
+    quantity.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
+        return lines.decimal(row, u"SL") <= Decimal(0);
+    };
+    return quantity;
+}
 
 QString StockInReferencingOrder(Connection &db, const QString &orderNumber)
 {
@@ -64,49 +105,27 @@ DocumentKind PurchaseOrderKind()
         {QStringLiteral("JBRBM"), QStringLiteral("采购人"), {}},
         {QStringLiteral("JSFSBM"), QStringLiteral("结算方式"), {}},
         // Last: a prepayment may not exceed the grand total.
-        {QStringLiteral("YJS"), QStringLiteral("预付"), {},
-         [](const DocumentRows &header) {
-             const Decimal yjs = header.decimal(0, u"YJS");
-             return yjs > Decimal(0) && yjs > header.decimal(0, u"ZHJ");
-         },
-         kOrderPrepaymentAboveTotalText},
+        PrepaymentNotAboveTotal(QStringLiteral("预付"), kOrderPrepaymentAboveTotalText),
     };
-
-    LineCheck quantity;
-    quantity.caption = QStringLiteral("数量(必须大于零)");
-    quantity.fails = [](const DocumentRows &lines, int row, const DocumentRows &) {
-        return lines.decimal(row, u"SL") <= Decimal(0);
-    };
-    k.lineChecks = {quantity};
+    k.lineChecks = {PositiveQuantityCheck()};
 
     // Cancel guards on the stored order, before the transaction opens (booked is the frame's).
     k.ask = [](Connection &db, const LoginContext &, const Document &doc, PostAction action, QVariantMap &) {
         if (action != PostAction::Cancel)
             return true;
-        const RowSet h = db.select(QStringLiteral("select YJS, WJS from DHD_ZB where ID = ?"), {doc.number});
-        if (!h.isEmpty() && WarnIf(prepaymentPartlySettled(h.decimal(0, u"YJS"), h.decimal(0, u"WJS")), kSettledText))
+        if (!PrepaymentCancelAllowed(db, QStringLiteral("DHD_ZB"), doc.number))
             return false;
         const QString stockIn = StockInReferencingOrder(db, doc.number);
         return !WarnIf(!stockIn.isEmpty(), referencedText(stockIn));
     };
     k.effects = [](PostingScope &scope) {
-        const RowSet &header = scope.storedHeader;
-        const QString number = header.text(0, u"ID");
         if (scope.action == PostAction::Cancel) {
-            // Checked again under the transaction: a settlement or stock-in of another computer wins.
-            if (prepaymentPartlySettled(header.decimal(0, u"YJS"), header.decimal(0, u"WJS")))
-                throw ServiceError(kSettledText);
-            const QString stockIn = StockInReferencingOrder(scope.db, number);
+            // Checked again under the transaction: a stock-in of another computer wins.
+            const QString stockIn = StockInReferencingOrder(scope.db, scope.storedHeader.text(0, u"ID"));
             if (!stockIn.isEmpty())
                 throw ServiceError(referencedText(stockIn));
         }
-        const Decimal yjs = header.decimal(0, u"YJS");
-        const bool prepaid = yjs > Decimal(0);
-        scope.db.execute(QStringLiteral("update DHD_ZB set WJS = ? where ID = ?"),
-                         {prepaid ? yjs.toSqlValue() : QVariant(), number});
-        if (prepaid)
-            ChangePartnerBalance(scope.db, header.text(0, u"DWBM"), BalanceColumn::YUFYE,
-                                 scope.action == PostAction::Audit, yjs);
+        BookOrderPrepayment(scope, QStringLiteral("DHD_ZB"), BalanceColumn::YUFYE);
     };
     return k;
 }

@@ -22,6 +22,22 @@ inline const QString kOrderNotAuditedText = QStringLiteral("该单还没有审�
 // stock-in references (RKD_ZB.ID_DHD).
 DocumentKind PurchaseOrderKind();
 
+// The prepayment of an order (the purchase order DHD, the sales order XDD): YJS paid ahead, WJS
+// its open part (empty counting as 0), one settlement line holding the method.
+// Part of the prepayment is settled: YJS differs from WJS.
+bool PrepaymentPartlySettled(const RowSet &header);
+// The cancel question on the stored header of `headerTable` (a fixed table name): false after
+// kSettledText when the prepayment is partly settled.
+bool PrepaymentCancelAllowed(Connection &db, const QString &headerTable, const QString &number);
+// The audit's effect inside its transaction: a cancel of a partly settled prepayment throws
+// kSettledText; WJS := YJS when above 0, else empty; the partner's `column` raised by YJS on the
+// audit and lowered on the cancel.
+void BookOrderPrepayment(PostingScope &scope, const QString &headerTable, BalanceColumn column);
+// The header check that refuses a prepayment above ZHJ with `text`, focusing YJS.
+HeaderCheck PrepaymentNotAboveTotal(const QString &caption, const QString &text);
+// A line whose SL is not above 0: "数量(必须大于零)".
+LineCheck PositiveQuantityCheck();
+
 // The first stock-in that references the order, empty when none does.
 QString StockInReferencingOrder(Connection &db, const QString &orderNumber);
 

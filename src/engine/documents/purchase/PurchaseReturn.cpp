@@ -75,6 +75,55 @@ void RecalcReturnMoney(DocumentRows &header)
     put(u"EJS", xjs);
 }
 
+bool RebuildSettlementLines(DocumentRows &settlement, const QString &number, const RowSet &methods,
+                            const QString &code, const Decimal &amount, bool *combined)
+{
+    int chosen = -1;
+    for (int r = 0; r < methods.rowCount(); ++r)
+        if (methods.text(r, u"BM") == code)
+            chosen = r;
+    if (chosen < 0)
+        return false;
+    DocumentRows &js = settlement;
+    while (js.rowCount() > 0)
+        js.removeRow(js.rowCount() - 1);
+    auto add = [&](int m) {
+        const int r = js.appendRow();
+        js.setValue(r, u"ID", number);
+        js.setValue(r, u"XH", static_cast<long long>(js.rowCount()));
+        for (const char16_t *c : {u"BM", u"MC", u"LX", u"KM1BM", u"KM2BM", u"KM3BM", u"KMBM", u"KMQC"})
+            if (js.hasColumn(QStringView(c)) && methods.hasColumn(QStringView(c)))
+                js.setValue(r, QStringView(c), methods.value(m, QStringView(c)));
+    };
+    const bool split = methods.integer(chosen, u"LX") == 9;
+    if (split) {
+        for (int m = 0; m < methods.rowCount(); ++m)
+            if (methods.integer(m, u"LX") != 9)
+                add(m);
+    } else {
+        add(chosen);
+    }
+    if (combined)
+        *combined = split;
+    int target = 0;
+    for (int r = 0; r < js.rowCount(); ++r)
+        if (js.text(r, u"BM") == code)
+            target = r;
+    if (js.rowCount() > 0)
+        js.setValue(target, u"JSJE", QVariant::fromValue(amount));
+    return true;
+}
+
+void PutRefundIntoSettlement(DocumentRows &settlement, const Decimal &amount)
+{
+    for (int r = 0; r < settlement.rowCount(); ++r) {
+        settlement.setValue(r, u"JSJE", QVariant());
+        settlement.setValue(r, u"PH", QVariant());
+    }
+    if (settlement.rowCount() > 0)
+        settlement.setValue(0, u"JSJE", QVariant::fromValue(amount));
+}
+
 void RecalcReturnTotals(DocumentRows &header, DocumentRows &lines)
 {
     if (header.rowCount() != 1 || header.text(0, u"SH") == u"T")
@@ -120,7 +169,7 @@ BatchTakingSettings ReturnBatchTaking(const QString &stockDept, const Warehouse 
 }
 
 bool SetReturnBatch(Connection &db, DocumentRows &lines, int row, const QString &batch, const QString &stockDept,
-                    const LineSettings &settings)
+                    const LineSettings &settings, const QString &costColumn)
 {
     if (row < 0 || row >= lines.rowCount() || lineText(lines, row, u"CB") != u"A")
         return false;
@@ -137,7 +186,9 @@ bool SetReturnBatch(Connection &db, DocumentRows &lines, int row, const QString 
     Decimal price = stock.isEmpty() ? Decimal() : stock.decimal(0, u"CBJJ");
     if (price.isZero())
         price = GoodsFieldValue(db, QStringLiteral("JJ"), device);
-    lines.setValue(row, u"DJ", QVariant::fromValue(price));
+    lines.setValue(row, costColumn, QVariant::fromValue(price));
+    if (costColumn != u"DJ")
+        return true;
     RecalcGuard guard;
     RecalcPurchaseLine(QStringLiteral("DJ"), lines.line(row), guard, settings);
     return true;

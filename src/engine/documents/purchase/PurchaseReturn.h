@@ -24,6 +24,16 @@ DocumentKind PurchaseReturnKind(bool review = false);
 // The money part of an unaudited return: YJS = ZHJ - TJE, WJS = YJS - XJS, EJS = XJS.
 void RecalcReturnMoney(DocumentRows &header);
 
+// The settlement lines of a return for its method `code`, one of `methods` (rows of
+// DocumentSettlementMethods): a combined method (LX 9) gives one line per method of another
+// type, any other method one line of its own; each line numbered from 1 with the method's BM, MC,
+// LX and accounts, and the line of the method itself (else the first) holding `amount`. False,
+// the lines left as they were, when no method has the code; `combined` tells whether it was LX 9.
+bool RebuildSettlementLines(DocumentRows &settlement, const QString &number, const RowSet &methods,
+                            const QString &code, const Decimal &amount, bool *combined = nullptr);
+// A refund typed anew: JSJE and PH of every settlement line emptied, the first line holding it.
+void PutRefundIntoSettlement(DocumentRows &settlement, const Decimal &amount);
+
 // The totals of the lines: ZKJE of every line (YJ x SL - JE; empty at a discount of 100 or of
 // none), then ZSL, ZJS, ZSS, ZJE, ZSE, ZHJ and ZZK, then the money part.
 void RecalcReturnTotals(DocumentRows &header, DocumentRows &lines);
@@ -39,9 +49,10 @@ BatchTakingSettings ReturnBatchTaking(const QString &stockDept, const Warehouse 
 // A batch typed into SCPH of a return line. Only a batch-costed line (CB "A") stores it: the line
 // takes the dates, MJPH, PSID and JGBM of the device's first stock row of that batch in the stock
 // department (empty without one), that row's warehouse, and DJ = its CBJJ or the device's JJ when
-// the cost is 0, with the amounts following. False when the batch was not stored.
+// the cost is 0, with the amounts following. False when the batch was not stored. With another
+// `costColumn` (the sales return's CBJJ) that column takes the cost and the prices stay.
 bool SetReturnBatch(Connection &db, DocumentRows &lines, int row, const QString &batch, const QString &stockDept,
-                    const LineSettings &settings);
+                    const LineSettings &settings, const QString &costColumn = QStringLiteral("DJ"));
 
 // The serial numbers chosen for a return line (stock rows of the stock department, any warehouse):
 // the first on the line, each further one on an appended copy of the line as it stood. Each takes

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "base/RowSet.h"
+#include "documents/DocumentService.h"
+#include "documents/sales/SalesTerms.h"
+#include "ui/kit/DocumentActions.h"
+#include "ui/kit/DocumentDeclaration.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QBoxLayout;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace meddesk {
+
+class DocumentWindow;
+
+// The line columns of a sales window (order, return, replenishment) in the order given, each as
+// the one table of sales line columns has it (caption, width, typed or not, ellipsis button,
+// footer sum); a field in brackets ("[YJ_HS]") starts hidden (the column settings can show it).
+QList<DocumentColumn> SalesLineColumns(const QStringList &fields);
+// The candidate list of a sales window's reference picker: number, date, department, customer,
+// the totals, salesman, maker, auditor and remark.
+QList<std::pair<QString, QString>> SalesReferenceColumns();
+
+// The customer side of a sales document window: the customer picker btTS, the customer's
+// balances, the sales kind box DBComboBox_LX ("批发"/"零售", retail only without CanUsePFJ) and the
+// customer rule of the kind's SalesTerms, whose re-pricing a typed, picked or default customer, a
+// new sales kind and the whole-document discount run. The window forwards its hooks to it.
+class SalesCustomerPart : public QObject {
+    Q_OBJECT
+public:
+    // Builds its controls into `row` of `panel` (a panel tagged 222).
+    SalesCustomerPart(DocumentWindow &window, const QString &kind, QWidget *panel, QBoxLayout *row);
+
+    SalesTerms &terms() { return m_terms; }
+    const SalesTerms &terms() const { return m_terms; }
+    QString salesKind() const { return m_salesKind; }
+    QComboBox *kindBox() const { return m_kindBox; }
+    // The window's last-price box; none: never ticked.
+    std::function<bool()> lastPrice;
+
+    // The customer rule for a code typed into DBEdit_DWBM (typed) or given by the program.
+    CustomerRuleResult applyCustomer(const QString &code, bool typed);
+    // The header hooks: a customer code typed; LX and ZDZK changed. True when taken.
+    bool headerTextTyped(const QString &column, const QString &text);
+    bool headerValueChanged(const QString &column);
+    // After a load: a new document takes the sales kind and the default customer; a stored one
+    // its customer's terms and its sales kind.
+    void loaded(LoadResult result);
+    void showBalances();
+    void stateRefreshed();
+    // FocusSalesKind and PickPartner; true when handled.
+    bool hotKey(DocumentAction action);
+    // The sales kind remembered in the Default.ini section.
+    void readKind(const QString &section);
+    void writeKind(const QString &section) const;
+    bool busy() const { return m_busy; }
+
+private:
+    void setKindBox(const QString &kind);
+    void showCustomer();
+    void applyWholeDiscount();
+
+    DocumentWindow &m_w;
+    SalesTerms m_terms;
+    QString m_salesKind;
+    QPushButton *m_picker = nullptr;
+    QComboBox *m_kindBox = nullptr;
+    QList<QLineEdit *> m_balances;
+    bool m_retailOnly = false;
+    bool m_busy = false;
+};
+
+} // namespace meddesk

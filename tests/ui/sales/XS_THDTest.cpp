@@ -1,0 +1,163 @@
+// The sales return offscreen: a return made from an audited outbound through 参考[&K] (its lines
+// at the outbound's cost), saved and audited into stock with the customer's payable; the outbound
+// of a customer that is gone copies nothing; the acceptance window with "全部合格", where a line
+// without a conclusion blocks the audit.
+#include "SalesWindowFixture.h"
+
+#include "ui/kit/CX_CKDJForm.h"
+#include "ui/kit/DocumentReviewPanel.h"
+#include "ui/sales/XS_THDForm.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace meddesk;
+using namespace meddesk::test;
+
+class XS_THDTest : public QObject, private SalesWindowFixture {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void returnReferencedFromAnOutboundAuditsAtItsCost();
+    void outboundOfAGoneCustomerCopiesNothing();
+    void acceptanceNeedsAConclusionOnEveryLine();
+
+private:
+    // A new return referencing outbound XS1 through tbCK; returns its number.
+    QString referToOutbound(TFormXS_THD &w);
+};
+
+void XS_THDTest::init()
+{
+    open();
+    // An audited outbound of 10 at 15, cost 8, from warehouse 01; the stock left after it.
+    db().execute(QStringLiteral("insert into XSD_ZB(ID, RQ, DWBM, DWMC, BMBM, BMMC, JBRBM, JBRMC, SH) values "
+                                "('XS1', '2026-02-01', 'C002', '乙诊所', '01', '销售部', '000', '管理员', 'T')"));
+    db().execute(QStringLiteral("insert into XSD_MX(ID, XH, SPBM, SPMC, CB, CKBM, CKMC, SCPH, SL, YJ, YJ_HS, ZK, DJ, DJ_HS, "
+                                "JE, RT, SE, HJ, CBJJ, XSCB, ZP, DZ, BZQK) values('XS1', 1, 'G1', '器械一', 'M', '01', '主仓', "
+                                "'P1', 10, 15, 15, 100, 15, 15, 150, 0, 0, 150, 8, 80, 'F', 'T', '合格')"));
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, KCSL, KCJE, CBJJ) "
+                                "values('01', '01', '主仓', 'G1', 'P1', 2, 16, 8)"));
+}
+
+void XS_THDTest::cleanup()
+{
+    close();
+}
+
+QString XS_THDTest::referToOutbound(TFormXS_THD &w)
+{
+    w.show();
+    w.activateWindow();
+    if (!QTest::qWaitForWindowActive(&w))
+        return {};
+    QLineEdit *id = child<QLineEdit>(w, "Edit_ID");
+    id->setFocus();
+    QTest::keyClicks(id, QStringLiteral("XT-1"));
+    QTest::keyClick(id, Qt::Key_Tab);
+    if (!w.document().isOpen())
+        return {};
+    w.applyDepartment(QStringLiteral("01"));
+    auto *refer = child<QToolButton>(w, "tbCK");
+    QAction *outbound = refer && refer->menu() ? refer->menu()->findChild<QAction *>(QStringLiteral("PopupMenu1_XSD_ZB"))
+                                               : nullptr;
+    if (!outbound)
+        return {};
+    bool seen = false;
+    WhenModal<TFormCX_CKDJ>(
+        [](TFormCX_CKDJ *d) {
+            d->findChild<QLineEdit *>(QStringLiteral("edID"))->setText(QStringLiteral("XS1"));
+            d->listByNumber();
+            d->choose();
+        },
+        &seen);
+    outbound->trigger();
+    return seen ? w.document().number : QString();
+}
+
+void XS_THDTest::returnReferencedFromAnOutboundAuditsAtItsCost()
+{
+    Said said;
+    TFormXS_THD w;
+    const QString number = referToOutbound(w);
+    QCOMPARE(number, QStringLiteral("XT-1"));
+    const Document &doc = w.document();
+    QCOMPARE(doc.header.text(0, u"DWBM"), QStringLiteral("C002"));
+    QCOMPARE(doc.header.text(0, u"JBRBM"), QStringLiteral("000"));
+    QCOMPARE(doc.lines.text(0, u"SPBM"), QStringLiteral("G1"));
+    QCOMPARE(doc.lines.text(0, u"CKBM"), QStringLiteral("01"));
+    QCOMPARE(doc.lines.text(0, u"SCPH"), QStringLiteral("P1"));
+    QCOMPARE(doc.lines.decimal(0, u"CBJJ"), D("8"));
+    QCOMPARE(doc.lines.decimal(0, u"XSCB"), D("80"));
+    // Accepted at once without strict GSP working; the outbound's review is not taken over.
+    QCOMPARE(doc.lines.text(0, u"YSJL"), QStringLiteral("合格"));
+    // Cut to 3: the cost follows.
+    QVERIFY(w.setLineValue(0, QStringLiteral("SL"), QVariant::fromValue(D("3"))));
+    QCOMPARE(doc.lines.decimal(0, u"XSCB"), D("24"));
+    QCOMPARE(doc.header.decimal(0, u"YJS"), D("45"));
+    QCOMPARE(doc.settlement.rowCount(), 1);
+
+    said.clear();
+    QTest::mouseClick(child<QPushButton>(w, "btOK"), Qt::LeftButton);
+    QCOMPARE(said.texts.value(said.texts.size() - 1), QStringLiteral("审核通过成功！"));
+    QCOMPARE(Decimal::fromVariant(db().scalar(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'G1'"))), D("5"));
+    QCOMPARE(Decimal::fromVariant(db().scalar(QStringLiteral("select KCJE from KC_KCDTB where SPBM = 'G1'"))), D("40"));
+    QCOMPARE(Decimal::fromVariant(db().scalar(QStringLiteral("select YINFYE from BM_WLDW where BM = 'C002'"))), D("45"));
+    // The outbound is as it was.
+    QCOMPARE(Decimal::fromVariant(db().scalar(QStringLiteral("select SL from XSD_MX where ID = 'XS1'"))), D("10"));
+}
+
+void XS_THDTest::outboundOfAGoneCustomerCopiesNothing()
+{
+    Said said;
+    db().execute(QStringLiteral("update BM_WLDW set QY_FLAG = 'F' where BM = 'C002'"));
+    TFormXS_THD w;
+    QCOMPARE(referToOutbound(w), QStringLiteral("XT-1"));
+    QVERIFY2(said.texts.contains(QStringLiteral("参考单据中的客户不存在！")), qPrintable(said.texts.join(u'|')));
+    QVERIFY(w.document().lines.text(0, u"SPBM").isEmpty());
+}
+
+void XS_THDTest::acceptanceNeedsAConclusionOnEveryLine()
+{
+    Said said;
+    CurrentLogin().GspCheckEnabled = true;
+    QString number;
+    {
+        TFormXS_THD w;
+        number = referToOutbound(w);
+        QVERIFY(!number.isEmpty());
+        QVERIFY(w.document().lines.text(0, u"YSJL").isEmpty());
+        QVERIFY(w.setLineValue(0, QStringLiteral("SL"), QVariant::fromValue(D("3"))));
+        QVERIFY2(w.saveDocument(), qPrintable(said.texts.join(u'|')));
+        // Under GSP the ordinary window never audits.
+        QVERIFY(!child<QPushButton>(w, "btOK")->isEnabled());
+    }
+    std::unique_ptr<TFormXS_THD> r(TFormXS_THD::createForReview(number));
+    r->show();
+    QCOMPARE(r->windowTitle(), QStringLiteral("销售退货单验收 ( 单号: ") + number + QStringLiteral(" )"));
+    QVERIFY(child<QWidget>(*r, "Panel_FH")->isVisible());
+    QVERIFY(!child<QPushButton>(*r, "btAssignJE")->isVisible());
+    QCOMPARE(child<QPushButton>(*r, "btDYPZ")->text(), QStringLiteral("打印凭证(&D)"));
+    auto *ok = child<QPushButton>(*r, "btOK");
+    QVERIFY(ok->isEnabled());
+    // Packaging and quality inspected, no conclusion: the audit's save refuses.
+    r->reviewPanel()->setValue(0, QStringLiteral("BZQK"), QStringLiteral("合格"));
+    r->reviewPanel()->setValue(0, QStringLiteral("ZLZK"), QStringLiteral("合格"));
+    said.clear();
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY2(said.texts.contains(QStringLiteral("当前行的[验收结论]还没有填写呢！")), qPrintable(said.texts.join(u'|')));
+    QCOMPARE(db().scalar(QStringLiteral("select SH from XTD_ZB where ID = ?"), {number}).toString(), QStringLiteral("F"));
+    QTest::mouseClick(child<QPushButton>(*r, "btAllPassed"), Qt::LeftButton);
+    QCOMPARE(r->document().lines.text(0, u"YSJL"), QStringLiteral("合格"));
+    said.clear();
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(said.texts.value(said.texts.size() - 1), QStringLiteral("审核通过成功！"));
+    QCOMPARE(db().scalar(QStringLiteral("select SH from XTD_ZB where ID = ?"), {number}).toString(), QStringLiteral("T"));
+    QCOMPARE(Decimal::fromVariant(db().scalar(QStringLiteral("select YINFYE from BM_WLDW where BM = 'C002'"))), D("45"));
+}
+
+QTEST_MAIN(XS_THDTest)
+#include "XS_THDTest.moc"
