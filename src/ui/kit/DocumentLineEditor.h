@@ -1,5 +1,6 @@
 #pragma once
 
+#include "barcodes/BarcodeRules.h"
 #include "services/LineArithmetic.h"
 #include "ui/kit/DocumentDeclaration.h"
 
@@ -70,11 +71,19 @@ public:
     bool gridKey(QKeyEvent *key);
     // A key the grid takes before the hot keys (F2 on an editable cell opens its editor).
     bool editKey(const QKeyEvent *key) const;
+    // What the scan being looked up asks of an outgoing document's stock rows (the hooks of the
+    // lookup read it); empty outside a scan.
+    const StockScanConditions &scanConditions() const { return m_scan; }
 
 private:
     bool editFilter(int row, int column, const QVariant &value);
     void noGoodsFound();
     void applyBarcodeRule(const QString &text);
+    // A long scan on an outgoing document: the code part under the rule's batch and serial, else
+    // the device of the stock row the whole text names, else the text as a code.
+    void applyOutgoingScan(const QString &text, const RowSet &rule);
+    // The lookup of typed or scanned text; `quiet` shows nothing when no goods match.
+    int lookupGoods(int row, const QString &text, int mode, bool quiet);
 
     DocumentWindow &m_w;
     LineEditorHooks &m_hooks;
@@ -83,6 +92,7 @@ private:
     GridModel *m_model = nullptr;
     QLineEdit *m_codebar = nullptr;
     QLabel *m_goodsName = nullptr;
+    StockScanConditions m_scan;
 };
 
 } // namespace meddesk
