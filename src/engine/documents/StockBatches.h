@@ -27,6 +27,12 @@ struct BatchTakingSettings {
     // Each line's price goes into the purchase tracking field and leads RecalcPrices with the
     // line's own RT and ZK, its packages following; without it DJ takes the price as it is.
     std::optional<LineSettings> pricing = {};
+    // The order of the rows; empty: kBatchOrder (the assembly's components go by SCPH).
+    QString order = {};
+    // The uncovered rest at 0 instead of the purchase price, which it takes only while negative
+    // stock is allowed (the assembly).
+    bool restAtZero = false;
+    bool allowNegative = false;
 };
 
 // The order stock rows are taken in: earliest expiry first (a row without expiry before any

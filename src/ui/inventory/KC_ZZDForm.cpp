@@ -1,6 +1,7 @@
 #include "ui/inventory/KC_ZZDForm.h"
 
 #include "base/MessageRoutines.h"
+#include "documents/StockBatches.h"
 #include "context/LoginContext.h"
 #include "ui/devicekits/KitDialogs.h"
 #include "ui/kit/DocumentHeaderPanel.h"
@@ -174,6 +175,30 @@ bool TFormKC_ZZD::headerTextTyped(const QString &column, const QString &text)
     if (column == u"YXQZ" && doc.header.integer(0, u"YXQX") <= 0) {
         setHeaderValue(QStringLiteral("YXQZ"), doc.header.originalValue(0, u"YXQZ"));
         return true;
+    }
+    return false;
+}
+
+bool TFormKC_ZZD::lineValueAccepted(int row, const QString &field, QVariant &value)
+{
+    DocumentRows &lines = document().lines;
+    // A quantity on a component costed by batch is spread over the batches in SCPH order.
+    if (field != u"SL" || lines.text(row, u"CB") != u"A" || Decimal::fromVariant(value).sign() <= 0)
+        return StockDocumentWindow::lineValueAccepted(row, field, value);
+    const LoginContext &login = CurrentLogin();
+    BatchTakingSettings settings;
+    settings.stockDept = stockDept();
+    settings.warehouse = document().header.text(0, u"CKBM");
+    settings.qtyDecimals = login.QtyDecimals;
+    settings.order = AssemblyTerms().batchOrder;
+    settings.restAtZero = true;
+    settings.allowNegative = login.AllowNegativeStock;
+    QList<int> touched;
+    if (TakeStockBatches(connection(), lines, row, Decimal::fromVariant(value).toString(), settings, &touched)) {
+        for (int r : touched)
+            recalcLineField(r, QStringLiteral("DJ"));
+        reloadLines(row);
+        refreshTotals();
     }
     return false;
 }

@@ -20,6 +20,7 @@ public:
 protected:
     void afterLoad(LoadResult result) override;
     bool headerTextTyped(const QString &column, const QString &text) override;
+    bool lineValueAccepted(int row, const QString &field, QVariant &value) override;
     bool ownHotKeyAction(DocumentAction action) override;
     QString printVariable(const QString &name, int line) override;
     void totalsRefreshed() override;

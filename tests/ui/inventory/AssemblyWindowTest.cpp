@@ -7,6 +7,7 @@
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
 #include "ui/inventory/KC_ZZDForm.h"
+#include "ui/kit/GridModel.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -93,9 +94,23 @@ void AssemblyWindowTest::assemblesAuditsAndCancels()
     QCOMPARE(doc.header.decimal(0, u"DJ"), D("26.33"));
     type(w, "DBEdit_FY", QStringLiteral("6"));
     QCOMPARE(doc.header.decimal(0, u"JE"), D("70"));
+    // A typed quantity: its own batch when it holds enough, else the batches in SCPH order.
+    GridModel *m = w.lineModel();
+    m->setData(m->index(1, m->columnOf(QStringLiteral("SL"))), QStringLiteral("3"));
+    QCOMPARE(doc.lines.rowCount(), 2);
+    QCOMPARE(doc.lines.text(1, u"SCPH"), QStringLiteral("2"));
+    QCOMPARE(doc.lines.decimal(1, u"JE"), D("36"));
+    m->setData(m->index(0, m->columnOf(QStringLiteral("SL"))), QStringLiteral("6"));
+    QCOMPARE(doc.lines.rowCount(), 3);
+    QCOMPARE(doc.lines.decimal(0, u"SL"), D("4"));
+    QCOMPARE(doc.lines.text(2, u"SCPH"), QStringLiteral("2"));
+    QCOMPARE(doc.lines.decimal(2, u"SL"), D("2"));
+    QCOMPARE(doc.header.decimal(0, u"JE"), D("106"));
+
     QTest::mouseClick(w.findChild<QWidget *>(QStringLiteral("btOK")), Qt::LeftButton);
     QCOMPARE(said.texts.last(), QStringLiteral("审核通过成功！"));
-    QCOMPARE(num(QStringLiteral("select KCJE from KC_KCDTB where SPBM = 'K'")), D("70"));
+    QCOMPARE(num(QStringLiteral("select KCJE from KC_KCDTB where SPBM = 'K'")), D("106"));
+    QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'X' and SCPH = '2'")), D("0"));
     QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'X' and SCPH = '1'")), D("0"));
     QTest::mouseClick(w.findChild<QWidget *>(QStringLiteral("btNotOK")), Qt::LeftButton);
     QCOMPARE(said.texts.last(), QStringLiteral("取消审核成功！"));
