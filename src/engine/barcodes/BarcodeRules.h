@@ -79,6 +79,14 @@ struct ScannedStockRow {
 std::optional<ScannedStockRow> FindStockRowByScan(Connection &db, const QString &text,
                                                   const std::optional<QString> &stockDept = std::nullopt);
 
+// What a scan asks of the stock rows an outgoing document takes: the rule's batch and serial,
+// or the batch, serial and supervision code of the row a whole scanned text found. Empty texts
+// ask nothing.
+struct StockScanConditions {
+    QString batch, serial, supervisionCode;
+    bool isEmpty() const { return batch.isEmpty() && serial.isEmpty() && supervisionCode.isEmpty(); }
+};
+
 } // namespace meddesk
 
 namespace meddesk {

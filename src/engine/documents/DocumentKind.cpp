@@ -40,20 +40,24 @@ QStringList CheckDocumentKind(const DocumentKind &kind, const Catalogue &catalog
         need(header, d.first);
     for (const HeaderCheck &c : kind.headerChecks)
         need(header, c.column);
-    if (kind.stock.direction != StockDirection::None) {
-        need(header, kind.stock.deptColumn);
+    for (const StockLeg &leg : kind.stockLegs()) {
+        need(header, leg.deptColumn);
+        // A header leg's one line is the header row.
+        const TableDef *posted = leg.fromHeader ? header : lines;
         for (const char *c : {"SPBM", "SCPH", "MJPH", "PSID", "JGBM", "SCRQ", "YXQZ"})
-            need(lines, QString::fromLatin1(c));
-        if (!kind.stock.valueOnly)
-            for (const char *c : {"SL", "CB"})
-                need(lines, QString::fromLatin1(c));
-        if (kind.stock.writeSterileDates)
+            need(posted, QString::fromLatin1(c));
+        if (!leg.valueOnly)
+            need(posted, QStringLiteral("SL"));
+        if (!leg.valueOnly && !leg.everyLine)
+            need(posted, QStringLiteral("CB"));
+        if (leg.writeSterileDates)
             for (const char *c : {"MJRQ", "MJXQ"})
-                need(lines, QString::fromLatin1(c));
-        need(lines, kind.stock.valueColumn);
-        need(kind.stock.warehouseFromLine ? lines : header, QStringLiteral("CKBM"));
-        need(kind.stock.warehouseFromLine ? lines : header, QStringLiteral("CKMC"));
-        if (kind.stock.writeSupplier) {
+                need(posted, QString::fromLatin1(c));
+        need(posted, leg.valueColumn);
+        need(leg.warehouseFromLine ? lines : header, leg.warehouseFromLine ? QStringLiteral("CKBM") : leg.warehouseColumn);
+        need(leg.warehouseFromLine ? lines : header,
+             leg.warehouseFromLine ? QStringLiteral("CKMC") : leg.warehouseNameColumn);
+        if (leg.writeSupplier) {
             need(header, QStringLiteral("DWBM"));
             need(header, QStringLiteral("DWMC"));
             need(lines, QStringLiteral("BZ"));

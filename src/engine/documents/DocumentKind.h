@@ -41,16 +41,30 @@ struct LineCheck {
     QString ownMessage;     // shown as it is instead of the gap message
 };
 
-// How the audit moves stock.
+// One leg of the audit's stock posting: which department's and warehouse's rows the lines move,
+// in which direction and by which value column.
 struct StockLeg {
     StockDirection direction = StockDirection::None;
-    bool warehouseFromLine = true;       // line CKBM/CKMC, else header CKBM/CKMC
+    bool warehouseFromLine = true;       // line CKBM/CKMC, else the header's warehouse columns below
+    QString warehouseColumn = QStringLiteral("CKBM");     // the header warehouse (warehouseFromLine false)
+    QString warehouseNameColumn = QStringLiteral("CKMC");
     QString valueColumn = QStringLiteral("JE");
     bool writeSupplier = false;          // DWBM, DWMC, RKRQ and the line's BZ (stock-in postings)
     QString deptColumn = QStringLiteral("BMBM"); // the header department whose stock is moved
     bool valueOnly = false;              // KCJE alone (StockPostingSettings::valueOnly)
     bool writeSterileDates = true;       // the rows take the line's MJRQ and MJXQ
-    QString negativeSubject = kDefaultNegativeSubject; // the words of the negative-stock text
+    // The words of the negative-stock text between "后，" and "的库存数量(".
+    QString negativeSubject = kDefaultNegativeSubject;
+    // When set, the leg posts only when this says so (an option of the account set).
+    std::function<bool(const LoginContext &)> applies;
+    // The header row is the leg's one line (its SPBM, batch columns, SL and value column): the
+    // split's pack, the assembled goods.
+    bool fromHeader = false;
+    bool everyLine = false;              // lines whose CB is "N" too
+    bool datesOnlyIntoNewRows = false;   // StockPostingSettings::datesOnlyIntoNewRows
+    bool firstRowOfBatch = false;        // StockPostingSettings::firstRowOfBatch
+
+    bool posts() const { return direction != StockDirection::None; }
 };
 
 // How the audit moves the partner's balance: `column` of the partner named in the header's
@@ -121,6 +135,9 @@ struct DocumentKind {
     QString deleteAuditedText;
     QString deleteQuestionText;
 
+    // The stock legs, posted in this order inside the audit's transaction. A kind with a single
+    // leg may declare it as `stock` instead and leave `legs` empty.
+    QList<StockLeg> legs;
     StockLeg stock;
     std::optional<BalanceEffect> balance;
     // Cancel guard of documents with settlement: EJS differing from XJS refuses the cancel.
@@ -137,6 +154,23 @@ struct DocumentKind {
     // The line columns the effects read besides those of the stock leg; empty with effects
     // declared: every column of the line table.
     QStringList effectLineColumns;
+
+    // The legs the audit posts, in order: `legs`, else `stock` when it moves anything.
+    QList<StockLeg> stockLegs() const
+    {
+        if (!legs.isEmpty())
+            return legs;
+        return stock.posts() ? QList<StockLeg>{stock} : QList<StockLeg>{};
+    }
+    // The leg the window's lines draw on (batches, serials, the line's warehouse): the first leg
+    // that posts the lines.
+    const StockLeg &lineLeg() const
+    {
+        for (const StockLeg &leg : legs)
+            if (!leg.fromHeader)
+                return leg;
+        return legs.isEmpty() ? stock : legs.first();
+    }
 
     QString headerTable() const { return kind + QStringLiteral("_ZB"); }
     QString linesTable() const { return kind + QStringLiteral("_MX"); }

@@ -1,6 +1,8 @@
 #include "documents/DocumentKindRegistry.h"
 
+#include "documents/inventory/AssemblyDocument.h"
 #include "documents/inventory/InventoryKinds.h"
+#include "documents/inventory/SplitDocument.h"
 #include "documents/purchase/AcceptanceKind.h"
 #include "documents/purchase/PurchaseOrderKind.h"
 #include "documents/purchase/PurchaseReturn.h"
@@ -40,6 +42,8 @@ const std::vector<DocumentKind> &registeredKinds()
         RequisitionKind(),     // LLD 领料单
         PriceAdjustmentKind(), // TJD 调价(促销)单
         CostAdjustmentKind(),  // TZD 库存成本差额调整单
+        SplitKind(),           // CLD 拆零单
+        AssemblyKind(),        // ASS 组装单
         // Settlements
         ReceiptKind(),         // SKD 收款单
         PaymentKind(),         // FKD 付款单

@@ -611,6 +611,15 @@ bool DocumentService::cancelGuardsPass(const Document &doc)
     return true;
 }
 
+QStringList DocumentService::legDeptColumns() const
+{
+    QStringList columns;
+    for (const StockLeg &leg : m_kind.stockLegs())
+        if (!columns.contains(leg.deptColumn))
+            columns << leg.deptColumn;
+    return columns;
+}
+
 QStringList DocumentService::postedLineColumns() const
 {
     if (m_kind.effects && m_kind.effectLineColumns.isEmpty())
@@ -622,25 +631,31 @@ QStringList DocumentService::postedLineColumns() const
                         QStringLiteral("CKMC"), QStringLiteral("BZ")};
     if (m_kind.effects)
         columns << QStringLiteral("ID") << QStringLiteral("XH") << QStringLiteral("SPMC");
-    columns << (m_kind.stock.valueColumn.isEmpty() ? QStringLiteral("JE") : m_kind.stock.valueColumn);
+    for (const StockLeg &leg : m_kind.stockLegs())
+        columns << (leg.valueColumn.isEmpty() ? QStringLiteral("JE") : leg.valueColumn);
+    if (m_kind.stockLegs().isEmpty())
+        columns << QStringLiteral("JE");
     columns << m_kind.effectLineColumns;
     return columns;
 }
 
 QStringList DocumentService::postedHeaderColumns() const
 {
-    // The effects may read any header column.
+    // The effects may read any header column, a header leg posts the header's own batch.
     if (m_kind.effects)
         return {};
+    for (const StockLeg &leg : m_kind.stockLegs())
+        if (leg.fromHeader)
+            return {};
     // The cancel guards, then what the legs read.
     QStringList columns{QStringLiteral("PZH")};
     if (m_kind.settlementGuard)
         columns << QStringLiteral("EJS") << QStringLiteral("XJS");
-    if (m_kind.stock.direction != StockDirection::None) {
-        columns << m_kind.stock.deptColumn;
-        if (!m_kind.stock.warehouseFromLine)
-            columns << QStringLiteral("CKBM") << QStringLiteral("CKMC");
-        if (m_kind.stock.writeSupplier)
+    for (const StockLeg &leg : m_kind.stockLegs()) {
+        columns << leg.deptColumn;
+        if (!leg.warehouseFromLine)
+            columns << leg.warehouseColumn << leg.warehouseNameColumn;
+        if (leg.writeSupplier)
             columns << QStringLiteral("DWBM") << QStringLiteral("DWMC") << QStringLiteral("RQ");
     }
     if (m_kind.balance)
@@ -670,12 +685,12 @@ void DocumentService::buildPostingReads()
     header.sql = QStringLiteral("update %1 set SH = ?, SHR = ? where ID = ? and coalesce(SH, 'F') = ? returning ")
                      .arg(headerTable);
     header.sql += columnsOf(headerTable, postedHeaderColumns(), header);
-    if (m_kind.stock.direction != StockDirection::None) {
-        // The stocking department's row comes back with the header (see StockDeptOf).
-        const QString dept = headerTable + u'.' + d.quoteName(m_kind.stock.deptColumn);
-        for (const char *column : {"BM", "FL", "LX"})
-            header.sql += QStringLiteral(", (select %1 from BM_BM where BM = %2)").arg(QLatin1String(column), dept);
-        header.trailing = 3;
+    // Each stocking department's row comes back with the header (see StockDeptOf).
+    for (const QString &column : legDeptColumns()) {
+        const QString dept = headerTable + u'.' + d.quoteName(column);
+        for (const char *c : {"BM", "FL", "LX"})
+            header.sql += QStringLiteral(", (select %1 from BM_BM where BM = %2)").arg(QLatin1String(c), dept);
+        header.trailing += 3;
     }
     PostingRead lines;
     const QString linesTable = m_kind.linesTable();
@@ -746,24 +761,28 @@ void DocumentService::postInTransaction(Document &doc, PostAction action, const 
     // Only the columns the legs and effects read: a long document is read once, not copied whole.
     const RowSet lines = readPosted(m_postLines, {doc.number});
 
-    if (m_kind.stock.direction != StockDirection::None) {
+    const QStringList deptColumns = legDeptColumns();
+    for (const StockLeg &leg : m_kind.stockLegs()) {
+        if (leg.applies && !leg.applies(m_login))
+            continue;
         StockPostingSettings s;
-        s.direction = m_kind.stock.direction;
+        s.direction = leg.direction;
         // As StockDeptOf: the header's code when empty or not a department.
-        s.stockDept = header.text(0, m_kind.stock.deptColumn);
-        if (!s.stockDept.isEmpty() && department.size() == 3 && !department[0].isNull()) {
+        s.stockDept = header.text(0, leg.deptColumn);
+        const qsizetype at = deptColumns.indexOf(leg.deptColumn) * 3;
+        if (!s.stockDept.isEmpty() && department.size() >= at + 3 && !department[at].isNull()) {
             RowSet row({{QStringLiteral("BM"), FieldType::Text}, {QStringLiteral("FL"), FieldType::Text},
                         {QStringLiteral("LX"), FieldType::Text}});
-            row.appendRow(department);
+            row.appendRow(department.mid(at, 3));
             s.stockDept = StockDeptOf(row, 0);
         }
-        s.warehouseFromLine = m_kind.stock.warehouseFromLine;
+        s.warehouseFromLine = leg.warehouseFromLine;
         if (!s.warehouseFromLine) {
-            s.headerWarehouse = header.text(0, u"CKBM");
-            s.headerWarehouseName = header.text(0, u"CKMC");
+            s.headerWarehouse = header.text(0, leg.warehouseColumn);
+            s.headerWarehouseName = header.text(0, leg.warehouseNameColumn);
         }
-        s.valueColumn = m_kind.stock.valueColumn;
-        s.writeSupplier = m_kind.stock.writeSupplier;
+        s.valueColumn = leg.valueColumn;
+        s.writeSupplier = leg.writeSupplier;
         if (s.writeSupplier) {
             s.supplierCode = header.text(0, u"DWBM");
             s.supplierName = header.text(0, u"DWMC");
@@ -771,10 +790,13 @@ void DocumentService::postInTransaction(Document &doc, PostAction action, const 
         }
         s.priceDecimals = m_login.PriceDecimals;
         s.allowNegative = m_login.AllowNegativeStock;
-        s.valueOnly = m_kind.stock.valueOnly;
-        s.writeSterileDates = m_kind.stock.writeSterileDates;
-        s.negativeSubject = m_kind.stock.negativeSubject;
-        PostStockLines(m_db, s, action, lines, &notices);
+        s.valueOnly = leg.valueOnly;
+        s.writeSterileDates = leg.writeSterileDates;
+        s.negativeSubject = leg.negativeSubject;
+        s.everyLine = leg.everyLine;
+        s.datesOnlyIntoNewRows = leg.datesOnlyIntoNewRows;
+        s.firstRowOfBatch = leg.firstRowOfBatch;
+        PostStockLines(m_db, s, action, leg.fromHeader ? header : lines, &notices);
     }
 
     if (m_kind.balance) {

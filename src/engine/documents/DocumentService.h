@@ -150,6 +150,8 @@ private:
         bool typed = false;
         int trailing = 0; // values after the columns, handed back apart from the rows
     };
+    // The header department columns of the stock legs, each once, in leg order.
+    QStringList legDeptColumns() const;
     void buildPostingReads();
     RowSet readPosted(const PostingRead &read, const QVariantList &params, QVariantList *trailing = nullptr);
     void writeRows(const QString &table, DocumentRows &rows, bool keyedByLine);

@@ -124,14 +124,15 @@ bool TakeStockBatches(Connection &db, DocumentRows &lines, int row, const QStrin
         return *purchasePrice;
     };
     const QString dept = settings.stockDept.isNull() ? QStringLiteral("") : settings.stockDept;
+    const QString rowOrder = settings.order.isEmpty() ? kBatchOrder : settings.order;
     const RowSet stock =
         settings.anyWarehouse
             ? db.select(QStringLiteral("select %1 from KC_KCDTB where BMBM = ? and SPBM = ? and KCSL > 0 order by %2")
-                            .arg(columns, kBatchOrder),
+                            .arg(columns, rowOrder),
                         {dept, device})
             : db.select(QStringLiteral("select %1 from KC_KCDTB where BMBM = ? and CKBM = ? and SPBM = ? "
                                        "and KCSL > 0 order by %2")
-                            .arg(columns, kBatchOrder),
+                            .arg(columns, rowOrder),
                         {dept, settings.warehouse.isNull() ? QStringLiteral("") : settings.warehouse, device});
 
     // The line's own batch first (even an empty one) and its other key values where it has them.
@@ -191,7 +192,10 @@ bool TakeStockBatches(Connection &db, DocumentRows &lines, int row, const QStrin
         SetBatchValueIfPresent(lines, r, QStringLiteral("CKBM"), w.code);
         SetBatchValueIfPresent(lines, r, QStringLiteral("CKMC"), w.name);
     }
-    priceTakenLine(lines, r, sales ? costOf(Decimal()) : GoodsFieldValue(db, QStringLiteral("JJ"), device), settings);
+    const bool atPurchasePrice = !settings.restAtZero || settings.allowNegative;
+    priceTakenLine(lines, r,
+                   sales ? costOf(Decimal()) : atPurchasePrice ? GoodsFieldValue(db, QStringLiteral("JJ"), device) : Decimal(),
+                   settings);
     return true;
 }
 

@@ -33,6 +33,12 @@ struct BatchTakingSettings {
     // of 0 (of a row or of the rest) becomes the device's purchase price JJ.
     std::optional<LineSettings> salesPricing = {};
     bool negativeStockCost = false;
+    // The order of the rows; empty: kBatchOrder (the assembly's components go by SCPH).
+    QString order = {};
+    // The uncovered rest at 0 instead of the purchase price, which it takes only while negative
+    // stock is allowed (the assembly).
+    bool restAtZero = false;
+    bool allowNegative = false;
 };
 
 // The order stock rows are taken in: earliest expiry first (a row without expiry before any

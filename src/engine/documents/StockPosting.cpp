@@ -37,8 +37,13 @@ QString PostActionWord(PostAction action)
 
 QString NegativeStockMessage(PostAction action, const Decimal &quantityBefore, const QString &subject)
 {
-    return PostActionWord(action) + QStringLiteral("后，") + subject + QStringLiteral("的库存数量(")
-           + quantityBefore.toString() + QStringLiteral(")将为负数！");
+    return NegativeStockMessage(PostActionWord(action), quantityBefore, subject);
+}
+
+QString NegativeStockMessage(const QString &actionWord, const Decimal &quantityBefore, const QString &subject)
+{
+    return actionWord + QStringLiteral("后，") + subject + QStringLiteral("的库存数量(") + quantityBefore.toString()
+           + QStringLiteral(")将为负数！");
 }
 
 QString StockHeldAgainMessage(const QString &device, const QString &batch)
@@ -55,6 +60,7 @@ struct RowState {
     QString warehouseName;
     Decimal kcsl, kcje, cbjj;
     bool found = false;
+    bool created = false;
     int lastLine = -1;
 };
 
@@ -147,7 +153,7 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     QHash<QString, int> rowOf;
     QList<int> rowOfLine(lines.rowCount(), -1);
     for (int r = lines.rowCount() - 1; r >= 0; --r) {
-        if (text(r, cCB) == u"N")
+        if (!settings.everyLine && text(r, cCB) == u"N")
             continue;
         StockKey key;
         key.bmbm = nonNull(settings.stockDept);
@@ -157,6 +163,8 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         key.mjph = text(r, cMJPH);
         key.psid = text(r, cPSID);
         key.jgbm = text(r, cJGBM);
+        if (settings.firstRowOfBatch)
+            key.mjph = key.psid = key.jgbm = QStringLiteral("");
         const QString id = keyId(key);
         auto it = rowOf.constFind(id);
         if (it == rowOf.constEnd()) {
@@ -195,11 +203,24 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
                 params << devices.at(std::min<int>(first + i, devices.size() - 1));
             QSqlQuery &q = db.query(sql, params);
             while (q.next()) {
-                auto it = rowOf.constFind(keyId(dept, w.key(), q.value(0).toString(), q.value(1).toString(),
-                                                q.value(2).toString(), q.value(3).toString(), q.value(4).toString()));
+                // By batch: the first row of the device and batch in key order, its own MJPH,
+                // PSID and JGBM taken into the key.
+                auto it = settings.firstRowOfBatch
+                              ? rowOf.constFind(keyId(dept, w.key(), q.value(0).toString(), q.value(1).toString(),
+                                                      u"", u"", u""))
+                              : rowOf.constFind(keyId(dept, w.key(), q.value(0).toString(), q.value(1).toString(),
+                                                      q.value(2).toString(), q.value(3).toString(),
+                                                      q.value(4).toString()));
                 if (it == rowOf.constEnd())
                     continue;
                 RowState &st = rows[*it];
+                if (settings.firstRowOfBatch) {
+                    if (st.found)
+                        continue;
+                    st.key.mjph = q.value(2).toString();
+                    st.key.psid = q.value(3).toString();
+                    st.key.jgbm = q.value(4).toString();
+                }
                 st.kcsl = Decimal::fromVariant(q.value(5));
                 st.kcje = Decimal::fromVariant(q.value(6));
                 st.cbjj = Decimal::fromVariant(q.value(7));
@@ -228,6 +249,7 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         QSqlQuery &ins = db.query(create, params);
         const int inserted = ins.numRowsAffected();
         if (inserted == 1) {
+            st.created = true;
             if (!server)
                 st.rowid = ins.lastInsertId().toLongLong();
             ins.finish();
@@ -286,7 +308,9 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
             }
         }
         if (st.kcsl.sign() < 0 && !settings.allowNegative)
-            throw StockError(NegativeStockMessage(action, before, settings.negativeSubject));
+            throw StockError(settings.actionWord.isEmpty()
+                                 ? NegativeStockMessage(action, before, settings.negativeSubject)
+                                 : NegativeStockMessage(settings.actionWord, before, settings.negativeSubject));
         st.lastLine = r;
         ++posted;
     }
@@ -297,8 +321,10 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         assignments += QStringLiteral(", MJRQ = ?, MJXQ = ?");
     if (settings.writeSupplier)
         assignments += QStringLiteral(", DWBM = ?, DWMC = ?, RKRQ = ?, BZ = ?");
-    const QString update = QStringLiteral("update KC_KCDTB set ") + assignments + QStringLiteral(" where ")
-                           + (server ? kKeyWhere : QStringLiteral("rowid = ?"));
+    const QString where = QStringLiteral(" where ") + (server ? kKeyWhere : QStringLiteral("rowid = ?"));
+    const QString update = QStringLiteral("update KC_KCDTB set ") + assignments + where;
+    // A row that existed keeps its dates when only created rows take them.
+    const QString figuresOnly = QStringLiteral("update KC_KCDTB set KCSL = ?, KCJE = ?, CBJJ = ?") + where;
     // The supplier's values are the same on every row: converted for binding once.
     const Dialect &dialect = db.dialect();
     const QVariant supplierCode = dialect.bindValue(settings.supplierCode);
@@ -312,17 +338,21 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         const int r = st.lastLine;
         params.clear();
         params << figures.value(0, QVariant::fromValue(st.kcsl)) << figures.value(1, QVariant::fromValue(st.kcje))
-               << figures.value(2, QVariant::fromValue(st.cbjj)) << value(r, cSCRQ) << value(r, cYXQZ);
-        if (settings.writeSterileDates)
-            params << value(r, cMJRQ) << value(r, cMJXQ);
-        if (settings.writeSupplier)
-            params << supplierCode << supplierName << stockInDate << value(r, cBZ);
+               << figures.value(2, QVariant::fromValue(st.cbjj));
+        const bool withDates = !settings.datesOnlyIntoNewRows || st.created;
+        if (withDates) {
+            params << value(r, cSCRQ) << value(r, cYXQZ);
+            if (settings.writeSterileDates)
+                params << value(r, cMJRQ) << value(r, cMJXQ);
+            if (settings.writeSupplier)
+                params << supplierCode << supplierName << stockInDate << value(r, cBZ);
+        }
         if (server)
             params << st.key.bmbm << st.key.ckbm << st.key.spbm << st.key.scph << st.key.mjph << st.key.psid
                    << st.key.jgbm;
         else
             params << st.rowid;
-        QSqlQuery &q = db.query(update, params);
+        QSqlQuery &q = db.query(withDates ? update : figuresOnly, params);
         if (q.numRowsAffected() != 1)
             throw DbError(QStringLiteral("stock row vanished during the posting"));
         q.finish();

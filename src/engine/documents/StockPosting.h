@@ -44,6 +44,17 @@ struct StockPostingSettings {
     bool writeSterileDates = true;
     // The words of the negative-stock text that name what goes below zero.
     QString negativeSubject = kDefaultNegativeSubject;
+    // The action word of the negative-stock text; empty: PostActionWord ("审核通过", "取消审核").
+    QString actionWord;
+    // Lines whose CB is "N" are posted too (the split's unit lines).
+    bool everyLine = false;
+    // SCRQ and YXQZ (and the sterilisation dates) go only into rows this posting creates; an
+    // existing row keeps its own.
+    bool datesOnlyIntoNewRows = false;
+    // A line goes onto the first row (in key order) of its department, warehouse, device and
+    // batch, whatever its MJPH, PSID and JGBM; a missing row is created with those empty (the
+    // assembled goods).
+    bool firstRowOfBatch = false;
 };
 
 // A refused posting (negative stock); the text is the reason shown after "...失败！原因：".
@@ -70,6 +81,7 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
 // The message of a refused posting: "审核通过后，当前行器械的库存数量(5)将为负数！".
 QString NegativeStockMessage(PostAction action, const Decimal &quantityBefore,
                              const QString &subject = kDefaultNegativeSubject);
+QString NegativeStockMessage(const QString &actionWord, const Decimal &quantityBefore, const QString &subject);
 
 // The refusal of a value-only audit line whose stock row holds stock again.
 QString StockHeldAgainMessage(const QString &device, const QString &batch);

@@ -14,6 +14,11 @@ QVariant DepartmentName(Connection &db, const QString &code)
     return db.scalar(QStringLiteral("select MC from BM_BM where BM = ?"), {code});
 }
 
+QVariant DepartmentPlainName(Connection &db, const QString &code)
+{
+    return db.scalar(QStringLiteral("select coalesce(nullif(MZ, ''), MC) from BM_BM where BM = ?"), {code});
+}
+
 RowSet DeviceRow(Connection &db, const QString &code)
 {
     return db.select(QStringLiteral("select * from BM_SP where BM = ?"), {code});

@@ -15,6 +15,9 @@ class Connection;
 // MC of an employee (BM_YG) or a department (BM_BM); an invalid QVariant when no row has the code.
 QVariant EmployeeName(Connection &db, const QString &code);
 QVariant DepartmentName(Connection &db, const QString &code);
+// The plain name MZ of a department a document header copies into BMMC; MC where MZ is empty.
+// An invalid QVariant when no row has the code.
+QVariant DepartmentPlainName(Connection &db, const QString &code);
 
 // The whole BM_SP row of a device code; empty when none. MC of a device code, empty when none.
 RowSet DeviceRow(Connection &db, const QString &code);

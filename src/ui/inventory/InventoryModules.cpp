@@ -2,9 +2,11 @@
 
 #include "ui/inventory/KC_BSDForm.h"
 #include "ui/inventory/KC_BYDForm.h"
+#include "ui/inventory/KC_CLDForm.h"
 #include "ui/inventory/KC_LLDForm.h"
 #include "ui/inventory/KC_TJDForm.h"
 #include "ui/inventory/KC_TZDForm.h"
+#include "ui/inventory/KC_ZZDForm.h"
 #include "ui/shell/ModuleRegistry.h"
 
 namespace meddesk {
@@ -26,6 +28,8 @@ void RegisterInventoryModules()
     RegisterDocumentModule<TFormKC_LLD>(QStringLiteral("KC_LLD"), QStringLiteral("TFormKC_LLD"));
     RegisterDocumentModule<TFormKC_TJD>(QStringLiteral("KC_TJD"), QStringLiteral("TFormKC_TJD"));
     RegisterDocumentModule<TFormKC_TZD>(QStringLiteral("KC_TZD"), QStringLiteral("TFormKC_TZD"));
+    RegisterDocumentModule<TFormKC_CLD>(QStringLiteral("KC_CLD"), QStringLiteral("TFormKC_CLD"));
+    RegisterDocumentModule<TFormKC_ZZD>(QStringLiteral("KC_ZZD"), QStringLiteral("TFormKC_ZZD"));
 }
 
 } // namespace meddesk

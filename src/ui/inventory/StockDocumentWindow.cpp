@@ -67,9 +67,9 @@ void ApplyNewDocumentDepartment(DocumentWindow &window)
 
 DocumentWindowDeclaration StockWindowDeclaration(DocumentKind kind, const StockWindowTerms &terms)
 {
-    const bool out = kind.stock.direction == StockDirection::Outgoing;
+    const bool out = kind.lineLeg().direction == StockDirection::Outgoing;
     const bool typedBatchData = !out; // the found goods carry their own dates and serials
-    const bool sterileDates = kind.stock.writeSterileDates;
+    const bool sterileDates = kind.lineLeg().writeSterileDates;
     DocumentWindowDeclaration d = InventoryDeclaration(std::move(kind), terms.objectName);
     using F = GridFooterCell;
     d.columns = DeviceLineColumns(true);
@@ -137,7 +137,8 @@ StockDocumentWindow::StockDocumentWindow(DocumentWindowDeclaration declaration, 
 StockLinePlace StockDocumentWindow::place() const
 {
     const Document &doc = document();
-    return {stockDept(), doc.isOpen() ? doc.header.text(0, u"CKBM") : QString(), CurrentLogin().AllowNegativeStock};
+    return {stockDept(), doc.isOpen() ? doc.header.text(0, u"CKBM") : QString(), CurrentLogin().AllowNegativeStock,
+            lineEditor().stockScan(), m_terms.batchOrder};
 }
 
 void StockDocumentWindow::afterLoad(LoadResult result)

@@ -25,6 +25,7 @@ struct StockWindowTerms {
     // Columns typed only while negative stock is allowed (blue at creation).
     QString negativeStockColumns;
     bool reasonColumn = false; // BSYY "报损原因" (the loss report)
+    QString batchOrder = {};   // StockLinePlace::batchOrder
 };
 
 // The declaration the stock windows share: the line columns of a stock document (device, batch,
@@ -47,7 +48,7 @@ public:
     StockLinePlace place() const;
 
 protected:
-    bool outgoing() const { return kind().stock.direction == StockDirection::Outgoing; }
+    bool outgoing() const { return kind().lineLeg().direction == StockDirection::Outgoing; }
     void afterLoad(LoadResult result) override;
     bool beforeGoodsLookup(int row) override;
     void filterGoodsMatches(int row, RowSet &found) override;

@@ -579,7 +579,7 @@ void DocumentHeaderPanel::applyDepartment(const QString &code)
         setValue(QStringLiteral("BMBM"), code.isEmpty() ? QVariant() : QVariant(code));
     if (doc.header.hasColumn(u"BMMC")) {
         const QVariant name =
-            code.isEmpty() ? QVariant() : DepartmentName(db, code);
+            code.isEmpty() ? QVariant() : DepartmentPlainName(db, code);
         setValue(QStringLiteral("BMMC"), name.isValid() ? name : QVariant());
     }
     computeStockDept(code);
@@ -588,7 +588,7 @@ void DocumentHeaderPanel::applyDepartment(const QString &code)
         if (doc.header.hasColumn(QString::fromLatin1(column)) && !doc.header.text(0, QString::fromLatin1(column)).isEmpty())
             setValue(QString::fromLatin1(column), QVariant());
     // A document with a header warehouse takes the department's only warehouse.
-    if (!m_w.kind().stock.warehouseFromLine && doc.header.hasColumn(u"CKBM")) {
+    if (!m_w.kind().lineLeg().warehouseFromLine && doc.header.hasColumn(u"CKBM")) {
         const RowSet warehouses = m_stockDept.isEmpty() ? RowSet() : DepartmentWarehouses(db, m_stockDept);
         if (warehouses.rowCount() == 1) {
             setValue(QStringLiteral("CKBM"), warehouses.value(0, 0));

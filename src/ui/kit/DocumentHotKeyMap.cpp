@@ -131,7 +131,7 @@ bool DocumentHotKeyMap::run(DocumentAction action)
         return true;
     }
     case A::PickBatch:
-        if (m_w.kind().stock.direction != StockDirection::Outgoing)
+        if (m_w.kind().lineLeg().direction != StockDirection::Outgoing)
             return false;
         m_w.chooseLineBatch();
         return true;

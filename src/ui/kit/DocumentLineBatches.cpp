@@ -26,7 +26,8 @@ DocumentLineBatches::DocumentLineBatches(DocumentWindow &window, LineBatchHooks 
 QString DocumentLineBatches::defaultStockWarehouse(int row) const
 {
     const Document &doc = m_w.m_doc;
-    return m_w.kind().stock.warehouseFromLine ? doc.lines.text(row, u"CKBM") : doc.header.text(0, u"CKBM");
+    const StockLeg &leg = m_w.kind().lineLeg();
+    return leg.warehouseFromLine ? doc.lines.text(row, u"CKBM") : doc.header.text(0, leg.warehouseColumn);
 }
 
 bool DocumentLineBatches::lineHasGoods(int row)
@@ -68,7 +69,7 @@ bool DocumentLineBatches::takeBatches(int row, const QString &quantityText)
 
 bool DocumentLineBatches::chooseBatch()
 {
-    if (m_w.kind().stock.direction != StockDirection::Outgoing && !m_w.m_decl.batchPickerIncoming)
+    if (m_w.kind().lineLeg().direction != StockDirection::Outgoing && !m_w.m_decl.batchPickerIncoming)
         return false;
     DocumentLineEditor &editor = m_w.lineEditor();
     DocumentRows &lines = m_w.m_doc.lines;
@@ -95,7 +96,7 @@ bool DocumentLineBatches::chooseBatch()
             else
                 lines.setValue(row, index, text);
         }
-        if (m_w.kind().stock.warehouseFromLine && !choice.CKBM.isEmpty()) {
+        if (m_w.kind().lineLeg().warehouseFromLine && !choice.CKBM.isEmpty()) {
             lines.setValue(row, u"CKBM", choice.CKBM);
             if (lines.hasColumn(u"CKMC"))
                 lines.setValue(row, u"CKMC", choice.CKMC);
@@ -119,7 +120,7 @@ bool DocumentLineBatches::chooseSerials()
         return false;
     const bool hasCode = lines.hasColumn(u"JGBM");
     RowSet chosen;
-    if (m_w.kind().stock.direction == StockDirection::Outgoing) {
+    if (m_w.kind().lineLeg().direction == StockDirection::Outgoing) {
         TFormInputPSID2 dialog(&m_w, m_w.connection(), false, m_w.headerPanel().stockDept(),
                                m_hooks.lineStockWarehouse(row), lines.snapshot(), row);
         if (dialog.exec() != QDialog::Accepted)

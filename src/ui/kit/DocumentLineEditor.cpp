@@ -427,6 +427,11 @@ void DocumentLineEditor::noGoodsFound()
 
 int DocumentLineEditor::fillGoodsFromText(int row, const QString &text, int mode)
 {
+    return lookupGoods(row, text, mode, false);
+}
+
+int DocumentLineEditor::lookupGoods(int row, const QString &text, int mode, bool quiet)
+{
     if (!m_w.isEditable())
         return -1;
     if (!m_hooks.beforeGoodsLookup(row))
@@ -439,7 +444,8 @@ int DocumentLineEditor::fillGoodsFromText(int row, const QString &text, int mode
     RowSet found = FindGoodsByText(m_w.connection(), text, match);
     m_hooks.filterGoodsMatches(row, found);
     if (found.isEmpty()) {
-        noGoodsFound();
+        if (!quiet)
+            noGoodsFound();
         return -1;
     }
     int chosen = 0;
@@ -519,26 +525,32 @@ bool DocumentLineEditor::priceEditable() const
     return c >= 0 && !m_model->column(c).readOnly;
 }
 
+namespace {
+
+// The part of a scanned text between the 1-based positions of the rule's two columns; empty
+// when the rule lacks it or the text is too short.
+QString RulePart(const RowSet &rule, const QString &text, const char *from, const char *to)
+{
+    if (rule.isEmpty())
+        return {};
+    const long long a = rule.integer(0, QString::fromLatin1(from));
+    const long long b = rule.integer(0, QString::fromLatin1(to));
+    if (a <= 0 || b <= 0 || text.size() < b || b < a)
+        return {};
+    return text.mid(static_cast<int>(a - 1), static_cast<int>(b - a + 1));
+}
+
+} // namespace
+
 void DocumentLineEditor::applyBarcodeRule(const QString &text)
 {
     const RowSet rule = BarcodeRuleRow(m_w.connection(), static_cast<int>(text.size()));
-    const bool outgoing = m_w.kind().stock.direction == StockDirection::Outgoing;
-    if (rule.isEmpty() && !m_w.m_decl.scanTakesStockRow) {
-        fillGoodsFromText(currentLine(), text, 3);
-        return;
-    }
-    auto part = [&](const char *from, const char *to) -> QString {
-        if (rule.isEmpty())
-            return {};
-        const long long a = rule.integer(0, QString::fromLatin1(from));
-        const long long b = rule.integer(0, QString::fromLatin1(to));
-        if (a <= 0 || b <= 0 || text.size() < b || b < a)
-            return {};
-        return text.mid(static_cast<int>(a - 1), static_cast<int>(b - a + 1));
-    };
+    const bool outgoing = m_w.kind().lineLeg().direction == StockDirection::Outgoing;
+    auto part = [&](const char *from, const char *to) { return RulePart(rule, text, from, to); };
     if (outgoing && m_w.m_decl.scanTakesStockRow) {
-        // An outgoing line takes the stock the scan names: the rule's batch and serial narrow the
-        // goods' stock; else the stock row whose serial or supervision code is the whole text.
+        // The sales outbound takes the stock the scan names within its stock department: the
+        // rule's batch and serial narrow the goods' stock; else the stock row whose serial or
+        // supervision code is the whole text.
         struct Conditions {
             QList<std::pair<QString, QString>> &held;
             ~Conditions() { held.clear(); }
@@ -566,9 +578,17 @@ void DocumentLineEditor::applyBarcodeRule(const QString &text)
         fillGoodsLine(currentLine(), hit->SPBM, 4);
         return;
     }
+    if (outgoing) {
+        applyOutgoingScan(text, rule);
+        return;
+    }
+    if (rule.isEmpty()) {
+        fillGoodsFromText(currentLine(), text, 3);
+        return;
+    }
     const QString code = part("CPDM1", "CPDM2");
     const int row = fillGoodsFromText(currentLine(), code.isEmpty() ? text : code, 3);
-    if (row < 0 || outgoing)
+    if (row < 0)
         return;
     DocumentRows &lines = m_w.m_doc.lines;
     RecalcGuard::Pause shelf(m_guards.shelfLife);
@@ -582,6 +602,32 @@ void DocumentLineEditor::applyBarcodeRule(const QString &text)
     if (const QString serial = part("PSID1", "PSID2"); !serial.isEmpty() && lines.hasColumn(u"PSID"))
         lines.setValue(row, u"PSID", serial);
     showLine(row);
+}
+
+void DocumentLineEditor::applyOutgoingScan(const QString &text, const RowSet &rule)
+{
+    const int row = currentLine();
+    // A missing department or warehouse is said once, before any of the lookups.
+    if (!m_w.isEditable() || !m_hooks.beforeGoodsLookup(row))
+        return;
+    struct ScanScope {
+        StockScanConditions &held;
+        ScanScope(StockScanConditions &scan, StockScanConditions conditions) : held(scan) { held = std::move(conditions); }
+        ~ScanScope() { held = {}; }
+    };
+    auto part = [&](const char *from, const char *to) { return RulePart(rule, text, from, to); };
+    if (const QString code = part("CPDM1", "CPDM2"); !code.isEmpty()) {
+        ScanScope scope(m_scan, {part("SCPH1", "SCPH2"), part("PSID1", "PSID2"), {}});
+        if (lookupGoods(row, code, 3, true) >= 0)
+            return;
+    }
+    // The serial number or supervision code of a stock row of any department.
+    if (const auto hit = FindStockRowByScan(m_w.connection(), text)) {
+        ScanScope scope(m_scan, {hit->SCPH, hit->PSID, hit->JGBM});
+        lookupGoods(row, hit->SPBM, 4, false);
+        return;
+    }
+    fillGoodsFromText(row, text, 3);
 }
 
 } // namespace meddesk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "barcodes/BarcodeRules.h"
 #include "services/LineArithmetic.h"
 #include "ui/kit/DocumentDeclaration.h"
 
@@ -73,6 +74,9 @@ public:
     bool gridKey(QKeyEvent *key);
     // A key the grid takes before the hot keys (F2 on an editable cell opens its editor).
     bool editKey(const QKeyEvent *key) const;
+    // What the scan being looked up asks of an outgoing document's stock rows (the hooks of the
+    // lookup read it); empty outside a scan.
+    const StockScanConditions &stockScan() const { return m_scan; }
 
 private:
     bool editFilter(int row, int column, const QVariant &value);
@@ -80,6 +84,11 @@ private:
     void applyBarcodeRule(const QString &text);
     // The unit-price column can be typed into (a decimal scan goes into it).
     bool priceEditable() const;
+    // A long scan on an outgoing document: the code part under the rule's batch and serial, else
+    // the device of the stock row the whole text names, else the text as a code.
+    void applyOutgoingScan(const QString &text, const RowSet &rule);
+    // The lookup of typed or scanned text; `quiet` shows nothing when no goods match.
+    int lookupGoods(int row, const QString &text, int mode, bool quiet);
 
     DocumentWindow &m_w;
     LineEditorHooks &m_hooks;
@@ -89,6 +98,7 @@ private:
     GridModel *m_model = nullptr;
     QLineEdit *m_codebar = nullptr;
     QLabel *m_goodsName = nullptr;
+    StockScanConditions m_scan;
 };
 
 } // namespace meddesk

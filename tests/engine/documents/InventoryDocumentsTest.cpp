@@ -146,6 +146,92 @@ TEST_P(InventoryDocumentsTest, AuditAndCancelOfEachKindOverOneFixture)
     }
 }
 
+// Two legs of one document, posted in order: out of the sending department's warehouse at DBCB,
+// into the receiving one's at JE unless the receiving side waits for its confirmation.
+TEST_P(InventoryDocumentsTest, LegsPostInOrderEachWithItsDepartmentWarehouseValueAndText)
+{
+    db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX) values('02', '门店', '')"));
+    DocumentKind kind = NamedKind(QStringLiteral("DBD"), QStringLiteral("调拨单"));
+    StockLeg out;
+    out.direction = StockDirection::Outgoing;
+    out.warehouseFromLine = false;
+    out.deptColumn = QStringLiteral("DCBMBM");
+    out.warehouseColumn = QStringLiteral("DCCKBM");
+    out.warehouseNameColumn = QStringLiteral("DCCKMC");
+    out.valueColumn = QStringLiteral("DBCB");
+    out.negativeSubject = QStringLiteral("调出仓库当前行器械");
+    StockLeg in = out;
+    in.direction = StockDirection::Incoming;
+    in.deptColumn = QStringLiteral("DRBMBM");
+    in.warehouseColumn = QStringLiteral("DRCKBM");
+    in.warehouseNameColumn = QStringLiteral("DRCKMC");
+    in.valueColumn = QStringLiteral("JE");
+    in.negativeSubject = QStringLiteral("调入仓库当前行器械");
+    in.applies = [](const LoginContext &login) { return !login.ConfirmTransfer; };
+    kind.legs = {out, in};
+    EXPECT_EQ(CheckDocumentKind(kind, Catalogue::builtIn()), QStringList());
+    EXPECT_EQ(kind.lineLeg().valueColumn, QStringLiteral("DBCB"));
+
+    auto received = [&] { return ReadStock(db(), QStringLiteral("A"), QStringLiteral("P1"), QStringLiteral("02"), QStringLiteral("02")); };
+    auto transfer = [&](DocumentService &service, const char *sl, const char *cost, const char *je) {
+        Document doc;
+        EXPECT_EQ(service.loadNew(doc), LoadResult::New);
+        const std::pair<const char *, const char *> header[] = {{"DCBMBM", "01"}, {"DCCKBM", "01"}, {"DCCKMC", "主仓"},
+                                                                {"DRBMBM", "02"}, {"DRCKBM", "02"}, {"DRCKMC", "店仓"}};
+        for (const auto &[column, value] : header)
+            doc.header.setValue(0, QString::fromLatin1(column), QString::fromUtf8(value));
+        doc.lines.setValue(0, u"ID", doc.number);
+        doc.lines.setValue(0, u"SPBM", QStringLiteral("A"));
+        doc.lines.setValue(0, u"SPMC", QStringLiteral("器械甲"));
+        doc.lines.setValue(0, u"SCPH", QStringLiteral("P1"));
+        doc.lines.setValue(0, u"CB", QStringLiteral("A"));
+        doc.lines.setValue(0, u"SL", DecV(sl));
+        doc.lines.setValue(0, u"DBCB", DecV(cost));
+        doc.lines.setValue(0, u"JE", DecV(je));
+        EXPECT_TRUE(service.save(doc, SaveMode::Quiet)) << m_said.texts.join(u'|').toStdString();
+        return doc;
+    };
+
+    {
+        DocumentService service(db(), kind, m_login);
+        Document doc = transfer(service, "4", "16", "20");
+        ASSERT_TRUE(service.post(doc, PostAction::Audit)) << m_said.texts.join(u'|').toStdString();
+        EXPECT_EQ(ReadStock(db(), QStringLiteral("A"), QStringLiteral("P1"))->kcje, Dec("24"));
+        ASSERT_TRUE(received());
+        EXPECT_EQ(received()->kcsl, Dec("4"));
+        EXPECT_EQ(received()->cbjj, Dec("5"));
+        EXPECT_EQ(db().scalar(QStringLiteral("select CKMC from KC_KCDTB where BMBM = '02'")).toString(), QStringLiteral("店仓"));
+
+        // The cancel's first leg puts the goods back, the second finds them gone: nothing changes.
+        db().execute(QStringLiteral("update KC_KCDTB set KCSL = 1, KCJE = 5 where BMBM = '02'"));
+        m_said.clear();
+        EXPECT_FALSE(service.post(doc, PostAction::Cancel));
+        EXPECT_EQ(m_said.texts.value(0), QStringLiteral("取消审核失败！原因：取消审核后，调入仓库当前行器械的库存数量(1)将为负数！"));
+        EXPECT_EQ(ReadStock(db(), QStringLiteral("A"), QStringLiteral("P1"))->kcsl, Dec("6"));
+        db().execute(QStringLiteral("update KC_KCDTB set KCSL = 4, KCJE = 20 where BMBM = '02'"));
+        const QString number = doc.number;
+        ASSERT_EQ(service.load(number, doc), LoadResult::Existing);
+        ASSERT_TRUE(service.post(doc, PostAction::Cancel)) << m_said.texts.join(u'|').toStdString();
+        EXPECT_EQ(ReadStock(db(), QStringLiteral("A"), QStringLiteral("P1"))->kcsl, Dec("10"));
+        EXPECT_EQ(ReadStock(db(), QStringLiteral("A"), QStringLiteral("P1"))->kcje, Dec("40"));
+        EXPECT_EQ(received()->kcsl, Dec("0"));
+
+        m_said.clear();
+        Document over = transfer(service, "12", "48", "50");
+        EXPECT_FALSE(service.post(over, PostAction::Audit));
+        EXPECT_EQ(m_said.texts.value(0), QStringLiteral("审核通过失败！原因：审核通过后，调出仓库当前行器械的库存数量(10)将为负数！"));
+    }
+    // Waiting for the receiving side's confirmation, only the sending leg posts.
+    db().execute(QStringLiteral("delete from KC_KCDTB where BMBM = '02'"));
+    LoginContext confirming = m_login;
+    confirming.ConfirmTransfer = true;
+    DocumentService service(db(), kind, confirming);
+    Document doc = transfer(service, "4", "16", "20");
+    ASSERT_TRUE(service.post(doc, PostAction::Audit));
+    EXPECT_EQ(ReadStock(db(), QStringLiteral("A"), QStringLiteral("P1"))->kcsl, Dec("6"));
+    EXPECT_FALSE(received());
+}
+
 TEST_P(InventoryDocumentsTest, OverageCancelAfterSaleAndBookedCancelAreRefused)
 {
     const DocumentKind kind = OverageKind();
@@ -273,6 +359,38 @@ TEST_P(InventoryDocumentsTest, FirstAndTypedBatchTakeTheirCostOrThePurchasePrice
     EXPECT_FALSE(SetTypedBatch(db(), plain, 0, QStringLiteral("X"), {QStringLiteral("01"), QStringLiteral("01"), false},
                                CostFallback::Always));
     EXPECT_TRUE(plain.text(0, u"SCPH").isEmpty());
+}
+
+// A scan on an outgoing document narrows the rows: the first batch and the device's stock go by
+// the scanned batch, serial or supervision code.
+TEST_P(InventoryDocumentsTest, ScanConditionsNarrowTheFirstBatchAndTheStock)
+{
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ) "
+                                "values('01', '01', '主仓', 'A', 'P3', '', 'S1', 'J1', 2, 12, 6)"));
+    const struct {
+        const char *name;
+        StockScanConditions scan;
+        const char *scph, *psid, *dj, *stock;
+    } cases[] = {
+        {"NoConditions", {}, "P1", "", "4", "12"},
+        {"Batch", {QStringLiteral("P3"), {}, {}}, "P3", "S1", "6", "2"},
+        {"Serial", {{}, QStringLiteral("S1"), {}}, "P3", "S1", "6", "2"},
+        {"SupervisionCodeWithItsBatch", {QStringLiteral("P3"), {}, QStringLiteral("J1")}, "P3", "S1", "6", "2"},
+        {"UnknownSerialFindsNothing", {{}, QStringLiteral("S9"), {}}, "", "", "0", "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentRows lines = LinesOf(QStringLiteral("BSD_MX"));
+        const int r = lines.appendRow();
+        lines.setValue(r, u"SPBM", QStringLiteral("A"));
+        lines.setValue(r, u"CB", QStringLiteral("A"));
+        const StockLinePlace place{QStringLiteral("01"), QStringLiteral("01"), false, c.scan};
+        TakeFirstBatch(db(), lines, r, place, CostFallback::WithNegativeStock);
+        EXPECT_EQ(lines.text(r, u"SCPH"), QString::fromLatin1(c.scph));
+        EXPECT_EQ(lines.text(r, u"PSID"), QString::fromLatin1(c.psid));
+        EXPECT_EQ(lines.decimal(r, u"DJ"), Dec(c.dj));
+        EXPECT_EQ(WarehouseStockOf(db(), place, QStringLiteral("A")), Dec(c.stock));
+    }
 }
 
 TEST_P(InventoryDocumentsTest, QuantitySpreadOverBatchesEarliestExpiryFirst)

@@ -221,6 +221,46 @@ TEST_P(StockPostingTest, ManyDevicesAcrossReadsAndWarehouses)
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt(), kDevices);
 }
 
+// The parameters of the header-row legs: the first row of a batch whatever its sterilisation
+// batch, serial and code; dates only into created rows; lines not costed by batch posted too; the
+// action word of the negative text.
+TEST_P(StockPostingTest, FirstRowOfBatchDatesIntoNewRowsEveryLineAndActionWord)
+{
+    for (const char *mjph : {"M2", "M1"})
+        db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ) "
+                                    "values('01', '01', '主仓', 'A', 'G1', ?, '', '', 1, 4, 4)"),
+                     {QString::fromLatin1(mjph)});
+    StockPostingSettings s;
+    s.direction = StockDirection::Incoming;
+    s.stockDept = QStringLiteral("01");
+    s.firstRowOfBatch = true;
+    s.datesOnlyIntoNewRows = true;
+    s.everyLine = true;
+    RowSet lines = MakeLines({{"A", "G1", "2", "10", "N"}, {"A", "G9", "1", "3", "N"}});
+    lines.addColumn(QStringLiteral("MJPH"), FieldType::Text);
+    lines.setValue(0, u"MJPH", QStringLiteral("X"));
+    ASSERT_EQ(PostStockLines(db(), s, PostAction::Audit, lines), 2);
+    const RowSet rows = db().select(QStringLiteral("select SCPH, MJPH, KCSL, YXQZ from KC_KCDTB where SPBM = 'A' "
+                                                   "order by SCPH, MJPH"));
+    ASSERT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows.text(0, u"MJPH"), QStringLiteral("M1"));
+    EXPECT_EQ(rows.decimal(0, u"KCSL"), Dec("3"));
+    EXPECT_FALSE(rows.dateTime(0, u"YXQZ").isValid()) << "an existing row keeps its dates";
+    EXPECT_EQ(rows.decimal(1, u"KCSL"), Dec("1"));
+    EXPECT_EQ(rows.text(2, u"SCPH"), QStringLiteral("G9"));
+    EXPECT_EQ(rows.text(2, u"MJPH"), QString());
+    EXPECT_EQ(rows.dateTime(2, u"YXQZ").date(), QDate(2028, 1, 31));
+
+    s.actionWord = QStringLiteral("取消验收");
+    s.negativeSubject = QStringLiteral("调入仓库当前行药品");
+    try {
+        PostStockLines(db(), s, PostAction::Cancel, MakeLines({{"A", "G1", "5", "10"}}));
+        ADD_FAILURE() << "no refusal";
+    } catch (const StockError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("取消验收后，调入仓库当前行药品的库存数量(3)将为负数！"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, StockPostingTest, kBothKinds, KindName);
 
 } // namespace

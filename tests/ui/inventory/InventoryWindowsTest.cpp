@@ -42,6 +42,7 @@ private slots:
     void cleanup();
     void lossSpreadReasonAuditCancelDelete();
     void lossTakesExpiredStock();
+    void lossScanNamesSerialOrRuleBatch();
     void overageNewBatchAtPurchasePrice();
     void requisitionFindsOnlyStockedDevices();
     void priceAdjustmentGeneratesAndAudits();
@@ -87,7 +88,7 @@ void InventoryWindowsTest::init()
     login.QtyDecimals = 2;
     CurrentLogin() = login;
     db().execute(QStringLiteral("delete from BM_BM where BM = '01'"));
-    db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX) values('01', '仓储部', '')"));
+    db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX, MZ) values('01', '仓储部', '', '储运')"));
     db().execute(QStringLiteral("delete from BM_CK where BMBM = '01'"));
     db().execute(QStringLiteral("insert into BM_CK(BM, MC, BMBM, QY_FLAG) values('01', '主仓', '01', 'T')"));
     db().execute(QStringLiteral("insert into BM_SP(BM, TM, MC, JJ, LSJ, QY_FLAG, CB_FLAG, JP, LB, YXQX, DZ_FLAG) values "
@@ -167,6 +168,41 @@ void InventoryWindowsTest::lossSpreadReasonAuditCancelDelete()
     click(w, "tbDelete");
     QCOMPARE(said.texts.last(), QStringLiteral("删除成功！"));
     QCOMPARE(num(QStringLiteral("select count(*) from BSD_MX where ID = ?"), {number}), D("0"));
+}
+
+// A long scan on the loss report: a serial number of a stock row gives its device and batch; a
+// rule's batch part narrows the batch its code part takes.
+void InventoryWindowsTest::lossScanNamesSerialOrRuleBatch()
+{
+    Said said;
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ) "
+                                "values('01', '01', '主仓', 'A001', 'B3', '', 'SN20260000000001', '', 1, 7, 7)"));
+    db().execute(QStringLiteral("insert into SP_TMGZ(BM, CD, CPDM1, CPDM2, SCPH1, SCPH2, QY_FLAG) "
+                                "values('1', 14, 1, 5, 6, 7, 'T')"));
+    TFormKC_BSD w;
+    w.show();
+    QVERIFY(startNew(w));
+    auto scan = [&](const char *text) {
+        w.barcodeBox()->setFocus();
+        QTest::keyClicks(w.barcodeBox(), QString::fromLatin1(text));
+        QTest::keyClick(w.barcodeBox(), Qt::Key_Return);
+    };
+    const Document &doc = w.document();
+    // The header takes the department's plain name.
+    QCOMPARE(doc.header.text(0, u"BMMC"), QStringLiteral("储运"));
+    scan("SN20260000000001");
+    QCOMPARE(doc.lines.text(0, u"SPBM"), QStringLiteral("A001"));
+    QCOMPARE(doc.lines.text(0, u"SCPH"), QStringLiteral("B3"));
+    QCOMPARE(doc.lines.text(0, u"PSID"), QStringLiteral("SN20260000000001"));
+    QCOMPARE(doc.lines.decimal(0, u"DJ"), D("7"));
+    scan("TM001B20000000");
+    QCOMPARE(doc.lines.rowCount(), 2);
+    QCOMPARE(doc.lines.text(1, u"SCPH"), QStringLiteral("B2"));
+    QCOMPARE(doc.lines.decimal(1, u"DJ"), D("3"));
+    // A batch the warehouse does not hold, no serial: the whole text finds no device.
+    scan("TM001B90000000");
+    QCOMPARE(said.texts.last(), QStringLiteral("无符合条件的器械！"));
+    QCOMPARE(doc.lines.rowCount(), 2);
 }
 
 void InventoryWindowsTest::lossTakesExpiredStock()

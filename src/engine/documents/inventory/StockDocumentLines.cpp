@@ -34,15 +34,31 @@ Decimal costOf(Connection &db, const RowSet &stock, int s, const QString &device
     return GoodsFieldValue(db, QStringLiteral("JJ"), device);
 }
 
+// The scan conditions as " and ..." with their parameters appended.
+QString scanWhere(const StockScanConditions &scan, QVariantList &params)
+{
+    QString where;
+    const std::pair<const char *, const QString *> parts[] = {
+        {" and SCPH = ?", &scan.batch}, {" and PSID = ?", &scan.serial}, {" and JGBM = ?", &scan.supervisionCode}};
+    for (const auto &[condition, value] : parts)
+        if (!value->isEmpty()) {
+            where += QLatin1String(condition);
+            params << *value;
+        }
+    return where;
+}
+
 const QString kStockRowColumns = QStringLiteral("SCPH, SCRQ, YXQZ, MJPH, MJRQ, MJXQ, PSID, JGBM, KCSL, CBJJ");
 
 } // namespace
 
 Decimal WarehouseStockOf(Connection &db, const StockLinePlace &place, const QString &device)
 {
+    QVariantList params{nonNull(place.stockDept), nonNull(place.warehouse), device};
     const QString sql = QStringLiteral("select sum(KCSL) from KC_KCDTB where BMBM = ? and CKBM = ? and SPBM = ?")
+                        + scanWhere(place.scan, params)
                         + (place.allowNegative ? QString() : QStringLiteral(" and KCSL > 0"));
-    return Decimal::fromVariant(db.scalar(sql, {nonNull(place.stockDept), nonNull(place.warehouse), device}));
+    return Decimal::fromVariant(db.scalar(sql, params));
 }
 
 void KeepDevicesInStock(Connection &db, const StockLinePlace &place, RowSet &devices)
@@ -59,11 +75,13 @@ void KeepDevicesInStock(Connection &db, const StockLinePlace &place, RowSet &dev
 void TakeFirstBatch(Connection &db, DocumentRows &lines, int row, const StockLinePlace &place, CostFallback fallback)
 {
     const QString device = lines.text(row, u"SPBM");
-    const RowSet stock = db.select(QStringLiteral("select %1 from KC_KCDTB where BMBM = ? and CKBM = ? and SPBM = ? "
+    QVariantList params{nonNull(place.stockDept), nonNull(place.warehouse), device};
+    const QString scan = scanWhere(place.scan, params);
+    const RowSet stock = db.select(QStringLiteral("select %1 from KC_KCDTB where BMBM = ? and CKBM = ? and SPBM = ?%3 "
                                                   "and KCSL > 0 order by %2")
-                                           .arg(kStockRowColumns, kBatchOrder)
+                                           .arg(kStockRowColumns, place.batchOrder.isEmpty() ? kBatchOrder : place.batchOrder, scan)
                                        + db.dialect().limit(1),
-                                   {nonNull(place.stockDept), nonNull(place.warehouse), device});
+                                   params);
     const int s = stock.isEmpty() ? -1 : 0;
     takeRowBatch(lines, row, stock, s, true);
     lines.setValue(row, u"DJ", QVariant::fromValue(costOf(db, stock, s, device, place, fallback)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Decimal.h"
+#include "barcodes/BarcodeRules.h"
 #include "base/RowSet.h"
 #include "documents/DocumentRows.h"
 
@@ -15,22 +16,27 @@ struct StockLinePlace {
     QString stockDept;           // KC_KCDTB.BMBM (StockDeptOf the header department)
     QString warehouse;           // the header CKBM
     bool allowNegative = false;  // GG_XTBL.ALLOW_FKC
+    // A scanned barcode's conditions on the rows (batch, serial, supervision code).
+    StockScanConditions scan = {};
+    // The order of the first batch; empty: earliest expiry first (kBatchOrder). The assembly's
+    // components go by SCPH.
+    QString batchOrder = {};
 };
 
 // When a line's unit cost falls back to the device's purchase price JJ: a stock row's CBJJ of 0
 // (or no row) always, or only while negative stock is allowed (the loss report).
 enum class CostFallback { Always, WithNegativeStock };
 
-// The device's stock in the warehouse: the sum of KCSL over its rows, only rows above 0 unless
-// negative stock is allowed.
+// The device's stock in the warehouse: the sum of KCSL over its rows (those the scan conditions
+// name), only rows above 0 unless negative stock is allowed.
 Decimal WarehouseStockOf(Connection &db, const StockLinePlace &place, const QString &device);
 
 // The devices of a typed lookup an outgoing stock document may take: without negative stock only
 // those holding stock in the warehouse.
 void KeepDevicesInStock(Connection &db, const StockLinePlace &place, RowSet &devices);
 
-// A line just filled with a device takes the first of its stock rows (KCSL above 0) in batch
-// order: SCPH, SCRQ, YXQZ, MJPH, MJRQ, MJXQ, PSID, JGBM (all empty without a row) and DJ = the
+// A line just filled with a device takes the first of its stock rows (KCSL above 0, under the
+// scan conditions) in batch order: SCPH, SCRQ, YXQZ, MJPH, MJRQ, MJXQ, PSID, JGBM (all empty without a row) and DJ = the
 // row's CBJJ, or JJ as the fallback says. Columns the lines lack are left out.
 void TakeFirstBatch(Connection &db, DocumentRows &lines, int row, const StockLinePlace &place, CostFallback fallback);
 
