@@ -1,6 +1,7 @@
 #include "documents/DocumentKindRegistry.h"
 
 #include "documents/inventory/InventoryKinds.h"
+#include "documents/inventory/Stocktake.h"
 #include "documents/purchase/AcceptanceKind.h"
 #include "documents/purchase/PurchaseOrderKind.h"
 #include "documents/purchase/PurchaseReturn.h"
@@ -35,6 +36,7 @@ const std::vector<DocumentKind> &registeredKinds()
         RequisitionKind(),     // LLD 领料单
         PriceAdjustmentKind(), // TJD 调价(促销)单
         CostAdjustmentKind(),  // TZD 库存成本差额调整单
+        StocktakeKind(),       // PDD 盘点单
         // Settlements
         ReceiptKind(),         // SKD 收款单
         PaymentKind(),         // FKD 付款单

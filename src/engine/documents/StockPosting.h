@@ -9,9 +9,12 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 namespace meddesk {
 
 class Connection;
+struct StockKey;
 
 enum class StockDirection { None, Incoming, Outgoing };
 enum class PostAction { Audit, Cancel };
@@ -44,6 +47,12 @@ struct StockPostingSettings {
     bool writeSterileDates = true;
     // The words of the negative-stock text that name what goes below zero.
     QString negativeSubject = kDefaultNegativeSubject;
+    // Every line posts, whatever its CB (the stocktake's counts).
+    bool everyLine = false;
+    // A test of each line against its locked stock row before the line is applied: the line, the
+    // row's key and its quantity at that point (0 for a row this posting creates). A text refuses
+    // the posting with it as the reason.
+    std::function<QString(int line, const StockKey &row, const Decimal &quantity)> lineTest;
 };
 
 // A refused posting (negative stock); the text is the reason shown after "...失败！原因：".

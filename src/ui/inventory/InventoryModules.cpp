@@ -3,6 +3,7 @@
 #include "ui/inventory/KC_BSDForm.h"
 #include "ui/inventory/KC_BYDForm.h"
 #include "ui/inventory/KC_LLDForm.h"
+#include "ui/inventory/KC_PDDForm.h"
 #include "ui/inventory/KC_TJDForm.h"
 #include "ui/inventory/KC_TZDForm.h"
 #include "ui/shell/ModuleRegistry.h"
@@ -26,6 +27,7 @@ void RegisterInventoryModules()
     RegisterDocumentModule<TFormKC_LLD>(QStringLiteral("KC_LLD"), QStringLiteral("TFormKC_LLD"));
     RegisterDocumentModule<TFormKC_TJD>(QStringLiteral("KC_TJD"), QStringLiteral("TFormKC_TJD"));
     RegisterDocumentModule<TFormKC_TZD>(QStringLiteral("KC_TZD"), QStringLiteral("TFormKC_TZD"));
+    RegisterDocumentModule<TFormKC_PDD>(QStringLiteral("KC_PDD"), QStringLiteral("TFormKC_PDD"));
 }
 
 } // namespace meddesk
