@@ -106,16 +106,26 @@ inline QByteArray xlsWorkbook(const QString &sheetName, const QList<QVariantList
 // The compound file around one "Workbook" stream of at least 4096 bytes.
 inline QByteArray compoundFile(const QByteArray &stream)
 {
+    // Sectors: the FAT sectors first (as many as the file needs, up to the header's 109), then
+    // the directory, then the stream.
     const int sectors = static_cast<int>((stream.size() + 511) / 512);
+    int fatSectors = 1;
+    while (fatSectors * 128 < fatSectors + 1 + sectors)
+        ++fatSectors;
+    const quint32 dirSector = static_cast<quint32>(fatSectors);
+    const quint32 firstStream = dirSector + 1;
     QByteArray header = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, '\0') + le16(0x003E) + le16(0x0003)
-        + le16(0xFFFE) + le16(9) + le16(6) + QByteArray(6, '\0') + le32(0) + le32(1) + le32(1) + le32(0)
-        + le32(4096) + le32(0xFFFFFFFE) + le32(0) + le32(0xFFFFFFFE) + le32(0) + le32(0);
-    for (int i = 1; i < 109; ++i)
-        header += le32(0xFFFFFFFF);
-    QByteArray fat = le32(0xFFFFFFFD) + le32(0xFFFFFFFE);
+        + le16(0xFFFE) + le16(9) + le16(6) + QByteArray(6, '\0') + le32(0) + le32(static_cast<quint32>(fatSectors))
+        + le32(dirSector) + le32(0) + le32(4096) + le32(0xFFFFFFFE) + le32(0) + le32(0xFFFFFFFE) + le32(0);
+    for (int i = 0; i < 109; ++i)
+        header += le32(i < fatSectors ? static_cast<quint32>(i) : 0xFFFFFFFF);
+    QByteArray fat;
+    for (int i = 0; i < fatSectors; ++i)
+        fat += le32(0xFFFFFFFD);
+    fat += le32(0xFFFFFFFE);
     for (int i = 0; i < sectors; ++i)
-        fat += le32(i + 1 < sectors ? static_cast<quint32>(3 + i) : 0xFFFFFFFE);
-    while (fat.size() < 512)
+        fat += le32(i + 1 < sectors ? firstStream + static_cast<quint32>(i) + 1 : 0xFFFFFFFE);
+    while (fat.size() < fatSectors * 512)
         fat += le32(0xFFFFFFFF);
     const auto entry = [](const QString &name, quint8 type, quint32 start, quint32 size, quint32 child) {
         QByteArray e;
@@ -132,7 +142,7 @@ inline QByteArray compoundFile(const QByteArray &stream)
         return e;
     };
     QByteArray dir = entry(QStringLiteral("Root Entry"), 5, 0xFFFFFFFE, 0, 1)
-        + entry(QStringLiteral("Workbook"), 2, 2, static_cast<quint32>(stream.size()), 0xFFFFFFFF);
+        + entry(QStringLiteral("Workbook"), 2, firstStream, static_cast<quint32>(stream.size()), 0xFFFFFFFF);
     while (dir.size() < 512)
         dir += entry(QString(), 0, 0xFFFFFFFF, 0, 0xFFFFFFFF).left(128);
     dir = dir.left(512);

@@ -402,6 +402,18 @@ bool TFormKC_PDD::printAllowed()
     return !CheckCompanyInfo(ReadCompanyInfo(connection()));
 }
 
+bool TFormKC_PDD::hotKeyAllowed(DocumentAction action)
+{
+    // 409 on an unaudited stocktake: the search that also takes the found line's count.
+    if (action == DocumentAction::SearchGoods && isEditable()) {
+        SearchGoods(grid(), 1);
+        if (currentLine() >= 0)
+            lineEditor().focusLine(currentLine(), QStringLiteral("SPSL"));
+        return false;
+    }
+    return true;
+}
+
 bool TFormKC_PDD::generationAllowed()
 {
     if (CheckCompanyInfo(ReadCompanyInfo(connection())))

@@ -40,6 +40,7 @@ protected:
     bool chooseLineBatch() override;
     bool chooseLineSerials() override;
     bool printAllowed() override;
+    bool hotKeyAllowed(DocumentAction action) override;
     void docStateRefreshed() override;
     void readChoices() override;
     void writeChoices() override;

@@ -121,6 +121,11 @@ TFormKC_Pdzbb::TFormKC_Pdzbb(QWidget *owner, Connection &db, const QString &stoc
     m_grid->setToolTip(QStringLiteral("Ctrl+Enter 选择器械 ； 双击－显示图例、库存"));
     m_grid->installEventFilter(this);
     connect(m_grid, &DataGrid::editButtonClicked, this, [this](int, int) { pickGoods(); });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &at) {
+        const int r = m_model->sourceRow(at.row());
+        if (r >= 0 && !rows().text(r, u"SPBM").isEmpty())
+            ShowGoodsPicture(rows().text(r, u"SPBM"), m_stockDept);
+    });
     layout->addWidget(m_grid, 1);
 
     auto *bottom = new QHBoxLayout;
@@ -383,6 +388,9 @@ void TFormKC_Pdzbb::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_F3:
         pickGoods();
+        return;
+    case Qt::Key_F4:
+        SearchGoods(m_grid);
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
