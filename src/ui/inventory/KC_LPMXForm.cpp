@@ -25,6 +25,18 @@ namespace {
 
 const QString kMissedCaption = QStringLiteral("漏盘器械明细表");
 
+// The device columns both lists begin with.
+QList<std::pair<QString, QString>> DeviceColumns(QList<std::pair<QString, QString>> more)
+{
+    QList<std::pair<QString, QString>> columns{{QStringLiteral("BM"), QStringLiteral("器械编码")},
+                                               {QStringLiteral("MC"), QStringLiteral("器械名称")},
+                                               {QStringLiteral("XHGG"), QStringLiteral("规格型号")},
+                                               {QStringLiteral("CLMC"), QStringLiteral("材料名称")},
+                                               {QStringLiteral("SCCJ"), QStringLiteral("生产企业")},
+                                               {QStringLiteral("ZCZH"), QStringLiteral("注册证号")}};
+    return columns + more;
+}
+
 } // namespace
 
 void FillStocktakeCategoryBox(QComboBox *box, Connection &db)
@@ -121,15 +133,9 @@ TFormKC_LPMX1 *TFormKC_LPMX1::CreateForCK(QWidget *owner, Connection &db, const 
 
 TFormKC_LPMX1::TFormKC_LPMX1(QWidget *owner, Connection &db, const QString &stockDept, const QString &warehouse)
     : MissedGoodsDialog(owner, db, QStringLiteral("TFormKC_LPMX1"), stockDept, warehouse,
-                        {{QStringLiteral("BM"), QStringLiteral("器械编码")},
-                         {QStringLiteral("MC"), QStringLiteral("器械名称")},
-                         {QStringLiteral("XHGG"), QStringLiteral("规格型号")},
-                         {QStringLiteral("CLMC"), QStringLiteral("材料名称")},
-                         {QStringLiteral("SCCJ"), QStringLiteral("生产企业")},
-                         {QStringLiteral("ZCZH"), QStringLiteral("注册证号")},
-                         {QStringLiteral("JLDW"), QStringLiteral("单位")},
-                         {QStringLiteral("KCSL"), QStringLiteral("库存数量")},
-                         {QStringLiteral("HWBH"), QStringLiteral("货位编号")}})
+                        DeviceColumns({{QStringLiteral("JLDW"), QStringLiteral("单位")},
+                                       {QStringLiteral("KCSL"), QStringLiteral("库存数量")},
+                                       {QStringLiteral("HWBH"), QStringLiteral("货位编号")}}))
 {
 }
 
@@ -147,19 +153,13 @@ TFormKC_LPMX2 *TFormKC_LPMX2::CreateForDJ(QWidget *owner, Connection &db, const 
 TFormKC_LPMX2::TFormKC_LPMX2(QWidget *owner, Connection &db, const QString &number, const QString &stockDept,
                              const QString &warehouse)
     : MissedGoodsDialog(owner, db, QStringLiteral("TFormKC_LPMX2"), stockDept, warehouse,
-                        {{QStringLiteral("BM"), QStringLiteral("器械编码")},
-                         {QStringLiteral("MC"), QStringLiteral("器械名称")},
-                         {QStringLiteral("XHGG"), QStringLiteral("规格型号")},
-                         {QStringLiteral("CLMC"), QStringLiteral("材料名称")},
-                         {QStringLiteral("SCCJ"), QStringLiteral("生产企业")},
-                         {QStringLiteral("ZCZH"), QStringLiteral("注册证号")},
-                         {QStringLiteral("SCPH"), QStringLiteral("生产批号")},
+                        DeviceColumns({{QStringLiteral("SCPH"), QStringLiteral("生产批号")},
                          {QStringLiteral("YXQZ"), QStringLiteral("有效期至")},
                          {QStringLiteral("JLDW"), QStringLiteral("单位")},
                          {QStringLiteral("KCSL"), QStringLiteral("库存数量")},
                          {QStringLiteral("CBJJ"), QStringLiteral("成本均价")},
                          {QStringLiteral("KCJE"), QStringLiteral("库存金额")},
-                         {QStringLiteral("HWBH"), QStringLiteral("货位编号")}}),
+                         {QStringLiteral("HWBH"), QStringLiteral("货位编号")}})),
       m_number(number)
 {
 }

@@ -439,14 +439,15 @@ void TFormKC_PDD::linesReplaced()
     docStateRefreshed();
 }
 
-bool TFormKC_PDD::btGenerate1Click()
+bool TFormKC_PDD::generateLines(const std::function<int()> &generate, int *made)
 {
     if (!generationAllowed() || !replaceLinesAsked())
         return false;
-    int differing = 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        differing = GenerateFromPreparation(connection(), place(), document().number, document().lines);
+        const int n = generate();
+        if (made)
+            *made = n;
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
         linesReplaced();
@@ -455,6 +456,15 @@ bool TFormKC_PDD::btGenerate1Click()
     }
     QApplication::restoreOverrideCursor();
     linesReplaced();
+    return true;
+}
+
+bool TFormKC_PDD::btGenerate1Click()
+{
+    int differing = 0;
+    if (!generateLines([this] { return GenerateFromPreparation(connection(), place(), document().number, document().lines); },
+                       &differing))
+        return false;
     if (differing == 0)
         ShowMessageBox(kNothingDiffersText, kPromptCaptionColon, mb::Information);
     return true;
@@ -462,24 +472,12 @@ bool TFormKC_PDD::btGenerate1Click()
 
 bool TFormKC_PDD::btGenerate2Click()
 {
-    if (!generationAllowed() || !replaceLinesAsked())
-        return false;
     BookStockFilter filter;
     filter.category = m_category->currentData().toString();
     filter.location = m_location->text().trimmed();
     filter.withNegative = m_withNegative->isChecked();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        GenerateFromBookStock(connection(), place(), filter, document().number, document().lines);
-    } catch (const std::exception &e) {
-        QApplication::restoreOverrideCursor();
-        linesReplaced();
-        ShowErrorBox(QStringLiteral("生成失败！"), FailureReason(e));
-        return false;
-    }
-    QApplication::restoreOverrideCursor();
-    linesReplaced();
-    return true;
+    return generateLines(
+        [&] { return GenerateFromBookStock(connection(), place(), filter, document().number, document().lines); });
 }
 
 bool TFormKC_PDD::btPdzbbClick()

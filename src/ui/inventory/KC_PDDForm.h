@@ -2,6 +2,8 @@
 
 #include "ui/inventory/StockDocumentWindow.h"
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -50,6 +52,8 @@ private:
     bool generationAllowed();
     bool replaceLinesAsked();
     void linesReplaced();
+    // A generation after the checks and the question, with the hourglass; `made` takes its count.
+    bool generateLines(const std::function<int()> &generate, int *made = nullptr);
     // The footers of SL and JE: the sums of the selected lines.
     void showSelectedFooters();
 
