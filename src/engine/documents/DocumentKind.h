@@ -39,6 +39,7 @@ struct LineCheck {
     std::function<bool(const DocumentRows &lines, int row, const DocumentRows &header)> fails;
     bool auditOnly = false; // only in the save that precedes an audit
     QString ownMessage;     // shown as it is instead of the gap message
+    bool quietOnly = false; // only in the quiet saves (before audit, print and export)
 };
 
 // One leg of the audit's stock posting: which department's and warehouse's rows the lines move,
@@ -154,6 +155,12 @@ struct DocumentKind {
     // The line columns the effects read besides those of the stock leg; empty with effects
     // declared: every column of the line table.
     QStringList effectLineColumns;
+    // The quiet saves (before audit, print and export) also drop the lines this is true of (the
+    // stocktake's unselected lines); the explicit save keeps them.
+    std::function<bool(const DocumentRows &lines, int row)> quietDropsLine;
+    // Before the audit's quiet save, on the document as shown: false stops the audit (a question
+    // answered No).
+    std::function<bool(const Document &doc)> beforeAuditSave;
 
     // The legs the audit posts, in order: `legs`, else `stock` when it moves anything.
     QList<StockLeg> stockLegs() const

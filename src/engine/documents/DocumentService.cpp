@@ -339,6 +339,8 @@ bool DocumentService::checkLines(Document &doc, bool forAudit, CheckFailure *fai
         for (const LineCheck &c : m_kind.lineChecks) {
             if (c.auditOnly && !forAudit)
                 continue;
+            if (c.quietOnly && !m_quietCheck)
+                continue;
             if (c.fails && c.fails(lines, r, doc.header)) {
                 message = c.ownMessage.isEmpty() ? formatMessage(kLineGapPattern, {c.caption}) : c.ownMessage;
                 column = c.caption;
@@ -505,7 +507,14 @@ bool DocumentService::save(Document &doc, SaveMode mode, CheckFailure *failure)
         for (int r = doc.lines.rowCount() - 1; r >= 0; --r)
             if (doc.lines.decimal(r, m_kind.quietDropZeroColumn).isZero())
                 doc.lines.removeRow(r);
-    if (!roundStoredNumbers(doc, failure) || !checkLines(doc, mode == SaveMode::Audit, failure))
+    if (mode != SaveMode::Normal && m_kind.quietDropsLine)
+        for (int r = doc.lines.rowCount() - 1; r >= 0; --r)
+            if (m_kind.quietDropsLine(doc.lines, r))
+                doc.lines.removeRow(r);
+    m_quietCheck = mode != SaveMode::Normal;
+    const bool linesPass = roundStoredNumbers(doc, failure) && checkLines(doc, mode == SaveMode::Audit, failure);
+    m_quietCheck = false;
+    if (!linesPass)
         return false;
     if (m_kind.hasSettlement)
         for (int r = 0; r < doc.settlement.rowCount(); ++r)
@@ -824,6 +833,8 @@ bool DocumentService::post(Document &doc, PostAction action)
     if (!docInDeptScope(doc, false))
         return false;
     if (action == PostAction::Cancel && !cancelGuardsPass(doc))
+        return false;
+    if (action == PostAction::Audit && m_kind.beforeAuditSave && !m_kind.beforeAuditSave(doc))
         return false;
     if (action == PostAction::Audit && !save(doc, SaveMode::Audit))
         return false;

@@ -165,6 +165,7 @@ private:
     PostingRead m_postLines;
     bool m_summaryRead = false;
     std::optional<QString> m_summaryHead; // the summary's head from GG_PZ
+    bool m_quietCheck = false; // the lines are checked for a quiet save (LineCheck::quietOnly)
 };
 
 } // namespace meddesk

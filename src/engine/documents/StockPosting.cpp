@@ -276,6 +276,11 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         const Decimal quantity = Decimal::fromVariant(value(r, cSL));
         const Decimal amount = Decimal::fromVariant(value(r, cValue));
         const Decimal before = st.kcsl;
+        if (settings.lineTest) {
+            const QString refusal = settings.lineTest(r, st.key, st.kcsl);
+            if (!refusal.isEmpty())
+                throw StockError(refusal);
+        }
         if (settings.valueOnly) {
             // The value written off belongs to a row without stock: once stock came back, taking
             // it would move the average cost of the goods that are there now.

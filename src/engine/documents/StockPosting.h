@@ -9,9 +9,12 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 namespace meddesk {
 
 class Connection;
+struct StockKey;
 
 enum class StockDirection { None, Incoming, Outgoing };
 enum class PostAction { Audit, Cancel };
@@ -46,7 +49,7 @@ struct StockPostingSettings {
     QString negativeSubject = kDefaultNegativeSubject;
     // The action word of the negative-stock text; empty: PostActionWord ("审核通过", "取消审核").
     QString actionWord;
-    // Lines whose CB is "N" are posted too (the split's unit lines).
+    // Lines whose CB is "N" are posted too (the split's unit lines, the stocktake's counts).
     bool everyLine = false;
     // SCRQ and YXQZ (and the sterilisation dates) go only into rows this posting creates; an
     // existing row keeps its own.
@@ -55,6 +58,10 @@ struct StockPostingSettings {
     // batch, whatever its MJPH, PSID and JGBM; a missing row is created with those empty (the
     // assembled goods).
     bool firstRowOfBatch = false;
+    // A test of each line against its locked stock row before the line is applied: the line, the
+    // row's key and its quantity at that point (0 for a row this posting creates). A text refuses
+    // the posting with it as the reason.
+    std::function<QString(int line, const StockKey &row, const Decimal &quantity)> lineTest;
 };
 
 // A refused posting (negative stock); the text is the reason shown after "...失败！原因：".

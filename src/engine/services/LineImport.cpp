@@ -455,12 +455,20 @@ Sheet ReadXlsSheet(const QString &path)
         const void *h;
         ~Closer() { freexl_close(h); }
     } closer{handle};
-    const char *name = nullptr;
-    if (freexl_get_worksheet_name(handle, 0, &name) != FREEXL_OK || !name)
+    // The sheet named "Sheet1", wherever it stands among the sheets.
+    unsigned int sheets = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
         fail(QStringLiteral("工作簿中没有工作表"));
-    if (QString::fromUtf8(name) != kSheetName)
-        fail(QStringLiteral("第1个工作表的表名不是[Sheet1]"));
-    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK)
+    int index = -1;
+    for (unsigned int i = 0; i < sheets && i < 0xFFFF && index < 0; ++i) {
+        const char *name = nullptr;
+        if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &name) == FREEXL_OK && name
+            && QString::fromUtf8(name) == kSheetName)
+            index = static_cast<int>(i);
+    }
+    if (index < 0)
+        fail(QStringLiteral("工作簿中没有名为[Sheet1]的工作表"));
+    if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(index)) != FREEXL_OK)
         fail(QStringLiteral("无法读取工作表[Sheet1]"));
     unsigned int rows = 0;
     unsigned short cols = 0;

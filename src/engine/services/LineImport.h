@@ -29,7 +29,7 @@ struct Sheet {
 };
 
 // Reads the first sheet of an .xlsx (zip of XML parts) or .xls (BIFF8) workbook; the sheet must
-// be named "Sheet1". Throws std::runtime_error with the reason when the file cannot be read:
+// be named "Sheet1" (an .xls workbook's sheet of that name is read wherever it stands). Throws std::runtime_error with the reason when the file cannot be read:
 // a damaged part, a cell reference that is not one (lower-case, past column XFD or row 1048576),
 // a caption cell the file holds no value for.
 Sheet ReadFirstSheet(const QString &path);

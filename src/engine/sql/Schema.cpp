@@ -11,14 +11,21 @@
 
 namespace meddesk {
 
-QString GetSQL(const TableDef &table, DBKind kind)
+QString GetSQL(const TableDef &table, DBKind kind, bool plain)
 {
     const Dialect &d = Dialect::forKind(kind);
     QString sql = QStringLiteral("create table ") + table.name + u'(';
     QStringList keys;
     for (const ColumnDef &c : table.columns) {
-        const bool identity = c.type == u"identity";
-        sql += d.quoteName(c.name) + u' ' + d.columnType(c.type, c.width, c.scale);
+        const bool identity = c.type == u"identity" && !plain;
+        sql += d.quoteName(c.name) + u' '
+               + d.columnType(c.type == u"identity" && plain ? QStringLiteral("int") : c.type, c.width, c.scale);
+        if (plain) {
+            sql += c.allowNull ? QStringLiteral(" null,") : QStringLiteral(" not null,");
+            if (!c.allowNull)
+                keys << d.quoteName(c.name);
+            continue;
+        }
         if (c.allowNull) {
             if (identity && kind == DBKind::Server)
                 ; // an identity column is never null

@@ -17,8 +17,9 @@ class Connection;
 using ContinueQuestion = std::function<bool(const QString &message)>;
 
 // The create-table statement of one catalogued table; not-null columns form the key
-// "<table>_INDEX".
-QString GetSQL(const TableDef &table, DBKind kind);
+// "<table>_INDEX". `plain`: without default clauses and identity columns (plain integers), as the
+// tables of an exchange file are made.
+QString GetSQL(const TableDef &table, DBKind kind, bool plain = false);
 // Statements that complete a table after its creation (numbering of identity columns that are
 // not the table's single key on the file kind).
 QStringList GetExtraSQL(const TableDef &table, DBKind kind);

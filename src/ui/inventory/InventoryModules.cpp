@@ -4,6 +4,7 @@
 #include "ui/inventory/KC_BYDForm.h"
 #include "ui/inventory/KC_CLDForm.h"
 #include "ui/inventory/KC_LLDForm.h"
+#include "ui/inventory/KC_PDDForm.h"
 #include "ui/inventory/KC_TJDForm.h"
 #include "ui/inventory/KC_TZDForm.h"
 #include "ui/inventory/KC_ZZDForm.h"
@@ -30,6 +31,7 @@ void RegisterInventoryModules()
     RegisterDocumentModule<TFormKC_TZD>(QStringLiteral("KC_TZD"), QStringLiteral("TFormKC_TZD"));
     RegisterDocumentModule<TFormKC_CLD>(QStringLiteral("KC_CLD"), QStringLiteral("TFormKC_CLD"));
     RegisterDocumentModule<TFormKC_ZZD>(QStringLiteral("KC_ZZD"), QStringLiteral("TFormKC_ZZD"));
+    RegisterDocumentModule<TFormKC_PDD>(QStringLiteral("KC_PDD"), QStringLiteral("TFormKC_PDD"));
 }
 
 } // namespace meddesk

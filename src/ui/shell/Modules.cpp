@@ -27,6 +27,7 @@
 #include "ui/sales/SalesModules.h"
 #include "ui/shell/ModuleRegistry.h"
 #include "ui/shell/ShellModules.h"
+#include "ui/exchange/ExchangeModules.h"
 
 namespace meddesk {
 
@@ -79,6 +80,8 @@ void RegisterModules()
     RegisterPayrollModules();
     // The report windows and the approval centre.
     RegisterReportModules();
+    // The head-office and branch exchange.
+    RegisterExchangeModules();
 }
 
 } // namespace meddesk

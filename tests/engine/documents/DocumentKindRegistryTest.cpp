@@ -22,7 +22,8 @@ TEST(DocumentKindRegistry, EveryKindIsRegisteredOnceAndFitsTheCatalogue)
                                   QStringLiteral("RKD"), QStringLiteral("THD"), QStringLiteral("XSD"),
                                   QStringLiteral("XDD"), QStringLiteral("BHD"), QStringLiteral("XTD"),
                                   QStringLiteral("BSD"), QStringLiteral("BYD"), QStringLiteral("LLD"),
-                                  QStringLiteral("TJD"), QStringLiteral("TZD"), QStringLiteral("CLD"), QStringLiteral("ASS"), QStringLiteral("SKD"),
+                                  QStringLiteral("TJD"), QStringLiteral("TZD"), QStringLiteral("CLD"), QStringLiteral("ASS"),
+                                  QStringLiteral("PDD"), QStringLiteral("SKD"),
                                   QStringLiteral("FKD"), QStringLiteral("JZPZ")}));
     const struct {
         const char *code;

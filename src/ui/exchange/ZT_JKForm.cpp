@@ -1,0 +1,332 @@
+#include "ui/exchange/ZT_JKForm.h"
+
+#include "base/MessageRoutines.h"
+#include "base/ProgramFolder.h"
+#include "base/Secrets.h"
+#include "accounts/Backup.h"
+#include "context/LoginContext.h"
+#include "services/FailureReason.h"
+#include "services/ServiceError.h"
+#include "sql/Catalogue.h"
+#include "ui/accounts/TableTickList.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace meddesk {
+
+namespace {
+
+const char *const kPageCaptions[] = {"1.总店接收门店业务数据", "2.总店导出基础数据", "1.门店导出业务数据",
+                                     "2.门店接收总店基础数据"};
+
+// The tables a page lists: business headers that carry lines (pages 0 and 2) or base data.
+QList<TickListRow> PageTables(int page)
+{
+    QList<TickListRow> rows;
+    const bool business = page == 0 || page == 2;
+    for (const TableDef &t : Catalogue::builtIn().tables()) {
+        const bool fits = business ? t.isType == u"2" && !t.upDownFlag.isEmpty() : t.isType == u"1" || t.isType == u"3";
+        if (fits)
+            // The document's own name where it has one, shown only.
+            rows.append({t.name, t.billName.isEmpty() ? t.displayName : t.billName, t.isType});
+    }
+    return rows;
+}
+
+QPushButton *Button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+SecretBox *ProgramSecrets()
+{
+    return new SecretBox(ProgramPath(QStringLiteral("secret.key")));
+}
+
+} // namespace
+
+// ---- The head office's database --------------------------------------------------------------
+
+TFormZT_JK_Database::TFormZT_JK_Database(const SecretBox &secrets, QWidget *parent) : QDialog(parent), m_secrets(secrets)
+{
+    setObjectName(QStringLiteral("TFormZT_JK_Database"));
+    setWindowTitle(QStringLiteral("总店数据库服务器(SQLServer)配置"));
+    const ExchangeSettings s = ReadExchangeSettings(DefaultIni(), secrets, DefaultBackupFolder(), CurrentLogin().UserDept);
+    auto *form = new QFormLayout;
+    auto box = [&](const char *name, const QString &value) {
+        auto *e = new QLineEdit(value, this);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    m_server = box("Edit_Server", s.server);
+    m_server->setToolTip(QStringLiteral("-> 请填服务器名称、IP或IP伺服器帐号"));
+    m_user = box("Edit_User", s.user);
+    m_password = box("Edit_Password", s.password);
+    m_password->setEchoMode(QLineEdit::Password);
+    m_dbname = box("Edit_Dbname", s.dbname);
+    form->addRow(QStringLiteral("服务器："), m_server);
+    form->addRow(QStringLiteral("用户名："), m_user);
+    form->addRow(QStringLiteral("密  码："), m_password);
+    form->addRow(QStringLiteral("数据库："), m_dbname);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    auto *buttons = new QHBoxLayout;
+    QPushButton *save = Button(this, "btSave", QStringLiteral("保存[&S]"));
+    QPushButton *exit = Button(this, "btExit", QStringLiteral("退出[&E]"));
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(exit);
+    layout->addLayout(buttons);
+    connect(save, &QPushButton::clicked, this, &TFormZT_JK_Database::save);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormZT_JK_Database::save()
+{
+    ExchangeSettings s;
+    s.server = m_server->text().trimmed();
+    s.user = m_user->text().trimmed();
+    s.password = m_password->text();
+    s.dbname = m_dbname->text().trimmed();
+    WriteHeadOfficeSettings(DefaultIni(), m_secrets, s);
+    ShowMessageBox(QStringLiteral("保存成功！"), kPromptCaptionColon, mb::Information);
+}
+
+// ---- The exchange window ----------------------------------------------------------------------
+
+TFormZT_JK::TFormZT_JK(QWidget *parent, Connection *db)
+    : QWidget(parent), m_db(db ? *db : *AccountConnection()), m_secrets(ProgramSecrets())
+{
+    setObjectName(QStringLiteral("TFormZT_JK"));
+    setWindowTitle(QStringLiteral("帐套数据接口"));
+    m_settings = ReadExchangeSettings(DefaultIni(), *m_secrets, DefaultBackupFolder(), CurrentLogin().UserDept);
+    auto *layout = new QVBoxLayout(this);
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    for (int p = 0; p < 4; ++p)
+        m_pages->addTab(buildPage(p), QString::fromUtf8(kPageCaptions[p]));
+    layout->addWidget(m_pages);
+
+    // A head office shows its two pages, a branch its own; a remembered page of the other side
+    // falls back to the first page of this one.
+    const bool headOffice = CurrentLogin().ZTKind == 0;
+    for (int p = 0; p < 4; ++p)
+        m_pages->setTabVisible(p, (p < 2) == headOffice);
+    int page = m_settings.activePage;
+    if (page < 0 || page > 3 || (page < 2) != headOffice)
+        page = headOffice ? 0 : 2;
+    m_pages->setCurrentIndex(page);
+}
+
+TFormZT_JK::~TFormZT_JK() = default;
+
+QWidget *TFormZT_JK::buildPage(int page)
+{
+    auto *w = new QWidget(m_pages);
+    w->setObjectName(QStringLiteral("TabSheet%1").arg(page + 1));
+    auto *layout = new QVBoxLayout(w);
+    auto *head = new QHBoxLayout;
+    head->addWidget(new QLabel(QStringLiteral("<<") + QString::fromUtf8(kPageCaptions[page]) + QStringLiteral(">>功能相关表："), w));
+    auto *all = new QCheckBox(QStringLiteral("选中"), w);
+    all->setObjectName(QStringLiteral("CheckBox1_%1").arg(page + 1));
+    head->addWidget(all);
+    head->addStretch();
+    layout->addLayout(head);
+    QTableWidget *list = CreateTableTickList(w);
+    list->setObjectName(QStringLiteral("SQL_TB_ZB_%1").arg(page + 1));
+    FillTableTickList(list, PageTables(page));
+    m_lists[page] = list;
+    connect(all, &QCheckBox::toggled, list, [list](bool on) {
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (QTableWidgetItem *tick = list->item(r, 2))
+                tick->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    });
+    layout->addWidget(list, 2);
+
+    auto *actions = new QHBoxLayout;
+    auto fileBox = [&](const char *name, const QString &value) {
+        actions->addWidget(new QLabel(page == 3 ? QStringLiteral("接收数据文件：") : QStringLiteral("导出数据文件："), w));
+        auto *e = new QLineEdit(value, w);
+        e->setObjectName(QString::fromLatin1(name));
+        actions->addWidget(e, 1);
+        return e;
+    };
+    switch (page) {
+    case 0: {
+        QPushButton *receive = Button(w, "BitBtn11", QStringLiteral("接收[&R]"));
+        receive->setEnabled(false); // the receive of business documents is not built yet
+        actions->addWidget(receive);
+        break;
+    }
+    case 1: {
+        m_file2 = fileBox("Edit_File2", m_settings.file2);
+        QPushButton *exportData = Button(w, "BitBtn21", QStringLiteral("导出[&O]"));
+        actions->addWidget(exportData);
+        connect(exportData, &QPushButton::clicked, this, [this] { BitBtn21Click(); });
+        break;
+    }
+    case 2: {
+        m_file3 = fileBox("Edit_File3", m_settings.file3);
+        QPushButton *exportData = Button(w, "BitBtn31", QStringLiteral("导出[&O]"));
+        QPushButton *upload = Button(w, "BitBtn32", QStringLiteral("自动上传[&A]"));
+        exportData->setEnabled(false);
+        upload->setEnabled(false);
+        actions->addWidget(exportData);
+        actions->addWidget(upload);
+        break;
+    }
+    case 3: {
+        m_file4 = fileBox("Edit_File4", m_settings.file4);
+        QPushButton *receive = Button(w, "BitBtn41", QStringLiteral("接收[&I]"));
+        QPushButton *download = Button(w, "BitBtn42", QStringLiteral("自动下载[&A]"));
+        actions->addWidget(receive);
+        actions->addWidget(download);
+        connect(receive, &QPushButton::clicked, this, [this] { BitBtn41Click(); });
+        connect(download, &QPushButton::clicked, this, [this] { BitBtn42Click(); });
+        break;
+    }
+    }
+    if (page == 2 || page == 3) {
+        QPushButton *setup = Button(w, page == 2 ? "btSetup3" : "btSetup4", QStringLiteral("总店数据库配置[&S]"));
+        actions->addWidget(setup);
+        connect(setup, &QPushButton::clicked, this, [this] {
+            TFormZT_JK_Database dialog(*m_secrets, this);
+            dialog.exec();
+        });
+    }
+    layout->addLayout(actions);
+    auto *log = new QPlainTextEdit(w);
+    log->setObjectName(QStringLiteral("Memo%1").arg(page + 1));
+    log->setReadOnly(true);
+    m_logs[page] = log;
+    layout->addWidget(log, 1);
+    return w;
+}
+
+bool TFormZT_JK::BitBtn21Click()
+{
+    const QString path = m_file2->text().trimmed();
+    if (path.isEmpty()) {
+        ShowMessageBox(QStringLiteral("[导出数据文件]还没有填写！"), kPromptCaptionColon, mb::Warning);
+        return false;
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir(folder).exists()) {
+        ShowMessageBox(QStringLiteral("导出数据文件位置[") + folder + QStringLiteral("]不存在。请重新设置！"),
+                       kPromptCaptionColon, mb::Warning);
+        return false;
+    }
+    m_logs[1]->clear();
+    ExchangeManifest writer;
+    writer.accountSet = CurrentLogin().ZTName;
+    writer.accountSetKind = m_db.kind();
+    writer.ztKind = CurrentLogin().ZTKind;
+    ExchangeLog log;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        ExportBaseData(m_db, Catalogue::builtIn(), path, TickedTableNames(m_lists[1]), writer, log);
+    } catch (const std::exception &e) {
+        QApplication::restoreOverrideCursor();
+        m_logs[1]->setPlainText(log.join(u'\n'));
+        ShowErrorBox(kCreateFileFailedText.chopped(3), FailureReason(e));
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    m_logs[1]->setPlainText(log.join(u'\n'));
+    ShowMessageBox(QStringLiteral("导出成功！"), kPromptCaptionColon, mb::Information);
+    return true;
+}
+
+bool TFormZT_JK::receiveFrom(Connection &source, const QString &doneText)
+{
+    ExchangeLog log;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        ReceiveBaseData(m_db, source, Catalogue::builtIn(), TickedTableNames(m_lists[3]), log);
+    } catch (const ExchangeFileError &e) {
+        QApplication::restoreOverrideCursor();
+        m_logs[3]->setPlainText(log.join(u'\n'));
+        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    m_logs[3]->setPlainText(log.join(u'\n'));
+    ShowMessageBox(doneText, kPromptCaptionColon, mb::Information);
+    return true;
+}
+
+bool TFormZT_JK::BitBtn41Click()
+{
+    const QString path = m_file4->text().trimmed();
+    if (path.isEmpty()) {
+        ShowMessageBox(QStringLiteral("[接收数据文件]还没有填写！"), kPromptCaptionColon, mb::Warning);
+        return false;
+    }
+    if (!QFileInfo(path).isFile()) {
+        ShowMessageBox(QStringLiteral("[接收数据文件]不存在。请重新设置！"), kPromptCaptionColon, mb::Warning);
+        return false;
+    }
+    m_logs[3]->clear();
+    std::unique_ptr<Connection> file;
+    try {
+        file = OpenExchangeFile(path);
+        // Only a head office's base data, checked before anything is deleted.
+        CheckBaseDataFile(*file);
+    } catch (const ExchangeFileError &e) {
+        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        return false;
+    } catch (const std::exception &e) {
+        ShowErrorBox(kConnectFailedText.chopped(3), FailureReason(e));
+        return false;
+    }
+    return receiveFrom(*file, QStringLiteral("接收成功！"));
+}
+
+bool TFormZT_JK::BitBtn42Click()
+{
+    std::unique_ptr<Connection> headOffice;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        headOffice = ConnectHeadOffice(ReadExchangeSettings(DefaultIni(), *m_secrets, DefaultBackupFolder(),
+                                                            CurrentLogin().UserDept));
+    } catch (const ServiceError &e) {
+        QApplication::restoreOverrideCursor();
+        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    m_logs[3]->clear();
+    return receiveFrom(*headOffice, QStringLiteral("自动下载成功！"));
+}
+
+void TFormZT_JK::closeEvent(QCloseEvent *event)
+{
+    if (m_file2)
+        m_settings.file2 = m_file2->text().trimmed();
+    if (m_file3)
+        m_settings.file3 = m_file3->text().trimmed();
+    if (m_file4)
+        m_settings.file4 = m_file4->text().trimmed();
+    m_settings.activePage = m_pages->currentIndex();
+    WriteExchangeChoices(DefaultIni(), m_settings);
+    QWidget::closeEvent(event);
+}
+
+} // namespace meddesk

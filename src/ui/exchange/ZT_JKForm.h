@@ -1,0 +1,73 @@
+#pragma once
+
+#include "exchange/ExchangeFile.h"
+#include "exchange/ExchangeSettings.h"
+
+#include <QDialog>
+#include <QWidget>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace meddesk {
+
+class Connection;
+class SecretBox;
+
+// "总店数据库服务器(SQLServer)配置": the head office's server, login, password (masked, kept
+// encrypted) and database of section JK.
+class TFormZT_JK_Database : public QDialog {
+    Q_OBJECT
+public:
+    TFormZT_JK_Database(const SecretBox &secrets, QWidget *parent = nullptr);
+    // "保存[&S]".
+    void save();
+
+private:
+    const SecretBox &m_secrets;
+    QLineEdit *m_server, *m_user, *m_password, *m_dbname;
+};
+
+// "帐套数据接口": the exchange between head office and branches, a page pair for each side (the
+// head office's receive of business data and export of base data; the branch's export of
+// business data and receive of base data), each with its table list and log.
+class TFormZT_JK : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormZT_JK(QWidget *parent = nullptr, Connection *db = nullptr);
+    ~TFormZT_JK() override;
+
+    QTabWidget *pages() const { return m_pages; }
+    QTableWidget *tableList(int page) const { return m_lists[page]; }
+    QPlainTextEdit *log(int page) const { return m_logs[page]; }
+
+    // "导出[&O]" of the head office's base data (BitBtn21).
+    bool BitBtn21Click();
+    // "接收[&I]" (BitBtn41) from the file and "自动下载[&A]" (BitBtn42) from the head office.
+    bool BitBtn41Click();
+    bool BitBtn42Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *buildPage(int page);
+    void showPage(int page);
+    bool receiveFrom(Connection &source, const QString &doneText);
+
+    Connection &m_db;
+    std::unique_ptr<SecretBox> m_secrets;
+    ExchangeSettings m_settings;
+    QTabWidget *m_pages = nullptr;
+    QTableWidget *m_lists[4] = {};
+    QPlainTextEdit *m_logs[4] = {};
+    QLineEdit *m_file2 = nullptr;
+    QLineEdit *m_file3 = nullptr;
+    QLineEdit *m_file4 = nullptr;
+};
+
+} // namespace meddesk

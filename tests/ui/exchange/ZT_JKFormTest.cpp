@@ -1,0 +1,135 @@
+// The exchange window offscreen: its pages by the account set's side (a remembered page of the
+// other side falls back), the head office's password saved encrypted, and base data exported and
+// received again through the buttons.
+#include "../kit/KitTestSupport.h"
+
+#include "base/MessageRoutines.h"
+#include "base/ProgramFolder.h"
+#include "base/Secrets.h"
+#include "context/LoginContext.h"
+#include "exchange/ExchangeSettings.h"
+#include "ui/exchange/ZT_JKForm.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace meddesk;
+using namespace meddesk::test;
+
+class ZT_JKFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void pagesFollowTheAccountSetsSide();
+    void headOfficePasswordIsStoredEncrypted();
+    void baseDataExportedAndReceivedByTheButtons();
+
+private:
+    Connection &db() { return m_set->db(); }
+    void tick(QTableWidget *list, const QString &table)
+    {
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->item(r, 0)->text() == table)
+                list->item(r, 2)->setCheckState(Qt::Checked);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<KitAccountSet> m_set;
+};
+
+void ZT_JKFormTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    OpenProgramFolder(m_dir->path());
+    m_set = std::make_unique<KitAccountSet>();
+    SetAccountConnection(&db());
+    CurrentLogin() = TestAdminLogin();
+}
+
+void ZT_JKFormTest::cleanup()
+{
+    SetAccountConnection(nullptr);
+    m_set.reset();
+    CloseProgramFolder();
+    m_dir.reset();
+}
+
+void ZT_JKFormTest::pagesFollowTheAccountSetsSide()
+{
+    DefaultIni().writeInteger(kExchangeSection, QStringLiteral("ActivePageIndex"), 1);
+    const struct {
+        int ztKind;
+        QList<bool> visible;
+        int current;
+    } cases[] = {{0, {true, true, false, false}, 1}, {1, {false, false, true, true}, 2}};
+    for (const auto &c : cases) {
+        CurrentLogin().ZTKind = c.ztKind;
+        TFormZT_JK w(nullptr, &db());
+        for (int p = 0; p < 4; ++p)
+            QCOMPARE(w.pages()->isTabVisible(p), c.visible[p]);
+        QCOMPARE(w.pages()->currentIndex(), c.current);
+        // Business pages list document headers; base pages the master data.
+        QVERIFY(w.tableList(c.ztKind == 0 ? 1 : 3)->findItems(QStringLiteral("BM_SP"), Qt::MatchExactly).size() == 1);
+        QVERIFY(w.tableList(c.ztKind == 0 ? 1 : 3)->findItems(QStringLiteral("RKD_ZB"), Qt::MatchExactly).isEmpty());
+    }
+}
+
+void ZT_JKFormTest::headOfficePasswordIsStoredEncrypted()
+{
+    Said said;
+    SecretBox secrets(ProgramPath(QStringLiteral("secret.key")));
+    TFormZT_JK_Database dialog(secrets);
+    dialog.findChild<QLineEdit *>(QStringLiteral("Edit_Server"))->setText(QStringLiteral("127.0.0.1:5432"));
+    dialog.findChild<QLineEdit *>(QStringLiteral("Edit_User"))->setText(QStringLiteral("branch"));
+    auto *password = dialog.findChild<QLineEdit *>(QStringLiteral("Edit_Password"));
+    QCOMPARE(password->echoMode(), QLineEdit::Password);
+    password->setText(QStringLiteral("s3cret"));
+    dialog.findChild<QLineEdit *>(QStringLiteral("Edit_Dbname"))->setText(QStringLiteral("hq"));
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btSave")), Qt::LeftButton);
+    QCOMPARE(said.texts.last(), QStringLiteral("保存成功！"));
+    const QString stored = DefaultIni().readString(kExchangeSection, QStringLiteral("Password"));
+    QVERIFY(stored.startsWith(QStringLiteral("enc1:")));
+    QVERIFY(!stored.contains(QStringLiteral("s3cret")));
+    QCOMPARE(ReadExchangeSettings(DefaultIni(), secrets, m_dir->path(), QString()).password, QStringLiteral("s3cret"));
+    // An older clear value is still read.
+    DefaultIni().writeString(kExchangeSection, QStringLiteral("Password"), QStringLiteral("plain"));
+    QCOMPARE(ReadExchangeSettings(DefaultIni(), secrets, m_dir->path(), QString()).password, QStringLiteral("plain"));
+}
+
+void ZT_JKFormTest::baseDataExportedAndReceivedByTheButtons()
+{
+    Said said;
+    db().execute(QStringLiteral("insert into BM_SP(BM, MC, QY_FLAG) values('A', '器械甲', 'T')"));
+    const QString file = m_dir->filePath(QStringLiteral("BaseData.db"));
+    CurrentLogin().ZTKind = 0;
+    {
+        TFormZT_JK w(nullptr, &db());
+        w.findChild<QLineEdit *>(QStringLiteral("Edit_File2"))->setText(file);
+        tick(w.tableList(1), QStringLiteral("BM_SP"));
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("BitBtn21")), Qt::LeftButton);
+        QCOMPARE(said.texts.last(), QStringLiteral("导出成功！"));
+        QVERIFY(w.log(1)->toPlainText().contains(QStringLiteral("器械资料: 1 条")));
+    }
+    db().execute(QStringLiteral("delete from BM_SP"));
+    CurrentLogin().ZTKind = 1;
+    TFormZT_JK w(nullptr, &db());
+    w.findChild<QLineEdit *>(QStringLiteral("Edit_File4"))->setText(file);
+    tick(w.tableList(3), QStringLiteral("BM_SP"));
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("BitBtn41")), Qt::LeftButton);
+    QCOMPARE(said.texts.last(), QStringLiteral("接收成功！"));
+    QCOMPARE(db().scalar(QStringLiteral("select MC from BM_SP where BM = 'A'")).toString(), QStringLiteral("器械甲"));
+    // Not configured: the download names the missing item.
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("BitBtn42")), Qt::LeftButton);
+    QCOMPARE(said.texts.last(), QStringLiteral("[服务器]还没有配置！"));
+}
+
+QTEST_MAIN(ZT_JKFormTest)
+#include "ZT_JKFormTest.moc"
