@@ -33,10 +33,9 @@ DocumentWindowDeclaration Declaration()
         {QStringLiteral("WTX"), QStringLiteral("未摊销金额"), 90, false, false, F::Sum},
         {QStringLiteral("BZ"), QStringLiteral("备注"), 200, true},
     };
-    d.headerFields = DepartmentPersonFields();
-    d.headerFields << MethodField();
+    d.headerFields = SettlementDepartmentPersonFields();
+    d.headerFields += SettlementMethodFields();
     d.headerFields += QList<DocumentHeaderField>{
-        {QStringLiteral("JSFSMC"), QStringLiteral("方式名称："), {}, DocumentAction::None, true},
         {QStringLiteral("ZJE"), QStringLiteral("结算金额："), {}, DocumentAction::None, true},
         {QStringLiteral("ZDR"), QStringLiteral("制单人："), {}, DocumentAction::None, true},
         {QStringLiteral("SHR"), QStringLiteral("审核人："), {}, DocumentAction::None, true},

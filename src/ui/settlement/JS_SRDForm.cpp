@@ -31,10 +31,9 @@ DocumentWindowDeclaration Declaration(const QString &code)
     };
     d.headerFields = {{QStringLiteral("DWBM"), QStringLiteral("往来单位："), {}, DocumentAction::FocusPartner},
                       {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, DocumentAction::None, true}};
-    d.headerFields += DepartmentPersonFields();
-    d.headerFields << MethodField();
+    d.headerFields += SettlementDepartmentPersonFields();
+    d.headerFields += SettlementMethodFields();
     d.headerFields += QList<DocumentHeaderField>{
-        {QStringLiteral("JSFSMC"), QStringLiteral("方式名称："), {}, DocumentAction::None, true},
         {QStringLiteral("ZJE"), income ? QStringLiteral("应收金额：") : QStringLiteral("应付金额："), {},
          DocumentAction::None, true},
         {QStringLiteral("XJS"), income ? QStringLiteral("本次现收：") : QStringLiteral("本次现付："),

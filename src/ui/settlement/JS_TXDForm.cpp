@@ -41,7 +41,7 @@ DocumentWindowDeclaration Declaration()
          [](DocumentWindow &w) { return static_cast<MoneyDocumentWindow &>(w).accountList(); }},
         {QStringLiteral("KMQC"), QStringLiteral("全称："), {}, DocumentAction::None, true},
     };
-    d.headerFields += DepartmentPersonFields();
+    d.headerFields += SettlementDepartmentPersonFields();
     d.headerFields += QList<DocumentHeaderField>{
         {QStringLiteral("ZJE"), QStringLiteral("摊销金额："), {}, DocumentAction::None, true},
         {QStringLiteral("ZDR"), QStringLiteral("制单人："), {}, DocumentAction::None, true},

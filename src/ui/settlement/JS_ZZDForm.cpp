@@ -37,7 +37,7 @@ DocumentWindowDeclaration Declaration()
         {QStringLiteral("JE"), QStringLiteral("金额："), QStringLiteral("DBEdit_JE")},
         {QStringLiteral("ZPH"), QStringLiteral("支票号："), QStringLiteral("DBEdit_ZPH")},
     };
-    d.headerFields += DepartmentPersonFields();
+    d.headerFields += SettlementDepartmentPersonFields();
     d.headerFields += QList<DocumentHeaderField>{
         {QStringLiteral("ZDR"), QStringLiteral("制单人："), {}, DocumentAction::None, true},
         {QStringLiteral("SHR"), QStringLiteral("审核人："), {}, DocumentAction::None, true},
@@ -94,9 +94,14 @@ void TFormJS_ZZD::showModally(TFormJS_ZZD *dialog)
 
 void TFormJS_ZZD::closeEvent(QCloseEvent *event)
 {
-    MoneyDocumentWindow::closeEvent(event);
-    if (event->isAccepted())
-        emit closed();
+    // The question only when something was typed: a new number alone is no work to lose.
+    if (!mayLeaveDocument()) {
+        event->ignore();
+        return;
+    }
+    writeChoices();
+    event->accept();
+    emit closed();
 }
 
 } // namespace meddesk

@@ -15,34 +15,6 @@
 
 namespace meddesk {
 
-namespace {
-
-const QString kPersonPost = QStringLiteral("结算岗");
-
-} // namespace
-
-QList<DocumentHeaderField> DepartmentPersonFields()
-{
-    return {
-        {QStringLiteral("BMBM"), QStringLiteral("部门："), {}, DocumentAction::FocusDepartment, false,
-         [](DocumentWindow &w) { return OpenDepartmentList(w.connection(), CurrentLogin(), false, true, false); }},
-        {QStringLiteral("BMMC"), QStringLiteral("部门名称："), {}, DocumentAction::None, true},
-        {QStringLiteral("JBRBM"), QStringLiteral("经办人："), {}, DocumentAction::FocusPerson, false,
-         [](DocumentWindow &w) {
-             return OpenEmployeeList(w.connection(), CurrentLogin(), w.document().header.text(0, u"BMBM"), kPersonPost,
-                                     false);
-         },
-         QStringLiteral("JBRMC")},
-        {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, DocumentAction::None, true},
-    };
-}
-
-DocumentHeaderField MethodField()
-{
-    return {QStringLiteral("JSFSBM"), QStringLiteral("结算方式："), {}, DocumentAction::FocusSettlementMethod, false,
-            [](DocumentWindow &w) { return OrderSettlementChoices(w.connection()); }, QStringLiteral("JSFSMC")};
-}
-
 MoneyDocumentWindow::MoneyDocumentWindow(DocumentWindowDeclaration declaration, MoneyWindowTerms terms, QWidget *parent)
     : DocumentWindow(std::move(declaration), parent), m_terms(std::move(terms))
 {
@@ -121,17 +93,8 @@ bool MoneyDocumentWindow::applyPartner(const QString &text)
         if (QLineEdit *e = headerEdit(QStringLiteral("DWBM")))
             e->setFocus();
     const bool has = !partner.isEmpty();
-    const LoginContext &login = CurrentLogin();
     m_busy = true;
-    setHeaderValue(QStringLiteral("DWBM"), has ? partner.value(0, u"BM") : QVariant());
-    setHeaderValue(QStringLiteral("DWMC"), has ? partner.value(0, u"MC") : QVariant());
-    const QString dept = has && !partner.text(0, u"LLBM").isEmpty() ? partner.text(0, u"LLBM") : login.UserDept;
-    const QString person = has && !partner.text(0, u"LLR").isEmpty() ? partner.text(0, u"LLR") : login.UserCode;
-    applyDepartment(dept);
-    setHeaderValue(QStringLiteral("JBRBM"), person.isEmpty() ? QVariant() : QVariant(person));
-    const QVariant personName = person.isEmpty() ? QVariant() : EmployeeName(connection(), person);
-    setHeaderValue(QStringLiteral("JBRMC"), personName.isValid() ? personName : QVariant());
-    refreshHeaderChoices();
+    ApplyPartnerRow(*this, partner);
     m_busy = false;
     return has;
 }

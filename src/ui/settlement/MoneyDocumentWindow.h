@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/RowSet.h"
-#include "ui/kit/DocumentWindow.h"
+#include "ui/kit/SettlementWindow.h"
 
 #include <functional>
 
@@ -22,10 +22,6 @@ struct MoneyWindowTerms {
     // The partner picker's kind ("KH", "GHS"); empty: no partner.
     QString partnerKind;
 };
-
-// The header rows of the money windows: department, person, method and the user boxes.
-QList<DocumentHeaderField> DepartmentPersonFields();
-DocumentHeaderField MethodField();
 
 // The document window of the money documents that name accounts: the income and expense
 // documents, the deferred expense and the amortisation (and the cash transfer's panel). Account

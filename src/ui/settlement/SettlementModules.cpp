@@ -2,6 +2,7 @@
 
 #include "ui/settlement/JS_FKDForm.h"
 #include "ui/settlement/JS_FSDForm.h"
+#include "ui/settlement/JS_HXDForm.h"
 #include "ui/settlement/JS_SKDForm.h"
 #include "ui/settlement/JS_SRDForm.h"
 #include "ui/settlement/JS_TXDForm.h"
@@ -26,6 +27,8 @@ void RegisterSettlementModules()
     DocumentWindow::registerOpener<TFormJS_FSD>(QStringLiteral("TFormJS_FSD"));
     RegisterModuleWindow<TFormJS_TXD>(QStringLiteral("JS_TXD"));
     DocumentWindow::registerOpener<TFormJS_TXD>(QStringLiteral("TFormJS_TXD"));
+    RegisterModuleWindow<TFormJS_HXD>(QStringLiteral("JS_HXD"));
+    DocumentWindow::registerOpener<TFormJS_HXD>(QStringLiteral("TFormJS_HXD"));
     // The cash transfer is a modal dialog, from the menu on a new document.
     RegisterModule(QStringLiteral("JS_ZZD"), [](const MenuCall &call) {
         TFormJS_ZZD::showModally(TFormJS_ZZD::CreateForDJ(call.owner(), QString()));

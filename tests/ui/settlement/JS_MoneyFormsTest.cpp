@@ -5,6 +5,7 @@
 
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
+#include "ui/settlement/JS_HXDForm.h"
 #include "ui/settlement/JS_SRDForm.h"
 #include "ui/settlement/JS_TXDForm.h"
 #include "ui/settlement/JS_ZZDForm.h"
@@ -12,6 +13,7 @@
 #include "ui/shell/ModuleRegistry.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +40,7 @@ private slots:
     void incomeLinesAndThePaidNowBox();
     void amortisationPicksTheDepartmentsOpenLines();
     void cashTransferDialogOnANumber();
+    void writeOffTypeMirroredAmountAllocationAndAudit();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -224,8 +227,56 @@ void JS_MoneyFormsTest::cashTransferDialogOnANumber()
     QVERIFY(fresh->document().isNew);
     QVERIFY(!child(*fresh, "Edit_ID")->text().isEmpty());
     RegisterSettlementModules();
-    for (const char *item : {"JS_SRD", "JS_ZCD", "JS_FSD", "JS_TXD", "JS_ZZD"})
+    for (const char *item : {"JS_HXD", "JS_SRD", "JS_ZCD", "JS_FSD", "JS_TXD", "JS_ZZD"})
         QVERIFY2(IsModuleRegistered(QString::fromLatin1(item)), item);
+}
+
+void JS_MoneyFormsTest::writeOffTypeMirroredAmountAllocationAndAudit()
+{
+    Said said;
+    db().execute(QStringLiteral("insert into XDD_ZB(ID, RQ, DWBM, BMBM, SH, YJS, EJS, WJS, ZY) values "
+                                "('XD1', '2026-01-05 00:00:00', 'C001', '01', 'T', 100, 0, 100, '订货')"));
+    db().execute(QStringLiteral("insert into XSD_ZB(ID, RQ, DWBM, BMBM, SH, YJS, EJS, WJS, ZY) values "
+                                "('XS1', '2026-01-10 00:00:00', 'C001', '01', 'T', 60, 0, 60, '销售一'), "
+                                "('XS2', '2026-02-10 00:00:00', 'C001', '01', 'T', 40, 0, 40, '销售二')"));
+    db().execute(QStringLiteral("update BM_WLDW set YUSYE = 100, YINSYE = 100 where BM = 'C001'"));
+    TFormJS_HXD w;
+    QVERIFY(activate(w));
+    click(w, "tbADD");
+    type(w, "DBEdit_DWBM", QStringLiteral("jyy"));
+    const Document &doc = w.document();
+    QCOMPARE(w.lineModel()->rowCount(), 1);
+    QCOMPARE(w.secondModel()->rowCount(), 2);
+    QCOMPARE(doc.lines.text(w.secondModel()->sourceRow(0), u"DJID"), QStringLiteral("XS1"));
+
+    // Another type lists its own sides; back to the first.
+    auto *box = child<QComboBox>(w, "ComboBox1");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(doc.header.text(0, u"LX"), QStringLiteral("1"));
+    QCOMPARE(w.lineModel()->rowCount() + w.secondModel()->rowCount(), 0);
+    QTest::keyClick(box, Qt::Key_Up);
+    QCOMPARE(w.secondModel()->rowCount(), 2);
+
+    // An amount on the second side goes to the one line of the first.
+    GridModel *second = w.secondModel();
+    second->setData(second->index(0, second->columnOf(QStringLiteral("XJS"))), QVariant::fromValue(D("60")));
+    QCOMPARE(doc.lines.decimal(w.lineModel()->sourceRow(0), u"XJS"), D("60"));
+    // The first side's 100 spread over the second.
+    GridModel *first = w.lineModel();
+    first->setData(first->index(0, first->columnOf(QStringLiteral("XJS"))), QVariant::fromValue(D("100")));
+    click(w, "tbAuto2");
+    QCOMPARE(doc.lines.decimal(second->sourceRow(0), u"XJS"), D("60"));
+    QCOMPARE(doc.lines.decimal(second->sourceRow(1), u"XJS"), D("40"));
+
+    click(w, "btOK");
+    QCOMPARE(said.texts.last(), QStringLiteral("审核通过成功！"));
+    QCOMPARE(num(QStringLiteral("select WJS from XDD_ZB where ID = 'XD1'")), D("0"));
+    QCOMPARE(num(QStringLiteral("select WJS from XSD_ZB where ID = 'XS2'")), D("0"));
+    QCOMPARE(num(QStringLiteral("select YUSYE from BM_WLDW where BM = 'C001'")), D("0"));
+    QCOMPARE(num(QStringLiteral("select YINSYE from BM_WLDW where BM = 'C001'")), D("0"));
+    QVERIFY(!box->isEnabled());
+    QCOMPARE(w.secondModel()->rowCount(), 2);
 }
 
 QTEST_MAIN(JS_MoneyFormsTest)
