@@ -11,7 +11,12 @@ QStringList CheckDocumentKind(const DocumentKind &kind, const Catalogue &catalog
 {
     QStringList problems;
     const TableDef *header = catalogue.table(kind.headerTable());
-    const TableDef *lines = catalogue.table(kind.linesTable());
+    TableDef noLines;
+    noLines.name = kind.linesTable();
+    noLines.columns = {ColumnDef{}, ColumnDef{}};
+    noLines.columns[0].name = QStringLiteral("ID");
+    noLines.columns[1].name = QStringLiteral("XH");
+    const TableDef *lines = kind.hasLines ? catalogue.table(kind.linesTable()) : &noLines;
     const TableDef *settlement = kind.hasSettlement ? catalogue.table(kind.settlementTable()) : nullptr;
     if (!header)
         problems << QStringLiteral("%1: no table %2").arg(kind.kind, kind.headerTable());
@@ -31,7 +36,8 @@ QStringList CheckDocumentKind(const DocumentKind &kind, const Catalogue &catalog
         need(header, QString::fromLatin1(c));
     for (const char *c : {"ID", "XH"})
         need(lines, QString::fromLatin1(c));
-    need(lines, kind.lineKeyColumn);
+    if (kind.hasLines)
+        need(lines, kind.lineKeyColumn);
     if (settlement)
         for (const char *c : {"ID", "XH"})
             need(settlement, QString::fromLatin1(c));

@@ -76,6 +76,8 @@ struct BalanceEffect {
     BalanceColumn column = BalanceColumn::YINFYE;
     QString amountColumn = QStringLiteral("WJS");
     bool addOnAudit = true;
+    // A document without a partner moves no balance (the income and expense documents).
+    bool partnerOptional = false;
 };
 
 // What the frame hands to a kind's own audit effects, inside the audit's transaction.
@@ -120,11 +122,13 @@ struct DocumentKind {
     // When set, the quiet saves (before audit, print and export) drop the lines whose amount in
     // this column is 0 (a settling receipt's unsettled lines); the explicit save keeps them.
     QString quietDropZeroColumn;
+    // The same for the save before an audit alone (the amortisation's unused lines).
+    QString auditDropZeroColumn;
     // Shown when no line is left; empty: "还没有填写器械明细呢！".
     QString noLinesText;
     // When set and true for the header, a document without lines passes (an advance receipt).
     std::function<bool(const DocumentRows &header)> linesOptional;
-    // The text after the summary's head; empty function: the first line's SPMC.
+    // The text after the summary's head; empty function: the first line's summaryLineColumn.
     std::function<QString(const DocumentRows &header)> summaryText;
     // A test of all lines once each line passed (a voucher's balance); returns the warning or
     // an empty text.
@@ -178,6 +182,11 @@ struct DocumentKind {
                 return leg;
         return legs.isEmpty() ? stock : legs.first();
     }
+
+    // The line column whose first value ends the summary when summaryText is not set.
+    QString summaryLineColumn = QStringLiteral("SPMC");
+    // A header-only kind (the cash transfer): no line table is read, written or checked.
+    bool hasLines = true;
 
     QString headerTable() const { return kind + QStringLiteral("_ZB"); }
     QString linesTable() const { return kind + QStringLiteral("_MX"); }

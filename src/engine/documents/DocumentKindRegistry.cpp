@@ -12,7 +12,9 @@
 #include "documents/sales/SalesOrderKind.h"
 #include "documents/sales/SalesOutboundKind.h"
 #include "documents/sales/SalesReturnKind.h"
+#include "documents/settlement/MoneyKinds.h"
 #include "documents/settlement/SettlementKind.h"
+#include "documents/settlement/WriteOff.h"
 #include "ledger/Vouchers.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
@@ -49,6 +51,12 @@ const std::vector<DocumentKind> &registeredKinds()
         // Settlements
         ReceiptKind(),         // SKD 收款单
         PaymentKind(),         // FKD 付款单
+        IncomeKind(),          // SRD 收入单
+        ExpenseKind(),         // ZCD 支出单
+        DeferredExpenseKind(), // FSD 待摊费用发生单
+        AmortisationKind(),    // TXD 待摊费用摊销单
+        CashTransferKind(),    // ZZD 取现、存款、转帐单
+        WriteOffKind(),        // HXD 核销单
         // Bookkeeping
         VoucherKind(),         // JZPZ 记帐凭证
     };
@@ -86,7 +94,9 @@ QStringList CheckDocumentKinds(Connection &db)
     // The kinds' own tables as the database has them.
     Catalogue tables;
     for (const DocumentKind &k : registeredKinds()) {
-        QStringList names{k.headerTable(), k.linesTable(), k.settlementTable()};
+        QStringList names{k.headerTable(), k.settlementTable()};
+        if (k.hasLines)
+            names << k.linesTable();
         if (k.settlement) {
             for (const OpenItemSource &s : k.settlement->sources)
                 names << s.table;

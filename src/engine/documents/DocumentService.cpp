@@ -153,7 +153,7 @@ LoadResult DocumentService::load(const QString &number, Document &doc)
 
     doc.number = number;
     doc.header = DocumentRows(header);
-    doc.lines = DocumentRows(loadTable(m_kind.linesTable(), number, true));
+    doc.lines = DocumentRows(m_kind.hasLines ? loadTable(m_kind.linesTable(), number, true) : RowSet());
     if (m_kind.hasSettlement)
         doc.settlement = DocumentRows(loadTable(m_kind.settlementTable(), number, true));
     else
@@ -175,7 +175,7 @@ LoadResult DocumentService::loadNew(Document &doc)
         return LoadResult::Closed;
     doc.number = number;
     doc.header = DocumentRows(emptyTable(m_kind.headerTable()));
-    doc.lines = DocumentRows(emptyTable(m_kind.linesTable()));
+    doc.lines = DocumentRows(m_kind.hasLines ? emptyTable(m_kind.linesTable()) : RowSet());
     doc.settlement = DocumentRows(m_kind.hasSettlement ? emptyTable(m_kind.settlementTable()) : RowSet());
     startNew(number, doc);
     return LoadResult::New;
@@ -197,7 +197,7 @@ void DocumentService::startNew(const QString &number, Document &doc)
         h.setValue(0, d.first, d.second);
     if (m_kind.newDefaults)
         m_kind.newDefaults(m_db, m_login, h);
-    if (m_kind.firstEmptyLine) {
+    if (m_kind.firstEmptyLine && m_kind.hasLines) {
         const int r = doc.lines.appendRow();
         doc.lines.setValue(r, u"ID", number);
         doc.lines.setValue(r, u"XH", 1LL);
@@ -264,7 +264,8 @@ bool DocumentService::roundStoredNumbers(Document &doc, CheckFailure *failure)
         }
         return true;
     };
-    if (!gather(m_kind.headerTable(), doc.header, true) || !gather(m_kind.linesTable(), doc.lines, false))
+    if (!gather(m_kind.headerTable(), doc.header, true)
+        || (m_kind.hasLines && !gather(m_kind.linesTable(), doc.lines, false)))
         return false;
     if (m_kind.hasSettlement && !gather(m_kind.settlementTable(), doc.settlement, false))
         return false;
@@ -325,6 +326,8 @@ bool DocumentService::checkLines(Document &doc, bool forAudit, CheckFailure *fai
     if (!doc.isOpen())
         return false;
     DocumentRows &lines = doc.lines;
+    if (!m_kind.hasLines)
+        return checkSummary(doc);
     dropEmptyLines(lines, m_kind.lineKeyColumn);
     if (lines.rowCount() == 0 && !(m_kind.linesOptional && m_kind.linesOptional(doc.header))) {
         ShowMessageBox(m_kind.noLinesText.isEmpty() ? kNoLinesText : m_kind.noLinesText, kPromptCaptionColon,
@@ -366,7 +369,12 @@ bool DocumentService::checkLines(Document &doc, bool forAudit, CheckFailure *fai
             return false;
         }
     }
-    if (!m_kind.summaryText && !lines.hasColumn(u"SPMC"))
+    return checkSummary(doc);
+}
+
+bool DocumentService::checkSummary(Document &doc)
+{
+    if (!m_kind.summaryText && (!doc.lines.hasColumn(m_kind.summaryLineColumn) || doc.lines.rowCount() == 0))
         return true;
     // The kind's name stands for the service's life; GG_PZ is read once.
     if (!m_summaryRead) {
@@ -374,8 +382,9 @@ bool DocumentService::checkLines(Document &doc, bool forAudit, CheckFailure *fai
         m_summaryRead = true;
     }
     if (m_summaryHead)
-        doc.header.setValue(0, u"ZY", DocSummary(*m_summaryHead, m_kind.summaryText ? m_kind.summaryText(doc.header)
-                                                                                       : lines.text(0, u"SPMC")));
+        doc.header.setValue(0, u"ZY", DocSummary(*m_summaryHead, m_kind.summaryText
+                                                                     ? m_kind.summaryText(doc.header)
+                                                                     : doc.lines.text(0, m_kind.summaryLineColumn)));
     return true;
 }
 
@@ -507,6 +516,10 @@ bool DocumentService::save(Document &doc, SaveMode mode, CheckFailure *failure)
         for (int r = doc.lines.rowCount() - 1; r >= 0; --r)
             if (doc.lines.decimal(r, m_kind.quietDropZeroColumn).isZero())
                 doc.lines.removeRow(r);
+    if (mode == SaveMode::Audit && !m_kind.auditDropZeroColumn.isEmpty())
+        for (int r = doc.lines.rowCount() - 1; r >= 0; --r)
+            if (doc.lines.decimal(r, m_kind.auditDropZeroColumn).isZero())
+                doc.lines.removeRow(r);
     if (mode != SaveMode::Normal && m_kind.quietDropsLine)
         for (int r = doc.lines.rowCount() - 1; r >= 0; --r)
             if (m_kind.quietDropsLine(doc.lines, r))
@@ -527,7 +540,8 @@ bool DocumentService::save(Document &doc, SaveMode mode, CheckFailure *failure)
     try {
         Transaction tx(m_db);
         writeHeader(doc);
-        writeRows(m_kind.linesTable(), doc.lines, true);
+        if (m_kind.hasLines)
+            writeRows(m_kind.linesTable(), doc.lines, true);
         if (m_kind.hasSettlement)
             writeRows(m_kind.settlementTable(), doc.settlement, true);
         if (doc.isNew)
@@ -593,7 +607,8 @@ bool DocumentService::remove(Document &doc)
         }
         if (m_kind.hasSettlement)
             m_db.execute(QStringLiteral("delete from %1 where ID = ?").arg(m_kind.settlementTable()), {doc.number});
-        m_db.execute(QStringLiteral("delete from %1 where ID = ?").arg(m_kind.linesTable()), {doc.number});
+        if (m_kind.hasLines)
+            m_db.execute(QStringLiteral("delete from %1 where ID = ?").arg(m_kind.linesTable()), {doc.number});
         tx.commit();
     } catch (const std::exception &e) {
         ShowErrorBox(kDeleteFailedText, FailureReason(e));
@@ -702,9 +717,11 @@ void DocumentService::buildPostingReads()
         header.trailing += 3;
     }
     PostingRead lines;
-    const QString linesTable = m_kind.linesTable();
-    lines.sql = QStringLiteral("select %1 from %2 where ID = ? order by XH")
-                    .arg(columnsOf(linesTable, postedLineColumns(), lines), linesTable);
+    if (m_kind.hasLines) {
+        const QString linesTable = m_kind.linesTable();
+        lines.sql = QStringLiteral("select %1 from %2 where ID = ? order by XH")
+                        .arg(columnsOf(linesTable, postedLineColumns(), lines), linesTable);
+    }
     m_postHeader = std::move(header);
     m_postLines = std::move(lines);
 }
@@ -768,7 +785,7 @@ void DocumentService::postInTransaction(Document &doc, PostAction action, const 
             throw ServiceError(kSettledText);
     }
     // Only the columns the legs and effects read: a long document is read once, not copied whole.
-    const RowSet lines = readPosted(m_postLines, {doc.number});
+    const RowSet lines = m_kind.hasLines ? readPosted(m_postLines, {doc.number}) : RowSet();
 
     const QStringList deptColumns = legDeptColumns();
     for (const StockLeg &leg : m_kind.stockLegs()) {
@@ -811,7 +828,7 @@ void DocumentService::postInTransaction(Document &doc, PostAction action, const 
     if (m_kind.balance) {
         const BalanceEffect &b = *m_kind.balance;
         const Decimal amount = header.decimal(0, b.amountColumn);
-        if (!amount.isZero())
+        if (!amount.isZero() && !(b.partnerOptional && header.text(0, b.partnerColumn).trimmed().isEmpty()))
             ChangePartnerBalance(m_db, header.text(0, b.partnerColumn), b.column,
                                  b.addOnAudit == (action == PostAction::Audit), amount);
     }

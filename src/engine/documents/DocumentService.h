@@ -130,6 +130,8 @@ public:
 
 private:
     void startNew(const QString &number, Document &doc);
+    // ZY from the kind's summary text (FillDocSummary).
+    bool checkSummary(Document &doc);
     // The department scope on a stored document's department; false after the message.
     bool inDeptScope(const QString &department);
     // The same on the department a document was loaded with (a new document has none yet) and,

@@ -54,11 +54,11 @@ RowSet OpenEmployeeList(Connection &db, const LoginContext &ctx, const QString &
     return rows;
 }
 
-void IndentByLevel(RowSet &rows, bool all)
+void IndentByLevel(RowSet &rows, bool all, int width)
 {
     for (int r = 0; r < rows.rowCount(); ++r) {
         const int level = static_cast<int>(rows.integer(r, u"CC"));
-        rows.setValue(r, u"MC", QString(4 * std::max(0, level), u' ') + rows.text(r, u"MC"));
+        rows.setValue(r, u"MC", QString(width * std::max(0, level), u' ') + rows.text(r, u"MC"));
     }
     if (all)
         putAllFirst(rows, rows.hasColumn(u"MZ") ? QStringList{QStringLiteral("MC"), QStringLiteral("MZ")}

@@ -25,8 +25,8 @@ RowSet OpenEmployeeList(Connection &db, const LoginContext &ctx, const QString &
 RowSet OpenDepartmentList(Connection &db, LoginContext &ctx, bool withoutSections, bool userScope, bool all);
 // BM, MC of the department's warehouses in use; none: one row department + "01", "默认仓库".
 RowSet OpenWarehouseList(Connection &db, const QString &dept, bool all);
-// Indents MC by four blanks per CC, and puts "%"/"全部" first with `all`.
-void IndentByLevel(RowSet &rows, bool all);
+// Indents MC by `width` blanks per CC, and puts "%"/"全部" first with `all`.
+void IndentByLevel(RowSet &rows, bool all, int width = 4);
 
 // The period shortcuts.
 QStringList PeriodItems();

@@ -50,37 +50,14 @@ DocumentWindowDeclaration SettlementDeclaration(const DocumentKind &kind, const 
     d.kind = kind;
     d.objectName = names.windowClass;
     d.caption = s.title;
-    using F = GridFooterCell;
-    d.columns = {
-        {QStringLiteral("XH"), QStringLiteral("序号"), 40},
-        {QStringLiteral("DJRQ"), QStringLiteral("开单日期"), 80},
-        {QStringLiteral("DJID"), QStringLiteral("单据编号"), 110},
-        {QStringLiteral("ZY"), QStringLiteral("摘要"), 180},
-        {QStringLiteral("YJS"), QStringLiteral("应结算金额"), 90},
-        {QStringLiteral("EJS"), QStringLiteral("已结算金额"), 90},
-        {QStringLiteral("WJS"), QStringLiteral("未结算金额"), 90},
-        {QStringLiteral("XJS"), s.lineAmountCaption, 90, true, false, F::Sum},
-        {QStringLiteral("JBRMC"), QStringLiteral("经办人"), 60},
-        {QStringLiteral("ZDR"), QStringLiteral("制单人"), 60},
-        {QStringLiteral("SHR"), QStringLiteral("审核人"), 60},
-        {QStringLiteral("BZ"), QStringLiteral("备注"), 150},
-    };
+    d.columns = SettledLineColumns(s.lineAmountCaption);
     d.headerFields = {
         {QStringLiteral("DWBM"), QStringLiteral("往来单位："), {}, DocumentAction::FocusPartner},
         {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, DocumentAction::None, true},
-        {QStringLiteral("BMBM"), QStringLiteral("部门："), {}, DocumentAction::FocusDepartment, false,
-         [](DocumentWindow &w) { return OpenDepartmentList(w.connection(), CurrentLogin(), false, true, false); }},
-        {QStringLiteral("BMMC"), QStringLiteral("部门名称："), {}, DocumentAction::None, true},
-        {QStringLiteral("JBRBM"), QStringLiteral("经办人："), {}, DocumentAction::FocusPerson, false,
-         [](DocumentWindow &w) {
-             return OpenEmployeeList(w.connection(), CurrentLogin(), w.document().header.text(0, u"BMBM"), kPersonPost,
-                                     false);
-         },
-         QStringLiteral("JBRMC")},
-        {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, DocumentAction::None, true},
-        {QStringLiteral("JSFSBM"), QStringLiteral("结算方式："), {}, DocumentAction::FocusSettlementMethod, false,
-         [](DocumentWindow &w) { return OrderSettlementChoices(w.connection()); }, QStringLiteral("JSFSMC")},
-        {QStringLiteral("JSFSMC"), QStringLiteral("方式名称："), {}, DocumentAction::None, true},
+    };
+    d.headerFields += SettlementDepartmentPersonFields();
+    d.headerFields += SettlementMethodFields();
+    d.headerFields += QList<DocumentHeaderField>{
         {QStringLiteral("ZJE"), s.amountCaption + QStringLiteral("："), names.amountBox,
          static_cast<DocumentAction>(s.amountHotKey)},
         {QStringLiteral("TJE"), s.reductionCaption + QStringLiteral("："), {}, DocumentAction::FocusAdjustment},
@@ -98,6 +75,65 @@ DocumentWindowDeclaration SettlementDeclaration(const DocumentKind &kind, const 
 }
 
 } // namespace
+
+QList<DocumentColumn> SettledLineColumns(const QString &amountCaption)
+{
+    using F = GridFooterCell;
+    return {
+        {QStringLiteral("XH"), QStringLiteral("序号"), 40},
+        {QStringLiteral("DJRQ"), QStringLiteral("开单日期"), 80},
+        {QStringLiteral("DJID"), QStringLiteral("单据编号"), 110},
+        {QStringLiteral("ZY"), QStringLiteral("摘要"), 180},
+        {QStringLiteral("YJS"), QStringLiteral("应结算金额"), 90},
+        {QStringLiteral("EJS"), QStringLiteral("已结算金额"), 90},
+        {QStringLiteral("WJS"), QStringLiteral("未结算金额"), 90},
+        {QStringLiteral("XJS"), amountCaption, 90, true, false, F::Sum},
+        {QStringLiteral("JBRMC"), QStringLiteral("经办人"), 60},
+        {QStringLiteral("ZDR"), QStringLiteral("制单人"), 60},
+        {QStringLiteral("SHR"), QStringLiteral("审核人"), 60},
+        {QStringLiteral("BZ"), QStringLiteral("备注"), 150},
+    };
+}
+
+QList<DocumentHeaderField> SettlementDepartmentPersonFields()
+{
+    return {
+        {QStringLiteral("BMBM"), QStringLiteral("部门："), {}, DocumentAction::FocusDepartment, false,
+         [](DocumentWindow &w) { return OpenDepartmentList(w.connection(), CurrentLogin(), false, true, false); }},
+        {QStringLiteral("BMMC"), QStringLiteral("部门名称："), {}, DocumentAction::None, true},
+        {QStringLiteral("JBRBM"), QStringLiteral("经办人："), {}, DocumentAction::FocusPerson, false,
+         [](DocumentWindow &w) {
+             return OpenEmployeeList(w.connection(), CurrentLogin(), w.document().header.text(0, u"BMBM"), kPersonPost,
+                                     false);
+         },
+         QStringLiteral("JBRMC")},
+        {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, DocumentAction::None, true},
+    };
+}
+
+void ApplyPartnerRow(DocumentWindow &w, const RowSet &partner)
+{
+    const LoginContext &login = CurrentLogin();
+    const bool has = !partner.isEmpty();
+    w.setHeaderValue(QStringLiteral("DWBM"), has ? partner.value(0, u"BM") : QVariant());
+    w.setHeaderValue(QStringLiteral("DWMC"), has ? partner.value(0, u"MC") : QVariant());
+    const QString dept = has && !partner.text(0, u"LLBM").isEmpty() ? partner.text(0, u"LLBM") : login.UserDept;
+    const QString person = has && !partner.text(0, u"LLR").isEmpty() ? partner.text(0, u"LLR") : login.UserCode;
+    w.applyDepartment(dept);
+    w.setHeaderValue(QStringLiteral("JBRBM"), person.isEmpty() ? QVariant() : QVariant(person));
+    const QVariant personName = person.isEmpty() ? QVariant() : EmployeeName(w.connection(), person);
+    w.setHeaderValue(QStringLiteral("JBRMC"), personName.isValid() ? personName : QVariant());
+    w.refreshHeaderChoices();
+}
+
+QList<DocumentHeaderField> SettlementMethodFields()
+{
+    return {
+        {QStringLiteral("JSFSBM"), QStringLiteral("结算方式："), {}, DocumentAction::FocusSettlementMethod, false,
+         [](DocumentWindow &w) { return OrderSettlementChoices(w.connection()); }, QStringLiteral("JSFSMC")},
+        {QStringLiteral("JSFSMC"), QStringLiteral("方式名称："), {}, DocumentAction::None, true},
+    };
+}
 
 SettlementWindow::SettlementWindow(const DocumentKind &kind, const SettlementWindowNames &names, QWidget *parent)
     : DocumentWindow(SettlementDeclaration(kind, names), parent), m_kind(kind.settlement)
@@ -304,7 +340,6 @@ bool SettlementWindow::applyPartner(const QString &text, PartnerSource source)
     Document &doc = document();
     if (!isEditable())
         return false;
-    const LoginContext &login = CurrentLogin();
     RowSet partner;
     QLineEdit *codeBox = headerEdit(QStringLiteral("DWBM"));
     if (source == PartnerSource::Picked) {
@@ -322,16 +357,8 @@ bool SettlementWindow::applyPartner(const QString &text, PartnerSource source)
     }
     const bool has = !partner.isEmpty();
     m_busy = true;
-    setHeaderValue(QStringLiteral("DWBM"), has ? partner.value(0, u"BM") : QVariant());
-    setHeaderValue(QStringLiteral("DWMC"), has ? partner.value(0, u"MC") : QVariant());
+    ApplyPartnerRow(*this, partner);
     m_appliedPartner = doc.header.text(0, u"DWBM");
-    const QString dept = has && !partner.text(0, u"LLBM").isEmpty() ? partner.text(0, u"LLBM") : login.UserDept;
-    const QString person = has && !partner.text(0, u"LLR").isEmpty() ? partner.text(0, u"LLR") : login.UserCode;
-    applyDepartment(dept);
-    setHeaderValue(QStringLiteral("JBRBM"), person.isEmpty() ? QVariant() : QVariant(person));
-    const QVariant personName = person.isEmpty() ? QVariant() : EmployeeName(connection(), person);
-    setHeaderValue(QStringLiteral("JBRMC"), personName.isValid() ? personName : QVariant());
-    refreshHeaderChoices();
     m_busy = false;
     showBalances();
     listOpenDocuments();

@@ -13,6 +13,16 @@ namespace meddesk {
 
 struct SettlementKind;
 
+// The declarations the settlement windows share: the settled-document line columns with the
+// amount this document settles (XJS) under its caption; the department and person boxes
+// (persons of the post "结算岗"); the settlement-method box with its name.
+QList<DocumentColumn> SettledLineColumns(const QString &amountCaption);
+QList<DocumentHeaderField> SettlementDepartmentPersonFields();
+QList<DocumentHeaderField> SettlementMethodFields();
+// The partner row (none: empty) into the header: code and name, its contact department (or the
+// user's) with the department's consequences, its contact person (or the user).
+void ApplyPartnerRow(DocumentWindow &window, const RowSet &partner);
+
 // The object names that differ between the settlement windows.
 struct SettlementWindowNames {
     QString windowClass; // "TFormJS_SKD"

@@ -2,8 +2,9 @@
 
 namespace meddesk {
 
-// Registers the receipt "收款单" and the payment "付款单" with their main-menu items and the
-// document opener.
+// Registers the settlement windows with their main-menu items and the document opener: the
+// receipt, the payment, the write-off, the income and expense documents, the deferred expense, the amortisation
+// and the cash transfer.
 void RegisterSettlementModules();
 
 } // namespace meddesk

@@ -24,7 +24,9 @@ TEST(DocumentKindRegistry, EveryKindIsRegisteredOnceAndFitsTheCatalogue)
                                   QStringLiteral("BSD"), QStringLiteral("BYD"), QStringLiteral("LLD"),
                                   QStringLiteral("TJD"), QStringLiteral("TZD"), QStringLiteral("CLD"), QStringLiteral("ASS"),
                                   QStringLiteral("PDD"), QStringLiteral("SKD"),
-                                  QStringLiteral("FKD"), QStringLiteral("JZPZ")}));
+                                  QStringLiteral("FKD"), QStringLiteral("SRD"), QStringLiteral("ZCD"),
+                                  QStringLiteral("FSD"), QStringLiteral("TXD"), QStringLiteral("ZZD"),
+                                  QStringLiteral("HXD"), QStringLiteral("JZPZ")}));
     const struct {
         const char *code;
         const char *title; // nullptr: no such kind

@@ -63,6 +63,7 @@ RowSet ListOpenDocuments(Connection &db, const SettlementKind &kind, const OpenI
     if (query.partner.isEmpty() || query.department.isEmpty())
         return out;
     const QDateTime start = dayStart(SettlementStartDate(db, query.date));
+    const QString open = query.negativeOnly ? QStringLiteral("coalesce(%1WJS, 0) < 0") : QStringLiteral("coalesce(%1WJS, 0) <> 0");
     for (const OpenItemSource &s : kind.sources) {
         // Table and column names come from the kind's fixed list of sources.
         QString sql;
@@ -70,8 +71,8 @@ RowSet ListOpenDocuments(Connection &db, const SettlementKind &kind, const OpenI
         if (s.isOpening()) {
             sql = QStringLiteral("select M.DJID, M.DJRQ, M.ZY, M.%1 as YJS, M.EJS, M.WJS, M.JBRMC, M.ZDR, M.SHR, M.BZ "
                                  "from QCWLD_MX M join QCWLD_ZB Z on Z.ID = M.ID where Z.SH = 'T' and Z.RQ >= ? "
-                                 "and M.KXLX = ? and M.DWBM = ? and coalesce(M.WJS, 0) <> 0")
-                      .arg(s.dueColumn);
+                                 "and M.KXLX = ? and M.DWBM = ? and %2")
+                      .arg(s.dueColumn, open.arg(QStringLiteral("M.")));
             params << start << s.openingType << query.partner;
             if (!query.onBehalf) {
                 sql += QStringLiteral(" and M.BMBM = ?");
@@ -80,8 +81,8 @@ RowSet ListOpenDocuments(Connection &db, const SettlementKind &kind, const OpenI
             sql += QStringLiteral(" order by M.ID, M.XH");
         } else {
             sql = QStringLiteral("select ID as DJID, RQ as DJRQ, ZY, %1 as YJS, EJS, WJS, JBRMC, ZDR, SHR, BZ from %2 "
-                                 "where SH = 'T' and RQ >= ? and DWBM = ? and coalesce(WJS, 0) <> 0")
-                      .arg(s.dueColumn, s.table);
+                                 "where SH = 'T' and RQ >= ? and DWBM = ? and %3")
+                      .arg(s.dueColumn, s.table, open.arg(QString()));
             params << start << query.partner;
             if (!query.onBehalf) {
                 sql += QStringLiteral(" and BMBM = ?");
@@ -148,27 +149,12 @@ void AllocateAmount(DocumentRows &lines, const Decimal &amount)
     }
 }
 
-void PostSettlement(PostingScope &scope, const SettlementKind &kind)
+std::map<BalanceColumn, Decimal> MoveSettledRows(Connection &db, const SettlementKind &kind, const QString &partner,
+                                                 const QString &department, bool onBehalf, const RowSet &lines,
+                                                 const QList<int> &rows, bool audit)
 {
-    Connection &db = scope.db;
-    const RowSet &header = scope.storedHeader;
-    const bool audit = scope.action == PostAction::Audit;
-    const QString partner = header.text(0, u"DWBM");
-
-    if (header.text(0, u"BJ") == u"T") {
-        const Decimal zje = header.decimal(0, u"ZJE");
-        // Read as stored: a later document that used part of it refuses the cancel.
-        if (!audit && header.decimal(0, u"WJS") != zje)
-            throw ServiceError(kSettledText);
-        ChangePartnerBalance(db, partner, kind.advanceBalance, audit, zje);
-        return;
-    }
-
-    const bool onBehalf = scope.answers.value(kOnBehalfState).toBool();
-    const QString department = header.text(0, u"BMBM");
-    const RowSet &lines = scope.storedLines;
     std::map<BalanceColumn, Decimal> moved;
-    for (int r = lines.rowCount() - 1; r >= 0; --r) {
+    for (int r : rows) {
         const QString lineKind = lines.text(r, u"DJLX");
         const QString number = lines.text(r, u"DJID");
         const Decimal xjs = lines.decimal(r, u"XJS");
@@ -222,6 +208,31 @@ void PostSettlement(PostingScope &scope, const SettlementKind &kind)
                        .arg(table, where),
                    QVariantList{x, x} + key);
     }
+    return moved;
+}
+
+void PostSettlement(PostingScope &scope, const SettlementKind &kind)
+{
+    Connection &db = scope.db;
+    const RowSet &header = scope.storedHeader;
+    const bool audit = scope.action == PostAction::Audit;
+    const QString partner = header.text(0, u"DWBM");
+
+    if (header.text(0, u"BJ") == u"T") {
+        const Decimal zje = header.decimal(0, u"ZJE");
+        // Read as stored: a later document that used part of it refuses the cancel.
+        if (!audit && header.decimal(0, u"WJS") != zje)
+            throw ServiceError(kSettledText);
+        ChangePartnerBalance(db, partner, kind.advanceBalance, audit, zje);
+        return;
+    }
+
+    const bool onBehalf = scope.answers.value(kOnBehalfState).toBool();
+    QList<int> rows;
+    for (int r = scope.storedLines.rowCount() - 1; r >= 0; --r)
+        rows << r;
+    const std::map<BalanceColumn, Decimal> moved =
+        MoveSettledRows(db, kind, partner, header.text(0, u"BMBM"), onBehalf, scope.storedLines, rows, audit);
     for (const auto &[column, sum] : moved) {
         const OpenItemSource *first = nullptr;
         for (const OpenItemSource &s : kind.sources)

@@ -3,8 +3,13 @@
 #include "base/Decimal.h"
 #include "base/RowSet.h"
 
+#include "services/PartnerBalance.h"
+
 #include <QDate>
+#include <QList>
 #include <QString>
+
+#include <map>
 
 namespace meddesk {
 
@@ -29,6 +34,7 @@ struct OpenItemQuery {
     QString department;
     bool onBehalf = false; // every department of the partner
     QDate date;            // the settling document's date
+    bool negativeOnly = false; // only open amounts below 0 (the credits a write-off takes)
 };
 
 // The partner's open items, source after source in the kind's order, each by date and number
@@ -61,6 +67,13 @@ void AllocateAmount(DocumentRows &lines, const Decimal &amount);
 // requires the row to exist and its open amount to cover the line, then lowers the partner's
 // balances by the bucket sums; cancel reverses both.
 void PostSettlement(PostingScope &scope, const SettlementKind &kind);
+// The settled rows of `rows` (in that order) of the stored lines, each moved by its XJS through
+// one conditional update; a line kind the kind does not settle, a missing row and an open amount
+// that no longer covers the line refuse the audit. Returns the settled sums per balance of the
+// sources.
+std::map<BalanceColumn, Decimal> MoveSettledRows(Connection &db, const SettlementKind &kind, const QString &partner,
+                                                 const QString &department, bool onBehalf, const RowSet &lines,
+                                                 const QList<int> &rows, bool audit);
 
 // The remark of an audited settlement document, which stays editable: written alone by one
 // conditional update (the document must still be audited). False after the message.
