@@ -110,7 +110,8 @@ protected:
     RegisterQuery around(const RegisterDef &def, const RowSet &entry)
     {
         RegisterQuery q;
-        q.from = q.to = entry.dateTime(0, def.dateColumn).date();
+        if (def.hasDateRange())
+            q.from = q.to = entry.dateTime(0, def.dateColumn).date();
         q.filterTexts = QStringList(def.filters.size(), QString());
         return q;
     }
@@ -419,6 +420,8 @@ TEST(RegisterDeclarations, EveryPrintCodeHasItsDeliveredFormat)
 {
     const RowSet names = ReadRowFile(QStringLiteral(":/seed/formal/GSP_BB.dat")).rows;
     for (const RegisterDef &def : RegisterDefs()) {
+        if (def.printCode.isEmpty())
+            continue; // a register printed as the quick table only
         SCOPED_TRACE(def.code.toStdString());
         QString full;
         for (int r = 0; r < names.rowCount(); ++r)
