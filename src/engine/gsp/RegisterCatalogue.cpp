@@ -564,6 +564,46 @@ QList<RegisterDef> build()
         d.filters = {SupplierFilter(RegisterFilterLookup::PartnerInUse), device};
         all << d;
     }
+    { // The devices of a department that need key maintenance, by hand or generated from BYFS.
+        RegisterDef d = Base("ZDYHPZ", "重点养护品种", "重点养护品种", "QDRQ", "确定日期：");
+        d.conditionCode = QStringLiteral("GSP_BM_SP");
+        d.join = {QStringLiteral("BM_SP"), QStringLiteral("SPBM"), QStringLiteral("BM"),
+                  {QStringLiteral("BM"), QStringLiteral("LB"), QStringLiteral("YSSX"), QStringLiteral("BYFS")}};
+        d.columns = {C("BMMC", "部门"),     C("SPBM", "器械编码"), C("SPMC", "器械名称"),
+                     C("XHGG", "规格型号"), C("CLMC", "材料名称"), C("ZCZH", "注册证号(备案凭证号)"),
+                     C("SCCJ", "生产企业"), C("YXQX", "有效期限"), Dd("QDRQ", "确定日期"),
+                     C("QDLY", "确定理由"), C("YHZD", "养护重点"), C("YHR", "养护人"),
+                     C("SHR", "审核人"),    C("BZ", "备注"),       C("CZY", "操作员")};
+        RegisterField maintainer = Named(F("YHR", "养护人", K::EmployeeList), "DBComboBox1");
+        maintainer.post = QStringLiteral("库管岗");
+        RegisterField reviewer = Named(F("SHR", "审核人", K::EmployeeList), "DBComboBox2");
+        reviewer.post = QStringLiteral("库管岗");
+        d.fields = {DeviceCode(),
+                    F("SPMC", "器械名称"),
+                    F("XHGG", "规格型号"),
+                    F("CLMC", "材料名称"),
+                    F("ZCZH", "注册证号"),
+                    F("SCCJ", "生产企业"),
+                    F("YXQX", "有效期限"),
+                    Named(F("QDLY", "确定理由", K::FixedList,
+                            {QStringLiteral("拆零"), QStringLiteral("易变质"), QStringLiteral("近效期"),
+                             QStringLiteral("摆放时间较长")}),
+                          "DBComboBox_QDLY"),
+                    Named(F("YHZD", "养护重点"), "DBEdit_YHZD"),
+                    maintainer,
+                    reviewer,
+                    F("BZ", "备注")};
+        d.dates = {D("QDRQ", "确定日期")};
+        d.dates.first().objectName = QStringLiteral("DateTimePicker1");
+        d.device = true;
+        d.fill.extra = {{QStringLiteral("YXQX"), QStringLiteral("YXQX")}};
+        d.checks = {Dept(d), Req("SPBM", "器械编码"), Req("SPMC", "器械名称"), Req("QDLY", "确定理由"),
+                    Req("YHZD", "养护重点")};
+        d.generation = {QStringLiteral("自动生成重点养护品种"),
+                        QStringLiteral("您确信要根据器械资料中设置的【养护类型】自动生成重点养护品种吗?"),
+                        GenerateKeyVarieties};
+        all << d;
+    }
     // The data-change request log and its approval window; the request editor writes them.
     all << ChangeLogDef() << ChangeApprovalDef();
     return all;

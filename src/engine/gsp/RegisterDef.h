@@ -5,9 +5,13 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <utility>
 
 namespace meddesk {
+
+class Connection;
+struct LoginContext;
 
 // A GSP register is data: one table, one row per entry, a list window and an entry dialog that
 // read this declaration. The shared engine (gsp/Registers.h) and the shared windows
@@ -52,6 +56,7 @@ namespace meddesk {
 //   windowName      the list window's object name, when not TFormGSP_<code>_List
 //   fixedWhere      a condition every listing of the register keeps (a fixed text)
 //   listAtOpen      the list runs 汇总 as it opens; noEntry: no 新增 and 编辑
+//   generation      the list's generation button (tbGenerate) for one chosen department
 //
 // A register without a dateColumn has no date range; a list column of format "T/F" shows a tick.
 
@@ -176,6 +181,15 @@ struct RegisterAudit {
     bool isEmpty() const { return signerColumn.isEmpty(); }
 };
 
+// Entries made by the engine for the department chosen in the list (not 全部), after a question;
+// `run` writes them in one transaction and gives how many it added.
+struct RegisterGeneration {
+    QString caption;
+    QString question;
+    std::function<int(Connection &db, const LoginContext &ctx, const QString &dept)> run;
+    bool isEmpty() const { return !run; }
+};
+
 struct RegisterDef {
     QString code;
     QString menuItem;
@@ -219,6 +233,7 @@ struct RegisterDef {
     QString fixedWhere;
     bool listAtOpen = false;
     bool noEntry = false;
+    RegisterGeneration generation;
 
     bool hasDateRange() const { return !dateColumn.isEmpty(); }
     bool hasDepartment() const { return deptMode != RegisterDeptMode::None; }

@@ -654,6 +654,22 @@ PrintFormat RegisterPrintFormat(const RegisterDef &def)
     return BuildTableFormat(spec, RowSet(shape));
 }
 
+int GenerateKeyVarieties(Connection &db, const LoginContext &ctx, const QString &dept)
+{
+    Transaction tx(db);
+    const QString name = db.scalar(QStringLiteral("select MC from BM_BM where BM = ?"), {dept}).toString().trimmed();
+    const int n = db.execute(
+        QStringLiteral("insert into GSP_ZDYHPZ(BMBM, BMMC, SPBM, SPMC, XHGG, CLMC, ZCZH, SCCJ, YXQX, QDRQ, YHR, SHR, CZY) "
+                       "select ?, ?, S.BM, S.MC, S.XHGG, S.CLMC, S.ZCZH, S.SCCJ, cast(S.YXQX as varchar(255)), ?, ?, ?, ? "
+                       "from BM_SP S where S.BYFS = ? and not exists (select 1 from GSP_ZDYHPZ Z where Z.SPBM = S.BM "
+                       "and Z.BMBM like ?")
+            + kLikeEscapeClause + QStringLiteral(")"),
+        {dept, name, QDateTime(ctx.WorkingDate, QTime(0, 0)), ctx.UserDisplayName, ctx.UserDisplayName, ctx.UserDisplayName,
+         QStringLiteral("重点养护"), PrefixPattern(dept)});
+    tx.commit();
+    return n;
+}
+
 QDate PersonalFileStart(const QDate &working)
 {
     return QDate(working.year(), 1, 1);

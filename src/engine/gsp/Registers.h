@@ -153,6 +153,12 @@ QStringList RegisterDistinctValues(Connection &db, const RegisterDef &def, const
 // its caption, the date range (and the department or the register's text boxes) above.
 PrintFormat RegisterPrintFormat(const RegisterDef &def);
 
+// The key maintenance varieties of a department: one new row per device whose maintenance type
+// BYFS is "重点养护" and that has no row yet in the department or a sub-department (the device
+// columns, YXQX, the working date, the user as maintainer, reviewer and operator). One
+// transaction; the number of rows added.
+int GenerateKeyVarieties(Connection &db, const LoginContext &ctx, const QString &dept);
+
 // The first day the personal health file lists: 1 January of the working date's year.
 QDate PersonalFileStart(const QDate &working);
 

@@ -123,6 +123,8 @@ RegisterListWindow::RegisterListWindow(const RegisterDef &def, Connection *db, Q
     if (def.listPrint && !def.printCode.isEmpty())
         buttons.append({"tbPrintFormat", QStringLiteral("格式[&G]"), [this] { tbPrintFormatClick(); }});
     buttons.append({"tbSZBL", QStringLiteral("表栏[&B]"), [this] { tbSZBLClick(); }});
+    if (!def.generation.isEmpty())
+        buttons.append({"tbGenerate", def.generation.caption, [this] { tbGenerateClick(); }});
     QToolBar *bar = AddListToolBar(this, buttons);
 
     auto *top = new QHBoxLayout;
@@ -299,6 +301,27 @@ void RegisterListWindow::filterPicked(int index)
         return;
     edit->setText(code);
     m_filterNames[index]->setText(name);
+}
+
+void RegisterListWindow::tbGenerateClick()
+{
+    if (!m_db || m_def.generation.isEmpty())
+        return;
+    const QString dept = DBLookupComboboxEh_BM ? DBLookupComboboxEh_BM->currentData().toString() : QString();
+    if (dept.isEmpty() || dept == kAllCode) {
+        ShowMessageBox(QStringLiteral("请先选择具体的[部门]！"), kPromptCaptionColon, mb::Warning);
+        return;
+    }
+    if (ShowMessageBox(m_def.generation.question, kPromptCaptionColon, mb::Question) != IdYes)
+        return;
+    try {
+        m_def.generation.run(*m_db, CurrentLogin(), dept);
+    } catch (const DbError &e) {
+        ShowErrorBox(QStringLiteral("生成失败！"), e.message());
+        return;
+    }
+    tbHZClick();
+    ShowMessageBox(QStringLiteral("生成成功！"), kPromptCaptionColon, mb::Information);
 }
 
 void RegisterListWindow::updateAuditCaption()

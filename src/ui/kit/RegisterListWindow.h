@@ -50,6 +50,8 @@ public:
     void tbSZBLClick();
     // The audit toggle of a register with an audit (btAudit).
     void btAuditClick();
+    // The generation of a register with one (tbGenerate), for the chosen department.
+    void tbGenerateClick();
 
     const RegisterDef &definition() const { return m_def; }
     DataGrid *grid() const { return m_grid; }

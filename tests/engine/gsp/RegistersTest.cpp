@@ -93,6 +93,8 @@ protected:
     RowSet filledEntry(const RegisterDef &def)
     {
         RowSet e = LoadRegisterEntry(db(), def, m_admin, 0);
+        if (!def.join.isEmpty())
+            e.setValue(0, def.join.column, S("A1")); // a joined list shows entries of a device only
         const TableDef *t = Catalogue::builtIn().table(def.table);
         for (const QString &c : RegisterWrittenColumns(def)) {
             if (!e.value(0, c).isNull())
