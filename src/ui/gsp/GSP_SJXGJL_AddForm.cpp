@@ -382,19 +382,9 @@ bool TFormGSP_SJXGJL_Add::btSaveClick()
 
 void TFormGSP_SJXGJL_Add::step(const QString &direction)
 {
-    if (!m_list)
-        return;
-    // Unsaved edits are not dropped silently: saved on Yes (a failed save stays), dropped on No.
-    if (m_modified && !m_request.agreed()
-        && ShowMessageBox(QStringLiteral("数据没有保存，现在保存吗？"), QStringLiteral("提示"), mb::QuestionYesDefault) == IdYes
-        && !btSaveClick())
-        return;
-    if (GridModel *model = m_list->gridModel(); model && direction == u"N"
-                                                && m_list->currentIndex().row() >= model->rowCount() - 1
-                                                && model->canFetchMore())
-        model->fetchMore();
-    StepRecord(m_prior, m_next, m_list, direction);
-    LoadRecord(listId());
+    if (StepEntryRecord(m_prior, m_next, m_list, direction, m_modified && !m_request.agreed(),
+                        [this] { return btSaveClick(); }))
+        LoadRecord(listId());
 }
 
 void TFormGSP_SJXGJL_Add::closeEvent(QCloseEvent *event)

@@ -30,32 +30,23 @@ TFormGSP_SJXGJL_Audit::TFormGSP_SJXGJL_Audit(Connection *db, QWidget *parent)
 
 void TFormGSP_SJXGJL_Audit::BitBtn1Click()
 {
-    const long long id = currentId();
-    if (!isListed() || id <= 0 || !connection())
-        return;
-    if (ShowMessageBox(QStringLiteral("您确信已同意执行该数据修改申请吗?"), kPromptCaptionColon, mb::Question) != IdYes)
-        return;
-    try {
-        AgreeChangeRequest(*connection(), CurrentLogin(), id);
-    } catch (const ServiceError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
-        return;
-    } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
-        return;
-    }
-    tbHZClick();
+    decide(QStringLiteral("您确信已同意执行该数据修改申请吗?"), AgreeChangeRequest);
 }
 
 void TFormGSP_SJXGJL_Audit::BitBtn2Click()
 {
+    decide(QStringLiteral("您确信不同意执行该数据修改申请吗?"), RefuseChangeRequest);
+}
+
+void TFormGSP_SJXGJL_Audit::decide(const QString &question, void (*apply)(Connection &, LoginContext &, long long))
+{
     const long long id = currentId();
     if (!isListed() || id <= 0 || !connection())
         return;
-    if (ShowMessageBox(QStringLiteral("您确信不同意执行该数据修改申请吗?"), kPromptCaptionColon, mb::Question) != IdYes)
+    if (ShowMessageBox(question, kPromptCaptionColon, mb::Question) != IdYes)
         return;
     try {
-        RefuseChangeRequest(*connection(), CurrentLogin(), id);
+        apply(*connection(), CurrentLogin(), id);
     } catch (const ServiceError &e) {
         ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
         return;

@@ -129,24 +129,32 @@ void RegisterEntryDialog::build()
         place(QStringLiteral("部门"), deptBox, true);
     }
 
+    auto makeMemo = [this](const RegisterField &f) {
+        auto *memo = new QPlainTextEdit(this);
+        memo->setObjectName(f.objectName.isEmpty() ? QStringLiteral("DBMemo_") + f.column : f.objectName);
+        memo->setTabChangesFocus(true);
+        memo->setMaximumHeight(64);
+        connect(memo, &QPlainTextEdit::textChanged, this, [this, memo, c = f.column] { edited(c, memo->toPlainText()); });
+        return memo;
+    };
+    // A box with its picker button "..." beside it.
+    auto withPicker = [this](QWidget *widget, const RegisterField &f, const QString &defaultName) {
+        auto *box = new QWidget(this);
+        auto *h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(widget);
+        auto *choose = new QPushButton(QStringLiteral("..."), box);
+        choose->setObjectName(f.buttonName.isEmpty() ? defaultName : f.buttonName);
+        choose->setMaximumWidth(28);
+        choose->setFocusPolicy(Qt::NoFocus);
+        h->addWidget(choose);
+        return std::pair{box, choose};
+    };
     for (const RegisterField &f : m_def.fields) {
         QWidget *w = nullptr;
         if (f.kind == K::ScopeMemo) {
-            auto *memo = new QPlainTextEdit(this);
-            memo->setObjectName(f.objectName.isEmpty() ? QStringLiteral("DBMemo_") + f.column : f.objectName);
-            memo->setTabChangesFocus(true);
-            memo->setMaximumHeight(64);
-            connect(memo, &QPlainTextEdit::textChanged, this,
-                    [this, memo, c = f.column] { edited(c, memo->toPlainText()); });
-            auto *box = new QWidget(this);
-            auto *h = new QHBoxLayout(box);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->addWidget(memo);
-            auto *choose = new QPushButton(QStringLiteral("..."), box);
-            choose->setObjectName(f.buttonName.isEmpty() ? QStringLiteral("btChoice2") : f.buttonName);
-            choose->setMaximumWidth(28);
-            choose->setFocusPolicy(Qt::NoFocus);
-            h->addWidget(choose);
+            QPlainTextEdit *memo = makeMemo(f);
+            auto [box, choose] = withPicker(memo, f, QStringLiteral("btChoice2"));
             connect(choose, &QPushButton::clicked, this, [this, c = f.column] { btChoice2Click(c); });
             m_boxes.append({f.column, memo, static_cast<int>(f.kind)});
             place(f.label, box, true);
@@ -165,16 +173,8 @@ void RegisterEntryDialog::build()
             auto *name = new QLineEdit(this);
             name->setObjectName(QStringLiteral("DBEdit_") + f.nameColumn);
             SetEditable(name, false);
-            auto *box = new QWidget(this);
-            auto *h = new QHBoxLayout(box);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->addWidget(edit);
-            auto *choose = new QPushButton(QStringLiteral("..."), box);
-            choose->setObjectName(f.buttonName.isEmpty() ? QStringLiteral("btTS") : f.buttonName);
-            choose->setMaximumWidth(28);
-            choose->setFocusPolicy(Qt::NoFocus);
-            h->addWidget(choose);
-            h->addWidget(name, 1);
+            auto [box, choose] = withPicker(edit, f, QStringLiteral("btTS"));
+            box->layout()->addWidget(name);
             connect(choose, &QPushButton::clicked, this, [this] {
                 QString code;
                 QString partnerName;
@@ -187,13 +187,7 @@ void RegisterEntryDialog::build()
             continue;
         }
         if (f.kind == K::MultiLine) {
-            auto *memo = new QPlainTextEdit(this);
-            memo->setObjectName(f.objectName.isEmpty() ? QStringLiteral("DBMemo_") + f.column : f.objectName);
-            memo->setTabChangesFocus(true);
-            memo->setMaximumHeight(64);
-            connect(memo, &QPlainTextEdit::textChanged, this,
-                    [this, memo, c = f.column] { edited(c, memo->toPlainText()); });
-            w = memo;
+            w = makeMemo(f);
         } else if (isCombo(f.kind)) {
             auto *combo = new QComboBox(this);
             combo->setObjectName(f.objectName.isEmpty() ? QStringLiteral("DBComboBox_") + f.column : f.objectName);
@@ -228,15 +222,8 @@ void RegisterEntryDialog::build()
                         LookupRecordDevice(edit->text().trimmed(), true);
                     }
                 });
-                auto *box = new QWidget(this);
-                auto *h = new QHBoxLayout(box);
-                h->setContentsMargins(0, 0, 0, 0);
-                h->addWidget(edit);
-                m_choice = new QPushButton(QStringLiteral("..."), box);
-                m_choice->setObjectName(f.buttonName.isEmpty() ? QStringLiteral("btChoice") : f.buttonName);
-                m_choice->setMaximumWidth(28);
-                m_choice->setFocusPolicy(Qt::NoFocus);
-                h->addWidget(m_choice);
+                auto [box, choose] = withPicker(edit, f, QStringLiteral("btChoice"));
+                m_choice = choose;
                 connect(m_choice, &QPushButton::clicked, this, [this] {
                     QStringList codes{QString(), QStringLiteral("0")};
                     if (ChooseGoods(codes) && !codes.isEmpty() && !codes.first().isEmpty())
@@ -656,19 +643,8 @@ void RegisterEntryDialog::btSignClick()
 
 void RegisterEntryDialog::step(const QString &direction)
 {
-    if (!m_list)
-        return;
-    // Unsaved edits are not dropped silently: saved on Yes (a failed save stays), dropped on No.
-    if (m_modified && !m_locked
-        && ShowMessageBox(QStringLiteral("数据没有保存，现在保存吗？"), QStringLiteral("提示"), mb::QuestionYesDefault) == IdYes
-        && !btSaveClick())
-        return;
-    if (GridModel *model = m_list->gridModel(); model && direction == u"N"
-                                                && m_list->currentIndex().row() >= model->rowCount() - 1
-                                                && model->canFetchMore())
-        model->fetchMore();
-    StepRecord(m_prior, m_next, m_list, direction);
-    LoadRecord(listId());
+    if (StepEntryRecord(m_prior, m_next, m_list, direction, m_modified && !m_locked, [this] { return btSaveClick(); }))
+        LoadRecord(listId());
 }
 
 void RegisterEntryDialog::closeEvent(QCloseEvent *event)
