@@ -2,6 +2,7 @@
 #include "gsp/Registers.h"
 
 #include "gsp/ChangeRequests.h"
+#include "gsp/MaintenancePlans.h"
 #include "gsp/Notices.h"
 
 namespace meddesk {
@@ -606,6 +607,8 @@ QList<RegisterDef> build()
     }
     // The data-change request log and its approval window; the request editor writes them.
     all << ChangeLogDef() << ChangeApprovalDef();
+    // The maintenance plans, listed as a register; their editor writes header and lines.
+    all << MaintenancePlanListDef();
     return all;
 }
 

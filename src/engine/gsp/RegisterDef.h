@@ -57,6 +57,7 @@ struct LoginContext;
 //   fixedWhere      a condition every listing of the register keeps (a fixed text)
 //   listAtOpen      the list runs 汇总 as it opens; noEntry: no 新增 and 编辑
 //   generation      the list's generation button (tbGenerate) for one chosen department
+//   linesTable      an entry's lines, deleted with it by the same key column
 //
 // A register without a dateColumn has no date range; a list column of format "T/F" shows a tick.
 
@@ -234,6 +235,7 @@ struct RegisterDef {
     bool listAtOpen = false;
     bool noEntry = false;
     RegisterGeneration generation;
+    QString linesTable;
 
     bool hasDateRange() const { return !dateColumn.isEmpty(); }
     bool hasDepartment() const { return deptMode != RegisterDeptMode::None; }

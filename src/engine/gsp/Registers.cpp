@@ -201,6 +201,9 @@ QStringList CheckRegisterDef(const RegisterDef &def, const Catalogue &catalogue)
     }
     if (!def.auditColumn.isEmpty())
         need(def.auditColumn, QStringLiteral("audit"));
+    if (!def.linesTable.isEmpty() && (!plain(def.linesTable) || !catalogue.table(def.linesTable)
+                                      || !catalogue.table(def.linesTable)->column(def.key)))
+        problems << who + QStringLiteral("lines table ") + def.linesTable + QStringLiteral(" has no column ") + def.key;
     if (!def.join.isEmpty()) {
         const TableDef *joined = catalogue.table(def.join.table);
         need(def.join.column, QStringLiteral("join"));
@@ -367,6 +370,9 @@ bool DeleteRegisterEntry(Connection &db, const RegisterDef &def, const QVariant 
         sql += QStringLiteral(" and coalesce(%1, '') <> ?").arg(RequirePlainName(def.auditColumn));
         params << def.auditValue;
     }
+    if (!def.linesTable.isEmpty() && !guarded)
+        db.execute(QStringLiteral("delete from %1 where %2 = ?").arg(RequirePlainName(def.linesTable), RequirePlainName(def.key)),
+                   {key});
     const int n = db.execute(sql, params);
     if (n == 0 && guarded
         && !db.select(QStringLiteral("select 1 from %1 where %2 = ?").arg(RequirePlainName(def.table), RequirePlainName(def.key)),

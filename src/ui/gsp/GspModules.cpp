@@ -9,6 +9,7 @@
 #include "ui/gsp/GSP_DocForm.h"
 #include "ui/gsp/GSP_SJXGJL_AddForm.h"
 #include "ui/gsp/GSP_SJXGJL_AuditForm.h"
+#include "ui/gsp/GSP_YHJH_AddForm.h"
 #include "ui/kit/MdiChild.h"
 #include "ui/kit/RegisterListWindow.h"
 #include "ui/gsp/GSP_TSTZ_AddForm.h"
@@ -37,6 +38,11 @@ void RegisterGspModules()
         const auto dialog = TFormGSP_SJXGJL_Add::CreateForRecord(owner, list);
         dialog->exec();
         return dialog->savedId() > 0 ? QVariant(dialog->savedId()) : QVariant();
+    });
+    RegisterListWindow::setOutsideEditor(QStringLiteral("YHJH"), [](QWidget *owner, DataGrid *list) {
+        const auto dialog = TFormGSP_YHJH_Add::CreateForRecord(owner, list);
+        dialog->exec();
+        return dialog->savedNumber().isEmpty() ? QVariant() : QVariant(dialog->savedNumber());
     });
     for (const RegisterDef &def : RegisterDefs()) {
         const QStringList problems = CheckRegisterDef(def, Catalogue::builtIn());

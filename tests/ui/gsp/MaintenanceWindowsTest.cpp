@@ -6,10 +6,14 @@
 #include "base/MessageRoutines.h"
 #include "gsp/Registers.h"
 #include "ui/gsp/GSP_ConifgForm.h"
+#include "ui/gsp/GSP_YHJH_AddForm.h"
+#include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/RegisterListWindow.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -25,6 +29,7 @@ private slots:
     void cleanup() { m_fx.close(); }
     void theKeyVarietiesAreGeneratedForAChosenDepartment();
     void theSettingsDialogWritesOnlyIntegerDays();
+    void thePlanEditorFillsAndAppendsFromATypedDevice();
 
 private:
     static void click(QWidget &w, const char *name)
@@ -80,6 +85,45 @@ void MaintenanceWindowsTest::theSettingsDialogWritesOnlyIntegerDays()
     QVERIFY(ini.readBool(QStringLiteral("GSP"), QStringLiteral("ExecutePlan")));
     QCOMPARE(ini.readString(QStringLiteral("GSP"), QStringLiteral("Plan_Alert_Days")), QStringLiteral("3"));
     QCOMPARE(ini.readString(QStringLiteral("GSP"), QStringLiteral("Repair_Alert_Days")), QStringLiteral("15"));
+}
+
+void MaintenanceWindowsTest::thePlanEditorFillsAndAppendsFromATypedDevice()
+{
+    for (const char *batch : {"B2", "B1"})
+        m_fx.db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, KCSL, YXQZ, RKRQ) "
+                                         "values ('01', '01', 'A001', ?, 2, ?, ?)"),
+                          {QString::fromLatin1(batch), QDateTime(QDate(2027, 1, 1), QTime(0, 0)),
+                           QDateTime(QDate(2026, 1, 1), QTime(0, 0))});
+    Said said;
+    ScriptedPrompts prompts;
+    TFormGSP_YHJH_Add d(m_fx.db(), nullptr, nullptr);
+    d.show();
+    QCOMPARE(d.windowTitle(), QStringLiteral("器械养护计划－新增"));
+    QVERIFY(d.findChild<QWidget *>(QStringLiteral("Panel_Limit"))->isVisible());
+    GridModel *lines = d.lineModel();
+    QAbstractItemModelTester tester(lines, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(lines->rowCount(), 1);
+    const int code = lines->columnOf(QStringLiteral("SPBM"));
+    lines->setData(lines->index(0, code), QStringLiteral("TM001"));
+    QCOMPARE(lines->rowCount(), 2); // the empty line filled, the second batch appended
+    QCOMPARE(lines->value(0, lines->columnOf(QStringLiteral("SCPH"))).toString(), QStringLiteral("B1"));
+    QCOMPARE(lines->value(1, lines->columnOf(QStringLiteral("SCPH"))).toString(), QStringLiteral("B2"));
+    lines->setData(lines->index(0, code), QStringLiteral("NOSUCH"));
+    QCOMPARE(said.texts.last(), QStringLiteral("无符合条件的器械！"));
+    lines->setData(lines->index(0, code), QStringLiteral("A001")); // a line with a device: appended
+    QCOMPARE(lines->rowCount(), 4);
+    QCOMPARE(lines->value(0, code).toString(), QStringLiteral("A001"));
+
+    click(d, "btSave");
+    QCOMPARE(said.texts.last(), QStringLiteral("保存成功！"));
+    QCOMPARE(m_fx.db().scalar(QStringLiteral("select count(*) from GSP_YHJH_MX where ID = ?"), {d.savedNumber()}).toInt(), 4);
+    click(d, "btOK");
+    QCOMPARE(said.texts.last(), QStringLiteral("审核通过成功！"));
+    QVERIFY(!d.findChild<QPushButton *>(QStringLiteral("btSave"))->isEnabled());
+    QVERIFY(d.findChild<QPushButton *>(QStringLiteral("btNotOK"))->isEnabled());
+    lines->setData(lines->index(0, code), QStringLiteral("A001")); // an audited plan takes no lines
+    QCOMPARE(lines->rowCount(), 4);
+    d.close();
 }
 
 QTEST_MAIN(MaintenanceWindowsTest)
