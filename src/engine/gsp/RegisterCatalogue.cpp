@@ -2,6 +2,8 @@
 #include "gsp/Registers.h"
 
 #include "gsp/DocumentRegisters.h"
+#include "gsp/ChangeRequests.h"
+#include "gsp/MaintenancePlans.h"
 #include "gsp/Notices.h"
 
 namespace meddesk {
@@ -67,6 +69,44 @@ QList<RegisterColumn> DeviceColumns(const char *xhgg, const char *zczh, const ch
 
 RegisterField DeviceCode() { return F("SPBM", "器械编码", K::DeviceCode); }
 
+RegisterField Button(RegisterField f, const char *buttonName)
+{
+    f.buttonName = S(buttonName);
+    return f;
+}
+
+// The supplier registers: no department, dates, print format or conditions.
+RegisterDef Supplied(const char *code, const char *menuItem, const char *caption)
+{
+    RegisterDef d;
+    d.code = S(code);
+    d.menuItem = S(menuItem);
+    d.table = QStringLiteral("GSP_") + d.code;
+    d.deptMode = RegisterDeptMode::None;
+    d.listCaption = d.dialogCaption = S(caption);
+    d.deptVariable = false;
+    return d;
+}
+
+// The supplier code box (DBEdit_DW with btTS); the lookup fills DWBM and DWMC.
+RegisterField SupplierCode()
+{
+    RegisterField f = Named(F("DWBM", "供 应 商", K::PartnerCode), "DBEdit_DW");
+    f.nameColumn = QStringLiteral("DWMC");
+    f.buttonName = QStringLiteral("btTS");
+    return f;
+}
+
+RegisterFilter SupplierFilter(RegisterFilterLookup lookup)
+{
+    RegisterFilter f = MakeRegisterFilter(QStringLiteral("DWBM"), QStringLiteral("供应商"), RegisterFilterKind::Equals);
+    f.objectName = QStringLiteral("Edit_WLDW");
+    f.lookup = lookup;
+    f.buttonName = QStringLiteral("btWLDW");
+    f.nameObjectName = QStringLiteral("stWLDW");
+    return f;
+}
+
 QList<RegisterDef> build()
 {
     QList<RegisterDef> all;
@@ -127,7 +167,7 @@ QList<RegisterDef> build()
         d.dates = {D("BGRQ", "报损日期")};
         d.dates.first().lockMark = true;
         d.checks = {Dept(d), NonZero("BSZS", "报损总数"), NonZero("BSZE", "报损总额")};
-        d.filters = {{QStringLiteral("FZR"), QStringLiteral("负责人"), RegisterFilterKind::Contains, false, {}}};
+        d.filters = {MakeRegisterFilter(QStringLiteral("FZR"), QStringLiteral("负责人"), RegisterFilterKind::Contains)};
         all << d;
     }
     { // Destruction of scrapped devices.
@@ -354,7 +394,8 @@ QList<RegisterDef> build()
         d.editorOf = QStringLiteral("YGJKJC");
         d.columns = {Dd("JCRQ", "检查日期"), C("JCXM", "检查项目"),     C("JCJG", "检查机构"), C("JCJL", "检查结果"),
                      C("CQCS", "采取措施"),  C("XCTJSJ", "下次体检时间"), C("BZ", "备注")};
-        d.filters = {{QStringLiteral("XM"), QStringLiteral("姓名"), RegisterFilterKind::Equals, true, QStringLiteral("Edit1")}};
+        d.filters = {MakeRegisterFilter(QStringLiteral("XM"), QStringLiteral("姓名"), RegisterFilterKind::Equals, true,
+                                         QStringLiteral("Edit1"))};
         all << d;
     }
     { // Staff health checks.
@@ -414,7 +455,7 @@ QList<RegisterDef> build()
         d.dates = {D("PXSJ", "培训时间")};
         d.defaults = {{QStringLiteral("XB"), QStringLiteral("男")}};
         d.checks = {Dept(d), Req("XM", "姓名")};
-        d.filters = {{QStringLiteral("XM"), QStringLiteral("姓名"), RegisterFilterKind::Equals, false, {}}};
+        d.filters = {MakeRegisterFilter(QStringLiteral("XM"), QStringLiteral("姓名"), RegisterFilterKind::Equals)};
         all << d;
     }
     { // Inspections of the rules.
@@ -470,6 +511,106 @@ QList<RegisterDef> build()
         all << d;
     }
     all << DocumentRegisterDefs();
+    { // The people who act for a supplier; audited in the list, editable all the same.
+        RegisterDef d = Supplied("RYZZ", "GSP_GHFRYZZ", "供货方人员资质");
+        d.operatorColumn.clear();
+        d.audit = {QStringLiteral("SHR"), QStringLiteral("SHRQ")};
+        d.columns = {C("DWBM", "供应商编码"), C("DWMC", "供应商名称"), C("XM", "人员姓名"),
+                     C("ZW", "人员职务"),     C("SFZH", "身份证号"),   C("ZGZH", "资格证号"),
+                     C("SQQY", "授权区域"),   C("SQQSRQ", "授权起始日期"), C("SQJSRQ", "授权结束日期"),
+                     C("BAJSRQ", "备案结束日期"), C("SQR", "授权人"),   C("CXHSR", "查询核实人"),
+                     C("HSRQ", "核实日期"),   C("HSBZ", "核实备注"),   C("SHR", "审核人"),
+                     Dd("SHRQ", "审核日期")};
+        d.fields = {SupplierCode(),
+                    F("XM", "人员姓名"),
+                    F("ZW", "人员职务"),
+                    F("SFZH", "身份证号"),
+                    F("ZGZH", "资格证号"),
+                    F("SQQY", "授权区域"),
+                    F("SQSPFW", "授权商品范围", K::MultiLine),
+                    F("SQQSRQ", "授权起始日期"),
+                    F("SQJSRQ", "授权结束日期"),
+                    F("BAJSRQ", "备案结束日期"),
+                    F("SQR", "授 权 人"),
+                    F("RYBZ", "人员备注"),
+                    F("TSQXJYQ", "特殊器械经营权", K::MultiLine),
+                    Button(F("QXJYFWKZ", "器械经营范围控制", K::ScopeMemo), "btChoice2"),
+                    F("CXHSR", "查询核实人"),
+                    F("HSRQ", "核实日期"),
+                    F("HSBZ", "备      注")};
+        d.checks = {Req("DWBM", "供应商"), Req("XM", "人员姓名")};
+        d.filters = {SupplierFilter(RegisterFilterLookup::Partner), MakeRegisterFilter(S("XM"), S("姓名"), RegisterFilterKind::Contains)};
+        all << d;
+    }
+    { // The devices each supplier supplies, with the supplier's salesman; duplicates allowed.
+        RegisterDef d = Supplied("JYPZ", "GSP_GHFPZGL", "供货方品种管理");
+        d.device = true;
+        d.fill.extra = {{QStringLiteral("PZWH"), QStringLiteral("PZWH")}};
+        d.columns = {C("DWBM", "供应商编码"), C("DWMC", "供应商名称"), C("GHRY", "业务员"),
+                     C("SPBM", "商品编码"),   C("SPMC", "商品名称"),   C("XHGG", "规格型号"),
+                     C("CLMC", "材料名称"),   C("ZCZH", "注册证号(备案凭证号)"), C("SCCJ", "生产企业"),
+                     C("CZY", "维护人"),      C("BZ", "备注")};
+        d.fields = {SupplierCode(),
+                    Named(F("GHRY", "供方人员", K::SupplierStaff), "DBComboBox_GFRY"),
+                    Named(F("SPBM", "商品编码", K::DeviceCode), "DBEdit_BM"),
+                    F("SPMC", "商品名称"),
+                    F("XHGG", "规格型号"),
+                    F("CLMC", "材料名称"),
+                    F("ZCZH", "注册证号"),
+                    F("SCCJ", "生产企业"),
+                    F("BZ", "备    注")};
+        d.checks = {Req("DWBM", "供应商"), Req("SPBM", "商品编码"), Req("SPMC", "商品名称")};
+        RegisterFilter device = MakeRegisterFilter(S("SPBM"), S("品种"), RegisterFilterKind::Equals);
+        device.lookup = RegisterFilterLookup::Device;
+        device.buttonName = QStringLiteral("btSPBM");
+        device.nameObjectName = QStringLiteral("stSPMC");
+        d.filters = {SupplierFilter(RegisterFilterLookup::PartnerInUse), device};
+        all << d;
+    }
+    { // The devices of a department that need key maintenance, by hand or generated from BYFS.
+        RegisterDef d = Base("ZDYHPZ", "重点养护品种", "重点养护品种", "QDRQ", "确定日期：");
+        d.conditionCode = QStringLiteral("GSP_BM_SP");
+        d.join = {QStringLiteral("BM_SP"), QStringLiteral("SPBM"), QStringLiteral("BM"),
+                  {QStringLiteral("BM"), QStringLiteral("LB"), QStringLiteral("YSSX"), QStringLiteral("BYFS")}};
+        d.columns = {C("BMMC", "部门"),     C("SPBM", "器械编码"), C("SPMC", "器械名称"),
+                     C("XHGG", "规格型号"), C("CLMC", "材料名称"), C("ZCZH", "注册证号(备案凭证号)"),
+                     C("SCCJ", "生产企业"), C("YXQX", "有效期限"), Dd("QDRQ", "确定日期"),
+                     C("QDLY", "确定理由"), C("YHZD", "养护重点"), C("YHR", "养护人"),
+                     C("SHR", "审核人"),    C("BZ", "备注"),       C("CZY", "操作员")};
+        RegisterField maintainer = Named(F("YHR", "养护人", K::EmployeeList), "DBComboBox1");
+        maintainer.post = QStringLiteral("库管岗");
+        RegisterField reviewer = Named(F("SHR", "审核人", K::EmployeeList), "DBComboBox2");
+        reviewer.post = QStringLiteral("库管岗");
+        d.fields = {DeviceCode(),
+                    F("SPMC", "器械名称"),
+                    F("XHGG", "规格型号"),
+                    F("CLMC", "材料名称"),
+                    F("ZCZH", "注册证号"),
+                    F("SCCJ", "生产企业"),
+                    F("YXQX", "有效期限"),
+                    Named(F("QDLY", "确定理由", K::FixedList,
+                            {QStringLiteral("拆零"), QStringLiteral("易变质"), QStringLiteral("近效期"),
+                             QStringLiteral("摆放时间较长")}),
+                          "DBComboBox_QDLY"),
+                    Named(F("YHZD", "养护重点"), "DBEdit_YHZD"),
+                    maintainer,
+                    reviewer,
+                    F("BZ", "备注")};
+        d.dates = {D("QDRQ", "确定日期")};
+        d.dates.first().objectName = QStringLiteral("DateTimePicker1");
+        d.device = true;
+        d.fill.extra = {{QStringLiteral("YXQX"), QStringLiteral("YXQX")}};
+        d.checks = {Dept(d), Req("SPBM", "器械编码"), Req("SPMC", "器械名称"), Req("QDLY", "确定理由"),
+                    Req("YHZD", "养护重点")};
+        d.generation = {QStringLiteral("自动生成重点养护品种"),
+                        QStringLiteral("您确信要根据器械资料中设置的【养护类型】自动生成重点养护品种吗?"),
+                        GenerateKeyVarieties};
+        all << d;
+    }
+    // The data-change request log and its approval window; the request editor writes them.
+    all << ChangeLogDef() << ChangeApprovalDef();
+    // The maintenance plans, listed as a register; their editor writes header and lines.
+    all << MaintenancePlanListDef();
     return all;
 }
 

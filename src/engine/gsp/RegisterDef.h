@@ -5,9 +5,13 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <utility>
 
 namespace meddesk {
+
+class Connection;
+struct LoginContext;
 
 // A GSP register is data: one table, one row per entry, a list window and an entry dialog that
 // read this declaration. The shared engine (gsp/Registers.h) and the shared windows
@@ -50,7 +54,17 @@ namespace meddesk {
 //   document        a register of business documents: no table of its own, the lines of the
 //                   audited documents of one kind (RegisterDocumentSource), whose sources name
 //                   each list column's alias.column (Z header, M line, S device, W partner)
+//   auditColumn     an entry with auditValue ("T") there is audited and cannot be deleted
+//                   (auditedDeleteText; with adminDeletesAudited the login "admin" still can)
+//   audit           the list's 审核/取消审核 toggle: the signer and date columns it stamps
+//   windowName      the list window's object name, when not TFormGSP_<code>_List
+//   fixedWhere      a condition every listing of the register keeps (a fixed text)
+//   listAtOpen      the list runs 汇总 as it opens; noEntry: no 新增 and 编辑
+//   generation      the list's generation button (tbGenerate) for one chosen department
+//   linesTable      an entry's lines, deleted with it by the same key column
 //
+// A register without a dateColumn has no date range; a list column of format "T/F" shows a tick.
+
 // Every column a declaration names is checked against the table catalogue at start-up
 // (CheckRegisterDefs), and only those names reach SQL.
 
@@ -72,6 +86,10 @@ enum class RegisterFieldKind {
     DeviceCode,    // the device code with its picker button; the device lookup fills the entry
     Signature,     // read-only, filled by the 签字 button through a password signature
     EmployeeList,  // drop-down of the department's employees of a post; accepts typed text
+    PartnerCode,   // the supplier code with its picker button; the supplier lookup fills the
+                   // code and the name column (nameColumn)
+    SupplierStaff, // drop-down of the names kept for the entry's supplier in GSP_RYZZ
+    ScopeMemo,     // a memo with the business-scope picker button
 };
 
 struct RegisterField {
@@ -82,6 +100,8 @@ struct RegisterField {
     QString post;           // EmployeeList, Signature: the post
     bool lockMark = false;  // disabled when a signed entry locks the dialog
     QString objectName;     // empty: DBEdit_/DBComboBox_/DBMemo_ + column
+    QString nameColumn;     // PartnerCode: the column the partner's name goes to
+    QString buttonName;     // PartnerCode, DeviceCode, ScopeMemo: the picker button's name
 };
 
 struct RegisterDate {
@@ -106,14 +126,34 @@ struct RegisterCheck {
     RegisterCheckKind kind = RegisterCheckKind::Required;
 };
 
-enum class RegisterFilterKind { Contains, Equals };
+enum class RegisterFilterKind { Contains, Equals, Choice };
+// What leaving a filter box with a text looks up (the box then holds the code, its name label the
+// name): any partner by code or pinyin, a partner in use also by phones, a device.
+enum class RegisterFilterLookup { None, Partner, PartnerInUse, Device };
 struct RegisterFilter {
     QString column;
     QString label;
     RegisterFilterKind kind = RegisterFilterKind::Contains;
     bool required = false;  // 汇总 needs it ("请先填写[label]！")
     QString objectName;     // empty: Edit_ + column
+    RegisterFilterLookup lookup = RegisterFilterLookup::None;
+    QString buttonName;     // the lookup's picker button
+    QString nameObjectName; // the label with the found name
+    QStringList items;      // Choice: radio buttons, the first (全部) adding nothing; each
+                            // other adds column = its text
+    QStringList itemNames;  // Choice: the buttons' object names
 };
+inline RegisterFilter MakeRegisterFilter(const QString &column, const QString &label, RegisterFilterKind kind,
+                                         bool required = false, const QString &objectName = {})
+{
+    RegisterFilter f;
+    f.column = column;
+    f.label = label;
+    f.kind = kind;
+    f.required = required;
+    f.objectName = objectName;
+    return f;
+}
 
 struct RegisterDeviceFill {
     bool unitAndOne = false;                         // JLDW from the device, SL set to 1
@@ -158,6 +198,20 @@ struct RegisterDocumentSource {
     QStringList printOnly;                     // list fields shown only by the quick print and export
     QStringList conditionLeftOut;              // condition items (by expression) the list has no use for
     bool isEmpty() const { return header.isEmpty(); }
+// The audit toggle of a list: the signer column (filled: audited) and the date it stamps.
+struct RegisterAudit {
+    QString signerColumn;
+    QString dateColumn;
+    bool isEmpty() const { return signerColumn.isEmpty(); }
+};
+
+// Entries made by the engine for the department chosen in the list (not 全部), after a question;
+// `run` writes them in one transaction and gives how many it added.
+struct RegisterGeneration {
+    QString caption;
+    QString question;
+    std::function<int(Connection &db, const LoginContext &ctx, const QString &dept)> run;
+    bool isEmpty() const { return !run; }
 };
 
 struct RegisterDef {
@@ -198,9 +252,24 @@ struct RegisterDef {
     RegisterDocumentSource document;
 
     bool isDocumentRegister() const { return !document.isEmpty(); }
+    QString auditValue = QStringLiteral("T");
+    bool adminDeletesAudited = false;
+    QString auditedDeleteText;
+    RegisterAudit audit;
+    QString windowName;
+    QString fixedWhere;
+    bool listAtOpen = false;
+    bool noEntry = false;
+    RegisterGeneration generation;
+    QString linesTable;
+
+    bool hasDateRange() const { return !dateColumn.isEmpty(); }
     bool hasDepartment() const { return deptMode != RegisterDeptMode::None; }
     bool hasDeptBox() const { return deptMode == RegisterDeptMode::Sections || deptMode == RegisterDeptMode::NoSections; }
-    QString listObjectName() const { return QStringLiteral("TFormGSP_") + code + QStringLiteral("_List"); }
+    QString listObjectName() const
+    {
+        return windowName.isEmpty() ? QStringLiteral("TFormGSP_") + code + QStringLiteral("_List") : windowName;
+    }
     QString dialogObjectName() const { return QStringLiteral("TFormGSP_") + code + QStringLiteral("_Add"); }
 };
 

@@ -246,8 +246,10 @@ QStringList RegisterWrittenColumns(const RegisterDef &def)
             addOnce(out, QStringLiteral("SL"));
         }
     }
-    for (const RegisterField &f : def.fields)
+    for (const RegisterField &f : def.fields) {
         addOnce(out, f.column);
+        addOnce(out, f.nameColumn);
+    }
     for (const RegisterDate &d : def.dates)
         addOnce(out, d.column);
     for (const auto &[column, value] : def.defaults)
@@ -289,7 +291,12 @@ QStringList CheckRegisterDef(const RegisterDef &def, const Catalogue &catalogue)
         need(def.deptCode, QStringLiteral("department"));
         need(def.deptName, QStringLiteral("department name"));
     }
-    needDate(def.dateColumn, QStringLiteral("list date"));
+    if (def.hasDateRange())
+        needDate(def.dateColumn, QStringLiteral("list date"));
+    if (!def.audit.isEmpty()) {
+        need(def.audit.signerColumn, QStringLiteral("audit signer"));
+        needDate(def.audit.dateColumn, QStringLiteral("audit date"));
+    }
     if (!def.orderColumn.isEmpty())
         need(def.orderColumn, QStringLiteral("order"));
     for (const RegisterColumn &c : def.columns)
@@ -312,6 +319,9 @@ QStringList CheckRegisterDef(const RegisterDef &def, const Catalogue &catalogue)
     }
     if (!def.auditColumn.isEmpty())
         need(def.auditColumn, QStringLiteral("audit"));
+    if (!def.linesTable.isEmpty() && (!plain(def.linesTable) || !catalogue.table(def.linesTable)
+                                      || !catalogue.table(def.linesTable)->column(def.key)))
+        problems << who + QStringLiteral("lines table ") + def.linesTable + QStringLiteral(" has no column ") + def.key;
     if (!def.join.isEmpty()) {
         const TableDef *joined = catalogue.table(def.join.table);
         need(def.join.column, QStringLiteral("join"));
@@ -383,9 +393,14 @@ SqlCondition RegisterListCondition(const RegisterDef &def, const LoginContext &c
         return where && SqlCondition{QStringLiteral("(S.BJ is null or S.BJ <> ?) and Z.SH = ?"),
                                      {QStringLiteral("*"), QStringLiteral("T")}};
     }
-    const QString date = RequirePlainName(def.dateColumn);
-    SqlCondition where{date + QStringLiteral(" >= ? and ") + date + QStringLiteral(" <= ?"),
-                       {QDateTime(query.from, QTime(0, 0)), QDateTime(query.to, QTime(23, 59, 59))}};
+    SqlCondition where;
+    if (def.hasDateRange()) {
+        const QString date = RequirePlainName(def.dateColumn);
+        where = {date + QStringLiteral(" >= ? and ") + date + QStringLiteral(" <= ?"),
+                 {QDateTime(query.from, QTime(0, 0)), QDateTime(query.to, QTime(23, 59, 59))}};
+    }
+    if (!def.fixedWhere.isEmpty())
+        where = where && SqlCondition{def.fixedWhere, {}}.bracketed();
     if (def.hasDepartment() && def.deptMode != RegisterDeptMode::None) {
         const QString dept = RequirePlainName(def.deptCode);
         if (def.hasDeptBox() && !query.dept.isEmpty() && query.dept != u"%")
@@ -539,20 +554,47 @@ QVariant RegisterReportVariable(const RegisterDef &def, const QString &name, con
     return QVariant();
 }
 
-bool DeleteRegisterEntry(Connection &db, const RegisterDef &def, const QVariant &key)
+bool DeleteRegisterEntry(Connection &db, const RegisterDef &def, const QVariant &key, const LoginContext *ctx)
 {
     Transaction tx(db);
     QString sql = QStringLiteral("delete from %1 where %2 = ?").arg(RequirePlainName(def.table), RequirePlainName(def.key));
-    if (!def.auditColumn.isEmpty())
-        sql += QStringLiteral(" and coalesce(%1, 'F') <> 'T'").arg(RequirePlainName(def.auditColumn));
-    const int n = db.execute(sql, {key});
-    if (n == 0 && !def.auditColumn.isEmpty()
+    QVariantList params{key};
+    const bool guarded = !def.auditColumn.isEmpty() && !(def.adminDeletesAudited && ctx && IsAdministrator(*ctx));
+    if (guarded) {
+        sql += QStringLiteral(" and coalesce(%1, '') <> ?").arg(RequirePlainName(def.auditColumn));
+        params << def.auditValue;
+    }
+    if (!def.linesTable.isEmpty() && !guarded)
+        db.execute(QStringLiteral("delete from %1 where %2 = ?").arg(RequirePlainName(def.linesTable), RequirePlainName(def.key)),
+                   {key});
+    const int n = db.execute(sql, params);
+    if (n == 0 && guarded
         && !db.select(QStringLiteral("select 1 from %1 where %2 = ?").arg(RequirePlainName(def.table), RequirePlainName(def.key)),
                       {key})
                 .isEmpty())
-        throw ServiceError(kDeleteAuditedText);
+        throw ServiceError(def.auditedDeleteText.isEmpty() ? kDeleteAuditedText : def.auditedDeleteText);
     tx.commit();
     return n > 0;
+}
+
+bool ToggleRegisterAudit(Connection &db, const RegisterDef &def, const LoginContext &ctx, const QVariant &key)
+{
+    if (def.audit.isEmpty())
+        throw std::logic_error("register without an audit");
+    const QString table = RequirePlainName(def.table);
+    const QString id = RequirePlainName(def.key);
+    const QString signer = RequirePlainName(def.audit.signerColumn);
+    const QString date = RequirePlainName(def.audit.dateColumn);
+    Transaction tx(db);
+    const RowSet row = db.select(QStringLiteral("select %1 as S from %2 where %3 = ?").arg(signer, table, id), {key});
+    if (row.isEmpty())
+        throw ServiceError(QStringLiteral("该记录已被删除！"));
+    const bool audited = !row.text(0, u"S").trimmed().isEmpty();
+    const QVariantList params = audited ? QVariantList{QVariant(), QVariant(), key}
+                                        : QVariantList{ctx.UserDisplayName, QDateTime(ctx.WorkingDate, QTime(0, 0)), key};
+    db.execute(QStringLiteral("update %1 set %2 = ?, %3 = ? where %4 = ?").arg(table, signer, date, id), params);
+    tx.commit();
+    return !audited;
 }
 
 // ---- The entry -----------------------------------------------------------------------------
@@ -610,6 +652,45 @@ RowSet FindRegisterDevices(Connection &db, const QString &text, bool typed)
     if (typed)
         return FindGoodsByText(db, text, GoodsTextMatch{false, true, true});
     return db.select(QStringLiteral("select * from BM_SP where BM = ? order by LB, BM"), {text});
+}
+
+RowSet FindRegisterPartners(Connection &db, const QString &text)
+{
+    return FindPartnersByText(db, text, true, true);
+}
+
+namespace {
+const RegisterField *partnerField(const RegisterDef &def)
+{
+    for (const RegisterField &f : def.fields)
+        if (f.kind == RegisterFieldKind::PartnerCode)
+            return &f;
+    return nullptr;
+}
+} // namespace
+
+void FillRegisterPartner(const RegisterDef &def, RowSet &entry, const RowSet &partners, int row)
+{
+    const RegisterField *f = partnerField(def);
+    if (!f || entry.isEmpty())
+        return;
+    const bool found = row >= 0 && row < partners.rowCount();
+    entry.setValue(0, f->column, found ? QVariant(partners.text(row, u"BM")) : QVariant());
+    if (!f->nameColumn.isEmpty())
+        entry.setValue(0, f->nameColumn, found ? QVariant(partners.text(row, u"MC")) : QVariant());
+}
+
+QStringList SupplierStaffNames(Connection &db, const QString &supplier)
+{
+    QStringList out;
+    if (supplier.isEmpty())
+        return out;
+    const RowSet rows = db.select(QStringLiteral("select XM from GSP_RYZZ where DWBM = ? and XM is not null "
+                                                 "and XM <> '' group by XM order by min(ID)"),
+                                  {supplier});
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out << rows.text(r, u"XM");
+    return out;
 }
 
 void FillRegisterDevice(const RegisterDef &def, RowSet &entry, const RowSet &devices, int row)
@@ -784,6 +865,22 @@ PrintFormat RegisterPrintFormat(const RegisterDef &def)
         spec.columns.append({c.field, c.caption.section(u'|', -1), width, c.format == u"0.00" ? 2 : -1});
     }
     return BuildTableFormat(spec, RowSet(shape));
+}
+
+int GenerateKeyVarieties(Connection &db, const LoginContext &ctx, const QString &dept)
+{
+    Transaction tx(db);
+    const QString name = db.scalar(QStringLiteral("select MC from BM_BM where BM = ?"), {dept}).toString().trimmed();
+    const int n = db.execute(
+        QStringLiteral("insert into GSP_ZDYHPZ(BMBM, BMMC, SPBM, SPMC, XHGG, CLMC, ZCZH, SCCJ, YXQX, QDRQ, YHR, SHR, CZY) "
+                       "select ?, ?, S.BM, S.MC, S.XHGG, S.CLMC, S.ZCZH, S.SCCJ, cast(S.YXQX as varchar(255)), ?, ?, ?, ? "
+                       "from BM_SP S where S.BYFS = ? and not exists (select 1 from GSP_ZDYHPZ Z where Z.SPBM = S.BM "
+                       "and Z.BMBM like ?")
+            + kLikeEscapeClause + QStringLiteral(")"),
+        {dept, name, QDateTime(ctx.WorkingDate, QTime(0, 0)), ctx.UserDisplayName, ctx.UserDisplayName, ctx.UserDisplayName,
+         QStringLiteral("重点养护"), PrefixPattern(dept)});
+    tx.commit();
+    return n;
 }
 
 QDate PersonalFileStart(const QDate &working)

@@ -94,9 +94,16 @@ QVariant RegisterReportVariable(const RegisterDef &def, const QString &name, con
                                 const QString &toText, const QString &deptText, const QStringList &filterTexts);
 
 // Deletes one entry by its key in one transaction; false when none was there. An audited entry
-// of a register with an audit column is refused (ServiceError, kDeleteAuditedText). A database
+// of a register with an audit column is refused (ServiceError, the register's text or
+// kDeleteAuditedText), unless the register lets the administrator `ctx` delete it. A database
 // error propagates (DbError) with nothing deleted.
-bool DeleteRegisterEntry(Connection &db, const RegisterDef &def, const QVariant &key);
+bool DeleteRegisterEntry(Connection &db, const RegisterDef &def, const QVariant &key,
+                         const LoginContext *ctx = nullptr);
+
+// The list's audit toggle in one transaction: an unaudited entry takes the user's display name
+// and the working date, an audited one loses both. True when the entry is audited afterwards;
+// an entry deleted meanwhile is a ServiceError. The entry stays editable either way.
+bool ToggleRegisterAudit(Connection &db, const RegisterDef &def, const LoginContext &ctx, const QVariant &key);
 
 // ---- The entry -----------------------------------------------------------------------------
 
@@ -112,6 +119,13 @@ void SetRegisterDepartment(const RegisterDef &def, RowSet &entry, const QString 
 // The devices a text finds: BM equal; typed also TM equal, JP or MC containing it (bound,
 // matched literally); by LB, BM.
 RowSet FindRegisterDevices(Connection &db, const QString &text, bool typed);
+// The partners in use a supplier text finds: BM equal, JP, DH or SJ containing it (bound), by BM.
+RowSet FindRegisterPartners(Connection &db, const QString &text);
+// The entry's supplier code and name take partner `row` (BM, MC); a row outside the rows empties both.
+void FillRegisterPartner(const RegisterDef &def, RowSet &entry, const RowSet &partners, int row);
+// The names kept for a supplier in the staff register (GSP_RYZZ), each once, in the order kept.
+QStringList SupplierStaffNames(Connection &db, const QString &supplier);
+
 // The entry takes device `row`: the standard device columns and the register's fill.
 void FillRegisterDevice(const RegisterDef &def, RowSet &entry, const RowSet &devices, int row);
 
@@ -147,6 +161,12 @@ QStringList RegisterDistinctValues(Connection &db, const RegisterDef &def, const
 // The print format a register is delivered with: its listed columns as a landscape table under
 // its caption, the date range (and the department or the register's text boxes) above.
 PrintFormat RegisterPrintFormat(const RegisterDef &def);
+
+// The key maintenance varieties of a department: one new row per device whose maintenance type
+// BYFS is "重点养护" and that has no row yet in the department or a sub-department (the device
+// columns, YXQX, the working date, the user as maintainer, reviewer and operator). One
+// transaction; the number of rows added.
+int GenerateKeyVarieties(Connection &db, const LoginContext &ctx, const QString &dept);
 
 // The first day the personal health file lists: 1 January of the working date's year.
 QDate PersonalFileStart(const QDate &working);

@@ -89,6 +89,8 @@ QStringList FixedIndexStatements()
         {"INDEX_RKD_ZB_DWBM", "RKD_ZB", "DWBM"},   {"INDEX_XDD_ZB_DWBM", "XDD_ZB", "DWBM"},
         {"INDEX_SKD_ZB_DWBM", "SKD_ZB", "DWBM"},   {"INDEX_FKD_ZB_DWBM", "FKD_ZB", "DWBM"},
         {"INDEX_SRD_ZB_DWBM", "SRD_ZB", "DWBM"},   {"INDEX_ZCD_ZB_DWBM", "ZCD_ZB", "DWBM"},
+        // The data-change request log and its approval list a period of requests in date order.
+        {"INDEX_GSP_SJXGJL_RQ", "GSP_SJXGJL", "RQ"},
     };
     QStringList out;
     for (const auto &d : defs)

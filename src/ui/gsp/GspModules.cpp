@@ -6,6 +6,10 @@
 #include "sql/Catalogue.h"
 #include "ui/gsp/GSP_ApprovalListForm.h"
 #include "ui/gsp/GSP_ZJGQTXForm.h"
+#include "ui/gsp/GSP_DocForm.h"
+#include "ui/gsp/GSP_SJXGJL_AddForm.h"
+#include "ui/gsp/GSP_SJXGJL_AuditForm.h"
+#include "ui/gsp/GSP_YHJH_AddForm.h"
 #include "ui/kit/MdiChild.h"
 #include "ui/kit/RegisterListWindow.h"
 #include "ui/gsp/GSP_TSTZ_AddForm.h"
@@ -30,6 +34,16 @@ void RegisterGspModules()
             return saved.isEmpty() ? QVariant() : QVariant(saved);
         });
     }
+    RegisterListWindow::setOutsideEditor(QStringLiteral("SJXGJL"), [](QWidget *owner, DataGrid *list) {
+        const auto dialog = TFormGSP_SJXGJL_Add::CreateForRecord(owner, list);
+        dialog->exec();
+        return dialog->savedId() > 0 ? QVariant(dialog->savedId()) : QVariant();
+    });
+    RegisterListWindow::setOutsideEditor(QStringLiteral("YHJH"), [](QWidget *owner, DataGrid *list) {
+        const auto dialog = TFormGSP_YHJH_Add::CreateForRecord(owner, list);
+        dialog->exec();
+        return dialog->savedNumber().isEmpty() ? QVariant() : QVariant(dialog->savedNumber());
+    });
     for (const RegisterDef &def : RegisterDefs()) {
         const QStringList problems = CheckRegisterDef(def, Catalogue::builtIn());
         if (!problems.isEmpty()) {
@@ -39,7 +53,12 @@ void RegisterGspModules()
         const RegisterDef *d = &def;
         // One window of the shared class per register, kept under the register's code.
         RegisterModule(def.menuItem, [d](const MenuCall &) {
-            ShowMdiWindow(MdiSlotOf<RegisterListWindow>(d->code), [d]() -> QWidget * { return new RegisterListWindow(*d); });
+            ShowMdiWindow(MdiSlotOf<RegisterListWindow>(d->code), [d]() -> QWidget * {
+                // The approval window adds its two buttons to the register list.
+                if (d->code == u"SJXGJL_Audit")
+                    return new TFormGSP_SJXGJL_Audit();
+                return new RegisterListWindow(*d);
+            });
             return 0;
         });
     }
@@ -62,6 +81,10 @@ void RegisterGspModules()
             return 0;
         });
     }
+    RegisterModule(QStringLiteral("GSP_DOC"), [](const MenuCall &) {
+        ShowMdiWindow(MdiSlotOf<TFormGSP_Doc>(), []() -> QWidget * { return new TFormGSP_Doc(); });
+        return 0;
+    });
 }
 
 } // namespace meddesk

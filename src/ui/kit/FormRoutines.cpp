@@ -194,6 +194,22 @@ int StepRecord(QAbstractButton *prior, QAbstractButton *next, QAbstractItemView 
     return at;
 }
 
+bool StepEntryRecord(QAbstractButton *prior, QAbstractButton *next, DataGrid *list, const QString &direction,
+                     bool unsaved, const std::function<bool()> &save)
+{
+    if (!list)
+        return false;
+    if (unsaved
+        && ShowMessageBox(QStringLiteral("数据没有保存，现在保存吗？"), QStringLiteral("提示"), mb::QuestionYesDefault) == IdYes
+        && !save())
+        return false;
+    if (GridModel *model = list->gridModel();
+        model && direction == u"N" && list->currentIndex().row() >= model->rowCount() - 1 && model->canFetchMore())
+        model->fetchMore();
+    StepRecord(prior, next, list, direction);
+    return true;
+}
+
 void ShowReadOnly(QWidget *window)
 {
     if (!window)

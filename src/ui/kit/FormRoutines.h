@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 class QAbstractButton;
 class QAbstractItemView;
 class QComboBox;
@@ -56,6 +58,12 @@ int StepRecord(QAbstractButton *prior, QAbstractButton *next, QAbstractItemView 
 // The same over a row cursor of `count` rows (a list the window keeps as a RowSet); count < 0
 // stands for no list.
 int StepRecord(QAbstractButton *prior, QAbstractButton *next, int row, int count, const QString &direction);
+
+// An entry dialog's 上移/下移 over its list: unsaved edits are saved on Yes (a failed save keeps
+// the dialog where it is) and dropped on No; then the list's row moves, fetching the list's next
+// slice at its end. False when the dialog stays on its entry.
+bool StepEntryRecord(QAbstractButton *prior, QAbstractButton *next, DataGrid *list, const QString &direction,
+                     bool unsaved, const std::function<bool()> &save);
 
 // Turns a document window into a read-only viewer: a normal window centred on the main window
 // (a window framed in the MDI area stays framed); grids whose "Tag" is 0 or less become read-only

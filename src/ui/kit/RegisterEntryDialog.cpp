@@ -12,6 +12,8 @@
 #include "ui/kit/GridRoutines.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/SignForm.h"
+#include "ui/kit/ChoiceJyfwForm.h"
+#include "documents/purchase/StockInEntry.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -49,7 +51,7 @@ QString shownText(const QVariant &v)
 bool isCombo(K kind)
 {
     return kind == K::FixedList || kind == K::ChoiceOnly || kind == K::Remembered || kind == K::DeptRemembered
-           || kind == K::EmployeeList;
+           || kind == K::EmployeeList || kind == K::SupplierStaff;
 }
 
 QDate workingDate()
@@ -127,16 +129,65 @@ void RegisterEntryDialog::build()
         place(QStringLiteral("部门"), deptBox, true);
     }
 
+    auto makeMemo = [this](const RegisterField &f) {
+        auto *memo = new QPlainTextEdit(this);
+        memo->setObjectName(f.objectName.isEmpty() ? QStringLiteral("DBMemo_") + f.column : f.objectName);
+        memo->setTabChangesFocus(true);
+        memo->setMaximumHeight(64);
+        connect(memo, &QPlainTextEdit::textChanged, this, [this, memo, c = f.column] { edited(c, memo->toPlainText()); });
+        return memo;
+    };
+    // A box with its picker button "..." beside it.
+    auto withPicker = [this](QWidget *widget, const RegisterField &f, const QString &defaultName) {
+        auto *box = new QWidget(this);
+        auto *h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(widget);
+        auto *choose = new QPushButton(QStringLiteral("..."), box);
+        choose->setObjectName(f.buttonName.isEmpty() ? defaultName : f.buttonName);
+        choose->setMaximumWidth(28);
+        choose->setFocusPolicy(Qt::NoFocus);
+        h->addWidget(choose);
+        return std::pair{box, choose};
+    };
     for (const RegisterField &f : m_def.fields) {
         QWidget *w = nullptr;
+        if (f.kind == K::ScopeMemo) {
+            QPlainTextEdit *memo = makeMemo(f);
+            auto [box, choose] = withPicker(memo, f, QStringLiteral("btChoice2"));
+            connect(choose, &QPushButton::clicked, this, [this, c = f.column] { btChoice2Click(c); });
+            m_boxes.append({f.column, memo, static_cast<int>(f.kind)});
+            place(f.label, box, true);
+            continue;
+        }
+        if (f.kind == K::PartnerCode) {
+            auto *edit = new QLineEdit(this);
+            edit->setObjectName(f.objectName.isEmpty() ? QStringLiteral("DBEdit_") + f.column : f.objectName);
+            connect(edit, &QLineEdit::textEdited, this, [this, c = f.column](const QString &t) { edited(c, t); });
+            connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+                if (!m_showing && edit->isModified()) {
+                    edit->setModified(false);
+                    LookupRecordPartner(edit->text().trimmed(), true);
+                }
+            });
+            auto *name = new QLineEdit(this);
+            name->setObjectName(QStringLiteral("DBEdit_") + f.nameColumn);
+            SetEditable(name, false);
+            auto [box, choose] = withPicker(edit, f, QStringLiteral("btTS"));
+            box->layout()->addWidget(name);
+            connect(choose, &QPushButton::clicked, this, [this] {
+                QString code;
+                QString partnerName;
+                if (!m_entry.isEmpty() && ChoosePartner(QStringLiteral("GHS"), code, partnerName))
+                    LookupRecordPartner(code, false);
+            });
+            m_boxes.append({f.column, edit, static_cast<int>(f.kind)});
+            m_boxes.append({f.nameColumn, name, static_cast<int>(K::Signature)});
+            place(f.label, box, true);
+            continue;
+        }
         if (f.kind == K::MultiLine) {
-            auto *memo = new QPlainTextEdit(this);
-            memo->setObjectName(f.objectName.isEmpty() ? QStringLiteral("DBMemo_") + f.column : f.objectName);
-            memo->setTabChangesFocus(true);
-            memo->setMaximumHeight(64);
-            connect(memo, &QPlainTextEdit::textChanged, this,
-                    [this, memo, c = f.column] { edited(c, memo->toPlainText()); });
-            w = memo;
+            w = makeMemo(f);
         } else if (isCombo(f.kind)) {
             auto *combo = new QComboBox(this);
             combo->setObjectName(f.objectName.isEmpty() ? QStringLiteral("DBComboBox_") + f.column : f.objectName);
@@ -171,15 +222,8 @@ void RegisterEntryDialog::build()
                         LookupRecordDevice(edit->text().trimmed(), true);
                     }
                 });
-                auto *box = new QWidget(this);
-                auto *h = new QHBoxLayout(box);
-                h->setContentsMargins(0, 0, 0, 0);
-                h->addWidget(edit);
-                m_choice = new QPushButton(QStringLiteral("..."), box);
-                m_choice->setObjectName(QStringLiteral("btChoice"));
-                m_choice->setMaximumWidth(28);
-                m_choice->setFocusPolicy(Qt::NoFocus);
-                h->addWidget(m_choice);
+                auto [box, choose] = withPicker(edit, f, QStringLiteral("btChoice"));
+                m_choice = choose;
                 connect(m_choice, &QPushButton::clicked, this, [this] {
                     QStringList codes{QString(), QStringLiteral("0")};
                     if (ChooseGoods(codes) && !codes.isEmpty() && !codes.first().isEmpty())
@@ -334,6 +378,7 @@ void RegisterEntryDialog::showEntry()
         m_deptName->setText(m_entry.text(0, m_def.deptName));
         refillDepartmentLists(code);
     }
+    refillSupplierLists();
     for (const Box &b : m_boxes) {
         const QString text = m_entry.hasColumn(b.column) ? shownText(m_entry.value(0, b.column)) : QString();
         if (auto *edit = qobject_cast<QLineEdit *>(b.widget)) {
@@ -407,6 +452,82 @@ void RegisterEntryDialog::refillDepartmentLists(const QString &dept)
         combo->addItems(items);
         combo->setEditText(text);
     }
+}
+
+void RegisterEntryDialog::refillSupplierLists()
+{
+    const RegisterField *partner = nullptr;
+    for (const RegisterField &f : m_def.fields)
+        if (f.kind == K::PartnerCode)
+            partner = &f;
+    for (const RegisterField &f : m_def.fields) {
+        if (f.kind != K::SupplierStaff || !partner)
+            continue;
+        auto *combo = qobject_cast<QComboBox *>(widgetOf(f.column));
+        if (!combo)
+            continue;
+        const bool showing = m_showing;
+        m_showing = true;
+        const QString text = combo->currentText();
+        QStringList names;
+        try {
+            names = m_entry.isEmpty() ? QStringList() : SupplierStaffNames(m_db, m_entry.text(0, partner->column).trimmed());
+        } catch (const DbError &) {
+            names.clear();
+        }
+        combo->clear();
+        combo->addItems(names);
+        combo->setEditText(text);
+        m_showing = showing;
+    }
+}
+
+bool RegisterEntryDialog::LookupRecordPartner(const QString &text, bool typed)
+{
+    if (text.isEmpty() || m_entry.isEmpty())
+        return false;
+    QWidget *box = nullptr;
+    for (const RegisterField &f : m_def.fields)
+        if (f.kind == K::PartnerCode)
+            box = widgetOf(f.column);
+    RowSet found;
+    try {
+        found = FindRegisterPartners(m_db, text);
+    } catch (const DbError &e) {
+        ShowErrorBox(QStringLiteral("查询失败！"), e.message());
+        return false;
+    }
+    if (found.isEmpty()) {
+        if (typed) {
+            ShowMessageBox(kNoSupplierText, kPromptCaptionColon, mb::Warning);
+            FillRegisterPartner(m_def, m_entry, found, -1);
+            m_modified = true;
+            showEntry();
+            if (box)
+                box->setFocus();
+        }
+        return false;
+    }
+    int row = 0;
+    // The partner the list stood on is taken, chosen or not; a cancel puts the focus back.
+    if (found.rowCount() > 1 && PickPartnerFromList(m_db, found, row) && box)
+        box->setFocus();
+    FillRegisterPartner(m_def, m_entry, found, row);
+    m_modified = true;
+    showEntry();
+    return true;
+}
+
+void RegisterEntryDialog::btChoice2Click(const QString &column)
+{
+    if (m_entry.isEmpty())
+        return;
+    TFormChoiceJyfw dialog(this, m_db, m_entry.text(0, column));
+    if (dialog.exec() != QDialog::Accepted || dialog.scopeText().isEmpty())
+        return;
+    m_entry.setValue(0, column, dialog.scopeText());
+    m_modified = true;
+    showEntry();
 }
 
 bool RegisterEntryDialog::LookupRecordDevice(const QString &text, bool typed)
@@ -522,19 +643,8 @@ void RegisterEntryDialog::btSignClick()
 
 void RegisterEntryDialog::step(const QString &direction)
 {
-    if (!m_list)
-        return;
-    // Unsaved edits are not dropped silently: saved on Yes (a failed save stays), dropped on No.
-    if (m_modified && !m_locked
-        && ShowMessageBox(QStringLiteral("数据没有保存，现在保存吗？"), QStringLiteral("提示"), mb::QuestionYesDefault) == IdYes
-        && !btSaveClick())
-        return;
-    if (GridModel *model = m_list->gridModel(); model && direction == u"N"
-                                                && m_list->currentIndex().row() >= model->rowCount() - 1
-                                                && model->canFetchMore())
-        model->fetchMore();
-    StepRecord(m_prior, m_next, m_list, direction);
-    LoadRecord(listId());
+    if (StepEntryRecord(m_prior, m_next, m_list, direction, m_modified && !m_locked, [this] { return btSaveClick(); }))
+        LoadRecord(listId());
 }
 
 void RegisterEntryDialog::closeEvent(QCloseEvent *event)

@@ -33,6 +33,9 @@ public:
     void LoadRecord(long long id);
     // The device lookup of a typed (or picked, code only) text; false when nothing was taken.
     bool LookupRecordDevice(const QString &text, bool typed);
+    // The supplier lookup of a typed or picked text (partners in use by code, pinyin, phone or
+    // mobile); a typed text without match empties the supplier. False when nothing was taken.
+    bool LookupRecordPartner(const QString &text, bool typed);
     bool btSaveClick();
     void btSignClick();
     void step(const QString &direction);
@@ -63,6 +66,8 @@ private:
     void edited(const QString &column, const QVariant &value);
     void departmentChosen(int index);
     void refillDepartmentLists(const QString &dept);
+    void refillSupplierLists();
+    void btChoice2Click(const QString &column);
     void applyLock();
     QWidget *widgetOf(const QString &column) const;
     long long listId() const;

@@ -7,6 +7,7 @@
 #include "services/ServiceError.h"
 #include "services/GridLayout.h"
 #include "services/ListRoutines.h"
+#include "ui/kit/FormRoutines.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
 #include "ui/kit/BarButtons.h"
@@ -35,6 +36,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSplitter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QButtonGroup>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -88,6 +92,7 @@ QList<GridColumn> gridColumns(const RegisterDef &def, int charWidth)
         c.kind = kind;
         if (rc.format == u"0.00")
             c.decimals = 2;
+        c.checkBox = rc.format == u"T/F";
         c.displayFormat = rc.format.startsWith(u"YYYY") ? QString() : rc.format;
         const int chars = kind == ColumnKind::Date ? 10 : kind == ColumnKind::DateTime ? 19 : kind == ColumnKind::Decimal ? 10 : 14;
         c.width = qMax(chars, static_cast<int>(rc.caption.section(u'|', -1).size()) * 2) * charWidth + 8;
@@ -145,25 +150,32 @@ RegisterListWindow::RegisterListWindow(const RegisterDef &def, Connection *db, Q
     if (!def.conditionCode.isEmpty())
         buttons.append({"tbTJ", QStringLiteral("条件[&T]"), [this] { tbTJClick(); }});
     // A document register only reads: no entries to add, edit or delete.
-    if (!def.isDocumentRegister())
+    if (!def.noEntry && !def.isDocumentRegister())
         buttons.append({{"tbAdd", QStringLiteral("新增[&A]"), [this] { tbAddClick(); }},
-                        {"tbEdit", QStringLiteral("编辑[&") + def.editAccel + u']', [this] { tbEditClick(); }},
-                        {"tbDelete", QStringLiteral("删除[&D]"), [this] { tbDeleteClick(); }}});
+                        {"tbEdit", QStringLiteral("编辑[&") + def.editAccel + u']', [this] { tbEditClick(); }}});
+    if (!def.isDocumentRegister())
+        buttons.append({"tbDelete", QStringLiteral("删除[&D]"), [this] { tbDeleteClick(); }});
     buttons.append({"tbDC", QStringLiteral("导出[&O]"), [this] { tbDCClick(); }});
     if (def.listPrint)
-        buttons.append({{"tbPrint", QStringLiteral("打印[&P]"), [this] { tbPrintClick(); }},
-                        {"tbPrintFormat", QStringLiteral("格式[&G]"), [this] { tbPrintFormatClick(); }}});
+        buttons.append({"tbPrint", QStringLiteral("打印[&P]"), [this] { tbPrintClick(); }});
+    if (def.listPrint && !def.printCode.isEmpty())
+        buttons.append({"tbPrintFormat", QStringLiteral("格式[&G]"), [this] { tbPrintFormatClick(); }});
     if (!def.isDocumentRegister() || !def.document.layoutName.isEmpty())
         buttons.append({"tbSZBL", QStringLiteral("表栏[&B]"), [this] { tbSZBLClick(); }});
+    if (!def.generation.isEmpty())
+        buttons.append({"tbGenerate", def.generation.caption, [this] { tbGenerateClick(); }});
     QToolBar *bar = AddListToolBar(this, buttons);
 
     auto *top = new QHBoxLayout;
+    m_top = top;
     const QDate today = workingDate();
-    const PeriodBoxes period =
-        AddPeriodBoxes(this, top, def.dateLabel, def.hook == RegisterHook::PersonalFile ? PersonalFileStart(today) : today, today);
-    DateTimePicker1 = period.from;
-    DateTimePicker2 = period.to;
-    ComboBox_sd = period.period;
+    if (def.hasDateRange()) {
+        const PeriodBoxes period = AddPeriodBoxes(this, top, def.dateLabel,
+                                                  def.hook == RegisterHook::PersonalFile ? PersonalFileStart(today) : today, today);
+        DateTimePicker1 = period.from;
+        DateTimePicker2 = period.to;
+        ComboBox_sd = period.period;
+    }
     if (def.hasDeptBox()) {
         top->addSpacing(12);
         top->addWidget(new QLabel(QStringLiteral("部门："), this));
@@ -179,13 +191,52 @@ RegisterListWindow::RegisterListWindow(const RegisterDef &def, Connection *db, Q
         DBLookupComboboxEh_BM->setCurrentIndex(qMax(0, DBLookupComboboxEh_BM->findData(kAllCode)));
         top->addWidget(DBLookupComboboxEh_BM);
     }
-    for (const RegisterFilter &f : def.filters) {
+    for (int i = 0; i < def.filters.size(); ++i) {
+        const RegisterFilter &f = def.filters[i];
         top->addSpacing(12);
-        top->addWidget(new QLabel(f.label + QStringLiteral("："), this));
-        auto *edit = new QLineEdit(this);
-        edit->setObjectName(f.objectName.isEmpty() ? QStringLiteral("Edit_") + f.column : f.objectName);
-        top->addWidget(edit);
+        QList<QRadioButton *> radios;
+        QLineEdit *edit = nullptr;
+        QLabel *name = nullptr;
+        if (f.kind == RegisterFilterKind::Choice) {
+            auto *group = new QButtonGroup(this);
+            for (int k = 0; k < f.items.size(); ++k) {
+                auto *radio = new QRadioButton(f.items[k], this);
+                radio->setObjectName(f.itemNames.value(k));
+                radio->setChecked(k == 0);
+                group->addButton(radio);
+                top->addWidget(radio);
+                radios << radio;
+            }
+        } else {
+            top->addWidget(new QLabel(f.label + QStringLiteral("："), this));
+            edit = new QLineEdit(this);
+            edit->setObjectName(f.objectName.isEmpty() ? QStringLiteral("Edit_") + f.column : f.objectName);
+            top->addWidget(edit);
+            if (f.lookup != RegisterFilterLookup::None) {
+                auto *pick = new QToolButton(this);
+                pick->setObjectName(f.buttonName);
+                pick->setText(QStringLiteral("..."));
+                pick->setFocusPolicy(Qt::NoFocus);
+                top->addWidget(pick);
+                name = new QLabel(this);
+                name->setObjectName(f.nameObjectName);
+                name->setMinimumWidth(120);
+                top->addWidget(name);
+                connect(edit, &QLineEdit::textEdited, name, &QLabel::clear);
+                connect(edit, &QLineEdit::editingFinished, this, [this, i] { filterLeft(i); });
+                connect(pick, &QToolButton::clicked, this, [this, i] { filterPicked(i); });
+            }
+        }
         m_filters << edit;
+        m_filterNames << name;
+        m_choices << radios;
+    }
+    if (!def.audit.isEmpty()) {
+        top->addSpacing(12);
+        btAudit = new QPushButton(QStringLiteral("审核[&S]"), this);
+        btAudit->setObjectName(QStringLiteral("btAudit"));
+        top->addWidget(btAudit);
+        connect(btAudit, &QPushButton::clicked, this, &RegisterListWindow::btAuditClick);
     }
     top->addStretch();
 
@@ -202,6 +253,8 @@ RegisterListWindow::RegisterListWindow(const RegisterDef &def, Connection *db, Q
         m_model = SetUpReadOnlyList(m_grid, columns, objectName());
         connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { tbEditClick(); });
     }
+    if (btAudit)
+        connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateAuditCaption(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -247,6 +300,8 @@ RegisterListWindow::RegisterListWindow(const RegisterDef &def, Connection *db, Q
     }
 
     resolvePrintFormat();
+    if (def.listAtOpen)
+        tbHZClick();
 }
 
 void RegisterListWindow::resolvePrintFormat()
@@ -264,16 +319,138 @@ void RegisterListWindow::resolvePrintFormat()
 QStringList RegisterListWindow::filterTexts() const
 {
     QStringList out;
-    for (QLineEdit *e : m_filters)
-        out << e->text();
+    for (int i = 0; i < m_filters.size(); ++i) {
+        if (m_filters[i]) {
+            out << m_filters[i]->text();
+            continue;
+        }
+        QString chosen;
+        for (int k = 1; k < m_choices[i].size(); ++k)
+            if (m_choices[i][k]->isChecked())
+                chosen = m_choices[i][k]->text();
+        out << chosen;
+    }
     return out;
+}
+
+void RegisterListWindow::filterLeft(int index)
+{
+    QLineEdit *edit = m_filters.value(index);
+    const RegisterFilter &f = m_def.filters[index];
+    if (!edit || !m_db || !edit->isModified())
+        return;
+    edit->setModified(false);
+    const QString text = edit->text().trimmed();
+    if (text.isEmpty())
+        return;
+    if (f.lookup == RegisterFilterLookup::Device) {
+        RowSet goods;
+        int row = 0;
+        if (LookupGoodsByText(*m_db, text, goods, row, GoodsTextMatch{false, true, true}) != TextLookup::Found)
+            return;
+        edit->setText(goods.text(row, u"BM"));
+        m_filterNames[index]->setText(goods.text(row, u"MC"));
+        return;
+    }
+    RowSet partner;
+    const bool inUse = f.lookup == RegisterFilterLookup::PartnerInUse;
+    if (LookupPartnerByText(*m_db, text, partner, inUse, inUse) == TextLookup::NotFound || partner.isEmpty()) {
+        edit->clear();
+        return;
+    }
+    edit->setText(partner.text(0, u"BM"));
+    m_filterNames[index]->setText(partner.text(0, u"MC"));
+}
+
+void RegisterListWindow::filterPicked(int index)
+{
+    QLineEdit *edit = m_filters.value(index);
+    if (!edit || !m_db)
+        return;
+    if (m_def.filters[index].lookup == RegisterFilterLookup::Device) {
+        QStringList codes{QString(), QStringLiteral("0")};
+        if (!ChooseGoods(codes) || codes.isEmpty() || codes.first().isEmpty())
+            return;
+        const RowSet goods = FindRegisterDevices(*m_db, codes.first(), false);
+        if (goods.isEmpty()) {
+            ShowMessageBox(QStringLiteral("无符合条件的器械！"), kPromptCaptionColon, mb::Warning);
+            return;
+        }
+        edit->setText(goods.text(0, u"BM"));
+        m_filterNames[index]->setText(goods.text(0, u"MC"));
+        return;
+    }
+    QString code;
+    QString name;
+    if (!ChoosePartner(QStringLiteral("GHS"), code, name))
+        return;
+    edit->setText(code);
+    m_filterNames[index]->setText(name);
+}
+
+void RegisterListWindow::tbGenerateClick()
+{
+    if (!m_db || m_def.generation.isEmpty())
+        return;
+    const QString dept = DBLookupComboboxEh_BM ? DBLookupComboboxEh_BM->currentData().toString() : QString();
+    if (dept.isEmpty() || dept == kAllCode) {
+        ShowMessageBox(QStringLiteral("请先选择具体的[部门]！"), kPromptCaptionColon, mb::Warning);
+        return;
+    }
+    if (ShowMessageBox(m_def.generation.question, kPromptCaptionColon, mb::Question) != IdYes)
+        return;
+    try {
+        m_def.generation.run(*m_db, CurrentLogin(), dept);
+    } catch (const DbError &e) {
+        ShowErrorBox(QStringLiteral("生成失败！"), e.message());
+        return;
+    }
+    tbHZClick();
+    ShowMessageBox(QStringLiteral("生成成功！"), kPromptCaptionColon, mb::Information);
+}
+
+void RegisterListWindow::updateAuditCaption()
+{
+    if (!btAudit)
+        return;
+    const QModelIndex i = m_grid->currentIndex();
+    const int column = m_model->columnOf(m_def.audit.signerColumn);
+    const bool audited = i.isValid() && column >= 0 && !m_model->value(i.row(), column).toString().trimmed().isEmpty();
+    btAudit->setText(audited ? QStringLiteral("取消审核[Q]") : QStringLiteral("审核[S]"));
+}
+
+void RegisterListWindow::btAuditClick()
+{
+    if (!m_listed || !m_db || m_def.audit.isEmpty() || m_model->rowCount() == 0 || !m_grid->currentIndex().isValid())
+        return;
+    const QVariant key = currentKey();
+    const int column = m_model->columnOf(m_def.audit.signerColumn);
+    const bool audited = column >= 0 && !m_model->value(m_grid->currentIndex().row(), column).toString().trimmed().isEmpty();
+    if (audited && ShowMessageBox(QStringLiteral("您确信要取消审核吗?"), kPromptCaptionColon, mb::Question) != IdYes)
+        return;
+    const QString caption = btAudit->text();
+    try {
+        ToggleRegisterAudit(*m_db, m_def, CurrentLogin(), key);
+    } catch (const DbError &e) {
+        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        return;
+    } catch (const ServiceError &e) {
+        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        return;
+    }
+    tbHZClick();
+    selectKey(key);
+    ShowMessageBox(caption.left(caption.indexOf(u'[')) + QStringLiteral("成功！"), kPromptCaptionColon, mb::Information);
+    updateAuditCaption();
 }
 
 RegisterQuery RegisterListWindow::query() const
 {
     RegisterQuery q;
-    q.from = DateTimePicker1->date();
-    q.to = DateTimePicker2->date();
+    if (DateTimePicker1) {
+        q.from = DateTimePicker1->date();
+        q.to = DateTimePicker2->date();
+    }
     q.dept = DBLookupComboboxEh_BM ? DBLookupComboboxEh_BM->currentData().toString() : kAllCode;
     if (q.dept.isEmpty())
         q.dept = kAllCode;
@@ -289,7 +466,7 @@ void RegisterListWindow::tbHZClick()
     const RegisterQuery q = query();
     int failed = -1;
     if (!RegisterQueryReady(m_def, q, &failed)) {
-        if (failed >= 0 && failed < m_filters.size())
+        if (failed >= 0 && failed < m_filters.size() && m_filters[failed])
             m_filters[failed]->setFocus();
         return;
     }
@@ -311,6 +488,9 @@ void RegisterListWindow::tbHZClick()
             CountRegisterRows(*m_db, m_def, where));
         m_grid->setSortMarker(-1, Qt::AscendingOrder);
         m_listed = true;
+        if (m_model->rowCount() > 0 && btAudit)
+            m_grid->setCurrentIndex(m_model->index(0, qMin(1, m_model->columnCount() - 1)));
+        updateAuditCaption();
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
         ShowMessageBox(e.message());
@@ -423,7 +603,7 @@ bool RegisterListWindow::refreshAllowed() const
     if (m_def.hook != RegisterHook::PersonalFile)
         return true;
     for (int i = 0; i < m_def.filters.size() && i < m_filters.size(); ++i)
-        if (m_def.filters[i].required && m_filters[i]->text().isEmpty())
+        if (m_def.filters[i].required && m_filters[i] && m_filters[i]->text().isEmpty())
             return false;
     return true;
 }
@@ -481,7 +661,7 @@ void RegisterListWindow::tbDeleteClick()
         return;
     // The database first; the row leaves the list only after the commit.
     try {
-        DeleteRegisterEntry(*m_db, m_def, id);
+        DeleteRegisterEntry(*m_db, m_def, id, &CurrentLogin());
     } catch (const DbError &e) {
         ShowErrorBox(QStringLiteral("删除失败！"), e.message());
         return;
@@ -524,7 +704,8 @@ void RegisterListWindow::tbPrintClick()
     if (m_format.file.isEmpty()) {
         PrintTableSpec table;
         table.title = windowTitle();
-        table.pageHeader = QStringLiteral("日期范围:") + m_fromText + QStringLiteral("至") + m_toText;
+        if (m_def.hasDateRange())
+            table.pageHeader = QStringLiteral("日期范围:") + m_fromText + QStringLiteral("至") + m_toText;
         table.pageFooter = QStringLiteral("制表日期：") + DateText(workingDate());
         table.landscape = true;
         const PrintOnlyColumnsShown shown(m_def, *m_grid);

@@ -9,6 +9,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
+class QPushButton;
+class QRadioButton;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -49,6 +52,10 @@ public:
     void tbSZBLClick();
     // A register with a document list: shows or hides it and lists the range's documents.
     void CheckBox1Click();
+    // The audit toggle of a register with an audit (btAudit).
+    void btAuditClick();
+    // The generation of a register with one (tbGenerate), for the chosen department.
+    void tbGenerateClick();
 
     const RegisterDef &definition() const { return m_def; }
     DataGrid *grid() const { return m_grid; }
@@ -65,8 +72,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The top panel, where a window built on this one adds its own buttons.
+    QHBoxLayout *topPanel() const { return m_top; }
+    Connection *connection() const { return m_db; }
 
 private:
+    void filterLeft(int index);
+    void filterPicked(int index);
+    void updateAuditCaption();
     RegisterQuery query() const;
     QStringList filterTexts() const;
     void resolvePrintFormat();
@@ -83,7 +96,11 @@ private:
     QDateEdit *DateTimePicker2 = nullptr;
     QComboBox *ComboBox_sd = nullptr;
     QComboBox *DBLookupComboboxEh_BM = nullptr;
-    QList<QLineEdit *> m_filters;
+    QList<QLineEdit *> m_filters;     // one per declared filter (null for a choice)
+    QList<QLabel *> m_filterNames;    // the found name of a lookup filter
+    QList<QList<QRadioButton *>> m_choices;
+    QHBoxLayout *m_top = nullptr;
+    QPushButton *btAudit = nullptr;
     DataGrid *m_grid = nullptr;
     GridModel *m_model = nullptr;
     RowSet m_departments;

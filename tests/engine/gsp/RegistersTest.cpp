@@ -93,6 +93,8 @@ protected:
     RowSet filledEntry(const RegisterDef &def)
     {
         RowSet e = LoadRegisterEntry(db(), def, m_admin, 0);
+        if (!def.join.isEmpty())
+            e.setValue(0, def.join.column, S("A1")); // a joined list shows entries of a device only
         const TableDef *t = Catalogue::builtIn().table(def.table);
         for (const QString &c : RegisterWrittenColumns(def)) {
             if (!e.value(0, c).isNull())
@@ -110,7 +112,8 @@ protected:
     RegisterQuery around(const RegisterDef &def, const RowSet &entry)
     {
         RegisterQuery q;
-        q.from = q.to = entry.dateTime(0, def.dateColumn).date();
+        if (def.hasDateRange())
+            q.from = q.to = entry.dateTime(0, def.dateColumn).date();
         q.filterTexts = QStringList(def.filters.size(), QString());
         return q;
     }
@@ -431,6 +434,8 @@ TEST(RegisterDeclarations, EveryPrintCodeHasItsDeliveredFormat)
 {
     const RowSet names = ReadRowFile(QStringLiteral(":/seed/formal/GSP_BB.dat")).rows;
     for (const RegisterDef &def : RegisterDefs()) {
+        if (def.printCode.isEmpty())
+            continue; // a register printed as the quick table only
         SCOPED_TRACE(def.code.toStdString());
         QString full;
         for (int r = 0; r < names.rowCount(); ++r)
