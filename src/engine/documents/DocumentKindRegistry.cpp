@@ -8,6 +8,7 @@
 #include "documents/purchase/ReceivingKind.h"
 #include "documents/sales/SalesOutboundKind.h"
 #include "documents/settlement/SettlementKind.h"
+#include "ledger/OpeningDocuments.h"
 #include "ledger/Vouchers.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
@@ -40,6 +41,9 @@ const std::vector<DocumentKind> &registeredKinds()
         PaymentKind(),         // FKD 付款单
         // Bookkeeping
         VoucherKind(),         // JZPZ 记帐凭证
+        OpeningPartnerKind(),  // QCWLD 期初往来余额单
+        OpeningStockKind(),    // QCKCD 期初器械库存单
+        OpeningAccountKind(),  // QCKMD 期初会计科目余额单
     };
     return kinds;
 }

@@ -138,6 +138,9 @@ struct DocumentWindowDeclaration {
     std::function<void(DocumentRows &header, DocumentRows &lines)> totalsRoutine = {};
     // "打印完成！" also after a preview.
     bool printDoneAfterPreview = false;
+    // The number box is ComboBox1: an editable box listing the stored numbers (by ID); choosing
+    // one opens it, and a new document's number joins the list after its first save.
+    bool numberList = false;
 };
 
 } // namespace meddesk

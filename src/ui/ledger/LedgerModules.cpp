@@ -6,6 +6,9 @@
 #include "ui/accounts/ZT_QYForm.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/ledger/ChoiceKMForm.h"
+#include "ui/ledger/QC_KCDForm.h"
+#include "ui/ledger/QC_KMDForm.h"
+#include "ui/ledger/QC_WLDForm.h"
 #include "ui/ledger/ZW_JzpzForm.h"
 #include "ui/ledger/ZW_MakeJzpzForm.h"
 #include "ui/ledger/ZL_KMForm.h"
@@ -44,6 +47,11 @@ void RegisterLedgerModules()
         out.auxKind = c.auxKind;
         return true;
     };
+    // The opening documents.
+    RegisterModuleWindow<TFormQC_KCD>(QStringLiteral("ZT_SPKC"));
+    DocumentWindow::registerOpener<TFormQC_KCD>(QStringLiteral("TFormQC_KCD"));
+    RegisterModuleWindow<TFormQC_WLD>(QStringLiteral("ZT_WLYE"));
+    RegisterModuleWindow<TFormQC_KMD>(QStringLiteral("ZT_KMYE"));
 }
 
 } // namespace meddesk

@@ -22,7 +22,8 @@ TEST(DocumentKindRegistry, EveryKindIsRegisteredOnceAndFitsTheCatalogue)
                                   QStringLiteral("RKD"), QStringLiteral("THD"), QStringLiteral("XSD"),
                                   QStringLiteral("BSD"), QStringLiteral("BYD"), QStringLiteral("LLD"),
                                   QStringLiteral("TJD"), QStringLiteral("TZD"), QStringLiteral("SKD"),
-                                  QStringLiteral("FKD"), QStringLiteral("JZPZ")}));
+                                  QStringLiteral("FKD"), QStringLiteral("JZPZ"), QStringLiteral("QCWLD"),
+                                  QStringLiteral("QCKCD"), QStringLiteral("QCKMD")}));
     const struct {
         const char *code;
         const char *title; // nullptr: no such kind
