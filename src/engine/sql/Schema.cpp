@@ -82,6 +82,12 @@ QStringList FixedIndexStatements()
         {"INDEX_RKD_ZB_DWBM", "RKD_ZB", "DWBM"},   {"INDEX_XDD_ZB_DWBM", "XDD_ZB", "DWBM"},
         {"INDEX_SKD_ZB_DWBM", "SKD_ZB", "DWBM"},   {"INDEX_FKD_ZB_DWBM", "FKD_ZB", "DWBM"},
         {"INDEX_SRD_ZB_DWBM", "SRD_ZB", "DWBM"},   {"INDEX_ZCD_ZB_DWBM", "ZCD_ZB", "DWBM"},
+        // The ledgers and statements read the audited vouchers of a date range by account level,
+        // and the year's audited opening account document.
+        {"INDEX_JZPZ_ZB_SH_RQ", "JZPZ_ZB", "SH, RQ"},
+        {"INDEX_JZPZ_MX_KM1BM", "JZPZ_MX", "KM1BM"}, {"INDEX_JZPZ_MX_KM2BM", "JZPZ_MX", "KM2BM"},
+        {"INDEX_JZPZ_MX_KM3BM", "JZPZ_MX", "KM3BM"},
+        {"INDEX_QCKMD_ZB_SH_RQ", "QCKMD_ZB", "SH, RQ"},
     };
     QStringList out;
     for (const auto &d : defs)

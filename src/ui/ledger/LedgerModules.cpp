@@ -1,10 +1,12 @@
 #include "ui/ledger/LedgerModules.h"
 
 #include "context/LoginContext.h"
+#include "ledger/LedgerReports.h"
 #include "services/DocumentOpenerRegistry.h"
 #include "ui/accounts/ZT_OptionForm.h"
 #include "ui/accounts/ZT_QYForm.h"
 #include "ui/kit/PickerOpeners.h"
+#include "ui/kit/ReportWindow.h"
 #include "ui/ledger/ChoiceKMForm.h"
 #include "ui/ledger/QC_KCDForm.h"
 #include "ui/ledger/QC_KMDForm.h"
@@ -52,6 +54,12 @@ void RegisterLedgerModules()
     DocumentWindow::registerOpener<TFormQC_KCD>(QStringLiteral("TFormQC_KCD"));
     RegisterModuleWindow<TFormQC_WLD>(QStringLiteral("ZT_WLYE"));
     RegisterModuleWindow<TFormQC_KMD>(QStringLiteral("ZT_KMYE"));
+    // The trial balance on the report frame.
+    RegisterModule(TrialBalanceReport().frame.menuItem, [](const MenuCall &) {
+        const ReportDefinition &d = TrialBalanceReport();
+        ShowMdiWindow(MdiSlotOf<ReportWindow>(d.frame.formName), [&d] { return new ReportWindow(d); });
+        return 0;
+    });
 }
 
 } // namespace meddesk
