@@ -5,6 +5,7 @@
 #include "sql/Connection.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QTime>
 
 #include <algorithm>
@@ -198,6 +199,87 @@ RowSet TrialBalanceRows(Connection &db, const BalanceRange &range)
         if (!totals[c].isZero())
             out.setValue(total, QString::fromLatin1(kAmounts[c]), QVariant::fromValue(totals[c]));
     return out;
+}
+
+RowSet BalanceTableRows(Connection &db, const BalanceRange &range)
+{
+    static const char *const kPairs[] = {"NCYE", "QCFS", "QCYE", "BQFS", "QMYE", "BNLJ"};
+    QList<RowSetColumn> columns{{QStringLiteral("KMBM"), FieldType::Text},
+                                {QStringLiteral("KMMC"), FieldType::Text},
+                                {QStringLiteral("KMFX"), FieldType::Text},
+                                {QStringLiteral("KMCC"), FieldType::Integer}};
+    for (const char *p : kPairs)
+        for (const char *side : {"_JF", "_DF"})
+            columns.append({QString::fromLatin1(p) + QString::fromLatin1(side), FieldType::Number});
+    RowSet out(columns);
+    const RowSet accounts = OpenOpeningBalances(
+        db, QStringLiteral("select * from BM_KM where FL <> '*' and QY_FLAG = 'T' order by BM"), {}, QStringLiteral("fc"),
+        range.year());
+    QHash<QString, int> byCode;
+    QList<int> order;
+    for (int a = 0; a < accounts.rowCount(); ++a)
+        order << a;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int x, int y) { return accounts.text(x, u"BM") < accounts.text(y, u"BM"); });
+    for (int a : order) {
+        const int r = out.appendRow();
+        out.setValue(r, u"KMBM", accounts.text(a, u"BM"));
+        out.setValue(r, u"KMMC", accounts.text(a, u"MC"));
+        out.setValue(r, u"KMFX", accounts.text(a, u"FX"));
+        out.setValue(r, u"KMCC", accounts.value(a, u"CC"));
+        out.setValue(r, u"NCYE_JF", QVariant::fromValue(accounts.decimal(a, u"NC_JF")));
+        out.setValue(r, u"NCYE_DF", QVariant::fromValue(accounts.decimal(a, u"NC_DF")));
+        out.setValue(r, u"QCFS_JF", QVariant::fromValue(accounts.decimal(a, u"LJ_JF")));
+        out.setValue(r, u"QCFS_DF", QVariant::fromValue(accounts.decimal(a, u"LJ_DF")));
+        byCode.insert(accounts.text(a, u"BM"), r);
+    }
+    auto addPaths = [&](MovementSpan span, const char *pair) {
+        const QString jf = QString::fromLatin1(pair) + QStringLiteral("_JF");
+        const QString df = QString::fromLatin1(pair) + QStringLiteral("_DF");
+        const RowSet paths = PathMovements(db, range, span);
+        for (int p = 0; p < paths.rowCount(); ++p)
+            for (const char16_t *level : {u"KM1BM", u"KM2BM", u"KM3BM"}) {
+                const QString code = paths.text(p, level);
+                const auto it = byCode.constFind(code);
+                if (code.isEmpty() || it == byCode.cend())
+                    continue;
+                out.setValue(*it, jf, QVariant::fromValue(out.decimal(*it, jf) + paths.decimal(p, u"JF")));
+                out.setValue(*it, df, QVariant::fromValue(out.decimal(*it, df) + paths.decimal(p, u"DF")));
+            }
+    };
+    addPaths(MovementSpan::BeforePeriod, "QCFS");
+    addPaths(MovementSpan::Period, "BQFS");
+    for (int r = 0; r < out.rowCount(); ++r) {
+        auto d = [&](const char16_t *c) { return out.decimal(r, c); };
+        if (out.text(r, u"KMFX") == u"借") {
+            const Decimal start = d(u"NCYE_JF") + d(u"QCFS_JF") - d(u"QCFS_DF");
+            out.setValue(r, u"QCYE_JF", QVariant::fromValue(start));
+            out.setValue(r, u"QMYE_JF", QVariant::fromValue(start + d(u"BQFS_JF") - d(u"BQFS_DF")));
+        } else {
+            const Decimal start = d(u"NCYE_DF") + d(u"QCFS_DF") - d(u"QCFS_JF");
+            out.setValue(r, u"QCYE_DF", QVariant::fromValue(start));
+            out.setValue(r, u"QMYE_DF", QVariant::fromValue(start + d(u"BQFS_DF") - d(u"BQFS_JF")));
+        }
+        out.setValue(r, u"BNLJ_JF", QVariant::fromValue(d(u"QCFS_JF") + d(u"BQFS_JF")));
+        out.setValue(r, u"BNLJ_DF", QVariant::fromValue(d(u"QCFS_DF") + d(u"BQFS_DF")));
+        for (int c = 4; c < out.columnCount(); ++c)
+            if (out.decimal(r, out.columns()[c].name).isZero())
+                out.setValue(r, c, QVariant());
+    }
+    return out;
+}
+
+QList<int> BalanceTableShown(const RowSet &rows, int maxLevel, const QString &node)
+{
+    QList<int> shown;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (rows.value(r, u"KMCC").isNull() || rows.integer(r, u"KMCC") >= maxLevel)
+            continue;
+        if (node != u"%" && !rows.text(r, u"KMBM").startsWith(node))
+            continue;
+        shown << r;
+    }
+    return shown;
 }
 
 } // namespace meddesk

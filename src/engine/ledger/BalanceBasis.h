@@ -4,6 +4,7 @@
 #include "base/RowSet.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariantList>
 
@@ -83,5 +84,18 @@ inline const QString kTrialTotalName = QStringLiteral("合 计");
 // Columns KMBM, KMMC, FX, QCJFYE, QCDFYE, BQJFJE, BQDFJE, QMJFYE, QMDFYE; the computed balances
 // show 0, the period columns and the totals stay empty when 0. The caller checks the year rule.
 RowSet TrialBalanceRows(Connection &db, const BalanceRange &range);
+
+// ---- The account balance table ----
+
+// Every account in use (categories left out) in code order: KMBM, KMMC (indented two blanks per
+// level), KMFX, KMCC, then debit and credit of the year-start balance (NCYE), the movements before
+// the period (QCFS: those before enabling plus the vouchers from the year start), the balance at
+// the period's start (QCYE), the period's movements (BQFS), the closing balance (QMYE) and the
+// year's accumulation (BNLJ); each path's sums added to every level's row, the balances on the
+// account's side only, amounts of 0 empty. Rows the opening loader added have no level (KMCC null).
+RowSet BalanceTableRows(Connection &db, const BalanceRange &range);
+// The rows the filter shows: a level below `maxLevel` ("1" first-level only, ..., "3" all) and, for
+// a node other than "%", a code beginning with the node's code; rows without a level never.
+QList<int> BalanceTableShown(const RowSet &rows, int maxLevel, const QString &node);
 
 } // namespace meddesk

@@ -190,6 +190,55 @@ TEST_P(BalanceBasisTest, TrialBalanceOpensAtEnablingAddsVouchersAndTotals)
     EXPECT_EQ(messages.texts, QStringList{kCrossYearText});
 }
 
+TEST_P(BalanceBasisTest, BalanceTableRollsPathsUpEveryLevelAndFilters)
+{
+    db().execute(QStringLiteral("delete from BM_KM"));
+    db().execute(QStringLiteral("insert into BM_KM(ID, BM, MC, FL, FX, CC, QY_FLAG) values"
+                                "('1', '1', '资产类', '*', '借', null, 'T'),"
+                                "('1001', '1001', '现金', '1', '借', 0, 'T'), ('1122', '1122', '应收账款', '1', '借', 0, 'T'),"
+                                "('1122,112201', '112201', '货款', '1122', '借', 1, 'T'),"
+                                "('1122,112201,11220101', '11220101', '总部', '1122,112201', '借', 2, 'T'),"
+                                "('1122,112202', '112202', '其他', '1122', '借', 1, 'T'),"
+                                "('6001', '6001', '主营业务收入', '5', '贷', 0, 'T'), ('6002', '6002', '停用', '5', '贷', 0, 'F')"));
+    db().execute(QStringLiteral("insert into QCKMD_ZB(ID, RQ, SH) values('Q1', ?, 'T')"), {QDateTime(QDate(2026, 1, 1), QTime())});
+    db().execute(QStringLiteral("insert into QCKMD_MX(ID, KMID, KMBM, FL, FX, NC_JF, LJ_JF, LJ_DF, YE_JF) "
+                                "values('Q1', '1001', '1001', '1', '借', 1000, 300, 100, 1200)"));
+    const RowSet rows = BalanceTableRows(db(), {QDate(2026, 3, 1), QDate(2026, 3, 31)});
+    QStringList codes;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        codes << rows.text(r, u"KMBM");
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("1001"), QStringLiteral("1122"), QStringLiteral("112201"),
+                                  QStringLiteral("11220101"), QStringLiteral("112202"), QStringLiteral("6001")}));
+    EXPECT_EQ(rows.text(3, u"KMMC"), QStringLiteral("    总部"));
+    struct Cell {
+        int row;
+        const char *column;
+        int value; // kEmpty: empty
+    };
+    constexpr int kEmpty = -999999;
+    const Cell cells[] = {
+        {0, "NCYE_JF", 1000}, {0, "QCFS_JF", 300}, {0, "QCFS_DF", 100}, {0, "QCYE_JF", 1200}, {0, "QMYE_JF", 1200},
+        {0, "BNLJ_JF", 300},  {0, "BQFS_JF", kEmpty},  {0, "QCYE_DF", kEmpty},
+        {1, "QCFS_JF", 100},  {1, "BQFS_JF", 47},  {1, "BQFS_DF", 15},  {1, "QMYE_JF", 132}, {1, "BNLJ_JF", 147},
+        {2, "QCFS_JF", 100},  {2, "BQFS_JF", 40},  {2, "QMYE_JF", 140},
+        {3, "QCFS_JF", 100},  {3, "BQFS_JF", kEmpty},  {3, "QMYE_JF", 100},
+        {4, "BQFS_DF", 15},   {4, "QMYE_JF", -15},
+        {5, "BQFS_DF", 20},   {5, "QMYE_DF", 20},  {5, "QCYE_DF", kEmpty},  {5, "QMYE_JF", kEmpty},
+    };
+    for (const Cell &c : cells) {
+        const QVariant v = rows.value(c.row, QString::fromLatin1(c.column));
+        if (c.value == kEmpty) {
+            EXPECT_TRUE(v.isNull()) << c.row << " " << c.column;
+            continue;
+        }
+        EXPECT_EQ(rows.decimal(c.row, QString::fromLatin1(c.column)), Decimal(c.value)) << c.row << " " << c.column;
+    }
+    EXPECT_EQ(BalanceTableShown(rows, 1, QStringLiteral("%")), (QList<int>{0, 1, 5}));
+    EXPECT_EQ(BalanceTableShown(rows, 2, QStringLiteral("1122")), (QList<int>{1, 2, 4}));
+    EXPECT_EQ(BalanceTableShown(rows, 3, QStringLiteral("5")), QList<int>{});
+    EXPECT_EQ(BalanceTableShown(rows, 3, QStringLiteral("6")), QList<int>{5});
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, BalanceBasisTest, kBothKinds, KindName);
 
 } // namespace
