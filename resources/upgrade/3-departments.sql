@@ -752,3 +752,6 @@ update GG_QX set MC='查看所有部门库存权' where MC='查看所有仓库�
 // 默认值
 update GG_XTBL set QR_DBD='F' where QR_DBD is null or QR_DBD=''
 update GG_XTBL set LIMIT_GW='F' where LIMIT_GW is null or LIMIT_GW=''
+// 资产负债表定义 GG_ZCFZB：固定资产净值为固定资产原价减累计折旧
+[DB]
+update GG_ZCFZB set GS1='H24-H25' where GS1='H24+H25'

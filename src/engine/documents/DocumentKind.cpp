@@ -73,6 +73,10 @@ QStringList CheckDocumentKind(const DocumentKind &kind, const Catalogue &catalog
         need(header, kind.balance->partnerColumn);
         need(header, kind.balance->amountColumn);
     }
+    for (const QString &c : kind.effectLineColumns)
+        need(lines, c);
+    if (!kind.summaryHead.isEmpty())
+        need(lines, kind.summaryLineColumn);
     if (kind.settlementGuard) {
         need(header, QStringLiteral("EJS"));
         need(header, QStringLiteral("XJS"));

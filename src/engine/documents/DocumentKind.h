@@ -188,6 +188,13 @@ struct DocumentKind {
     // A header-only kind (the cash transfer): no line table is read, written or checked.
     bool hasLines = true;
 
+    // A summary head of the kind's own instead of its GG_PZ name ("期初往来余额"): every save sets
+    // ZY to it followed by "[" + the first line's `summaryLineColumn` + "]".
+    QString summaryHead;
+    QString summaryLineColumn = QStringLiteral("SPMC");
+    // The lines a new document starts with (after `newDefaults`), in place of the empty first line.
+    std::function<void(Connection &, const LoginContext &, const QString &number, DocumentRows &lines)> newLines;
+
     QString headerTable() const { return kind + QStringLiteral("_ZB"); }
     QString linesTable() const { return kind + QStringLiteral("_MX"); }
     QString settlementTable() const { return kind + QStringLiteral("_JS"); }

@@ -15,6 +15,7 @@
 #include "documents/settlement/MoneyKinds.h"
 #include "documents/settlement/SettlementKind.h"
 #include "documents/settlement/WriteOff.h"
+#include "ledger/OpeningDocuments.h"
 #include "ledger/Vouchers.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
@@ -59,6 +60,9 @@ const std::vector<DocumentKind> &registeredKinds()
         WriteOffKind(),        // HXD 核销单
         // Bookkeeping
         VoucherKind(),         // JZPZ 记帐凭证
+        OpeningPartnerKind(),  // QCWLD 期初往来余额单
+        OpeningStockKind(),    // QCKCD 期初器械库存单
+        OpeningAccountKind(),  // QCKMD 期初会计科目余额单
     };
     return kinds;
 }

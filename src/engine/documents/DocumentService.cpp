@@ -197,7 +197,9 @@ void DocumentService::startNew(const QString &number, Document &doc)
         h.setValue(0, d.first, d.second);
     if (m_kind.newDefaults)
         m_kind.newDefaults(m_db, m_login, h);
-    if (m_kind.firstEmptyLine && m_kind.hasLines) {
+    if (m_kind.newLines) {
+        m_kind.newLines(m_db, m_login, number, doc.lines);
+    } else if (m_kind.firstEmptyLine && m_kind.hasLines) {
         const int r = doc.lines.appendRow();
         doc.lines.setValue(r, u"ID", number);
         doc.lines.setValue(r, u"XH", 1LL);
@@ -374,6 +376,12 @@ bool DocumentService::checkLines(Document &doc, bool forAudit, CheckFailure *fai
 
 bool DocumentService::checkSummary(Document &doc)
 {
+    if (!m_kind.summaryHead.isEmpty()) {
+        doc.header.setValue(0, u"ZY", DocSummary(m_kind.summaryHead, m_kind.summaryText
+                                                                         ? m_kind.summaryText(doc.header)
+                                                                         : doc.lines.text(0, m_kind.summaryLineColumn)));
+        return true;
+    }
     if (!m_kind.summaryText && (!doc.lines.hasColumn(m_kind.summaryLineColumn) || doc.lines.rowCount() == 0))
         return true;
     // The kind's name stands for the service's life; GG_PZ is read once.
@@ -876,6 +884,16 @@ bool DocumentService::post(Document &doc, PostAction action)
         ShowMessageBox(n, kPromptCaptionColon, mb::Warning);
     ShowMessageBox(word + QStringLiteral("成功！"), kPromptCaptionColon, mb::Information);
     return true;
+}
+
+QStringList StoredDocumentNumbers(Connection &db, const DocumentKind &kind, bool byDate)
+{
+    const RowSet rs = db.select(QStringLiteral("select ID from %1 order by %2")
+                                    .arg(kind.headerTable(), byDate ? QStringLiteral("RQ, ID") : QStringLiteral("ID")));
+    QStringList out;
+    for (int r = 0; r < rs.rowCount(); ++r)
+        out << rs.text(r, u"ID");
+    return out;
 }
 
 bool SaveAuditedColumns(Connection &db, const QString &headerTable, const QString &number,

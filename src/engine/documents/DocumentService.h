@@ -84,6 +84,10 @@ DocNoContext DocNoContextOf(const LoginContext &login);
 bool SaveAuditedColumns(Connection &db, const QString &headerTable, const QString &number,
                         const QList<std::pair<QString, QVariant>> &values);
 
+// The stored numbers of a kind's documents, by ID, or by date and ID (the number lists of the
+// opening documents).
+QStringList StoredDocumentNumbers(Connection &db, const DocumentKind &kind, bool byDate = false);
+
 // The engine half of every document window: load, new, check, save, delete, previous and next,
 // audit and cancel. Every write runs in one transaction; questions are asked before it opens and
 // messages shown after it ended, through the message and prompt handlers of base/.

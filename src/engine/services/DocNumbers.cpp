@@ -154,7 +154,8 @@ QString DocHeaderTable(Connection &db, const QString &kind)
 QString DocScopeColumn(const QString &kind)
 {
     const QString upperKind = kind.toUpper();
-    if (upperKind == u"JZPZ")
+    // Vouchers and the opening partner and account documents belong to no department.
+    if (upperKind == u"JZPZ" || upperKind == u"QCWLD" || upperKind == u"QCKMD")
         return {};
     return upperKind == u"DBD" ? QStringLiteral("DCBMBM") : QStringLiteral("BMBM");
 }

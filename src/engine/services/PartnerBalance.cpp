@@ -112,4 +112,44 @@ bool ChangePartnerBalance(Connection &db, const QString &partnerCode, BalanceCol
     return true;
 }
 
+bool ChangePartnerColumns(Connection &db, const QString &partnerCode, const QList<PartnerColumnChange> &changes)
+{
+    // The four balances first: the net balance reads them in this order.
+    static const QStringList kColumns = {QStringLiteral("YINSYE"), QStringLiteral("YUSYE"),  QStringLiteral("YINFYE"),
+                                         QStringLiteral("YUFYE"),  QStringLiteral("LJXF"),   QStringLiteral("CARD_CZ"),
+                                         QStringLiteral("CARD_XF"), QStringLiteral("CARD_YE"), QStringLiteral("LJJF"),
+                                         QStringLiteral("DXJF"),   QStringLiteral("SYJF")};
+    QList<Decimal> byColumn(kColumns.size());
+    for (const PartnerColumnChange &c : changes) {
+        const int index = kColumns.indexOf(c.column.toUpper());
+        if (index < 0)
+            throw ServiceError(QStringLiteral("[%1]不是往来单位的余额栏目！").arg(c.column));
+        byColumn[index] += c.change;
+    }
+    QStringList sets;
+    QVariantList params;
+    QString net = WLYESql();
+    QVariantList netParams;
+    for (int i = 0; i < kColumns.size(); ++i) {
+        const Decimal change = byColumn[i].rounded(kAmountDecimals);
+        if (change.isZero())
+            continue;
+        const QString &name = kColumns[i];
+        const QString newValue = QStringLiteral("(%1 + cast(? as numeric))").arg(columnValue(name));
+        sets << QStringLiteral("%1 = round(%2, %3)").arg(name, newValue, QString::number(kAmountDecimals));
+        params << change.toSqlValue();
+        if (i < 4) {
+            net.replace(columnValue(name), newValue);
+            netParams << change.toSqlValue();
+        }
+    }
+    if (sets.isEmpty())
+        return false;
+    // Every expression reads the row as it was before the statement: the net balance takes the
+    // changed balances' new values in place.
+    sets << QStringLiteral("WLYE = round(%1, %2)").arg(net, QString::number(kAmountDecimals));
+    params << netParams << partnerCode;
+    return db.execute(QStringLiteral("update BM_WLDW set %1 where BM = ?").arg(sets.join(QStringLiteral(", "))), params) > 0;
+}
+
 } // namespace meddesk

@@ -54,4 +54,16 @@ std::optional<PartnerBalances> UpdatePartnerBalance(Connection &db, const QStrin
 bool ChangePartnerBalance(Connection &db, const QString &partnerCode, BalanceColumn column, bool add,
                           const Decimal &amount);
 
+// One column of a partner's row moved by an amount: the four balances above or the member's
+// spending, card and points columns (LJXF, CARD_CZ, CARD_XF, CARD_YE, LJJF, DXJF, SYJF).
+struct PartnerColumnChange {
+    QString column;
+    Decimal change; // added; negative to lower
+};
+// Moves several columns of a partner's row in one relative statement with WLYE recomputed in
+// it, so two computers posting to one partner at once never lose a change. A column outside the
+// fixed list throws ServiceError. False when the partner has no row (nothing changes and the
+// caller's transaction stays usable) or when every change is 0.
+bool ChangePartnerColumns(Connection &db, const QString &partnerCode, const QList<PartnerColumnChange> &changes);
+
 } // namespace meddesk

@@ -106,6 +106,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class Savepoint;
     void begin();
     void commit();
     void rollback();

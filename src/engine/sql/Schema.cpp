@@ -91,6 +91,12 @@ QStringList FixedIndexStatements()
         {"INDEX_SRD_ZB_DWBM", "SRD_ZB", "DWBM"},   {"INDEX_ZCD_ZB_DWBM", "ZCD_ZB", "DWBM"},
         // The data-change request log and its approval list a period of requests in date order.
         {"INDEX_GSP_SJXGJL_RQ", "GSP_SJXGJL", "RQ"},
+        // The ledgers and statements read the audited vouchers of a date range by account level,
+        // and the year's audited opening account document.
+        {"INDEX_JZPZ_ZB_SH_RQ", "JZPZ_ZB", "SH, RQ"},
+        {"INDEX_JZPZ_MX_KM1BM", "JZPZ_MX", "KM1BM"}, {"INDEX_JZPZ_MX_KM2BM", "JZPZ_MX", "KM2BM"},
+        {"INDEX_JZPZ_MX_KM3BM", "JZPZ_MX", "KM3BM"},
+        {"INDEX_QCKMD_ZB_SH_RQ", "QCKMD_ZB", "SH, RQ"},
     };
     QStringList out;
     for (const auto &d : defs)

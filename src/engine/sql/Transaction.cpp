@@ -19,4 +19,34 @@ void Transaction::commit()
     m_connection.commit();
 }
 
+namespace {
+int g_savepoints = 0;
+}
+
+Savepoint::Savepoint(Connection &connection)
+    : m_connection(connection), m_name(QStringLiteral("md_sp%1").arg(++g_savepoints))
+{
+    m_rollbackOnlyBefore = m_connection.m_rollbackOnly;
+    m_connection.execute(QStringLiteral("savepoint ") + m_name);
+}
+
+Savepoint::~Savepoint()
+{
+    if (m_done)
+        return;
+    try {
+        m_connection.execute(QStringLiteral("rollback to savepoint ") + m_name);
+        m_connection.execute(QStringLiteral("release savepoint ") + m_name);
+        // What failed under the savepoint is undone: the transaction may commit again.
+        m_connection.m_rollbackOnly = m_rollbackOnlyBefore;
+    } catch (...) {
+    }
+}
+
+void Savepoint::release()
+{
+    m_done = true;
+    m_connection.execute(QStringLiteral("release savepoint ") + m_name);
+}
+
 } // namespace meddesk

@@ -21,4 +21,23 @@ private:
     bool m_done = false;
 };
 
+// Scoped savepoint inside the caller's transaction: a statement that fails under it is rolled
+// back to the savepoint on destruction (unless released), so the outer transaction goes on. On
+// the server kind a failed statement otherwise aborts the whole transaction.
+class Savepoint {
+public:
+    explicit Savepoint(Connection &connection);
+    ~Savepoint();
+    Savepoint(const Savepoint &) = delete;
+    Savepoint &operator=(const Savepoint &) = delete;
+
+    void release();
+
+private:
+    Connection &m_connection;
+    QString m_name;
+    bool m_done = false;
+    bool m_rollbackOnlyBefore = false;
+};
+
 } // namespace meddesk

@@ -150,6 +150,9 @@ struct DocumentWindowDeclaration {
     bool reviewInMdi = false;
     // The export's title ends with "-" and the partner's name DWMC.
     bool exportTitlePartner = false;
+    // The number box is ComboBox1: an editable box listing the stored numbers (by ID); choosing
+    // one opens it, and a new document's number joins the list after its first save.
+    bool numberList = false;
 };
 
 } // namespace meddesk

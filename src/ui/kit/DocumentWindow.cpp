@@ -24,6 +24,7 @@
 #include "ui/kit/SaveAsExcel.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -146,7 +147,28 @@ void DocumentWindow::buildWindow()
         m_armed = true;
         m_editId->setProperty("Tag", 1);
     });
-    main->addWidget(m_header->build(this, m_editId));
+    QWidget *numberBox = m_editId;
+    if (m_decl.numberList) {
+        m_numberList = new QComboBox(this);
+        m_numberList->setObjectName(QStringLiteral("ComboBox1"));
+        m_numberList->setEditable(true);
+        m_numberList->setInsertPolicy(QComboBox::NoInsert);
+        {
+            const QSignalBlocker blocker(m_editId);
+            m_numberList->setLineEdit(m_editId);
+            try {
+                m_numberList->addItems(StoredDocumentNumbers(*m_db, m_decl.kind));
+            } catch (const std::exception &) {
+            }
+            m_editId->clear();
+        }
+        connect(m_numberList, &QComboBox::activated, this, [this] {
+            m_armed = true;
+            Edit_IDExit();
+        });
+        numberBox = m_numberList;
+    }
+    main->addWidget(m_header->build(this, numberBox));
 
     main->addWidget(m_lines->buildGrid(this), 1);
 
@@ -392,6 +414,22 @@ void DocumentWindow::openNumber(const QString &number)
     Edit_IDExit();
 }
 
+void DocumentWindow::openLatestNumber()
+{
+    if (m_numberList && m_numberList->count() > 0)
+        openNumber(m_numberList->itemText(m_numberList->count() - 1));
+}
+
+void DocumentWindow::rememberNumber()
+{
+    if (!m_numberList || !m_doc.isOpen() || m_doc.isNew || m_numberList->findText(m_doc.number) >= 0)
+        return;
+    const QSignalBlocker blocker(m_editId);
+    const QString shown = m_editId->text();
+    m_numberList->addItem(m_doc.number);
+    m_editId->setText(shown);
+}
+
 void DocumentWindow::showDocument()
 {
     m_header->show();
@@ -455,6 +493,7 @@ bool DocumentWindow::saveDocument()
         return false;
     CheckFailure failure;
     const bool ok = m_service->save(m_doc, SaveMode::Normal, &failure);
+    rememberNumber();
     m_lines->reload(failure.row);
     // A number another computer took meanwhile was replaced by the next one.
     if (m_doc.isOpen() && m_editId->text() != m_doc.number)
@@ -475,6 +514,7 @@ bool DocumentWindow::quietSave()
         return true;
     CheckFailure failure;
     const bool ok = m_service->save(m_doc, SaveMode::Quiet, &failure);
+    rememberNumber();
     m_lines->reload(failure.row);
     if (m_doc.isOpen() && m_editId->text() != m_doc.number)
         showNumber(m_doc.number);
@@ -491,6 +531,7 @@ bool DocumentWindow::auditDocument()
     if (!m_doc.isOpen() || !m_btOK->isEnabled())
         return false;
     const bool ok = m_service->post(m_doc, PostAction::Audit);
+    rememberNumber();
     m_lines->reload();
     refreshDocState();
     afterPosted(PostAction::Audit, ok);
@@ -650,7 +691,7 @@ bool DocumentWindow::assignAmounts()
 
 bool DocumentWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_editId && event->type() == QEvent::FocusOut) {
+    if ((watched == m_editId || (m_numberList && watched == m_numberList)) && event->type() == QEvent::FocusOut) {
         Edit_IDExit();
         return false;
     }

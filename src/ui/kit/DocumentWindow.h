@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class QComboBox;
 class QDateTimeEdit;
 class QLayout;
 class QLineEdit;
@@ -235,6 +236,8 @@ public:
     void Edit_IDExit();
     // Sets the number box and loads it.
     void openNumber(const QString &number);
+    // With a number list: opens the last number of the list (the latest document), if any.
+    void openLatestNumber();
     // Review mode of the approval centre: loads the number, appends "<word>( 单号: n )" to the
     // caption and turns the window into a read-only viewer whose audit buttons stay usable.
     void openForReview(const QString &number, const QString &word = QStringLiteral("审核 ( 单号: "));
@@ -366,6 +369,8 @@ private:
     // Puts a number into the box without loading it.
     void showNumber(const QString &number);
     void focusHeaderColumn(const QString &column);
+    // A saved document's number joins the number list once.
+    void rememberNumber();
 
     DocumentWindowDeclaration m_decl;
     Connection *m_db = nullptr;
@@ -386,6 +391,7 @@ private:
     std::unique_ptr<DocumentHotKeyMap> m_hotKeyMap;
 
     QLineEdit *m_editId = nullptr;
+    QComboBox *m_numberList = nullptr; // ComboBox1 around Edit_ID (declaration numberList)
     QWidget *m_toolPanel = nullptr;
     QPushButton *m_btOK = nullptr;
     QPushButton *m_btNotOK = nullptr;

@@ -1,11 +1,16 @@
 #include "ui/ledger/LedgerModules.h"
 
 #include "context/LoginContext.h"
+#include "ledger/LedgerReports.h"
 #include "services/DocumentOpenerRegistry.h"
 #include "ui/accounts/ZT_OptionForm.h"
 #include "ui/accounts/ZT_QYForm.h"
 #include "ui/kit/PickerOpeners.h"
+#include "ui/kit/ReportWindow.h"
 #include "ui/ledger/ChoiceKMForm.h"
+#include "ui/ledger/QC_KCDForm.h"
+#include "ui/ledger/QC_KMDForm.h"
+#include "ui/ledger/QC_WLDForm.h"
 #include "ui/ledger/ZW_JzpzForm.h"
 #include "ui/ledger/ZW_MakeJzpzForm.h"
 #include "ui/ledger/ZL_KMForm.h"
@@ -44,6 +49,17 @@ void RegisterLedgerModules()
         out.auxKind = c.auxKind;
         return true;
     };
+    // The opening documents.
+    RegisterModuleWindow<TFormQC_KCD>(QStringLiteral("ZT_SPKC"));
+    DocumentWindow::registerOpener<TFormQC_KCD>(QStringLiteral("TFormQC_KCD"));
+    RegisterModuleWindow<TFormQC_WLD>(QStringLiteral("ZT_WLYE"));
+    RegisterModuleWindow<TFormQC_KMD>(QStringLiteral("ZT_KMYE"));
+    // The trial balance on the report frame.
+    RegisterModule(TrialBalanceReport().frame.menuItem, [](const MenuCall &) {
+        const ReportDefinition &d = TrialBalanceReport();
+        ShowMdiWindow(MdiSlotOf<ReportWindow>(d.frame.formName), [&d] { return new ReportWindow(d); });
+        return 0;
+    });
 }
 
 } // namespace meddesk

@@ -10,6 +10,7 @@
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
 #include "ui/kit/GridRoutines.h"
+#include "ui/kit/LinesInGrid.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/PrintFormatChooser.h"
 #include "ui/kit/PrintRenderer.h"
@@ -303,24 +304,12 @@ void VoucherPane::showVoucher()
 
 void VoucherPane::reloadGrid(int row, const QString &field)
 {
-    const QModelIndex current = m_grid->currentIndex();
-    m_model->setRowSet(m_doc.isOpen() ? m_doc.lines.snapshot() : m_emptyLines);
-    m_model->clearPending();
-    if (m_model->rowCount() == 0)
-        return;
-    const int r = std::clamp(row >= 0 ? row : current.row(), 0, m_model->rowCount() - 1);
-    int c = field.isEmpty() ? std::max(current.column(), 0) : m_model->columnOf(field);
-    m_grid->setCurrentIndex(m_model->index(r, std::max(c, 0)));
+    ShowLinesInGrid(m_grid, m_model, m_doc.isOpen() ? m_doc.lines.snapshot() : m_emptyLines, row, field);
 }
 
 void VoucherPane::syncModelRow(int row)
 {
-    if (row < 0 || row >= m_doc.lines.rowCount() || row >= m_model->rowSet().rowCount())
-        return;
-    RowSet &shown = m_model->rowSet();
-    for (int c = 0; c < m_doc.lines.columnCount() && c < shown.columnCount(); ++c)
-        shown.setValue(row, c, m_doc.lines.value(row, c));
-    emit m_model->dataChanged(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
+    ShowLineInGrid(m_model, m_doc.lines, row);
 }
 
 void VoucherPane::refreshTotals()

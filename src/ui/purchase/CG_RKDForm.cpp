@@ -258,7 +258,7 @@ void TFormCG_RKD::buildExtras()
             if (CheckRequired(document().lines.text(row, u"SPBM"), QStringLiteral("器械编码")))
                 return;
             QVariant v;
-            if (chooseLineWarehouse(row, QString(), v)) {
+            if (m_warehouses.choose(row, QString(), v)) {
                 document().lines.setValue(row, u"CKBM", v);
                 showLine(row);
             }
@@ -309,8 +309,7 @@ void TFormCG_RKD::afterLoad(LoadResult result)
     m_appliedSupplier.clear();
     m_scope.clear();
     m_supplier = RowSet();
-    m_lineWarehouseCode.clear();
-    m_lineWarehouseName.clear();
+    m_warehouses.forget();
     for (auto it = m_gsp.cbegin(); it != m_gsp.cend(); ++it)
         doc.state.insert(it.key(), it.value());
     doc.state.insert(kTypedPricesState, false);
@@ -331,7 +330,7 @@ void TFormCG_RKD::afterLoad(LoadResult result)
     }
     m_appliedMethod = doc.header.text(0, u"JSFSBM");
     hideCostBoxes();
-    showWarehouseColumns();
+    m_warehouses.showColumns();
 }
 
 void TFormCG_RKD::reloadSupplierRow()
@@ -483,7 +482,7 @@ void TFormCG_RKD::afterPosted(PostAction, bool ok)
     if (!ok)
         return;
     // The audit state decides the warehouse columns; the supplier's balances moved.
-    showWarehouseColumns();
+    m_warehouses.showColumns();
     reloadSupplierRow();
 }
 
@@ -505,7 +504,7 @@ void TFormCG_RKD::afterGoodsFilled(int row, const RowSet &goods)
     const Decimal rate = goods.decimal(0, u"RT");
     if (rate.isZero() && login.DefaultTaxRate > Decimal())
         lines.setValue(row, u"RT", QVariant::fromValue(login.DefaultTaxRate));
-    assignWarehouse(row);
+    m_warehouses.assign(row);
     bool fromLast = false;
     const Decimal price =
         StockInLinePrice(connection(), login, doc.header.rows(), lines.line(row), m_lastPrice->isChecked(), &fromLast);
@@ -516,66 +515,10 @@ void TFormCG_RKD::afterGoodsFilled(int row, const RowSet &goods)
     }
 }
 
-void TFormCG_RKD::assignWarehouse(int row)
-{
-    Document &doc = document();
-    Warehouse w = defaultWarehouse();
-    if (w.code.isEmpty() && !stockDept().isEmpty()) {
-        try {
-            w = DefaultWarehouse(connection(), stockDept(), doc.lines.text(row, u"CCTJ"));
-        } catch (const std::exception &) {
-            w = {};
-        }
-    }
-    if (w.code.isEmpty())
-        w = {m_lineWarehouseCode, m_lineWarehouseName};
-    if (w.code.isEmpty())
-        return;
-    doc.lines.setValue(row, u"CKBM", w.code);
-    doc.lines.setValue(row, u"CKMC", w.name);
-}
-
 void TFormCG_RKD::departmentChanged()
 {
-    m_lineWarehouseCode.clear();
-    m_lineWarehouseName.clear();
-    Document &doc = document();
-    for (int r = 0; r < doc.lines.rowCount(); ++r)
-        if (!doc.lines.text(r, u"SPBM").isEmpty()) {
-            doc.lines.setValue(r, u"CKBM", QVariant());
-            doc.lines.setValue(r, u"CKMC", QVariant());
-            assignWarehouse(r);
-        }
+    m_warehouses.departmentChanged();
     reloadLines();
-    showWarehouseColumns();
-}
-
-void TFormCG_RKD::showWarehouseColumns()
-{
-    // The lines choose their warehouse only where the department has no single default one.
-    ShowWarehouseColumns(grid(), defaultWarehouse().code.isEmpty() || document().isAudited());
-}
-
-bool TFormCG_RKD::chooseLineWarehouse(int row, const QString &typed, QVariant &value)
-{
-    Document &doc = document();
-    Connection &db = connection();
-    QString code;
-    QString name;
-    if (!typed.isEmpty()) {
-        const RowSet found = DepartmentWarehouse(db, stockDept(), typed);
-        if (!found.isEmpty()) {
-            code = found.text(0, u"BM");
-            name = found.text(0, u"MC");
-        }
-    }
-    if (code.isEmpty() && (!ChooseWarehouse(stockDept(), code, name) || code.isEmpty()))
-        return false;
-    value = code;
-    doc.lines.setValue(row, u"CKMC", name);
-    m_lineWarehouseCode = code;
-    m_lineWarehouseName = name;
-    return true;
 }
 
 bool TFormCG_RKD::lineValueAccepted(int row, const QString &field, QVariant &value)
@@ -599,7 +542,7 @@ bool TFormCG_RKD::lineValueAccepted(int row, const QString &field, QVariant &val
             // The shelf position of the device stays as it was.
         }
     } else if (f == u"CKBM") {
-        return chooseLineWarehouse(row, value.toString().trimmed(), value);
+        return m_warehouses.choose(row, value.toString().trimmed(), value);
     }
     return true;
 }
@@ -743,7 +686,7 @@ void TFormCG_RKD::afterImport(int firstNew)
                     lines.setValue(r, l, goods.value(0, QString::fromLatin1(device)));
             }
             if (lines.text(r, u"CKBM").isEmpty())
-                assignWarehouse(r);
+                m_warehouses.assign(r);
         }
         const Decimal sl = lines.decimal(r, u"SL");
         const Decimal packs = lines.decimal(r, u"JS") + lines.decimal(r, u"SS");

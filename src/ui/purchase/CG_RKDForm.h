@@ -2,6 +2,7 @@
 
 #include "base/RowSet.h"
 #include "ui/kit/DocumentWindow.h"
+#include "ui/kit/LineWarehouses.h"
 
 class QCheckBox;
 class QComboBox;
@@ -55,10 +56,7 @@ private:
     void discountEdited();
     void repriceLines();
     void priceLine(int row);
-    void assignWarehouse(int row);
-    void showWarehouseColumns();
     bool goodsMayBeEntered();
-    bool chooseLineWarehouse(int row, const QString &typed, QVariant &value);
     void showBalances();
     void hideCostBoxes();
     void readGspSettings();
@@ -73,8 +71,7 @@ private:
     QString m_appliedMethod;          // the settlement method the settlement lines were built for
     QString m_scope;
     bool m_acceptance = false;
-    QString m_lineWarehouseCode;      // the warehouse last chosen on a line
-    QString m_lineWarehouseName;
+    LineWarehouses m_warehouses{*this};
     QVariantMap m_gsp;                // [GSP] back-fill settings read at creation
     bool m_busy = false;
 };

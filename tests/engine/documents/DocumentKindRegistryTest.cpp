@@ -26,7 +26,8 @@ TEST(DocumentKindRegistry, EveryKindIsRegisteredOnceAndFitsTheCatalogue)
                                   QStringLiteral("PDD"), QStringLiteral("SKD"),
                                   QStringLiteral("FKD"), QStringLiteral("SRD"), QStringLiteral("ZCD"),
                                   QStringLiteral("FSD"), QStringLiteral("TXD"), QStringLiteral("ZZD"),
-                                  QStringLiteral("HXD"), QStringLiteral("JZPZ")}));
+                                  QStringLiteral("HXD"), QStringLiteral("JZPZ"), QStringLiteral("QCWLD"),
+                                  QStringLiteral("QCKCD"), QStringLiteral("QCKMD")}));
     const struct {
         const char *code;
         const char *title; // nullptr: no such kind

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "base/Decimal.h"
+#include "base/RowSet.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace meddesk {
+
+// The formulas of the balance sheet's lines (GG_ZCFZB.GS1, GS2): line numbers each preceded by
+// "H", joined by "+" and "-" ("H4-H5"); a first term without a sign adds. The text is parsed into
+// line numbers and signs and evaluated in memory; it never reaches SQL.
+
+struct FormulaTerm {
+    int line = 0;
+    int sign = 1; // +1 or -1
+};
+// The terms of a formula; nullopt for any other text (a term that is not "H" and a whole number,
+// a sign missing between terms, an empty term). Blanks are ignored.
+std::optional<QList<FormulaTerm>> ParseStatementFormula(const QString &text);
+
+inline const QString kBadFormulaPattern = QStringLiteral("第[%s]行[%s]的计算公式[%s]不正确！\n\n公式只能由\"H\"加行次，用\"+\"或\"-\"连接而成，例如：H4-H5");
+// The first refusal among the rows of a definition (ID, KMMC1, GS1, KMMC2, GS2), naming the row,
+// the line's name and the formula; empty when every formula parses.
+QString CheckStatementFormulas(const RowSet &definition);
+
+// The four line tables of one side, indexed by line number 1..size.
+struct StatementLineTables {
+    QList<Decimal> nc, jf, df, ye;
+    explicit StatementLineTables(int size = 0);
+    int size() const { return static_cast<int>(nc.size()); }
+    // Stores a line's four figures; a line number outside the tables writes nothing.
+    void store(int line, const Decimal &ncValue, const Decimal &jfValue, const Decimal &dfValue, const Decimal &yeValue);
+};
+
+struct StatementFigures {
+    Decimal nc, jf, df, ye;
+};
+// The terms over the tables: a line outside them, or not yet computed, counts as 0.
+StatementFigures EvaluateStatementFormula(const QList<FormulaTerm> &terms, const StatementLineTables &tables);
+
+} // namespace meddesk
