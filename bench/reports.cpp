@@ -1,6 +1,7 @@
 // The report frame: a 100,000-row result table filled, merged, totalled and sorted; the
 // purchase-order summary, the purchase summary and the sales summary by each grouping over a year
-// of 1,000,000 audited lines each (with 100,000 return lines against the last two). The file kind
+// of 1,000,000 audited lines each (with 100,000 return lines against the last two); the sales
+// journal's count and first page of a month. The file kind
 // always runs; the server kind runs when MEDDESK_TEST_PG ("host:port") names a PostgreSQL server.
 //
 //   build/bench/bench_reports [--benchmark_filter=...]
@@ -35,6 +36,7 @@ Connection &Prepared(size_t k)
         BuildAccountSet(*g_kinds[k].db, Catalogue::builtIn(), false, 0);
         GenerateDevices(*g_kinds[k].db, kDevices);
         FillPurchaseOrders(*g_kinds[k].db, kOrderLines, kDevices);
+        FillCategories(*g_kinds[k].db);
         FillPartners(*g_kinds[k].db, QStringLiteral("G"), 200);
         FillPartners(*g_kinds[k].db, QStringLiteral("C"), 200);
         FillLineDocuments(*g_kinds[k].db, QStringLiteral("RKD"), QStringLiteral("RK"), kOrderLines, kDevices);
@@ -101,6 +103,26 @@ void SummaryByGrouping(benchmark::State &state, size_t k, const QString &form, i
     }
 }
 
+// The sales journal over March: its count and first page of 200 lines.
+void JournalFirstPage(benchmark::State &state, size_t k)
+{
+    Connection &db = Prepared(k);
+    LoginContext login;
+    login.UserLoginName = QStringLiteral("admin");
+    login.HideCost = false;
+    const ReportEnv env = ReportEnvFromLogin(&db, login);
+    const ReportDefinition &def = *FindReport(u"TFormCX_LSZ_XS");
+    ReportRequest request;
+    request.from = QDate(2026, 3, 1);
+    request.to = QDate(2026, 3, 31);
+    for (auto _ : state) {
+        const ReportStatement statement = ListStatement(def, env, request);
+        const int count = CountStatementRows(db, statement);
+        const RowSet page = FetchStatementRows(db, statement, {}, {}, false, def.listKey, 0, 200);
+        benchmark::DoNotOptimize(count + page.rowCount());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -123,6 +145,10 @@ int main(int argc, char **argv)
                     ->Iterations(3);
             }
         }
+    }
+    for (size_t k = 0; k < g_kinds.size(); ++k) {
+        const std::string name = "SalesJournalFirstPage/" + g_kinds[k].name.toStdString();
+        benchmark::RegisterBenchmark(name.c_str(), JournalFirstPage, k)->Unit(benchmark::kMillisecond)->Iterations(5);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

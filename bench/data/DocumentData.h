@@ -138,6 +138,16 @@ inline void FillLineDocuments(Connection &db, const QString &kind, const QString
     db.execute(QStringLiteral("analyze"));
 }
 
+// The device categories "01" .. "09" GenerateDevices gives its devices.
+inline void FillCategories(Connection &db)
+{
+    Transaction tx(db);
+    db.execute(QStringLiteral("delete from BM_SPLB where BM in ('01','02','03','04','05','06','07','08','09')"));
+    db.execute(QStringLiteral("insert into BM_SPLB(BM, MC, CC, QY_FLAG) select '0' || (i + 1), '类别' || (i + 1), 0, 'T' from %1")
+                   .arg(NumberRows(db, 9)));
+    tx.commit();
+}
+
 // Stock rows: `rows` batches spread over `devices` devices, five departments and three warehouses,
 // a quarter of them used up (KCSL 0).
 inline void FillStockRows(Connection &db, int rows, int devices)

@@ -5,6 +5,7 @@
 #include "reports/PurchaseReports.h"
 #include "reports/SalesReceiptReport.h"
 #include "reports/SalesReports.h"
+#include "reports/SlowMovingReport.h"
 #include "sql/Catalogue.h"
 
 #include <QHash>
@@ -40,7 +41,7 @@ QList<ReportDefinition> &registry()
     static QList<ReportDefinition> reports = [] {
         QList<ReportDefinition> out;
         out << PurchaseOrderReports();
-        out << PurchaseReports() << SalesReports() << JournalReports() << SalesReceiptReports();
+        out << PurchaseReports() << SalesReports() << JournalReports() << SalesReceiptReports() << SlowMovingReports();
         return out;
     }();
     return reports;
@@ -151,7 +152,7 @@ QStringList CheckReportDefinition(const ReportDefinition &def, const Catalogue &
         if (def.defaultRanking < 0 || def.defaultRanking >= def.rankings.size())
             problems << name + QStringLiteral(": default ranking out of range");
     }
-    if (def.sources.isEmpty() && def.listParts.isEmpty() && !def.runHook)
+    if (def.sources.isEmpty() && def.listParts.isEmpty() && !def.runHook && !def.statementHook)
         problems << name + QStringLiteral(": no statement");
     QList<ReportSource> statements = def.sources;
     for (const ReportListPart &part : def.listParts) {

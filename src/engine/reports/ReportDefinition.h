@@ -16,6 +16,7 @@ class Connection;
 class ResultTable;
 struct ReportEnv;
 struct ReportRequest;
+struct ReportStatement;
 
 // How a report window starts its two dates.
 enum class ReportDates { WorkingDay, MonthStart, YearStart, OneDate, None };
@@ -56,6 +57,10 @@ struct FrameConfig {
     QString footerSums;           // "SL,JE,SE,HJ,ZKJE"
     bool userLayout = false;      // the user's grid layout under the component name
     bool resultConditions = false;    // the condition dialog offers the common items of the result columns
+    QString partnerLabel = QStringLiteral("往来单位：");
+    QString partnerNotFound = QStringLiteral("无符合条件的往来单位！");
+    // "销量：" rb1 "=", rb2 "<", rb3 "<=" (chosen) and Edit_XL "0": the sales threshold.
+    bool thresholdBox = false;
 };
 
 enum class ReportColumnType { Text, Decimal, Integer, Date, DateTime };
@@ -214,6 +219,8 @@ struct ReportDefinition {
     std::function<void(int grouping)> closingGrouping;
     // The rows in the end ordered by this column, empty cells first, instead of the key.
     QString resultOrder;
+    // A list whose statement no declaration can say: made by the hook from the run's request.
+    std::function<ReportStatement(const ReportEnv &env, const ReportRequest &request)> statementHook;
 
     const ReportColumn *column(QStringView field) const;
     bool deptBox() const { return frame.deptBox; }

@@ -374,6 +374,12 @@ SqlCondition ListPartCondition(const ReportDefinition &def, const ReportListPart
 
 ReportStatement ListStatement(const ReportDefinition &def, const ReportEnv &env, const ReportRequest &request)
 {
+    if (def.statementHook && env.db) {
+        ReportStatement out = def.statementHook(env, request);
+        if (out.defaultOrder.isEmpty())
+            out.defaultOrder = def.listOrder;
+        return out;
+    }
     if ((def.sources.isEmpty() && def.listParts.isEmpty()) || !env.db)
         throw ServiceError(QStringLiteral("报表没有查询！"));
     const ReportGrouping *grouping = groupingOf(def, request);

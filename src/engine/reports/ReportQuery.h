@@ -45,6 +45,8 @@ struct ReportRequest {
     // The dialog's items and saved rows, which a list of several parts rebuilds for each part.
     QList<ConditionItem> conditionItems;
     QList<SavedCondition> conditionRows;
+    int thresholdMode = 2;                     // the sales threshold: 0 "=", 1 "<", 2 "<="
+    QString threshold = QStringLiteral("0");
 };
 
 // Throws std::invalid_argument unless `column` is a plain column name, optionally after an alias.

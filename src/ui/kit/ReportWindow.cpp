@@ -231,20 +231,20 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
     }
     top->addStretch();
     QWidget *boxes = nullptr;
-    if (f.partnerBox || f.codeBoxes || f.settleBoxes) {
+    if (f.partnerBox || f.codeBoxes || f.settleBoxes || f.thresholdBox) {
         boxes = new QWidget(this);
         boxes->setObjectName(QStringLiteral("Panel2"));
         auto *row = new QHBoxLayout(boxes);
         row->setContentsMargins(0, 0, 0, 0);
-        auto edit = [&](const char *label, const char *name) {
-            row->addWidget(new QLabel(QString::fromUtf8(label), boxes));
+        auto edit = [&](const QString &label, const char *name) {
+            row->addWidget(new QLabel(label, boxes));
             auto *e = new QLineEdit(boxes);
             e->setObjectName(QString::fromLatin1(name));
             row->addWidget(e);
             return e;
         };
         if (f.partnerBox) {
-            Edit_WLDW = edit("往来单位：", "Edit_WLDW");
+            Edit_WLDW = edit(f.partnerLabel, "Edit_WLDW");
             auto *pick = new QToolButton(boxes);
             pick->setObjectName(QStringLiteral("btWLDW"));
             pick->setText(QStringLiteral("..."));
@@ -258,8 +258,25 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
             connect(pick, &QToolButton::clicked, this, &ReportWindow::btWLDWClick);
         }
         if (f.codeBoxes) {
-            Edit_JGBM = edit("电子监管码：", "Edit_JGBM");
-            Edit_PSID = edit("产品序列号：", "Edit_PSID");
+            Edit_JGBM = edit(QStringLiteral("电子监管码："), "Edit_JGBM");
+            Edit_PSID = edit(QStringLiteral("产品序列号："), "Edit_PSID");
+        }
+        if (f.thresholdBox) {
+            row->addWidget(new QLabel(QStringLiteral("销量："), boxes));
+            m_threshold = new QButtonGroup(boxes);
+            const char *names[] = {"rb1", "rb2", "rb3"};
+            const char *signs[] = {"=", "<", "<="};
+            for (int i = 0; i < 3; ++i) {
+                auto *b = new QRadioButton(QString::fromLatin1(signs[i]), boxes);
+                b->setObjectName(QString::fromLatin1(names[i]));
+                m_threshold->addButton(b, i);
+                row->addWidget(b);
+            }
+            m_threshold->button(2)->setChecked(true);
+            Edit_XL = new QLineEdit(QStringLiteral("0"), boxes);
+            Edit_XL->setObjectName(QStringLiteral("Edit_XL"));
+            Edit_XL->setMaximumWidth(8 * fontMetrics().averageCharWidth() + 12);
+            row->addWidget(Edit_XL);
         }
         if (f.settleBoxes) {
             CheckBox1 = new QCheckBox(QStringLiteral("未结清(未结算>0)"), boxes);
@@ -370,7 +387,8 @@ void ReportWindow::Edit_WLDWExit()
     guarded([this] {
         RowSet partner;
         QApplication::restoreOverrideCursor();
-        const TextLookup found = LookupPartnerByText(*m_db, Edit_WLDW->text().trimmed(), partner);
+        const TextLookup found =
+            LookupPartnerByText(*m_db, Edit_WLDW->text().trimmed(), partner, false, false, m_def.frame.partnerNotFound);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (found == TextLookup::NotFound || partner.isEmpty()) {
             Edit_WLDW->clear();
@@ -442,6 +460,10 @@ ReportRequest ReportWindow::request() const
         r.openOnly = CheckBox1->isChecked();
         r.settledOnly = CheckBox2->isChecked();
     }
+    if (m_threshold) {
+        r.thresholdMode = m_threshold->checkedId();
+        r.threshold = Edit_XL->text().trimmed();
+    }
     r.conditionItems = m_conditionItems;
     r.conditionRows = m_conditionRows;
     return r;
@@ -489,6 +511,13 @@ void ReportWindow::ComboBox1Change()
 
 void ReportWindow::run()
 {
+    // A threshold that is no number counts as 0.
+    if (Edit_XL) {
+        bool ok = false;
+        Decimal::fromString(Edit_XL->text().trimmed(), &ok);
+        if (!ok)
+            Edit_XL->setText(QStringLiteral("0"));
+    }
     const ReportRequest r = request();
     m_fromText = DateText(r.from);
     m_toText = DateText(r.to);

@@ -110,6 +110,8 @@ private:
     QLabel *stWLDW = nullptr;
     QLineEdit *Edit_JGBM = nullptr;
     QLineEdit *Edit_PSID = nullptr;
+    QButtonGroup *m_threshold = nullptr;
+    QLineEdit *Edit_XL = nullptr;
     QCheckBox *CheckBox1 = nullptr;
     QCheckBox *CheckBox2 = nullptr;
     QList<ConditionItem> m_conditionItems;

@@ -666,4 +666,45 @@ TEST_P(PurchaseSalesReportTest, ReceiptsGoToTheirMethodColumnsAndAMethodWithoutO
     }
 }
 
+TEST_P(PurchaseSalesReportTest, SlowMovingDevicesPassTheThresholdWithUnsoldCountingAsZero)
+{
+    db().execute(QStringLiteral("insert into BM_SP(BM, MC, LB) values ('E', '器械E', '01')"));
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE) values "
+                                "('01', '01', 'B', 'P5', '', '', '', 3, 30), ('01', '01', 'E', 'P6', '', '', '', 4, 40)"));
+    const ReportDefinition &def = *FindReport(u"TFormXS105");
+    struct Case {
+        const char *name;
+        int mode;
+        const char *threshold;
+        QString dept;
+        QString category;
+        LoginContext login;
+        QStringList lines; // BM/XS_SL/KC_SL
+    } cases[] = {
+        {"at most 0: the unsold in stock", 2, "0", QStringLiteral("%"), QStringLiteral("%"), Admin(), {QStringLiteral("E//4")}},
+        {"equal to 0 written as 0.00", 0, "0.00", QStringLiteral("%"), QStringLiteral("%"), Admin(), {QStringLiteral("E//4")}},
+        {"equal to 4: never the unsold", 0, "4", QStringLiteral("%"), QStringLiteral("%"), Admin(), {QStringLiteral("A/4/7")}},
+        {"below 2, by category then code", 1, "2", QStringLiteral("%"), QStringLiteral("%"), Admin(),
+         {QStringLiteral("E//4"), QStringLiteral("B/1/3")}},
+        {"no number counts as 0", 2, "abc", QStringLiteral("%"), QStringLiteral("%"), Admin(), {QStringLiteral("E//4")}},
+        {"within a category", 2, "10", QStringLiteral("%"), QStringLiteral("0101"), Admin(), {QStringLiteral("B/1/3")}},
+        {"sales of other departments do not count", 2, "10", QStringLiteral("02"), QStringLiteral("%"), Admin(),
+         {QStringLiteral("A//2")}},
+        {"marked devices hidden", 1, "2", QStringLiteral("%"), QStringLiteral("%"), User(QStringLiteral("'01','02'")),
+         {QStringLiteral("E//4")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportRequest r;
+        r.from = QDate(2026, 3, 1);
+        r.to = QDate(2026, 3, 5);
+        r.dept = c.dept;
+        r.category = c.category;
+        r.thresholdMode = c.mode;
+        r.threshold = QString::fromLatin1(c.threshold);
+        const ReportStatement st = ListStatement(def, ReportEnvFromLogin(&db(), c.login), r);
+        EXPECT_EQ(Lines(FetchStatementRows(db(), st, {}, {}, false, def.listKey, 0, 100), {"BM", "XS_SL", "KC_SL"}), c.lines);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, PurchaseSalesReportTest, kBothKinds, KindName);
