@@ -58,6 +58,14 @@ QStringList Lines(const RowSet &rows, const QList<const char *> &columns)
     return out;
 }
 
+// Devices A (category 01), B (0101, marked "*") and C (02).
+void InsertThreeDevices(Connection &db)
+{
+    db.execute(QStringLiteral("insert into BM_SP(BM, MC, XHGG, JLDW, LB, BJ) values "
+                              "('A', '器械A', 'a1', '个', '01', null), ('B', '器械B', 'b1', '盒', '0101', '*'), "
+                              "('C', '器械C', 'c1', '个', '02', '')"));
+}
+
 TEST(ReportConditions, DatesDepartmentsAndMarksBindEveryValue)
 {
     const ReportEnv admin = ReportEnvFromLogin(nullptr, Admin());
@@ -191,9 +199,7 @@ protected:
         AccountSetTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        db().execute(QStringLiteral("insert into BM_SP(BM, MC, XHGG, JLDW, LB, BJ) values "
-                                    "('A', '器械A', 'a1', '个', '01', null), ('B', '器械B', 'b1', '盒', '0101', '*'), "
-                                    "('C', '器械C', 'c1', '个', '02', '')"));
+        InsertThreeDevices(db());
         order("DH1", QDateTime(QDate(2026, 3, 5), QTime(0, 0)), "01", "G1", "供一", "T",
               {{"A", "10", "30", "3.9", "33.9", "0", "10"}, {"B", "2", "20", "2.6", "22.6", "2", "0"}});
         // Timed later on the to date: a bare-date range ending that day leaves it out.
@@ -409,9 +415,7 @@ protected:
         AccountSetTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        db().execute(QStringLiteral("insert into BM_SP(BM, MC, XHGG, JLDW, LB, BJ) values "
-                                    "('A', '器械A', 'a1', '个', '01', null), ('B', '器械B', 'b1', '盒', '0101', '*'), "
-                                    "('C', '器械C', 'c1', '个', '02', '')"));
+        InsertThreeDevices(db());
         db().execute(QStringLiteral("insert into BM_SPLB(BM, MC, QY_FLAG) values ('01', '类一', 'T'), ('0101', '类一一', 'T')"));
         db().execute(QStringLiteral("insert into BM_WLDW(BM, MC, LB) values ('C1', '客一', 'K1'), ('C2', '客二', 'K2'), "
                                     "('C3', '客三', 'K1')"));
