@@ -179,7 +179,9 @@ QStringList CheckReportDefinition(const ReportDefinition &def, const Catalogue &
             if (!catalogue.table(it.value()))
                 problems << where + QStringLiteral(": unknown table ") + it.value();
         checkReferences(s.sql, aliases, catalogue, where, problems);
-        QStringList conditionColumns{def.dateColumn, def.deptBox() ? def.deptColumn : QString(),
+        QStringList conditionColumns{s.undated ? QString() : def.dateColumn, def.deptBox() ? def.deptColumn : QString(),
+                                     s.byMethod && def.frame.methodBox ? def.methodColumn : QString(),
+                                     def.frame.partnerBox ? def.partnerColumn : QString(),
                                      def.frame.categoryBox ? def.categoryColumn : QString(), def.goodsMarkColumn};
         for (const ReportGrouping &g : def.groupings)
             conditionColumns << g.codeExpr << g.nameExpr;

@@ -61,6 +61,12 @@ struct FrameConfig {
     QString partnerNotFound = QStringLiteral("无符合条件的往来单位！");
     // "销量：" rb1 "=", rb2 "<", rb3 "<=" (chosen) and Edit_XL "0": the sales threshold.
     bool thresholdBox = false;
+    bool methodBox = false;       // DBLookupComboBox_JSFS "结算方式：", "全部" first
+    QString partnerRequired;      // the run refuses an empty partner box with this text
+    // A check box that shows only the rows whose column is above 0, applied after a run and on
+    // every change without a run.
+    QString positiveFilterColumn;
+    QString positiveFilterCaption;
 };
 
 enum class ReportColumnType { Text, Decimal, Integer, Date, DateTime };
@@ -112,6 +118,8 @@ struct ReportSource {
     // Per target, in order, where targets differ (returns set their own columns and subtract their
     // cost from the sales'); empty: `mode` for every target.
     QList<SourceMode> targetModes;
+    bool undated = false;         // without the run's date range (the stock rows)
+    bool byMethod = false;        // narrowed by the settlement-method box
 };
 
 // One statement of a list joined from several by "union all" (the journals), with {WHERE}. A
@@ -207,6 +215,7 @@ struct ReportDefinition {
     QString supervisionColumn = QStringLiteral("M.JGBM");
     QString serialColumn = QStringLiteral("M.PSID");
     QString openAmountColumn = QStringLiteral("Z.WJS");
+    QString methodColumn = QStringLiteral("Z.JSFSBM");
     // Made when a window opens, on its own copy: columns read from the account set, fixed for the
     // window's life.
     std::function<void(Connection &db, ReportDefinition &def)> prepare;

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace meddesk {
 
 ReportEnv ReportEnvFromLogin(Connection *db, const LoginContext &login)
@@ -215,10 +217,22 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
     const ReportGroupingJoin *join = grouping ? def.groupingJoin(request.grouping) : nullptr;
     if (join && join->needsDept && def.frame.deptBox && (request.dept.isEmpty() || request.dept == kAllCode))
         throw ServiceError(QStringLiteral("请选择[部门]！"));
+    if (!def.frame.partnerRequired.isEmpty() && request.partner.isEmpty())
+        throw ServiceError(def.frame.partnerRequired);
     Connection &db = *env.db;
-    const SqlCondition where = ReportWhere(def, env, request);
+    const SqlCondition dated = ReportWhere(def, env, request);
+    SqlCondition undated;
+    if (std::any_of(def.sources.cbegin(), def.sources.cend(), [](const ReportSource &s) { return s.undated; })) {
+        ReportDefinition withoutDates = def;
+        withoutDates.dateColumn.clear();
+        undated = ReportWhere(withoutDates, env, request);
+    }
+    const bool byMethod = def.frame.methodBox && !request.method.isEmpty() && request.method != kAllCode;
     RowSet &rows = table.rows();
     for (const ReportSource &source : def.sources) {
+        SqlCondition where = source.undated ? undated : dated;
+        if (source.byMethod && byMethod)
+            where = where && SqlCondition{RequireColumnRef(def.methodColumn) + QStringLiteral(" = ?"), {request.method}};
         const QString sql = ExpandReportSql(source.sql, db.dialect(), grouping, where.text, join);
         QList<int> targetColumn;
         QList<int> keyPos;   // per key column, its place among the targets

@@ -47,6 +47,7 @@ struct ReportRequest {
     QList<SavedCondition> conditionRows;
     int thresholdMode = 2;                     // the sales threshold: 0 "=", 1 "<", 2 "<="
     QString threshold = QStringLiteral("0");
+    QString method;                            // the settlement-method box; empty or "%": any
 };
 
 // Throws std::invalid_argument unless `column` is a plain column name, optionally after an alias.

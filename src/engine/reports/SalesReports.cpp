@@ -168,6 +168,63 @@ ReportDefinition salesDetail()
     return d;
 }
 
+// The goods of one supplier (by the devices' GHSBM): stock-ins net of purchase returns, sales net
+// of sales returns (those two narrowed by the settlement method), the stock now.
+ReportDefinition supplierAnalysis()
+{
+    ReportDefinition d;
+    d.frame.formName = QStringLiteral("TFormXS104");
+    d.frame.caption = QStringLiteral("供货商销售分析表");
+    d.frame.menuItem = QStringLiteral("XS_GHSXSFX");
+    d.frame.printCode = QStringLiteral("XS104");
+    d.frame.gridPrintLabel = QStringLiteral("销售日期:");
+    d.frame.dates = ReportDates::YearStart;
+    d.frame.partnerBox = true;
+    d.frame.partnerKind = QStringLiteral("GHS");
+    d.frame.partnerLabel = QStringLiteral("供货商：");
+    d.frame.partnerRequired = QStringLiteral("请选择供货商！");
+    d.frame.methodBox = true;
+    d.frame.positiveFilterColumn = QStringLiteral("XSSL");
+    d.frame.positiveFilterCaption = QStringLiteral("不显示销售数量零的器械");
+    d.frame.extraCostColumns = QStringLiteral("[RKSL][RKJE]");
+    QList<ReportColumn> goods = GoodsColumns(100);
+    goods.last().size = 4;
+    d.columns << goods << FigureColumn("RKSL", "入库|数量", 10, true) << FigureColumn("RKJE", "入库|金额", 10, true)
+              << FigureColumn("XSSL", "销售|数量") << FigureColumn("XSJE", "销售|金额")
+              << FigureColumn("XSCB", "销售|成本", 10, true) << FigureColumn("XSML", "销售|毛利", 10, true)
+              << FigureColumn("KCSL", "库存|数量") << FigureColumn("KCJE", "库存|金额", 10, true);
+    d.keyColumns = {QStringLiteral("SPBM")};
+    d.partnerColumn = QStringLiteral("S.GHSBM");
+    d.goodsMarkColumn = QStringLiteral("S.BJ");
+    const QString lines = QStringLiteral("select %1 from %2_ZB Z,%2_MX M,BM_SP S where Z.ID=M.ID and M.SPBM=S.BM and "
+                                         "Z.SH='T'{WHERE} group by ") + GoodsSelect();
+    auto source = [&](const char *kind, const QString &sums, const QStringList &targets, SourceMode mode, bool byMethod) {
+        ReportSource s;
+        s.sql = lines.arg(GoodsSelect() + sums, QString::fromLatin1(kind));
+        s.targets = GoodsTargets() + targets;
+        s.mode = mode;
+        s.byMethod = byMethod;
+        return s;
+    };
+    const QString bought = QStringLiteral(",sum(M.SL),sum(M.JE)"), sold = QStringLiteral(",sum(M.SL),sum(M.JE),sum(M.XSCB),sum(M.XSML)");
+    d.sources = {source("RKD", bought, Targets({"RKSL", "RKJE"}), SourceMode::Add, false),
+                 source("THD", bought, Targets({"RKSL", "RKJE"}), SourceMode::Subtract, false),
+                 source("XSD", sold, Targets({"XSSL", "XSJE", "XSCB", "XSML"}), SourceMode::Add, true),
+                 source("XTD", sold, Targets({"XSSL", "XSJE", "XSCB", "XSML"}), SourceMode::Subtract, true)};
+    ReportSource stock;
+    stock.sql = QStringLiteral("select ") + GoodsSelect() +
+                QStringLiteral(",sum(Z.KCSL),sum(Z.KCJE) from KC_KCDTB Z,BM_SP S where Z.SPBM=S.BM{WHERE} group by ") +
+                GoodsSelect() + QStringLiteral(" having sum(Z.KCSL)<>0");
+    stock.targets = GoodsTargets() + Targets({"KCSL", "KCJE"});
+    stock.undated = true;
+    d.sources << stock;
+    d.totals.labelColumn = d.totals.fallbackColumn = QStringLiteral("SPMC");
+    d.totals.label = QStringLiteral("合  计");
+    rankedByMargin(d, {{"销售数量排行榜", "XSSL"}, {"销售金额排行榜", "XSJE"}, {"销售毛利排行榜", "XSML"}, {"不使用排行榜功能", ""}});
+    d.opens = RowOpens::GoodsPicture;
+    return d;
+}
+
 } // namespace
 
 void FillStockColumn(const ReportEnv &env, const ReportRequest &request, ResultTable &table)
@@ -190,7 +247,7 @@ void FillStockColumn(const ReportEnv &env, const ReportRequest &request, ResultT
 
 QList<ReportDefinition> SalesReports()
 {
-    return {orderSummary(), orderDetail(), salesSummary(), salesDetail()};
+    return {orderSummary(), orderDetail(), salesSummary(), salesDetail(), supplierAnalysis()};
 }
 
 } // namespace meddesk

@@ -4,6 +4,7 @@
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
 #include "services/ListRoutines.h"
+#include "services/SettlementMethods.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
 #include "ui/kit/BarButtons.h"
@@ -231,7 +232,7 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
     }
     top->addStretch();
     QWidget *boxes = nullptr;
-    if (f.partnerBox || f.codeBoxes || f.settleBoxes || f.thresholdBox) {
+    if (f.partnerBox || f.codeBoxes || f.settleBoxes || f.thresholdBox || f.methodBox || !f.positiveFilterColumn.isEmpty()) {
         boxes = new QWidget(this);
         boxes->setObjectName(QStringLiteral("Panel2"));
         auto *row = new QHBoxLayout(boxes);
@@ -260,6 +261,28 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
         if (f.codeBoxes) {
             Edit_JGBM = edit(QStringLiteral("电子监管码："), "Edit_JGBM");
             Edit_PSID = edit(QStringLiteral("产品序列号："), "Edit_PSID");
+        }
+        if (f.methodBox) {
+            row->addWidget(new QLabel(QStringLiteral("结算方式："), boxes));
+            DBLookupComboBox_JSFS = new QComboBox(boxes);
+            DBLookupComboBox_JSFS->setObjectName(QStringLiteral("DBLookupComboBox_JSFS"));
+            DBLookupComboBox_JSFS->addItem(QStringLiteral("全部"), kAllCode);
+            if (m_db) {
+                try {
+                    const RowSet methods = SettlementMethodsInUse(*m_db);
+                    for (int r = 0; r < methods.rowCount(); ++r)
+                        DBLookupComboBox_JSFS->addItem(methods.text(r, u"MC"), methods.text(r, u"BM"));
+                } catch (const DbError &e) {
+                    ShowMessageBox(e.message());
+                }
+            }
+            row->addWidget(DBLookupComboBox_JSFS);
+        }
+        if (!f.positiveFilterColumn.isEmpty()) {
+            m_positiveFilter = new QCheckBox(f.positiveFilterCaption, boxes);
+            m_positiveFilter->setObjectName(QStringLiteral("CheckBox1"));
+            row->addWidget(m_positiveFilter);
+            connect(m_positiveFilter, &QCheckBox::toggled, this, [this] { applyPositiveFilter(); });
         }
         if (f.thresholdBox) {
             row->addWidget(new QLabel(QStringLiteral("销量："), boxes));
@@ -460,6 +483,8 @@ ReportRequest ReportWindow::request() const
         r.openOnly = CheckBox1->isChecked();
         r.settledOnly = CheckBox2->isChecked();
     }
+    if (DBLookupComboBox_JSFS)
+        r.method = DBLookupComboBox_JSFS->currentData().toString();
     if (m_threshold) {
         r.thresholdMode = m_threshold->checkedId();
         r.threshold = Edit_XL->text().trimmed();
@@ -542,6 +567,7 @@ void ReportWindow::run()
     } else {
         RunReport(m_def, m_env, r, m_result);
         m_model->setRowSet(m_result.rows());
+        applyPositiveFilter();
     }
     m_ran = true;
     showCaptions();
@@ -555,6 +581,23 @@ void ReportWindow::run()
         m_grid->setCurrentIndex(m_model->index(0, 0));
 }
 
+void ReportWindow::applyPositiveFilter()
+{
+    if (!m_positiveFilter || m_def.directList)
+        return;
+    if (!m_positiveFilter->isChecked()) {
+        m_model->setRowFilter(std::nullopt);
+        return;
+    }
+    const RowSet &rows = m_model->rowSet();
+    const int c = rows.indexOf(m_def.frame.positiveFilterColumn);
+    QList<int> kept;
+    for (int r = 0; c >= 0 && r < rows.rowCount(); ++r)
+        if (Decimal::fromVariant(rows.value(r, c)) > Decimal())
+            kept << r;
+    m_model->setRowFilter(kept);
+}
+
 void ReportWindow::RadioGroup1Click()
 {
     if (!m_rankings || m_def.directList)
@@ -562,6 +605,7 @@ void ReportWindow::RadioGroup1Click()
     guarded([this] {
         ApplyReportRanking(m_def, m_rankings->checkedId(), m_result);
         m_model->setRowSet(m_result.rows());
+        applyPositiveFilter();
         if (m_model->rowCount() > 0)
             m_grid->setCurrentIndex(m_model->index(0, 0));
     });

@@ -89,6 +89,8 @@ private:
     void resolvePrintFormat();
     void showCaptions();
     void run();
+    // The positive filter's check box: the rows of the last run shown or filtered, without a run.
+    void applyPositiveFilter();
     // The print and export title: the caption, with the grouping where the report says so.
     QString reportTitle() const;
 
@@ -111,6 +113,8 @@ private:
     QLineEdit *Edit_JGBM = nullptr;
     QLineEdit *Edit_PSID = nullptr;
     QButtonGroup *m_threshold = nullptr;
+    QComboBox *DBLookupComboBox_JSFS = nullptr;
+    QCheckBox *m_positiveFilter = nullptr;
     QLineEdit *Edit_XL = nullptr;
     QCheckBox *CheckBox1 = nullptr;
     QCheckBox *CheckBox2 = nullptr;

@@ -711,4 +711,40 @@ TEST_P(PurchaseSalesReportTest, SlowMovingDevicesPassTheThresholdWithUnsoldCount
     }
 }
 
+TEST_P(PurchaseSalesReportTest, ASuppliersDevicesNetTheirReturnsAndOnlySalesFollowTheMethod)
+{
+    db().execute(QStringLiteral("update BM_SP set GHSBM = case when BM = 'B' then 'G2' else 'G1' end"));
+    db().execute(QStringLiteral("update XSD_ZB set JSFSBM = case when ID = 'S1' then '01' else '02' end"));
+    const ReportDefinition &def = *FindReport(u"TFormXS104");
+    struct Case {
+        const char *name;
+        QString method;
+        QStringList lines; // SPBM/RKSL/RKJE/XSSL/XSJE/XSCB/XSML/KCSL
+    } cases[] = {
+        {"every method", QStringLiteral("%"),
+         {QStringLiteral("/10/105/6/180/130/50/7"), QStringLiteral("A/9/90/3/150/90/60/7"), QStringLiteral("C/1/15/3/30/40/-10/")}},
+        {"one method narrows the sales and their returns only", QStringLiteral("01"),
+         {QStringLiteral("/10/105/4/200/120/80/7"), QStringLiteral("A/9/90/4/200/120/80/7"), QStringLiteral("C/1/15/////")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportRequest r;
+        r.from = QDate(2026, 3, 1);
+        r.to = QDate(2026, 3, 5);
+        r.partner = QStringLiteral("G1");
+        r.method = c.method;
+        ResultTable t = MakeResultTable(def);
+        RunReport(def, ReportEnvFromLogin(&db(), Admin()), r, t);
+        EXPECT_EQ(Lines(t.rows(), {"SPBM", "RKSL", "RKJE", "XSSL", "XSJE", "XSCB", "XSML", "KCSL"}), c.lines);
+    }
+    ReportRequest none;
+    ResultTable t = MakeResultTable(def);
+    try {
+        RunReport(def, ReportEnvFromLogin(&db(), Admin()), none, t);
+        ADD_FAILURE() << "no refusal";
+    } catch (const ServiceError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("请选择供货商！"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, PurchaseSalesReportTest, kBothKinds, KindName);
