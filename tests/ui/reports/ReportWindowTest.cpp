@@ -7,6 +7,12 @@
 #include "base/Messages.h"
 #include "context/Rights.h"
 #include "engine/services/XlsxReadBack.h"
+#include "reports/JournalReports.h"
+#include "reports/PurchaseOrderReports.h"
+#include "reports/PurchaseReports.h"
+#include "reports/SalesReceiptReport.h"
+#include "reports/SalesReports.h"
+#include "reports/SlowMovingReport.h"
 #include "services/ReviewWindowRegistry.h"
 #include "sql/Catalogue.h"
 #include "sql/Transaction.h"
@@ -550,6 +556,31 @@ private slots:
         for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
             sub->close();
         FlushDeletes();
+    }
+
+    void everyPurchaseAndSalesReportOpensFromItsMenuAndRuns()
+    {
+        QList<ReportDefinition> reports = PurchaseOrderReports();
+        reports << PurchaseReports() << SalesReports() << JournalReports() << SalesReceiptReports() << SlowMovingReports();
+        QStringList messages;
+        const MessageHandler previous = setMessageHandler(
+            [&](MessageKind, const QString &, const QString &text) { messages << text; });
+        TFormMain main(*m_dm);
+        main.show();
+        for (const ReportDefinition &def : reports) {
+            messages.clear();
+            QVERIFY2(main.isItemEnabled(def.frame.menuItem), qPrintable(def.frame.menuItem));
+            ReportWindow *w = OpenFromMenu<ReportWindow>(main, def.frame.menuItem.toLatin1().constData());
+            QVERIFY2(w, qPrintable(def.frame.menuItem));
+            Click(*w, "tbHZ");
+            // Only a report that needs its partner refuses the run, with its own words.
+            const QStringList expected = def.frame.partnerRequired.isEmpty() ? QStringList() : QStringList{def.frame.partnerRequired};
+            QVERIFY2(messages == expected, qPrintable(def.frame.formName + QStringLiteral(": ") + messages.join(u'|')));
+            for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+                sub->close();
+            FlushDeletes();
+        }
+        setMessageHandler(previous);
     }
 
     void aSalesOutboundOpensInReviewFromItsApprovalItem()
