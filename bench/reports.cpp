@@ -1,7 +1,8 @@
 // The report frame: a 100,000-row result table filled, merged, totalled and sorted; the
-// purchase-order summary by each grouping over a year of 1,000,000 audited order lines. The file
-// kind always runs; the server kind runs when MEDDESK_TEST_PG ("host:port") names a PostgreSQL
-// server.
+// purchase-order summary, the purchase summary and the sales summary by each grouping over a year
+// of 1,000,000 audited lines each (with 100,000 return lines against the last two); the sales
+// journal's count and first page of a month. The file kind
+// always runs; the server kind runs when MEDDESK_TEST_PG ("host:port") names a PostgreSQL server.
 //
 //   build/bench/bench_reports [--benchmark_filter=...]
 #include "BenchKinds.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr int kOrderLines = 1000000;
 constexpr int kDevices = 20000;
 constexpr int kResultRows = 100000;
+constexpr int kReturnLines = 100000;
 
 QTemporaryDir g_dir;
 std::vector<Kind> g_kinds;
@@ -34,6 +36,13 @@ Connection &Prepared(size_t k)
         BuildAccountSet(*g_kinds[k].db, Catalogue::builtIn(), false, 0);
         GenerateDevices(*g_kinds[k].db, kDevices);
         FillPurchaseOrders(*g_kinds[k].db, kOrderLines, kDevices);
+        FillCategories(*g_kinds[k].db);
+        FillPartners(*g_kinds[k].db, QStringLiteral("G"), 200);
+        FillPartners(*g_kinds[k].db, QStringLiteral("C"), 200);
+        FillLineDocuments(*g_kinds[k].db, QStringLiteral("RKD"), QStringLiteral("RK"), kOrderLines, kDevices);
+        FillLineDocuments(*g_kinds[k].db, QStringLiteral("THD"), QStringLiteral("TH"), kReturnLines, kDevices);
+        FillLineDocuments(*g_kinds[k].db, QStringLiteral("XSD"), QStringLiteral("XS"), kOrderLines, kDevices);
+        FillLineDocuments(*g_kinds[k].db, QStringLiteral("XTD"), QStringLiteral("XT"), kReturnLines, kDevices);
         filled[k] = true;
     }
     return *g_kinds[k].db;
@@ -45,13 +54,17 @@ void FillMergeTotalSort(benchmark::State &state)
 {
     const ReportDefinition &def = *FindReport(u"TFormCG001");
     const Decimal amount = Decimal::fromString(u"12.5"), less = Decimal::fromString(u"2.25");
+    // The keys as a statement delivers them, made before the clock runs.
+    QList<QVariantList> keys;
+    keys.reserve(kResultRows);
+    for (int i = 0; i < kResultRows; ++i)
+        keys.append({QStringLiteral("%1").arg((i * 7919) % kResultRows, 6, 10, QChar(u'0'))});
     for (auto _ : state) {
         ResultTable t = MakeResultTable(def);
         const int dhsl = t.rows().indexOf(u"DHSL"), dhje = t.rows().indexOf(u"DHJE");
         for (int pass = 0; pass < 2; ++pass) {
             for (int i = 0; i < kResultRows; ++i) {
-                const int key = (i * 7919) % kResultRows;
-                const int row = t.findOrAppend({QStringLiteral("%1").arg(key, 6, 10, QChar(u'0'))});
+                const int row = t.findOrAppend(keys[i]);
                 if (pass == 0) {
                     t.rows().setValue(row, 1, QStringLiteral("名称"));
                     t.add(row, dhsl, amount);
@@ -67,7 +80,7 @@ void FillMergeTotalSort(benchmark::State &state)
     }
 }
 
-void SummaryByGrouping(benchmark::State &state, size_t k, int grouping)
+void SummaryByGrouping(benchmark::State &state, size_t k, const QString &form, int grouping)
 {
     Connection &db = Prepared(k);
     LoginContext login;
@@ -75,15 +88,38 @@ void SummaryByGrouping(benchmark::State &state, size_t k, int grouping)
     login.HideCost = false;
     login.WorkingDate = QDate(2026, 12, 31);
     const ReportEnv env = ReportEnvFromLogin(&db, login);
-    const ReportDefinition &def = *FindReport(u"TFormCG001");
+    const ReportDefinition &def = *FindReport(form);
     ReportRequest request;
     request.from = QDate(2026, 1, 1);
     request.to = QDate(2026, 12, 31);
     request.grouping = grouping;
+    // A warehouse grouping needs a department.
+    if (const ReportGroupingJoin *join = def.groupingJoin(grouping); join && join->needsDept)
+        request.dept = QStringLiteral("01");
     for (auto _ : state) {
         ResultTable t = MakeResultTable(def);
         RunReport(def, env, request, t);
         benchmark::DoNotOptimize(t.rowCount());
+    }
+}
+
+// The sales journal over March: its count and first page of 200 lines.
+void JournalFirstPage(benchmark::State &state, size_t k)
+{
+    Connection &db = Prepared(k);
+    LoginContext login;
+    login.UserLoginName = QStringLiteral("admin");
+    login.HideCost = false;
+    const ReportEnv env = ReportEnvFromLogin(&db, login);
+    const ReportDefinition &def = *FindReport(u"TFormCX_LSZ_XS");
+    ReportRequest request;
+    request.from = QDate(2026, 3, 1);
+    request.to = QDate(2026, 3, 31);
+    for (auto _ : state) {
+        const ReportStatement statement = ListStatement(def, env, request);
+        const int count = CountStatementRows(db, statement);
+        const RowSet page = FetchStatementRows(db, statement, {}, {}, false, def.listKey, 0, 200);
+        benchmark::DoNotOptimize(count + page.rowCount());
     }
 }
 
@@ -95,13 +131,24 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     g_kinds = OpenKinds(g_dir);
     benchmark::RegisterBenchmark("ResultTable100000Rows", FillMergeTotalSort)->Unit(benchmark::kMillisecond);
-    const ReportDefinition &def = *FindReport(u"TFormCG001");
+    const std::pair<const char *, QString> summaries[] = {{"PurchaseOrderSummary", QStringLiteral("TFormCG001")},
+                                                          {"PurchaseSummary", QStringLiteral("TFormCG101")},
+                                                          {"SalesSummary", QStringLiteral("TFormXS101")}};
     for (size_t k = 0; k < g_kinds.size(); ++k) {
-        for (int g = 0; g < def.groupings.size(); ++g) {
-            const std::string name =
-                "PurchaseOrderSummary/" + g_kinds[k].name.toStdString() + "/" + def.groupings[g].item.toStdString();
-            benchmark::RegisterBenchmark(name.c_str(), SummaryByGrouping, k, g)->Unit(benchmark::kMillisecond)->Iterations(3);
+        for (const auto &[label, form] : summaries) {
+            const ReportDefinition &def = *FindReport(form);
+            for (int g = 0; g < def.groupings.size(); ++g) {
+                const std::string name = std::string(label) + "/" + g_kinds[k].name.toStdString() + "/" +
+                                         def.groupings[g].item.toStdString();
+                benchmark::RegisterBenchmark(name.c_str(), SummaryByGrouping, k, form, g)
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(3);
+            }
         }
+    }
+    for (size_t k = 0; k < g_kinds.size(); ++k) {
+        const std::string name = "SalesJournalFirstPage/" + g_kinds[k].name.toStdString();
+        benchmark::RegisterBenchmark(name.c_str(), JournalFirstPage, k)->Unit(benchmark::kMillisecond)->Iterations(5);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

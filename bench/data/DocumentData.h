@@ -20,6 +20,21 @@ inline QString NumberRows(Connection &db, int count)
                : QStringLiteral("generate_series(0, %1) n(i)").arg(count - 1);
 }
 
+// The days of 2026 in turn, as the i-th row's date.
+inline QString DayOfYear(Connection &db)
+{
+    return db.kind() == DBKind::File ? QStringLiteral("date('2026-01-01', '+' || (i % 365) || ' days') || ' 00:00:00'")
+                                     : QStringLiteral("timestamp '2026-01-01' + (i % 365) * interval '1 day'");
+}
+
+// One of `devices` device codes in turn ("000001" on, as GenerateDevices makes them).
+inline QString DeviceCode(Connection &db, int devices)
+{
+    const QString n = QStringLiteral("1 + i % %1").arg(devices);
+    return db.kind() == DBKind::File ? QStringLiteral("substr('00000' || (%1), -6, 6)").arg(n)
+                                     : QStringLiteral("lpad((%1)::text, 6, '0')").arg(n);
+}
+
 // Audited machine vouchers of 10 lines each: `lines` / 10 headers whose PZH spread over 100 days,
 // 20 user codes and the markers 9, 5, 4 and 3.
 inline void FillVouchers(Connection &db, int lines)
@@ -75,19 +90,81 @@ inline void FillBookableDocuments(Connection &db, const QString &kind, const QSt
 // "000001" on, as GenerateDevices makes them) with figures that vary by line.
 inline void FillPurchaseOrders(Connection &db, int lines, int devices)
 {
-    const bool file = db.kind() == DBKind::File;
-    const QString day = file ? QStringLiteral("date('2026-01-01', '+' || (i % 365) || ' days') || ' 00:00:00'")
-                             : QStringLiteral("timestamp '2026-01-01' + (i % 365) * interval '1 day'");
-    const QString pad = file ? QStringLiteral("substr('00000' || (%1), -%2, %2)") : QStringLiteral("lpad((%1)::text, %2, '0')");
     Transaction tx(db);
     db.execute(QStringLiteral("insert into DHD_ZB(ID, RQ, BMBM, BMMC, DWBM, DWMC, JBRBM, JBRMC, SH) "
                               "select 'DH' || i, %1, '0' || (1 + i % 5), '部门' || (1 + i % 5), 'G' || (i % 200), "
                               "'供货商' || (i % 200), 'E' || (i % 20), '采购员' || (i % 20), 'T' from %2")
-                   .arg(day, NumberRows(db, lines / 10)));
+                   .arg(DayOfYear(db), NumberRows(db, lines / 10)));
     db.execute(QStringLiteral("insert into DHD_MX(ID, XH, SPBM, SL, JE, SE, HJ, YDSL, WDSL) "
                               "select 'DH' || (i / 10), i % 10 + 1, %1, 1 + i % 7, 10 + i % 13, 1.3, 11.3 + i % 13, "
                               "i % 3, 1 + i % 7 - i % 3 from %2")
-                   .arg(pad.arg(QStringLiteral("1 + i % %1").arg(devices)).arg(6), NumberRows(db, lines)));
+                   .arg(DeviceCode(db, devices), NumberRows(db, lines)));
+    tx.commit();
+    db.execute(QStringLiteral("analyze"));
+}
+
+// `count` partners "G0" .. or "C0" .. (suppliers, kind 1; customers, kind 2) in ten partner categories.
+inline void FillPartners(Connection &db, const QString &prefix, int count)
+{
+    if (prefix != u"G" && prefix != u"C")
+        throw std::logic_error("FillPartners: G or C");
+    Transaction tx(db);
+    const bool supplier = prefix == u"G";
+    db.execute(QStringLiteral("insert into BM_WLDW(BM, MC, JP, LB, DWLX, QY_FLAG) "
+                              "select '%1' || i, '%2' || i, '%3' || i, '0' || (i % 10), %4, 'T' from %5")
+                   .arg(prefix, supplier ? QStringLiteral("供货商") : QStringLiteral("客户"),
+                        supplier ? QStringLiteral("GHS") : QStringLiteral("KH"), supplier ? QStringLiteral("1") : QStringLiteral("2"),
+                        NumberRows(db, count)));
+    tx.commit();
+}
+
+// Audited line documents of 10 lines each over the days of 2026, numbered `prefix` 0 ..: `lines` /
+// 10 headers of `kind` (RKD, THD purchase side with suppliers "G0" ..; XSD, XTD sales side with
+// customers "C0" ..) in five departments, 200 partners and 20 handlers; each line one of `devices`
+// devices in one of three warehouses, with figures that vary by line (the sales side with its cost
+// XSCB and margin XSML).
+inline void FillLineDocuments(Connection &db, const QString &kind, const QString &prefix, int lines, int devices)
+{
+    const bool sales = kind == u"XSD" || kind == u"XTD";
+    if (!sales && kind != u"RKD" && kind != u"THD")
+        throw std::logic_error("FillLineDocuments: RKD, THD, XSD or XTD");
+    Transaction tx(db);
+    db.execute(QStringLiteral("insert into %1_ZB(ID, RQ, BMBM, BMMC, DWBM, DWMC, JBRBM, JBRMC, SH) "
+                              "select '%2' || i, %3, '0' || (1 + i % 5), '部门' || (1 + i % 5), '%4' || (i % 200), "
+                              "'%5' || (i % 200), 'E' || (i % 20), '业务员' || (i % 20), 'T' from %6")
+                   .arg(kind, prefix, DayOfYear(db), sales ? QStringLiteral("C") : QStringLiteral("G"),
+                        sales ? QStringLiteral("客户") : QStringLiteral("供货商"), NumberRows(db, lines / 10)));
+    const QString cost = sales ? QStringLiteral(", XSCB, XSML") : QString();
+    const QString costValue = sales ? QStringLiteral(", 8 + i % 11, 2 + i % 13 - i % 11") : QString();
+    db.execute(QStringLiteral("insert into %1_MX(ID, XH, SPBM, SPMC, CKBM, CKMC, SL, DJ, JE, SE, HJ%2) "
+                              "select '%3' || (i / 10), i % 10 + 1, %4, '器械', '0' || (1 + i % 3), '仓库' || (1 + i % 3), "
+                              "1 + i % 7, 10, 10 + i % 13, 1.3, 11.3 + i % 13%5 from %6")
+                   .arg(kind, cost, prefix, DeviceCode(db, devices), costValue,
+                        NumberRows(db, lines)));
+    tx.commit();
+    db.execute(QStringLiteral("analyze"));
+}
+
+// The device categories "01" .. "09" GenerateDevices gives its devices.
+inline void FillCategories(Connection &db)
+{
+    Transaction tx(db);
+    db.execute(QStringLiteral("delete from BM_SPLB where BM in ('01','02','03','04','05','06','07','08','09')"));
+    db.execute(QStringLiteral("insert into BM_SPLB(BM, MC, CC, QY_FLAG) select '0' || (i + 1), '类别' || (i + 1), 0, 'T' from %1")
+                   .arg(NumberRows(db, 9)));
+    tx.commit();
+}
+
+// Stock rows: `rows` batches spread over `devices` devices, five departments and three warehouses,
+// a quarter of them used up (KCSL 0).
+inline void FillStockRows(Connection &db, int rows, int devices)
+{
+    Transaction tx(db);
+    db.execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ, YXQZ) "
+                              "select '0' || (1 + i % 5), '0' || (1 + i % 3), '仓库' || (1 + i % 3), %1, 'P' || (i / %2), "
+                              "'', '', '', case when i % 4 = 0 then 0 else 1 + i % 9 end, "
+                              "case when i % 4 = 0 then 0 else 10 * (1 + i % 9) end, 10, '2028-06-30 00:00:00' from %3")
+                   .arg(DeviceCode(db, devices)).arg(devices).arg(NumberRows(db, rows)));
     tx.commit();
     db.execute(QStringLiteral("analyze"));
 }

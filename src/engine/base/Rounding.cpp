@@ -43,6 +43,15 @@ bool FitsIntColumn(long long value)
     return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
 }
 
+Decimal RoundAddingHalf(const Decimal &value, int decimals)
+{
+    decimals = std::max(decimals, 0);
+    Decimal unit(1);
+    for (int i = 0; i < decimals; ++i)
+        unit *= 10;
+    return (value * unit + Decimal::fromParts(5, 1)).truncated(0) / unit;
+}
+
 Decimal RoundHalfEven(const Decimal &value, int decimals)
 {
     decimals = std::max(decimals, 0);

@@ -19,6 +19,10 @@ Decimal RoundChecked(int decimals, const QString &caption, const Decimal &value)
 // RoundChecked with 2 decimals: discounts, tax and purchase amounts.
 Decimal CheckRange(const QString &caption, const Decimal &value);
 
+// Keeps `decimals` places by adding one half of the last place and cutting toward zero: 33.333 → 33.33,
+// -12.5 → -12.49 (asymmetric for negatives, as the margin rates of the reports are).
+Decimal RoundAddingHalf(const Decimal &value, int decimals = 2);
+
 // Rounds half to even ("banker's" rounding) to `decimals` places, without the range rule: only the
 // payroll income tax rounds this way.
 Decimal RoundHalfEven(const Decimal &value, int decimals);

@@ -1,6 +1,11 @@
 #include "reports/ReportDefinition.h"
 
+#include "reports/JournalReports.h"
 #include "reports/PurchaseOrderReports.h"
+#include "reports/PurchaseReports.h"
+#include "reports/SalesReceiptReport.h"
+#include "reports/SalesReports.h"
+#include "reports/SlowMovingReport.h"
 #include "sql/Catalogue.h"
 
 #include <QHash>
@@ -19,6 +24,16 @@ const ReportColumn *ReportDefinition::column(QStringView field) const
     return nullptr;
 }
 
+const ReportGroupingJoin *ReportDefinition::groupingJoin(int grouping) const
+{
+    if (grouping < 0 || grouping >= groupings.size())
+        return nullptr;
+    for (const ReportGroupingJoin &j : groupingJoins)
+        if (j.item == groupings[grouping].item)
+            return &j;
+    return nullptr;
+}
+
 namespace {
 
 QList<ReportDefinition> &registry()
@@ -26,6 +41,7 @@ QList<ReportDefinition> &registry()
     static QList<ReportDefinition> reports = [] {
         QList<ReportDefinition> out;
         out << PurchaseOrderReports();
+        out << PurchaseReports() << SalesReports() << JournalReports() << SalesReceiptReports() << SlowMovingReports();
         return out;
     }();
     return reports;
@@ -121,22 +137,56 @@ QStringList CheckReportDefinition(const ReportDefinition &def, const Catalogue &
         if (def.openKindColumn.isEmpty() ? def.openKind.isEmpty() : !def.column(def.openKindColumn))
             problems << name + QStringLiteral(": no document kind to open");
     }
-    if (def.sources.isEmpty())
+    for (const ReportComputed &c : def.computed)
+        for (const QString &f : QStringList{c.field} + c.plus + c.minus + QStringList{c.ratioOf, c.ratioOver})
+            if (!f.isEmpty() && !def.column(f))
+                problems << name + QStringLiteral(": computed column ") + c.field + QStringLiteral(" names ") + f +
+                                QStringLiteral(", not a result column");
+    if (def.hasRankings()) {
+        for (const QString &f : QStringList{def.rankColumn, def.sortColumn})
+            if (!def.column(f))
+                problems << name + QStringLiteral(": ranking column ") + f + QStringLiteral(" is not a result column");
+        for (const ReportRanking &r : def.rankings)
+            if (!r.valueColumn.isEmpty() && !def.column(r.valueColumn))
+                problems << name + QStringLiteral(": ranking by ") + r.valueColumn + QStringLiteral(", not a result column");
+        if (def.defaultRanking < 0 || def.defaultRanking >= def.rankings.size())
+            problems << name + QStringLiteral(": default ranking out of range");
+    }
+    if (def.sources.isEmpty() && def.listParts.isEmpty() && !def.runHook && !def.statementHook)
         problems << name + QStringLiteral(": no statement");
-    for (int i = 0; i < def.sources.size(); ++i) {
-        const ReportSource &s = def.sources[i];
+    QList<ReportSource> statements = def.sources;
+    for (const ReportListPart &part : def.listParts) {
+        ReportSource s;
+        s.sql = part.sql;
+        s.targets = def.keyColumns;
+        statements << s;
+    }
+    for (const QString &c : def.listOrder)
+        if (!def.column(c))
+            problems << name + QStringLiteral(": list order column ") + c + QStringLiteral(" is not a result column");
+    for (int i = 0; i < statements.size(); ++i) {
+        const ReportSource &s = statements[i];
         const QString where = name + QStringLiteral(" statement ") + QString::number(i + 1);
-        const QHash<QString, QString> aliases = aliasesOf(s.sql);
+        QHash<QString, QString> aliases = aliasesOf(s.sql);
+        for (const ReportGroupingJoin &j : def.groupingJoins) {
+            if (!j.tables.isEmpty() && !s.sql.contains(u"{TABLES}"))
+                problems << where + QStringLiteral(": no {TABLES} for the grouping ") + j.item;
+            aliases.insert(aliasesOf(QStringLiteral("from ") + QString(j.tables).remove(0, j.tables.indexOf(u',') + 1)));
+        }
         if (aliases.isEmpty())
             problems << where + QStringLiteral(": no table");
         for (auto it = aliases.constBegin(); it != aliases.constEnd(); ++it)
             if (!catalogue.table(it.value()))
                 problems << where + QStringLiteral(": unknown table ") + it.value();
         checkReferences(s.sql, aliases, catalogue, where, problems);
-        QStringList conditionColumns{def.dateColumn, def.deptBox() ? def.deptColumn : QString(),
+        QStringList conditionColumns{s.undated ? QString() : def.dateColumn, def.deptBox() ? def.deptColumn : QString(),
+                                     s.byMethod && def.frame.methodBox ? def.methodColumn : QString(),
+                                     def.frame.partnerBox ? def.partnerColumn : QString(),
                                      def.frame.categoryBox ? def.categoryColumn : QString(), def.goodsMarkColumn};
         for (const ReportGrouping &g : def.groupings)
             conditionColumns << g.codeExpr << g.nameExpr;
+        for (const ReportGroupingJoin &j : def.groupingJoins)
+            conditionColumns << j.join;
         checkReferences(conditionColumns.join(u' '), aliases, catalogue, where, problems);
         if (s.sql.contains(u"{GROUP") && !def.hasGroupings())
             problems << where + QStringLiteral(": {GROUP} without groupings");

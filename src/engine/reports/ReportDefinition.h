@@ -7,13 +7,16 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 namespace meddesk {
 
 class Catalogue;
+class Connection;
 class ResultTable;
 struct ReportEnv;
 struct ReportRequest;
+struct ReportStatement;
 
 // How a report window starts its two dates.
 enum class ReportDates { WorkingDay, MonthStart, YearStart, OneDate, None };
@@ -40,6 +43,30 @@ struct FrameConfig {
     bool titleSort = false;       // title clicks sort
     bool columnSettings = false;  // tbBL "表栏"
     QString extraCostColumns;     // "[DHJE][DHSE][DHHJ]": hidden without SEE_CB besides the standard list
+    bool markBox = false;         // Edit_BJ "器械标记：": devices of one mark (on the goods-mark column)
+    bool titleWithGrouping = false;   // print and export titled caption + "-" + the grouping box's text
+    // The journals' boxes: "往来单位：" Edit_WLDW, btWLDW (ChoosePartner of `partnerKind`) and stWLDW;
+    // "电子监管码：" Edit_JGBM and "产品序列号：" Edit_PSID; CheckBox1 "未结清(未结算>0)" and CheckBox2
+    // "已结清(未结算=0)", one unticking the other when `exclusiveSettleBoxes`.
+    bool partnerBox = false;
+    QString partnerKind;
+    bool codeBoxes = false;
+    bool settleBoxes = false;
+    bool exclusiveSettleBoxes = false;
+    QString footerLabel;          // SetGridFooter after a run: the count under this column
+    QString footerSums;           // "SL,JE,SE,HJ,ZKJE"
+    bool userLayout = false;      // the user's grid layout under the component name
+    bool resultConditions = false;    // the condition dialog offers the common items of the result columns
+    QString partnerLabel = QStringLiteral("往来单位：");
+    QString partnerNotFound = QStringLiteral("无符合条件的往来单位！");
+    // "销量：" rb1 "=", rb2 "<", rb3 "<=" (chosen) and Edit_XL "0": the sales threshold.
+    bool thresholdBox = false;
+    bool methodBox = false;       // DBLookupComboBox_JSFS "结算方式：", "全部" first
+    QString partnerRequired;      // the run refuses an empty partner box with this text
+    // A check box that shows only the rows whose column is above 0, applied after a run and on
+    // every change without a run.
+    QString positiveFilterColumn;
+    QString positiveFilterCaption;
 };
 
 enum class ReportColumnType { Text, Decimal, Integer, Date, DateTime };
@@ -65,6 +92,16 @@ struct ReportGrouping {
     QString period;               // a period preset applied when chosen ("上旬"); empty: none
 };
 
+// What a grouping adds to the statements: {TABLES} becomes `tables` (",BM_SPLB L") and {JOIN}
+// becomes `join` (" and S.LB=L.BM"); with `needsDept` the run refuses "全部" departments with
+// "请选择[部门]！". Matched to its grouping by item.
+struct ReportGroupingJoin {
+    QString item;
+    QString tables;
+    QString join;
+    bool needsDept = false;
+};
+
 // How a source's values meet the row its key finds.
 enum class SourceMode { Set, Add, Subtract };
 
@@ -78,6 +115,19 @@ struct ReportSource {
     QString sql;
     QStringList targets;
     SourceMode mode = SourceMode::Set;
+    // Per target, in order, where targets differ (returns set their own columns and subtract their
+    // cost from the sales'); empty: `mode` for every target.
+    QList<SourceMode> targetModes;
+    bool undated = false;         // without the run's date range (the stock rows)
+    bool byMethod = false;        // narrowed by the settlement-method box
+};
+
+// One statement of a list joined from several by "union all" (the journals), with {WHERE}. A
+// saved condition of the dialog tests a result column; each part rebuilds it on its own column for
+// that name (its select list's "X.COL as NAME" or "X.COL", or the definition's `conditionColumns`)
+// and binds its values again. A condition on a column some part cannot name is refused.
+struct ReportListPart {
+    QString sql;
 };
 
 // The total row of a summary: `label` in `labelColumn` when that column is shown, else in
@@ -88,6 +138,26 @@ struct ReportTotals {
     QString fallbackColumn = QStringLiteral("BM");
     QString label = QStringLiteral("合计");
     bool keepZeros = false;
+    QStringList skipColumns;      // decimal columns neither totalled nor blanked ("KCSL")
+};
+
+// A column worked out on every row after the sources: the sum of `plus` less the sum of `minus`
+// (an empty cell counts as 0); or, with `ratioOf` set, ratioOf / ratioOver × 100 kept to two
+// places by adding one half and cutting, empty unless ratioOver is above 0. A ratio is neither
+// totalled nor blanked; on the total row it is worked out from the totals.
+struct ReportComputed {
+    QString field;
+    QStringList plus;
+    QStringList minus;
+    QString ratioOf;
+    QString ratioOver;
+};
+
+// One item of the ranking box: the rows ranked by `valueColumn`, largest first; an empty value
+// column orders the rows by the key without touching the ranks.
+struct ReportRanking {
+    QString item;                 // "销售金额排行榜"
+    QString valueColumn;          // "SXJE"
 };
 
 // What a double-click on a result row opens.
@@ -95,7 +165,7 @@ enum class RowOpens { Nothing, Document, GoodsPicture };
 
 // A report as a declaration: its frame, result columns, groupings, sources and totals; what is
 // its own and no declaration can say goes into `runHook`, which runs after the sources and before
-// the totals.
+// the computed columns and the totals.
 struct ReportDefinition {
     FrameConfig frame;
     QList<ReportColumn> columns;
@@ -124,10 +194,48 @@ struct ReportDefinition {
     // ordered by a result column with `listKey` breaking ties, instead of a summary held whole.
     bool directList = false;
     QString listKey;
+    // Columns worked out after the sources and the run hook, in order.
+    QList<ReportComputed> computed;
+    // The ranking box (RadioGroup1): applied at the end of every run and again on a change
+    // without a run. `sortColumn` holds 1 on the group rows and 0 on the total row, so the total
+    // row stands first; the ranks go into `rankColumn`.
+    QList<ReportRanking> rankings;
+    int defaultRanking = 0;
+    QString rankingLabel = QStringLiteral("排行榜类型");
+    QString rankColumn = QStringLiteral("IsMC");
+    QString sortColumn;
+    QList<ReportGroupingJoin> groupingJoins;
+    // The journals: the statements of the list, its order before any title click, the column
+    // names a condition of every part uses over its select list's own ("BZ" → "M.BZ"), and the
+    // columns the journal's boxes test.
+    QList<ReportListPart> listParts;
+    QStringList listOrder;
+    QList<std::pair<QString, QString>> conditionColumns;
+    QString partnerColumn = QStringLiteral("Z.DWBM");
+    QString supervisionColumn = QStringLiteral("M.JGBM");
+    QString serialColumn = QStringLiteral("M.PSID");
+    QString openAmountColumn = QStringLiteral("Z.WJS");
+    QString methodColumn = QStringLiteral("Z.JSFSBM");
+    // Made when a window opens, on its own copy: columns read from the account set, fixed for the
+    // window's life.
+    std::function<void(Connection &db, ReportDefinition &def)> prepare;
+    // Radio buttons standing for the groupings, by object name in grouping order, in place of the
+    // grouping box; the label column's caption under each grouping.
+    QStringList groupingButtons;
+    QStringList groupingCaptions;
+    // The grouping a window opens with (given the default) and what it keeps of the one it closes with.
+    std::function<int(int defaultGrouping)> openingGrouping;
+    std::function<void(int grouping)> closingGrouping;
+    // The rows in the end ordered by this column, empty cells first, instead of the key.
+    QString resultOrder;
+    // A list whose statement no declaration can say: made by the hook from the run's request.
+    std::function<ReportStatement(const ReportEnv &env, const ReportRequest &request)> statementHook;
 
     const ReportColumn *column(QStringView field) const;
     bool deptBox() const { return frame.deptBox; }
     bool hasGroupings() const { return !groupings.isEmpty(); }
+    bool hasRankings() const { return !rankings.isEmpty(); }
+    const ReportGroupingJoin *groupingJoin(int grouping) const;
 };
 
 // Adds a report; a second definition of the same form name throws std::logic_error.

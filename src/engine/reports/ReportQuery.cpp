@@ -1,14 +1,18 @@
 #include "reports/ReportQuery.h"
 
+#include "base/Rounding.h"
 #include "context/LoginContext.h"
 #include "context/Rights.h"
 #include "services/ListRoutines.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 namespace meddesk {
 
@@ -93,6 +97,22 @@ SqlCondition ReportWhere(const ReportDefinition &def, const ReportEnv &env, cons
     if (def.frame.categoryBox && !request.category.isEmpty() && request.category != u"%")
         where = where && PrefixRangeCondition(def.categoryColumn, request.category);
     where = where && GoodsMarkCondition(def.goodsMarkColumn, env);
+    if (def.frame.markBox && !request.mark.isEmpty() && !def.goodsMarkColumn.isEmpty())
+        where = where && SqlCondition{RequireColumnRef(def.goodsMarkColumn) + QStringLiteral(" = ?"), {request.mark}};
+    auto equal = [&](bool shown, const QString &column, const QString &value) {
+        if (shown && !value.isEmpty())
+            where = where && SqlCondition{RequireColumnRef(column) + QStringLiteral(" = ?"), {value}};
+    };
+    equal(def.frame.partnerBox, def.partnerColumn, request.partner);
+    equal(def.frame.codeBoxes, def.supervisionColumn, request.supervision);
+    equal(def.frame.codeBoxes, def.serialColumn, request.serial);
+    if (def.frame.settleBoxes) {
+        const QString &open = RequireColumnRef(def.openAmountColumn);
+        if (request.openOnly)
+            where = where && SqlCondition{open + QStringLiteral(" > 0"), {}};
+        if (request.settledOnly)
+            where = where && SqlCondition{QStringLiteral("(") + open + QStringLiteral(" = 0 or ") + open + QStringLiteral(" is null)"), {}};
+    }
     return where;
 }
 
@@ -126,9 +146,12 @@ const ReportGrouping *groupingOf(const ReportDefinition &def, const ReportReques
 
 } // namespace
 
-QString ExpandReportSql(const QString &sql, const Dialect &dialect, const ReportGrouping *grouping, const QString &where)
+QString ExpandReportSql(const QString &sql, const Dialect &dialect, const ReportGrouping *grouping, const QString &where,
+                        const ReportGroupingJoin *join)
 {
     QString out = sql;
+    out.replace(QStringLiteral("{TABLES}"), join ? join->tables : QString());
+    out.replace(QStringLiteral("{JOIN}"), join ? join->join : QString());
     if (grouping) {
         const QString pair = grouping->codeExpr + u',' + grouping->nameExpr;
         out.replace(QStringLiteral("{GROUPBY}"), pair);
@@ -191,11 +214,26 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
         throw ServiceError(QStringLiteral("没有打开的帐套！"));
     const ReportGrouping *grouping = groupingOf(def, request);
     table.clear();
+    const ReportGroupingJoin *join = grouping ? def.groupingJoin(request.grouping) : nullptr;
+    if (join && join->needsDept && def.frame.deptBox && (request.dept.isEmpty() || request.dept == kAllCode))
+        throw ServiceError(QStringLiteral("请选择[部门]！"));
+    if (!def.frame.partnerRequired.isEmpty() && request.partner.isEmpty())
+        throw ServiceError(def.frame.partnerRequired);
     Connection &db = *env.db;
-    const SqlCondition where = ReportWhere(def, env, request);
+    const SqlCondition dated = ReportWhere(def, env, request);
+    SqlCondition undated;
+    if (std::any_of(def.sources.cbegin(), def.sources.cend(), [](const ReportSource &s) { return s.undated; })) {
+        ReportDefinition withoutDates = def;
+        withoutDates.dateColumn.clear();
+        undated = ReportWhere(withoutDates, env, request);
+    }
+    const bool byMethod = def.frame.methodBox && !request.method.isEmpty() && request.method != kAllCode;
     RowSet &rows = table.rows();
     for (const ReportSource &source : def.sources) {
-        const QString sql = ExpandReportSql(source.sql, db.dialect(), grouping, where.text);
+        SqlCondition where = source.undated ? undated : dated;
+        if (source.byMethod && byMethod)
+            where = where && SqlCondition{RequireColumnRef(def.methodColumn) + QStringLiteral(" = ?"), {request.method}};
+        const QString sql = ExpandReportSql(source.sql, db.dialect(), grouping, where.text, join);
         QList<int> targetColumn;
         QList<int> keyPos;   // per key column, its place among the targets
         for (const QString &t : source.targets)
@@ -214,11 +252,12 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
                     continue;
                 const FieldType type = rows.columns()[c].type;
                 const QVariant v = resultValue(q.value(i), type);
-                if (type != FieldType::Number || source.mode == SourceMode::Set) {
+                const SourceMode mode = i < source.targetModes.size() ? source.targetModes[i] : source.mode;
+                if (type != FieldType::Number || mode == SourceMode::Set) {
                     rows.setValue(row, c, v);
                 } else if (!v.isNull()) {
                     const Decimal d = v.value<Decimal>();
-                    table.add(row, c, source.mode == SourceMode::Add ? d : -d);
+                    table.add(row, c, mode == SourceMode::Add ? d : -d);
                 }
             }
         }
@@ -226,33 +265,192 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
     }
     if (def.runHook)
         def.runHook(env, request, table);
+    const int sort = rows.indexOf(def.sortColumn);
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        ApplyComputedColumns(def, table, r);
+        if (sort >= 0)
+            rows.setValue(r, sort, 1);
+    }
     if (def.totals.enabled) {
         const ReportColumn *label = def.column(def.totals.labelColumn);
-        table.appendTotals(def.totals, label && ReportColumnShown(def, *label, env, request));
+        ReportTotals totals = def.totals;
+        for (const ReportComputed &c : def.computed)
+            if (!c.ratioOf.isEmpty())
+                totals.skipColumns << c.field;
+        const int row = table.appendTotals(totals, label && ReportColumnShown(def, *label, env, request));
+        if (row >= 0) {
+            for (const ReportComputed &c : def.computed)
+                if (!c.ratioOf.isEmpty())
+                    ApplyComputedColumns(def, table, row);
+            if (sort >= 0)
+                rows.setValue(row, sort, 0);
+        }
     }
     // The key order puts a total row without a code first, one with "合计" as its code last.
     table.sortByKey();
+    if (!def.resultOrder.isEmpty())
+        table.orderBy(def.resultOrder);
+    if (def.hasRankings())
+        ApplyReportRanking(def, request.ranking < 0 ? def.defaultRanking : request.ranking, table);
+}
+
+void ApplyComputedColumns(const ReportDefinition &def, ResultTable &table, int row)
+{
+    RowSet &rows = table.rows();
+    auto figure = [&](const QString &column) {
+        const int c = rows.indexOf(column);
+        return c < 0 ? Decimal() : Decimal::fromVariant(rows.value(row, c));
+    };
+    for (const ReportComputed &c : def.computed) {
+        const int target = rows.indexOf(c.field);
+        if (target < 0)
+            continue;
+        if (!c.ratioOf.isEmpty()) {
+            const Decimal over = figure(c.ratioOver);
+            rows.setValue(row, target,
+                          over > Decimal() ? QVariant::fromValue(RoundAddingHalf(figure(c.ratioOf) / over * 100, 2))
+                                           : QVariant());
+            continue;
+        }
+        Decimal value;
+        for (const QString &p : c.plus)
+            value += figure(p);
+        for (const QString &m : c.minus)
+            value -= figure(m);
+        rows.setValue(row, target, QVariant::fromValue(value));
+    }
+}
+
+void ApplyReportRanking(const ReportDefinition &def, int ranking, ResultTable &table)
+{
+    if (ranking < 0 || ranking >= def.rankings.size())
+        return;
+    table.applyRanking(def.rankings[ranking].valueColumn, def.rankColumn, def.sortColumn);
+}
+
+namespace {
+
+// "X.COL as NAME" and "X.COL" (also negated) of a select list: NAME or COL → X.COL.
+QHash<QString, QString> selectColumns(const QString &sql)
+{
+    QHash<QString, QString> out;
+    static const QRegularExpression select(QStringLiteral("^\\s*select\\s+(.*?)\\s+from\\s"),
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression item(QStringLiteral("^-?\\s*([A-Za-z][A-Za-z0-9_]*\\.([A-Za-z_][A-Za-z0-9_]*))"
+                                                        "(?:\\s+as\\s+([A-Za-z_][A-Za-z0-9_]*))?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = select.match(sql);
+    if (!m.hasMatch())
+        return out;
+    for (const QString &piece : m.captured(1).split(u',')) {
+        const QRegularExpressionMatch i = item.match(piece.trimmed());
+        if (i.hasMatch())
+            out.insert((i.captured(3).isEmpty() ? i.captured(2) : i.captured(3)).toUpper(), i.captured(1));
+    }
+    return out;
+}
+
+} // namespace
+
+SqlCondition ListPartCondition(const ReportDefinition &def, const ReportListPart &part, const QList<ConditionItem> &items,
+                               const QList<SavedCondition> &rows, int *refused)
+{
+    QHash<QString, QString> names = selectColumns(part.sql);
+    for (const auto &[field, column] : def.conditionColumns)
+        names.insert(field.toUpper(), column);
+    QList<ConditionItem> mapped;
+    QList<SavedCondition> kept;
+    int bad = 0;
+    for (const SavedCondition &row : rows) {
+        const ConditionItem *item = nullptr;
+        for (const ConditionItem &i : items)
+            if (i.xm == row.xm)
+                item = &i;
+        const QString column = item ? names.value(item->zd.toUpper()) : QString();
+        if (column.isEmpty() || !row.z2.startsWith(item->zd)) {
+            ++bad;
+            continue;
+        }
+        ConditionItem m = *item;
+        m.zd = column;
+        mapped << m;
+        SavedCondition r = row;
+        r.z2 = column + row.z2.mid(item->zd.size());
+        kept << r;
+    }
+    int notCombined = 0;
+    const SqlCondition out = CombineConditions(mapped, kept, &notCombined);
+    if (refused)
+        *refused = bad + notCombined;
+    return out;
 }
 
 ReportStatement ListStatement(const ReportDefinition &def, const ReportEnv &env, const ReportRequest &request)
 {
-    if (def.sources.isEmpty() || !env.db)
+    if (def.statementHook && env.db) {
+        ReportStatement out = def.statementHook(env, request);
+        if (out.defaultOrder.isEmpty())
+            out.defaultOrder = def.listOrder;
+        return out;
+    }
+    if ((def.sources.isEmpty() && def.listParts.isEmpty()) || !env.db)
         throw ServiceError(QStringLiteral("报表没有查询！"));
-    const SqlCondition where = ReportWhere(def, env, request);
-    return {ExpandReportSql(def.sources.first().sql, env.db->dialect(), groupingOf(def, request), where.text),
-            where.params};
+    const ReportGrouping *grouping = groupingOf(def, request);
+    const ReportGroupingJoin *join = grouping ? def.groupingJoin(request.grouping) : nullptr;
+    ReportStatement out;
+    out.defaultOrder = def.listOrder;
+    if (def.listParts.isEmpty()) {
+        const SqlCondition where = ReportWhere(def, env, request);
+        out.sql = ExpandReportSql(def.sources.first().sql, env.db->dialect(), grouping, where.text, join);
+        out.params = where.params;
+        return out;
+    }
+    // A row some part cannot name is left out of every part, so the parts stay alike.
+    ReportRequest shared = request;
+    shared.condition = {};
+    const SqlCondition common = ReportWhere(def, env, shared);
+    QList<SavedCondition> rows;
+    for (const SavedCondition &row : request.conditionRows) {
+        bool everywhere = true;
+        for (const ReportListPart &part : def.listParts) {
+            int refused = 0;
+            ListPartCondition(def, part, request.conditionItems, {row}, &refused);
+            everywhere = everywhere && refused == 0;
+        }
+        if (everywhere)
+            rows << row;
+    }
+    QStringList parts;
+    for (const ReportListPart &part : def.listParts) {
+        const SqlCondition where = common && ListPartCondition(def, part, request.conditionItems, rows).bracketed();
+        parts << ExpandReportSql(part.sql, env.db->dialect(), grouping, where.text, join);
+        out.params << where.params;
+    }
+    out.sql = parts.join(QStringLiteral(" union all "));
+    return out;
 }
 
 RowSet FetchStatementRows(Connection &db, const ReportStatement &statement, const QStringList &allowedColumns,
                           const QString &orderColumn, bool descending, const QString &keyColumn, int offset, int limit)
 {
     QString order = RequirePlainName(keyColumn);
+    bool chosen = false;
     for (const QString &c : allowedColumns)
-        if (c.compare(orderColumn, Qt::CaseInsensitive) == 0)
+        if (c.compare(orderColumn, Qt::CaseInsensitive) == 0) {
             order = RequirePlainName(c);
-    QString sql = QStringLiteral("select * from (") + statement.sql + QStringLiteral(") Q order by Q.") + order +
-                  (descending ? QStringLiteral(" desc") : QString());
-    if (order.compare(keyColumn, Qt::CaseInsensitive) != 0)
+            chosen = true;
+        }
+    QString sql = QStringLiteral("select * from (") + statement.sql + QStringLiteral(") Q order by ");
+    if (!chosen && !statement.defaultOrder.isEmpty()) {
+        QStringList by;
+        for (const QString &c : statement.defaultOrder)
+            by << QStringLiteral("Q.") + RequirePlainName(c);
+        sql += by.join(u',');
+    } else {
+        sql += QStringLiteral("Q.") + order + (descending ? QStringLiteral(" desc") : QString());
+    }
+    if (order.compare(keyColumn, Qt::CaseInsensitive) != 0 || (!chosen && !statement.defaultOrder.isEmpty()))
         sql += QStringLiteral(", Q.") + RequirePlainName(keyColumn);
     sql += QStringLiteral(" limit ? offset ?");
     QVariantList params = statement.params;

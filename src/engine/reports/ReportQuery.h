@@ -2,6 +2,7 @@
 
 #include "reports/ReportDefinition.h"
 #include "reports/ResultTable.h"
+#include "services/Conditions.h"
 #include "services/PagedList.h"
 #include "sql/Dialect.h"
 
@@ -34,6 +35,19 @@ struct ReportRequest {
     int grouping = 0;
     QString category = QStringLiteral("%");   // "%": 全部
     SqlCondition condition;                    // from the condition dialog
+    int ranking = -1;                          // the ranking box; -1: the definition's default
+    QString mark;                              // the mark box; empty: any
+    QString partner;                           // the journals' boxes; empty: any
+    QString supervision;
+    QString serial;
+    bool openOnly = false;                     // CheckBox1: an open amount above 0
+    bool settledOnly = false;                  // CheckBox2: none (an empty one counts as none)
+    // The dialog's items and saved rows, which a list of several parts rebuilds for each part.
+    QList<ConditionItem> conditionItems;
+    QList<SavedCondition> conditionRows;
+    int thresholdMode = 2;                     // the sales threshold: 0 "=", 1 "<", 2 "<="
+    QString threshold = QStringLiteral("0");
+    QString method;                            // the settlement-method box; empty or "%": any
 };
 
 // Throws std::invalid_argument unless `column` is a plain column name, optionally after an alias.
@@ -50,13 +64,13 @@ SqlCondition DeptCondition(const QString &column, const QString &dept, const Rep
 SqlCondition GoodsMarkCondition(const QString &column, const ReportEnv &env);
 
 // Every condition of a run in the definition's order: condition text, dates, department, category,
-// the device mark; each a bound value.
+// the device mark, the mark box; each a bound value.
 SqlCondition ReportWhere(const ReportDefinition &def, const ReportEnv &env, const ReportRequest &request);
 
 // The statement text with its markers replaced for the kind and grouping; {WHERE} becomes
 // " and " + the condition (or nothing).
 QString ExpandReportSql(const QString &sql, const Dialect &dialect, const ReportGrouping *grouping,
-                        const QString &where);
+                        const QString &where, const ReportGroupingJoin *join = nullptr);
 
 // A column of the result is shown in this run: not hidden, not a cost column for a user without
 // SEE_CB, and not the name column of a date grouping.
@@ -66,15 +80,26 @@ bool ReportColumnShown(const ReportDefinition &def, const ReportColumn &column, 
 // An empty result table of the definition's columns.
 ResultTable MakeResultTable(const ReportDefinition &def);
 
-// The run of a summary: every source read forward-only into the table, the run hook, the totals,
-// the key order. A grouping out of range throws ServiceError "请选择汇总方式！".
+// The run of a summary: every source read forward-only into the table, the computed columns, the
+// run hook, the totals, the key order, then the ranking of `request.ranking`. A grouping out of range throws ServiceError "请选择汇总方式！".
 void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRequest &request, ResultTable &table);
+
+// The definition's computed columns on one row of the table (a ratio on the total row comes
+// from the totals, as every other figure does).
+void ApplyComputedColumns(const ReportDefinition &def, ResultTable &table, int row);
+// Ranking `ranking` of the definition's ranking box on a run's table; out of range: none.
+void ApplyReportRanking(const ReportDefinition &def, int ranking, ResultTable &table);
 
 // A list report's statement: its first source expanded with the run's conditions.
 struct ReportStatement {
     QString sql;
     QVariantList params;
+    QStringList defaultOrder;   // result columns ordered by before a title click
 };
+// A saved condition on result columns rebuilt on the columns one part of a list names them by;
+// `refused` counts the rows it cannot name.
+SqlCondition ListPartCondition(const ReportDefinition &def, const ReportListPart &part, const QList<ConditionItem> &items,
+                               const QList<SavedCondition> &rows, int *refused = nullptr);
 ReportStatement ListStatement(const ReportDefinition &def, const ReportEnv &env, const ReportRequest &request);
 // A slice of a statement's rows in the order of `orderColumn` (one of `allowedColumns`, else the
 // key), the key last; and the number of its rows.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 namespace meddesk {
 
@@ -17,6 +18,8 @@ bool isEmptyCell(const QVariant &v)
 
 QString cellText(const QVariant &v)
 {
+    if (v.typeId() == QMetaType::QString)
+        return *static_cast<const QString *>(v.constData());
     if (isEmptyCell(v))
         return QString();
     if (v.metaType() == QMetaType::fromType<Decimal>())
@@ -96,6 +99,11 @@ int ResultTable::findOrAppend(const QVariantList &key)
     return row;
 }
 
+int ResultTable::find(const QVariantList &key) const
+{
+    return m_index.value(keyOf(key), -1);
+}
+
 void ResultTable::add(int row, int column, const Decimal &amount)
 {
     const QVariant &v = m_rows.value(row, column);
@@ -119,7 +127,8 @@ int ResultTable::appendTotals(const ReportTotals &totals, bool labelColumnShown)
         return -1;
     QList<int> figures;
     for (int c = 0; c < m_rows.columnCount(); ++c)
-        if (m_rows.columns()[c].type == FieldType::Number && !m_keyIndex.contains(c))
+        if (m_rows.columns()[c].type == FieldType::Number && !m_keyIndex.contains(c) &&
+            !totals.skipColumns.contains(m_rows.columns()[c].name, Qt::CaseInsensitive))
             figures << c;
     QList<Decimal> sums(figures.size());
     for (int r = 0; r < m_rows.rowCount(); ++r) {
@@ -144,40 +153,104 @@ int ResultTable::appendTotals(const ReportTotals &totals, bool labelColumnShown)
     return row;
 }
 
+namespace {
+
+// The first eight UTF-16 units of a text as two numbers that order as the text does (a shorter
+// text padded with zeros), so that most comparisons of a sort never reach the texts.
+struct TextPrefix {
+    quint64 hi = 0;
+    quint64 lo = 0;
+    int row = 0;
+};
+
+TextPrefix prefixOf(const QString &text, int row)
+{
+    TextPrefix p;
+    p.row = row;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < 8; ++i) {
+        const quint64 unit = i < n ? text.at(i).unicode() : 0;
+        (i < 4 ? p.hi : p.lo) |= unit << (16 * (3 - (i % 4)));
+    }
+    return p;
+}
+
+} // namespace
+
 void ResultTable::sortByKey()
 {
-    QList<int> order(m_rows.rowCount());
-    std::iota(order.begin(), order.end(), 0);
-    // The leading text keys are compared through their texts taken once per row, the rest by value.
+    const int n = m_rows.rowCount();
+    // The leading text keys are compared through their texts taken once per row (an empty text
+    // orders first by itself), the rest by value; ties keep their order.
     QList<int> textKeys, otherKeys;
     for (int c : m_keyIndex)
         if (c >= 0)
             (m_rows.columns()[c].type == FieldType::Text && otherKeys.isEmpty() ? textKeys : otherKeys) << c;
-    QList<QStringList> texts(m_rows.rowCount());
-    for (int r = 0; r < m_rows.rowCount(); ++r)
-        for (int c : textKeys)
-            texts[r] << cellText(m_rows.value(r, c));
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        for (int i = 0; i < textKeys.size(); ++i) {
-            const QString &x = texts[a][i], &y = texts[b][i];
-            if (x.isEmpty() != y.isEmpty())
-                return x.isEmpty();
-            const int cmp = QString::compare(x, y);
+    const qsizetype width = textKeys.size();
+    std::vector<QString> texts(static_cast<size_t>(n * width));
+    for (int r = 0; r < n; ++r)
+        for (qsizetype i = 0; i < width; ++i)
+            texts[static_cast<size_t>(r * width + i)] = cellText(m_rows.value(r, textKeys[i]));
+    auto rest = [&](int a, int b) {
+        for (qsizetype i = 0; i < width; ++i) {
+            const int cmp = QtPrivate::compareStrings(QStringView(texts[static_cast<size_t>(a * width + i)]),
+                                                      QStringView(texts[static_cast<size_t>(b * width + i)]),
+                                                      Qt::CaseSensitive);
             if (cmp != 0)
-                return cmp < 0;
+                return cmp;
         }
         for (int c : otherKeys) {
             const int cmp = compareCells(m_rows.value(a, c), m_rows.value(b, c));
             if (cmp != 0)
-                return cmp < 0;
+                return cmp;
         }
-        return false;
-    });
-    RowSet sorted(m_rows.columns());
-    for (int r : order)
-        sorted.appendRow(m_rows.row(r));
-    m_rows = std::move(sorted);
-    reindex();
+        return a < b ? -1 : (a > b ? 1 : 0);
+    };
+    std::vector<TextPrefix> keys(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+        keys[static_cast<size_t>(r)] = width > 0 ? prefixOf(texts[static_cast<size_t>(r * width)], r) : TextPrefix{0, 0, r};
+    auto less = [&](const TextPrefix &a, const TextPrefix &b) {
+        if (a.hi != b.hi)
+            return a.hi < b.hi;
+        if (a.lo != b.lo)
+            return a.lo < b.lo;
+        return rest(a.row, b.row) < 0;
+    };
+    if (std::is_sorted(keys.begin(), keys.end(), less))
+        return;
+    std::sort(keys.begin(), keys.end(), less);
+    QList<int> order(n);
+    for (int i = 0; i < n; ++i)
+        order[i] = keys[static_cast<size_t>(i)].row;
+    reorder(order);
+}
+
+void ResultTable::reorder(const QList<int> &order)
+{
+    // In place, cycle by cycle: row i takes the cells of row order[i].
+    const int columns = m_rows.columnCount();
+    std::vector<bool> done(order.size());
+    for (int start = 0; start < order.size(); ++start) {
+        if (done[static_cast<size_t>(start)] || order[start] == start)
+            continue;
+        const QList<QVariant> first = m_rows.row(start);
+        int i = start;
+        while (order[i] != start) {
+            for (int c = 0; c < columns; ++c)
+                m_rows.setValue(i, c, m_rows.value(order[i], c));
+            done[static_cast<size_t>(i)] = true;
+            i = order[i];
+        }
+        for (int c = 0; c < columns; ++c)
+            m_rows.setValue(i, c, first[c]);
+        done[static_cast<size_t>(i)] = true;
+    }
+    // The keys stay; only their rows move.
+    QList<int> place(order.size());
+    for (int i = 0; i < order.size(); ++i)
+        place[order[i]] = i;
+    for (auto it = m_index.begin(); it != m_index.end(); ++it)
+        *it = place.value(*it, *it);
 }
 
 void ResultTable::rank(const QString &valueColumn, const QString &rankColumn)
@@ -191,6 +264,59 @@ void ResultTable::rank(const QString &valueColumn, const QString &rankColumn)
                      [&](int a, int b) { return compareCells(m_rows.value(a, v), m_rows.value(b, v)) > 0; });
     for (int i = 0; i < order.size(); ++i)
         m_rows.setValue(order[i], k, i + 1);
+}
+
+void ResultTable::orderBy(const QString &column)
+{
+    const int c = m_rows.indexOf(column);
+    if (c < 0)
+        return;
+    QList<int> order(m_rows.rowCount());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return compareCells(m_rows.value(a, c), m_rows.value(b, c)) < 0; });
+    reorder(order);
+}
+
+void ResultTable::applyRanking(const QString &valueColumn, const QString &rankColumn, const QString &sortColumn)
+{
+    const int v = m_rows.indexOf(valueColumn), k = m_rows.indexOf(rankColumn), s = m_rows.indexOf(sortColumn);
+    QList<int> by;
+    if (s >= 0)
+        by << s;
+    if (!valueColumn.isEmpty()) {
+        if (v < 0 || k < 0)
+            return;
+        by << v;
+    } else {
+        for (int c : m_keyIndex)
+            if (c >= 0)
+                by << c;
+    }
+    auto ordered = [this](const QList<int> &columns) {
+        QList<int> order(m_rows.rowCount());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            for (int c : columns) {
+                const int cmp = compareCells(m_rows.value(a, c), m_rows.value(b, c));
+                if (cmp != 0)
+                    return cmp < 0;
+            }
+            return false;
+        });
+        return order;
+    };
+    QList<int> order = ordered(by);
+    if (!valueColumn.isEmpty()) {
+        int counter = 0;
+        for (int i = static_cast<int>(order.size()) - 1; i >= 0; --i) {
+            ++counter;
+            if (s < 0 || m_rows.value(order[i], s).toInt() == 1)
+                m_rows.setValue(order[i], k, counter);
+        }
+        order = ordered({k});
+    }
+    reorder(order);
 }
 
 int ResultTable::gbkSize(const QString &text)

@@ -29,6 +29,8 @@ public:
 
     // The row whose key columns hold `key` (texts compared as shown), appended when there is none.
     int findOrAppend(const QVariantList &key);
+    // The row whose key columns hold `key`, or -1.
+    int find(const QVariantList &key) const;
     // Adds or subtracts an exact amount; a null cell counts as 0.
     void add(int row, int column, const Decimal &amount);
     void subtract(int row, int column, const Decimal &amount) { add(row, column, -amount); }
@@ -45,6 +47,14 @@ public:
     void sortByKey();
     // Writes 1, 2, ... into `rankColumn` in the order of `valueColumn`, largest first.
     void rank(const QString &valueColumn, const QString &rankColumn);
+    // Orders the rows by one column, empty cells first; ties keep their order.
+    void orderBy(const QString &column);
+    // A ranking of the report windows: the rows ordered by `sortColumn` and then the value column
+    // (empty cells first), walked from the last with a counter of every row visited, each row whose
+    // sort column holds 1 given the counter in `rankColumn` (largest value rank 1); then ordered by
+    // rank, empty first, so the total row (sort 0, no rank) stands first. Without a value column
+    // the rows are ordered by the sort column and the key and the ranks stay as they are.
+    void applyRanking(const QString &valueColumn, const QString &rankColumn, const QString &sortColumn);
 
     // The number of GBK bytes a text takes in a fixed-size column.
     static int gbkSize(const QString &text);
@@ -53,6 +63,7 @@ private:
     QString keyOf(const QVariantList &key) const;
     QString keyOfRow(int row) const;
     void reindex();
+    void reorder(const QList<int> &order);
 
     RowSet m_rows;
     QStringList m_keys;

@@ -4,12 +4,14 @@
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
 #include "services/ListRoutines.h"
+#include "services/SettlementMethods.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
 #include "ui/kit/BarButtons.h"
 #include "ui/kit/CX_TJForm.h"
 #include "ui/kit/ChartForm.h"
 #include "ui/kit/DataGrid.h"
+#include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
 #include "ui/kit/OpenDJForm.h"
@@ -20,13 +22,18 @@
 #include "ui/kit/SaveAsExcel.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRadioButton>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -114,10 +121,29 @@ ReportWindow::Preview ReportWindow::setPreview(Preview preview)
     return previous;
 }
 
-ReportWindow::ReportWindow(const ReportDefinition &def, Connection *db, QWidget *parent)
-    : QWidget(parent), m_def(def), m_db(db ? db : AccountConnection()), m_env(ReportEnvFromLogin(m_db, CurrentLogin())),
-      m_result(MakeResultTable(def))
+namespace {
+
+std::unique_ptr<const ReportDefinition> preparedCopy(const ReportDefinition &def, Connection *db)
 {
+    if (!def.prepare || !db)
+        return {};
+    auto copy = std::make_unique<ReportDefinition>(def);
+    try {
+        def.prepare(*db, *copy);
+    } catch (const DbError &e) {
+        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+    }
+    return copy;
+}
+
+} // namespace
+
+ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, QWidget *parent)
+    : QWidget(parent), m_prepared(preparedCopy(definition, db ? db : AccountConnection())),
+      m_def(m_prepared ? *m_prepared : definition), m_db(db ? db : AccountConnection()),
+      m_env(ReportEnvFromLogin(m_db, CurrentLogin())), m_result(MakeResultTable(m_def))
+{
+    const ReportDefinition &def = m_def;
     // The component name: the form class without its leading "T".
     setObjectName(def.frame.formName.startsWith(u"TForm") ? def.frame.formName.mid(1) : def.frame.formName);
     setWindowTitle(def.frame.caption);
@@ -168,14 +194,143 @@ ReportWindow::ReportWindow(const ReportDefinition &def, Connection *db, QWidget 
     }
     if (def.hasGroupings()) {
         top->addSpacing(12);
-        top->addWidget(new QLabel(def.groupingLabel, panel));
+        auto *label = new QLabel(def.groupingLabel, panel);
+        top->addWidget(label);
         ComboBox1 = new QComboBox(panel);
         ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
         for (const ReportGrouping &g : def.groupings)
             ComboBox1->addItem(g.item);
         top->addWidget(ComboBox1);
+        // Radio buttons in place of the box, which stays hidden behind them.
+        if (def.groupingButtons.size() == def.groupings.size()) {
+            label->hide();
+            ComboBox1->hide();
+            auto *buttons = new QButtonGroup(panel);
+            for (int i = 0; i < def.groupings.size(); ++i) {
+                auto *b = new QRadioButton(def.groupings[i].item, panel);
+                b->setObjectName(def.groupingButtons[i]);
+                buttons->addButton(b, i);
+                top->addWidget(b);
+            }
+            connect(ComboBox1, &QComboBox::currentIndexChanged, buttons, [buttons](int i) {
+                if (QAbstractButton *b = buttons->button(i))
+                    b->setChecked(true);
+            });
+            connect(buttons, &QButtonGroup::idClicked, this, [this](int i) {
+                ComboBox1->setCurrentIndex(i);
+                ComboBox1Change();
+            });
+        }
+    }
+    if (f.markBox) {
+        top->addSpacing(12);
+        top->addWidget(new QLabel(QStringLiteral("器械标记："), panel));
+        Edit_BJ = new QLineEdit(panel);
+        Edit_BJ->setObjectName(QStringLiteral("Edit_BJ"));
+        Edit_BJ->setMaximumWidth(6 * fontMetrics().averageCharWidth() + 12);
+        top->addWidget(Edit_BJ);
     }
     top->addStretch();
+    QWidget *boxes = nullptr;
+    if (f.partnerBox || f.codeBoxes || f.settleBoxes || f.thresholdBox || f.methodBox || !f.positiveFilterColumn.isEmpty()) {
+        boxes = new QWidget(this);
+        boxes->setObjectName(QStringLiteral("Panel2"));
+        auto *row = new QHBoxLayout(boxes);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto edit = [&](const QString &label, const char *name) {
+            row->addWidget(new QLabel(label, boxes));
+            auto *e = new QLineEdit(boxes);
+            e->setObjectName(QString::fromLatin1(name));
+            row->addWidget(e);
+            return e;
+        };
+        if (f.partnerBox) {
+            Edit_WLDW = edit(f.partnerLabel, "Edit_WLDW");
+            auto *pick = new QToolButton(boxes);
+            pick->setObjectName(QStringLiteral("btWLDW"));
+            pick->setText(QStringLiteral("..."));
+            row->addWidget(pick);
+            stWLDW = new QLabel(boxes);
+            stWLDW->setObjectName(QStringLiteral("stWLDW"));
+            stWLDW->setMinimumWidth(12 * fontMetrics().averageCharWidth());
+            row->addWidget(stWLDW);
+            connect(Edit_WLDW, &QLineEdit::textEdited, stWLDW, &QLabel::clear);
+            connect(Edit_WLDW, &QLineEdit::editingFinished, this, &ReportWindow::Edit_WLDWExit);
+            connect(pick, &QToolButton::clicked, this, &ReportWindow::btWLDWClick);
+        }
+        if (f.codeBoxes) {
+            Edit_JGBM = edit(QStringLiteral("电子监管码："), "Edit_JGBM");
+            Edit_PSID = edit(QStringLiteral("产品序列号："), "Edit_PSID");
+        }
+        if (f.methodBox) {
+            row->addWidget(new QLabel(QStringLiteral("结算方式："), boxes));
+            DBLookupComboBox_JSFS = new QComboBox(boxes);
+            DBLookupComboBox_JSFS->setObjectName(QStringLiteral("DBLookupComboBox_JSFS"));
+            DBLookupComboBox_JSFS->addItem(QStringLiteral("全部"), kAllCode);
+            if (m_db) {
+                try {
+                    const RowSet methods = SettlementMethodsInUse(*m_db);
+                    for (int r = 0; r < methods.rowCount(); ++r)
+                        DBLookupComboBox_JSFS->addItem(methods.text(r, u"MC"), methods.text(r, u"BM"));
+                } catch (const DbError &e) {
+                    ShowMessageBox(e.message());
+                }
+            }
+            row->addWidget(DBLookupComboBox_JSFS);
+        }
+        if (!f.positiveFilterColumn.isEmpty()) {
+            m_positiveFilter = new QCheckBox(f.positiveFilterCaption, boxes);
+            m_positiveFilter->setObjectName(QStringLiteral("CheckBox1"));
+            row->addWidget(m_positiveFilter);
+            connect(m_positiveFilter, &QCheckBox::toggled, this, [this] { applyPositiveFilter(); });
+        }
+        if (f.thresholdBox) {
+            row->addWidget(new QLabel(QStringLiteral("销量："), boxes));
+            m_threshold = new QButtonGroup(boxes);
+            const char *names[] = {"rb1", "rb2", "rb3"};
+            const char *signs[] = {"=", "<", "<="};
+            for (int i = 0; i < 3; ++i) {
+                auto *b = new QRadioButton(QString::fromLatin1(signs[i]), boxes);
+                b->setObjectName(QString::fromLatin1(names[i]));
+                m_threshold->addButton(b, i);
+                row->addWidget(b);
+            }
+            m_threshold->button(2)->setChecked(true);
+            Edit_XL = new QLineEdit(QStringLiteral("0"), boxes);
+            Edit_XL->setObjectName(QStringLiteral("Edit_XL"));
+            Edit_XL->setMaximumWidth(8 * fontMetrics().averageCharWidth() + 12);
+            row->addWidget(Edit_XL);
+        }
+        if (f.settleBoxes) {
+            CheckBox1 = new QCheckBox(QStringLiteral("未结清(未结算>0)"), boxes);
+            CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+            CheckBox2 = new QCheckBox(QStringLiteral("已结清(未结算=0)"), boxes);
+            CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+            row->addWidget(CheckBox1);
+            row->addWidget(CheckBox2);
+            if (f.exclusiveSettleBoxes) {
+                connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) { if (on) CheckBox2->setChecked(false); });
+                connect(CheckBox2, &QCheckBox::clicked, this, [this](bool on) { if (on) CheckBox1->setChecked(false); });
+            }
+        }
+        row->addStretch();
+    }
+    if (def.hasRankings()) {
+        RadioGroup1 = new QGroupBox(def.rankingLabel, panel);
+        RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+        auto *box = new QHBoxLayout(RadioGroup1);
+        box->setContentsMargins(4, 0, 4, 0);
+        m_rankings = new QButtonGroup(RadioGroup1);
+        for (int i = 0; i < def.rankings.size(); ++i) {
+            auto *b = new QRadioButton(def.rankings[i].item, RadioGroup1);
+            b->setObjectName(QStringLiteral("RadioGroup1_%1").arg(i));
+            m_rankings->addButton(b, i);
+            box->addWidget(b);
+        }
+        if (QAbstractButton *b = m_rankings->button(def.defaultRanking))
+            b->setChecked(true);
+        connect(m_rankings, &QButtonGroup::idClicked, this, [this] { RadioGroup1Click(); });
+    }
 
     m_grid = AddResultGrid(this, m_model);
     m_model->setClientDataSet(!def.directList);
@@ -223,6 +378,10 @@ ReportWindow::ReportWindow(const ReportDefinition &def, Connection *db, QWidget 
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(ToolBar1);
     layout->addWidget(panel);
+    if (boxes)
+        layout->addWidget(boxes);
+    if (RadioGroup1)
+        layout->addWidget(RadioGroup1);
     layout->addWidget(m_grid, 1);
 
     guarded([this] {
@@ -231,11 +390,46 @@ ReportWindow::ReportWindow(const ReportDefinition &def, Connection *db, QWidget 
             fillCodeBox(DBLookupComboboxEh_LB, OpenReportCategoryList(*m_db));
     });
     if (ComboBox1) {
-        ComboBox1->setCurrentIndex(m_def.defaultGrouping);
+        ComboBox1->setCurrentIndex(m_def.openingGrouping ? m_def.openingGrouping(m_def.defaultGrouping) : m_def.defaultGrouping);
         connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
     }
     ComboBox1Change();
-    ApplyGridLayout(m_grid, {}, f.extraCostColumns);
+    ApplyGridLayout(m_grid, f.userLayout ? objectName() : QString(), f.extraCostColumns);
+}
+
+ReportWindow::~ReportWindow()
+{
+    if (m_def.closingGrouping && ComboBox1)
+        m_def.closingGrouping(ComboBox1->currentIndex());
+}
+
+void ReportWindow::Edit_WLDWExit()
+{
+    if (!Edit_WLDW || !m_db || Edit_WLDW->text().trimmed().isEmpty() || !stWLDW->text().isEmpty())
+        return;
+    guarded([this] {
+        RowSet partner;
+        QApplication::restoreOverrideCursor();
+        const TextLookup found =
+            LookupPartnerByText(*m_db, Edit_WLDW->text().trimmed(), partner, false, false, m_def.frame.partnerNotFound);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (found == TextLookup::NotFound || partner.isEmpty()) {
+            Edit_WLDW->clear();
+            stWLDW->clear();
+            return;
+        }
+        Edit_WLDW->setText(partner.text(0, u"BM"));
+        stWLDW->setText(partner.text(0, u"MC"));
+    });
+}
+
+void ReportWindow::btWLDWClick()
+{
+    QString code, name;
+    if (Edit_WLDW && ChoosePartner(m_def.frame.partnerKind, code, name)) {
+        Edit_WLDW->setText(code);
+        stWLDW->setText(name);
+    }
 }
 
 bool ReportWindow::guarded(const std::function<void()> &action)
@@ -275,6 +469,28 @@ ReportRequest ReportWindow::request() const
         r.category = DBLookupComboboxEh_LB->currentData().toString();
     r.grouping = ComboBox1 ? ComboBox1->currentIndex() : 0;
     r.condition = m_condition;
+    if (m_rankings)
+        r.ranking = m_rankings->checkedId();
+    if (Edit_BJ)
+        r.mark = Edit_BJ->text().trimmed();
+    if (Edit_WLDW)
+        r.partner = Edit_WLDW->text().trimmed();
+    if (Edit_JGBM) {
+        r.supervision = Edit_JGBM->text().trimmed();
+        r.serial = Edit_PSID->text().trimmed();
+    }
+    if (CheckBox1) {
+        r.openOnly = CheckBox1->isChecked();
+        r.settledOnly = CheckBox2->isChecked();
+    }
+    if (DBLookupComboBox_JSFS)
+        r.method = DBLookupComboBox_JSFS->currentData().toString();
+    if (m_threshold) {
+        r.thresholdMode = m_threshold->checkedId();
+        r.threshold = Edit_XL->text().trimmed();
+    }
+    r.conditionItems = m_conditionItems;
+    r.conditionRows = m_conditionRows;
     return r;
 }
 
@@ -284,7 +500,10 @@ void ReportWindow::showCaptions()
     for (int i = 0; i < m_def.columns.size(); ++i) {
         const ReportColumn &rc = m_def.columns[i];
         QString caption = rc.caption;
-        if (ComboBox1 && r.grouping >= 0 && r.grouping < m_def.groupings.size()) {
+        if (ComboBox1 && r.grouping >= 0 && r.grouping < m_def.groupingCaptions.size()) {
+            if (rc.field == m_def.totals.labelColumn)
+                caption = m_def.groupingCaptions[r.grouping];
+        } else if (ComboBox1 && r.grouping >= 0 && r.grouping < m_def.groupings.size()) {
             const ReportGrouping &g = m_def.groupings[r.grouping];
             if (rc.field == m_def.totals.fallbackColumn)
                 caption = GroupingCodeCaption(g);
@@ -317,6 +536,13 @@ void ReportWindow::ComboBox1Change()
 
 void ReportWindow::run()
 {
+    // A threshold that is no number counts as 0.
+    if (Edit_XL) {
+        bool ok = false;
+        Decimal::fromString(Edit_XL->text().trimmed(), &ok);
+        if (!ok)
+            Edit_XL->setText(QStringLiteral("0"));
+    }
     const ReportRequest r = request();
     m_fromText = DateText(r.from);
     m_toText = DateText(r.to);
@@ -341,12 +567,55 @@ void ReportWindow::run()
     } else {
         RunReport(m_def, m_env, r, m_result);
         m_model->setRowSet(m_result.rows());
+        applyPositiveFilter();
     }
     m_ran = true;
     showCaptions();
-    ApplyGridLayout(m_grid, {}, m_def.frame.extraCostColumns);
+    ApplyGridLayout(m_grid, m_def.frame.userLayout ? objectName() : QString(), m_def.frame.extraCostColumns);
+    if (!m_def.frame.footerLabel.isEmpty()) {
+        while (m_model->canFetchMore())
+            m_model->fetchMore();
+        SetGridFooter(m_grid, m_def.frame.footerLabel, m_def.frame.footerSums);
+    }
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));
+}
+
+void ReportWindow::applyPositiveFilter()
+{
+    if (!m_positiveFilter || m_def.directList)
+        return;
+    if (!m_positiveFilter->isChecked()) {
+        m_model->setRowFilter(std::nullopt);
+        return;
+    }
+    const RowSet &rows = m_model->rowSet();
+    const int c = rows.indexOf(m_def.frame.positiveFilterColumn);
+    QList<int> kept;
+    for (int r = 0; c >= 0 && r < rows.rowCount(); ++r)
+        if (Decimal::fromVariant(rows.value(r, c)) > Decimal())
+            kept << r;
+    m_model->setRowFilter(kept);
+}
+
+void ReportWindow::RadioGroup1Click()
+{
+    if (!m_rankings || m_def.directList)
+        return;
+    guarded([this] {
+        ApplyReportRanking(m_def, m_rankings->checkedId(), m_result);
+        m_model->setRowSet(m_result.rows());
+        applyPositiveFilter();
+        if (m_model->rowCount() > 0)
+            m_grid->setCurrentIndex(m_model->index(0, 0));
+    });
+}
+
+QString ReportWindow::reportTitle() const
+{
+    if (m_def.frame.titleWithGrouping && ComboBox1)
+        return windowTitle() + u'-' + ComboBox1->currentText();
+    return windowTitle();
 }
 
 void ReportWindow::tbHZClick()
@@ -359,19 +628,31 @@ void ReportWindow::tbTJClick()
     if (!m_db || m_def.frame.conditionCode.isEmpty())
         return;
     guarded([this] {
-        TFormCX_TJ dialog(this, *m_db, m_def.frame.conditionCode);
+        // A journal offers the common items of its own columns.
+        QList<ResultColumn> columns;
+        if (m_def.frame.resultConditions)
+            for (const ReportColumn &c : m_def.columns)
+                columns << ResultColumn{c.caption, c.field};
+        TFormCX_TJ dialog(this, *m_db, m_def.frame.resultConditions ? QString() : m_def.frame.conditionCode, columns);
         QApplication::restoreOverrideCursor();
         const bool accepted = dialog.exec() == QDialog::Accepted;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (accepted)
+        if (accepted) {
             m_condition = dialog.condition();
+            m_conditionItems = dialog.items();
+            m_conditionRows = dialog.conditions();
+        }
     });
 }
 
 bool ReportWindow::isTotalRow(const RowSet &rows, int row) const
 {
-    return rows.text(row, m_def.totals.labelColumn) == m_def.totals.label ||
-           rows.text(row, m_def.totals.fallbackColumn) == m_def.totals.label;
+    if (!m_def.totals.enabled)
+        return false;
+    auto labelled = [&](const QString &column) {
+        return rows.hasColumn(column) && rows.text(row, column) == m_def.totals.label;
+    };
+    return labelled(m_def.totals.labelColumn) || labelled(m_def.totals.fallbackColumn);
 }
 
 void ReportWindow::tbChartClick()
@@ -394,7 +675,7 @@ void ReportWindow::tbDCClick()
         while (m_model->canFetchMore())
             m_model->fetchMore();
         QApplication::restoreOverrideCursor();
-        ExportToExcel(m_grid, windowTitle(), QStringLiteral("黑体"), 18);
+        ExportToExcel(m_grid, reportTitle(), QStringLiteral("黑体"), 18);
         QApplication::setOverrideCursor(Qt::WaitCursor);
     });
 }
@@ -426,7 +707,7 @@ void ReportWindow::tbPrintClick()
             m_model->fetchMore();
         if (m_format.file.isEmpty()) {
             PrintTableSpec spec;
-            spec.title = windowTitle();
+            spec.title = reportTitle();
             spec.pageHeader = m_def.frame.gridPrintLabel + m_fromText + QStringLiteral("至") + m_toText;
             spec.pageFooter = QStringLiteral("制表日期：") + DateText(m_env.workingDate);
             spec.titleAlign = 0;

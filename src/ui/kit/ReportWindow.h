@@ -7,8 +7,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QBoxLayout;
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QGroupBox;
+class QLineEdit;
 class QComboBox;
 class QDateEdit;
 class QToolBar;
@@ -40,6 +46,7 @@ class ReportWindow : public QWidget {
 public:
     // On the account connection when `db` is null.
     explicit ReportWindow(const ReportDefinition &def, Connection *db = nullptr, QWidget *parent = nullptr);
+    ~ReportWindow() override;
 
     void tbHZClick();
     void tbTJClick();
@@ -49,6 +56,12 @@ public:
     void tbPrintFormatClick();
     void tbBLClick();
     void ComboBox1Change();
+    // The ranking box changed: the rows of the last run ranked again, without a run.
+    void RadioGroup1Click();
+    // The partner box left: the text looked up as a code or pinyin initials, several offered in a
+    // list; nothing found empties box and name.
+    void Edit_WLDWExit();
+    void btWLDWClick();
 
     const ReportDefinition &definition() const { return m_def; }
     DataGrid *grid() const { return m_grid; }
@@ -76,7 +89,13 @@ private:
     void resolvePrintFormat();
     void showCaptions();
     void run();
+    // The positive filter's check box: the rows of the last run shown or filtered, without a run.
+    void applyPositiveFilter();
+    // The print and export title: the caption, with the grouping where the report says so.
+    QString reportTitle() const;
 
+    // The window's own copy of a definition made when it opens, else none.
+    std::unique_ptr<const ReportDefinition> m_prepared;
     const ReportDefinition &m_def;
     Connection *m_db = nullptr;
     ReportEnv m_env;
@@ -87,6 +106,21 @@ private:
     QComboBox *DBLookupComboboxEh_BM = nullptr;
     QComboBox *DBLookupComboboxEh_LB = nullptr;
     QComboBox *ComboBox1 = nullptr;
+    QLineEdit *Edit_BJ = nullptr;
+    QGroupBox *RadioGroup1 = nullptr;
+    QLineEdit *Edit_WLDW = nullptr;
+    QLabel *stWLDW = nullptr;
+    QLineEdit *Edit_JGBM = nullptr;
+    QLineEdit *Edit_PSID = nullptr;
+    QButtonGroup *m_threshold = nullptr;
+    QComboBox *DBLookupComboBox_JSFS = nullptr;
+    QCheckBox *m_positiveFilter = nullptr;
+    QLineEdit *Edit_XL = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    QCheckBox *CheckBox2 = nullptr;
+    QList<ConditionItem> m_conditionItems;
+    QList<SavedCondition> m_conditionRows;
+    QButtonGroup *m_rankings = nullptr;
     DataGrid *m_grid = nullptr;
     GridModel *m_model = nullptr;
     ResultTable m_result;

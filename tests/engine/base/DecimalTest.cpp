@@ -78,6 +78,17 @@ TEST(Rounding, HalfToEvenWhenAsked)
         EXPECT_EQ(RoundHalfEven(D(c.in), c.places).toString(), QString::fromLatin1(c.out)) << c.in << " @" << c.places;
 }
 
+TEST(Rounding, AddingOneHalfAndCuttingIsAsymmetricForNegatives)
+{
+    struct Case { const char *in; const char *out; } cases[] = {
+        {"33.3333", "33.33"}, {"33.335", "33.34"}, {"-12.5", "-12.49"}, {"-12.506", "-12.5"},
+        {"-0.004", "0"},      {"-0.006", "0"},     {"-0.016", "-0.01"}, {"100", "100"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RoundAddingHalf(D(c.in), 2).toString(), QString::fromLatin1(c.out)) << c.in;
+    EXPECT_EQ(RoundAddingHalf(D("1") / D("3") * 100), D("33.33"));
+}
+
 TEST(Decimal, ReadsBackWhatDatabasesDeliver)
 {
     EXPECT_EQ(Decimal::fromDouble(2.35), D("2.35"));

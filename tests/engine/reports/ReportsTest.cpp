@@ -2,6 +2,7 @@
 #include "context/LoginContext.h"
 #include "reports/CheckCenter.h"
 #include "reports/ReportQuery.h"
+#include "services/ServiceError.h"
 #include "sql/Catalogue.h"
 #include "support/TestSupport.h"
 
@@ -55,6 +56,14 @@ QStringList Lines(const RowSet &rows, const QList<const char *> &columns)
         out << cells.join(u'/');
     }
     return out;
+}
+
+// Devices A (category 01), B (0101, marked "*") and C (02).
+void InsertThreeDevices(Connection &db)
+{
+    db.execute(QStringLiteral("insert into BM_SP(BM, MC, XHGG, JLDW, LB, BJ) values "
+                              "('A', '器械A', 'a1', '个', '01', null), ('B', '器械B', 'b1', '盒', '0101', '*'), "
+                              "('C', '器械C', 'c1', '个', '02', '')"));
 }
 
 TEST(ReportConditions, DatesDepartmentsAndMarksBindEveryValue)
@@ -134,6 +143,37 @@ TEST(ResultTableTest, MergesBlanksZerosAndOrdersEmptyFirst)
     EXPECT_EQ(ResultTable::gbkSize(QStringLiteral("合计A")), 5);
 }
 
+TEST(ResultTableTest, RankingKeepsTheTotalRowFirstAndEmptyValuesLast)
+{
+    ResultTable t({{QStringLiteral("BM"), FieldType::Text}, {QStringLiteral("V"), FieldType::Number},
+                   {QStringLiteral("IsMC"), FieldType::Integer}, {QStringLiteral("Sort"), FieldType::Integer}},
+                  {QStringLiteral("BM")});
+    const QList<std::pair<const char *, const char *>> rows = {{"01", "5"}, {"02", ""}, {"03", "-2"}, {"04", "5"}, {"", "8"}};
+    for (const auto &[code, value] : rows) {
+        const int r = t.findOrAppend({QString::fromLatin1(code)});
+        if (*value)
+            t.rows().setValue(r, 1, QVariant::fromValue(Decimal::fromString(QString::fromLatin1(value))));
+        t.rows().setValue(r, 3, *code ? 1 : 0);
+    }
+    struct Case {
+        const char *value;
+        QStringList lines;
+    } cases[] = {
+        // Equal values take consecutive ranks from the last in order; no value ranks after the negatives.
+        {"V", {QStringLiteral("/8/"), QStringLiteral("04/5/1"), QStringLiteral("01/5/2"), QStringLiteral("03/-2/3"),
+               QStringLiteral("02//4")}},
+        // No ranking: the key order after the total row, the ranks left as they were.
+        {"", {QStringLiteral("/8/"), QStringLiteral("01/5/2"), QStringLiteral("02//4"), QStringLiteral("03/-2/3"),
+              QStringLiteral("04/5/1")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        t.applyRanking(QString::fromLatin1(c.value), QStringLiteral("IsMC"), QStringLiteral("Sort"));
+        EXPECT_EQ(Lines(t.rows(), {"BM", "V", "IsMC"}), c.lines);
+    }
+    EXPECT_EQ(t.findOrAppend({QStringLiteral("03")}), 3);
+}
+
 TEST(ReportDefinitions, TheBuiltInOnesMatchTheCatalogueAndABrokenOneIsNamed)
 {
     EXPECT_EQ(CheckReportDefinitions(Catalogue::builtIn()), QStringList());
@@ -159,9 +199,7 @@ protected:
         AccountSetTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        db().execute(QStringLiteral("insert into BM_SP(BM, MC, XHGG, JLDW, LB, BJ) values "
-                                    "('A', '器械A', 'a1', '个', '01', null), ('B', '器械B', 'b1', '盒', '0101', '*'), "
-                                    "('C', '器械C', 'c1', '个', '02', '')"));
+        InsertThreeDevices(db());
         order("DH1", QDateTime(QDate(2026, 3, 5), QTime(0, 0)), "01", "G1", "供一", "T",
               {{"A", "10", "30", "3.9", "33.9", "0", "10"}, {"B", "2", "20", "2.6", "22.6", "2", "0"}});
         // Timed later on the to date: a bare-date range ending that day leaves it out.
@@ -367,3 +405,346 @@ TEST_P(PurchaseOrderReportTest, ApprovalListsWaitingDocumentsByFullDaysAndTransf
 INSTANTIATE_TEST_SUITE_P(Kinds, PurchaseOrderReportTest, kBothKinds, KindName);
 
 } // namespace
+
+// Stock-ins and returns, sales and sales returns, sales orders and stock rows over three devices,
+// each figure of the summaries and details worked out by hand.
+class PurchaseSalesReportTest : public AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        InsertThreeDevices(db());
+        db().execute(QStringLiteral("insert into BM_SPLB(BM, MC, QY_FLAG) values ('01', '类一', 'T'), ('0101', '类一一', 'T')"));
+        db().execute(QStringLiteral("insert into BM_WLDW(BM, MC, LB) values ('C1', '客一', 'K1'), ('C2', '客二', 'K2'), "
+                                    "('C3', '客三', 'K1')"));
+        db().execute(QStringLiteral("insert into BM_DWLB(BM, MC) values ('K1', '甲类')"));
+        const QDateTime mar1(QDate(2026, 3, 1), QTime(0, 0)), mar2(QDate(2026, 3, 2), QTime(10, 30)),
+            mar3(QDate(2026, 3, 3), QTime(0, 0)), mar4(QDate(2026, 3, 4), QTime(0, 0)), mar5(QDate(2026, 3, 5), QTime(23, 0));
+        // ID, date, department, partner, audited; lines: device, warehouse, SL, JE, SE, HJ[, XSCB, XSML]
+        doc("RKD", "R1", mar1, "01", "G1", "T", {{"A", "01", "10", "100", "13", "113"}, {"B", "02", "5", "50", "6.5", "56.5"}});
+        doc("RKD", "R2", mar3, "02", "G2", "T", {{"C", "01", "2", "20", "2.6", "22.6"}});
+        doc("RKD", "R3", mar1, "01", "G1", "F", {{"A", "01", "1", "999", "0", "999"}});
+        doc("THD", "T1", mar3, "01", "G1", "T", {{"A", "01", "1", "10", "1.3", "11.3"}});
+        doc("THD", "T2", mar4, "01", "G3", "T", {{"C", "01", "1", "5", "0.65", "5.65"}});
+        doc("XSD", "S1", mar2, "01", "C1", "T",
+            {{"A", "01", "4", "200", "26", "226", "120", "80"}, {"B", "01", "1", "100", "13", "113", "70", "30"}});
+        doc("XSD", "S2", mar5, "02", "C2", "T", {{"C", "01", "3", "30", "3.9", "33.9", "40", "-10"}});
+        doc("XTD", "X1", mar4, "01", "C1", "T", {{"A", "01", "1", "50", "6.5", "56.5", "30", "20"}});
+        doc("XTD", "X2", mar4, "01", "C3", "T", {{"B", "01", "1", "10", "1.3", "11.3", "7", "3"}});
+        doc("XDD", "D1", mar1, "01", "C1", "T", {{"A", "01", "2", "20", "2.6", "22.6"}, {"B", "01", "1", "0", "0", "0"}});
+        db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, KCSL) values "
+                                    "('01', '01', 'A', 'P1', '', '', '', 5), ('02', '01', 'A', 'P2', '', '', '', 2), "
+                                    "('01', '01', 'C', 'P3', '', '', '', 0), ('01', '01', 'D', 'P4', '', '', '', 9)"));
+    }
+
+    void doc(const char *kind, const char *id, const QDateTime &rq, const char *dept, const char *partner, const char *sh,
+             const QList<QList<const char *>> &lines)
+    {
+        const QString k = QString::fromLatin1(kind);
+        db().execute(QStringLiteral("insert into %1_ZB(ID, RQ, BMBM, BMMC, DWBM, DWMC, JBRBM, JBRMC, SH) "
+                                    "values (?, ?, ?, ?, ?, ?, 'E1', '甲', ?)")
+                         .arg(k),
+                     {QString::fromLatin1(id), rq, QString::fromLatin1(dept), QStringLiteral("部门") + QString::fromLatin1(dept),
+                      QString::fromLatin1(partner), QStringLiteral("单位") + QString::fromLatin1(partner), QString::fromLatin1(sh)});
+        int xh = 0;
+        for (const auto &l : lines) {
+            const bool cost = l.size() > 6, warehouse = k != u"XDD";
+            QVariantList p{QString::fromLatin1(id), ++xh, QString::fromLatin1(l[0])};
+            if (warehouse)
+                p << QString::fromLatin1(l[1]) << QStringLiteral("仓") + QString::fromLatin1(l[1]);
+            for (int i = 2; i < l.size(); ++i)
+                p << QVariant::fromValue(Decimal::fromString(QString::fromLatin1(l[i])));
+            db().execute(QStringLiteral("insert into %1_MX(ID, XH, SPBM%2, SL, JE, SE, HJ%3) values (?, ?, ?%4, ?, ?, ?, ?%5)")
+                             .arg(k, warehouse ? QStringLiteral(", CKBM, CKMC") : QString(),
+                                  cost ? QStringLiteral(", XSCB, XSML") : QString(),
+                                  warehouse ? QStringLiteral(", ?, ?") : QString(), cost ? QStringLiteral(", ?, ?") : QString()),
+                         p);
+        }
+    }
+};
+
+TEST_P(PurchaseSalesReportTest, EveryDefinitionGivesTheFiguresWorkedOutByHand)
+{
+    struct Case {
+        const char *name;
+        const char *form;
+        int grouping;
+        QString dept;
+        int ranking;
+        QList<const char *> columns;
+        QStringList lines;
+    } cases[] = {
+        {"purchases by supplier: a supplier with returns only nets negative", "TFormCG101", 5, QStringLiteral("%"), -1,
+         {"BM", "MC", "RKJE", "RKSE", "RKHJ", "THJE", "THSE", "THHJ", "SRJE", "SRSE", "SRHJ"},
+         {QStringLiteral("/合计/170/22.1/192.1/15/1.95/16.95/155/20.15/175.15"),
+          QStringLiteral("G1/单位G1/150/19.5/169.5/10/1.3/11.3/140/18.2/158.2"),
+          QStringLiteral("G2/单位G2/20/2.6/22.6////20/2.6/22.6"), QStringLiteral("G3/单位G3////5/0.65/5.65/-5/-0.65/-5.65")}},
+        {"purchases by category: a device without a category row left out", "TFormCG101", 4, QStringLiteral("%"), -1,
+         {"BM", "MC", "RKJE", "THJE", "SRJE"},
+         {QStringLiteral("/合计/150/10/140"), QStringLiteral("01/类一/100/10/90"), QStringLiteral("0101/类一一/50//50")}},
+        {"purchases by warehouse within a department", "TFormCG101", 1, QStringLiteral("01"), -1,
+         {"BM", "MC", "RKJE", "THJE", "SRJE"},
+         {QStringLiteral("/合计/150/15/135"), QStringLiteral("01/仓01/100/15/85"), QStringLiteral("02/仓02/50//50")}},
+        {"purchase detail by device", "TFormCG102", 0, QStringLiteral("%"), -1,
+         {"SPBM", "SPMC", "RKSL", "RKJE", "THSL", "THJE", "SRSL", "SRJE"},
+         {QStringLiteral("/合  计/17/170/2/15/15/155"), QStringLiteral("A/器械A/10/100/1/10/9/90"),
+          QStringLiteral("B/器械B/5/50///5/50"), QStringLiteral("C/器械C/2/20/1/5/1/15")}},
+        {"sales orders by category keep their zeros", "TFormXS001", 5, QStringLiteral("%"), -1, {"BM", "MC", "JE", "SE", "HJ"},
+         {QStringLiteral("/合计/20/2.6/22.6"), QStringLiteral("01/类一/20/2.6/22.6"), QStringLiteral("0101/类一一/0/0/0")}},
+        {"sales order detail blanks its zeros", "TFormXS002", 0, QStringLiteral("%"), -1, {"SPBM", "SL", "JE", "HJ"},
+         {QStringLiteral("/3/20/22.6"), QStringLiteral("A/2/20/22.6"), QStringLiteral("B/1//")}},
+        {"sales by customer: returns offset with cost and margin, rate cut after one half", "TFormXS101", 4,
+         QStringLiteral("%"), -1,
+         {"BM", "XSJE", "XSSE", "XSHJ", "THJE", "THSE", "THHJ", "SXJE", "SXSE", "SXHJ", "XSCB", "XSML", "XSMLL", "IsMC", "Sort"},
+         {QStringLiteral("/330/42.9/372.9/60/7.8/67.8/270/35.1/305.1/193/77/28.52//0"),
+          QStringLiteral("C1/300/39/339/50/6.5/56.5/250/32.5/282.5/160/90/36//1"),
+          QStringLiteral("C2/30/3.9/33.9////30/3.9/33.9/40/-10/-33.32//1"),
+          QStringLiteral("C3////10/1.3/11.3/-10/-1.3/-11.3/-7/-3///1")}},
+        {"sales ranked by margin", "TFormXS101", 4, QStringLiteral("%"), 1, {"BM", "XSML", "IsMC"},
+         {QStringLiteral("/77/"), QStringLiteral("C1/90/1"), QStringLiteral("C3/-3/2"), QStringLiteral("C2/-10/3")}},
+        {"sales ranked by margin rate: no rate ranks last", "TFormXS101", 4, QStringLiteral("%"), 2, {"BM", "XSMLL", "IsMC"},
+         {QStringLiteral("/28.52/"), QStringLiteral("C1/36/1"), QStringLiteral("C2/-33.32/2"), QStringLiteral("C3//3")}},
+        {"sales by customer category", "TFormXS101", 7, QStringLiteral("%"), -1, {"BM", "MC", "XSJE", "THJE", "XSCB", "XSML", "XSMLL"},
+         {QStringLiteral("/合计/300/60/153/87/36.25"), QStringLiteral("K1/甲类/300/60/153/87/36.25")}},
+        {"sales by date over full days", "TFormXS101", 2, QStringLiteral("%"), -1, {"BM", "SXJE"},
+         {QStringLiteral("合计/270"), QStringLiteral("2026-03-02/300"), QStringLiteral("2026-03-04/-60"),
+          QStringLiteral("2026-03-05/30")}},
+        {"sales detail with the stock of every department in scope", "TFormXS102", 0, QStringLiteral("%"), -1,
+         {"SPBM", "XSSL", "XSJE", "THSL", "THJE", "SXSL", "SXJE", "XSCB", "XSML", "XSMLL", "KCSL"},
+         {QStringLiteral("/8/330/2/60/6/270/193/77/28.52/"), QStringLiteral("A/4/200/1/50/3/150/90/60/40/7"),
+          QStringLiteral("B/1/100/1/10//90/63/27/30/"), QStringLiteral("C/3/30///3/30/40/-10/-33.32/")}},
+        {"sales detail with the chosen department's own stock", "TFormXS102", 0, QStringLiteral("01"), 0,
+         {"SPBM", "SXSL", "KCSL", "IsMC"},
+         {QStringLiteral("/3//"), QStringLiteral("A/3/5/1"), QStringLiteral("B///2")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReportDefinition *def = FindReport(QString::fromLatin1(c.form));
+        ASSERT_NE(def, nullptr);
+        ReportRequest r;
+        r.from = QDate(2026, 3, 1);
+        r.to = QDate(2026, 3, 5);
+        r.dept = c.dept;
+        r.grouping = c.grouping;
+        r.ranking = c.ranking;
+        ResultTable t = MakeResultTable(*def);
+        RunReport(*def, ReportEnvFromLogin(&db(), Admin()), r, t);
+        EXPECT_EQ(Lines(t.rows(), c.columns), c.lines);
+    }
+}
+
+TEST_P(PurchaseSalesReportTest, AWarehouseGroupingNeedsADepartmentAndRankingNeedsNoRun)
+{
+    for (const char *form : {"TFormCG101", "TFormXS101"}) {
+        SCOPED_TRACE(form);
+        const ReportDefinition &def = *FindReport(QString::fromLatin1(form));
+        ReportRequest r;
+        r.from = QDate(2026, 3, 1);
+        r.to = QDate(2026, 3, 5);
+        r.grouping = 1;
+        ResultTable t = MakeResultTable(def);
+        try {
+            RunReport(def, ReportEnvFromLogin(&db(), Admin()), r, t);
+            ADD_FAILURE() << "no refusal";
+        } catch (const ServiceError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("请选择[部门]！"));
+        }
+        EXPECT_EQ(t.rowCount(), 0);
+    }
+    // Ranked after the run, then back to the code order with the ranks kept.
+    const ReportDefinition &def = *FindReport(u"TFormXS101");
+    ReportRequest r;
+    r.from = QDate(2026, 3, 1);
+    r.to = QDate(2026, 3, 5);
+    r.grouping = 4;
+    ResultTable t = MakeResultTable(def);
+    RunReport(def, ReportEnvFromLogin(&db(), Admin()), r, t);
+    db().execute(QStringLiteral("delete from XSD_MX"));
+    ApplyReportRanking(def, 0, t);
+    EXPECT_EQ(Lines(t.rows(), {"BM", "IsMC"}), (QStringList{"/", "C1/1", "C2/2", "C3/3"}));
+    ApplyReportRanking(def, 1, t);
+    ApplyReportRanking(def, 3, t);
+    EXPECT_EQ(Lines(t.rows(), {"BM", "IsMC"}), (QStringList{"/", "C1/1", "C2/3", "C3/2"}));
+}
+
+TEST_P(PurchaseSalesReportTest, AJournalRebuildsItsConditionsForEachPartOnItsOwnColumns)
+{
+    db().execute(QStringLiteral("update RKD_MX set BZ = '甲备注' where ID = 'R1' and XH = 1"));
+    db().execute(QStringLiteral("update THD_MX set BZ = '甲备注' where ID = 'T1'"));
+    const ReportDefinition &def = *FindReport(u"TFormCX_LSZ_CG");
+    auto item = [](const char *caption, const char *column) {
+        ConditionItem i;
+        i.xm = QString::fromUtf8(caption);
+        i.zd = QString::fromLatin1(column);
+        i.lx = QStringLiteral("string");
+        return i;
+    };
+    const QList<ConditionItem> items{item("备注", "BZ"), item("单据编号", "DJID"), item("单据类型", "DJLX"), item("其他", "XBZ")};
+    auto row = [](const char *caption, const char *stored) {
+        return SavedCondition{QString::fromUtf8(caption), QString(), QString(), QString::fromUtf8(stored)};
+    };
+    struct Case {
+        const char *name;
+        QList<SavedCondition> rows;
+        bool openOnly;
+        QStringList lines; // DJLX/DJID/XH/SPBM/SL/JE/BZ
+        int boundTwice;    // how often the condition's value is bound
+    } cases[] = {
+        {"no condition: by date, stock-ins first, returns negated without remark", {}, false,
+         {QStringLiteral("采购入库单/R1/1/A/10/100/甲备注"), QStringLiteral("采购入库单/R1/2/B/5/50/"),
+          QStringLiteral("采购退货单/T1/1/A/-1/-10/")},
+         0},
+        {"the remark tests the line's remark in both parts", {row("备注", "BZ like '%甲%'")}, false,
+         {QStringLiteral("采购入库单/R1/1/A/10/100/甲备注"), QStringLiteral("采购退货单/T1/1/A/-1/-10/")}, 2},
+        {"the number tests the header's number", {row("单据编号", "DJID = 'T1'")}, false,
+         {QStringLiteral("采购退货单/T1/1/A/-1/-10/")}, 2},
+        {"a kind or unknown column is refused, never corrupted",
+         {row("单据类型", "DJLX = '采购退货单'"), row("其他", "XBZ like '%q%'")}, false,
+         {QStringLiteral("采购入库单/R1/1/A/10/100/甲备注"), QStringLiteral("采购入库单/R1/2/B/5/50/"),
+          QStringLiteral("采购退货单/T1/1/A/-1/-10/")},
+         0},
+        {"only documents with an open amount", {}, true, {}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportRequest r;
+        r.from = QDate(2026, 3, 1);
+        r.to = QDate(2026, 3, 5);
+        r.conditionItems = items;
+        r.conditionRows = c.rows;
+        r.openOnly = c.openOnly;
+        const ReportStatement st = ListStatement(def, ReportEnvFromLogin(&db(), Admin()), r);
+        EXPECT_FALSE(st.sql.contains(QStringLiteral("XM.BZ"))) << st.sql.toStdString();
+        EXPECT_FALSE(st.sql.contains(QStringLiteral("DJLX ="))) << st.sql.toStdString();
+        int bound = 0;
+        for (const QVariant &p : st.params)
+            bound += p.toString() == u"%甲%" || p.toString() == u"T1";
+        EXPECT_EQ(bound, c.boundTwice);
+        const RowSet rows = FetchStatementRows(db(), st, {}, {}, false, def.listKey, 0, 100);
+        EXPECT_EQ(Lines(rows, {"DJLX", "DJID", "XH", "SPBM", "SL", "JE", "BZ"}), c.lines);
+        EXPECT_EQ(CountStatementRows(db(), st), c.lines.size());
+    }
+}
+
+TEST_P(PurchaseSalesReportTest, ReceiptsGoToTheirMethodColumnsAndAMethodWithoutOneToOthers)
+{
+    db().execute(QStringLiteral("delete from BM_JSFS"));
+    db().execute(QStringLiteral("insert into BM_JSFS(BM, MC, LX, QY_FLAG) values ('01', '现金', 0, 'T'), ('02', '刷卡', 1, 'T'), "
+                                "('09', '预付', 9, 'T'), ('03', '停用', 1, 'F')"));
+    const QList<std::tuple<const char *, const char *, const char *, const char *>> lines = {
+        {"XSD", "S1", "01", "200"}, {"XSD", "S1", "02", "139"}, {"XSD", "S2", "01", "33.9"},
+        {"XSD", "S2", "09", "10"},  {"XTD", "X1", "01", "56.5"}, {"XTD", "X2", "02", "11.3"}};
+    int xh = 0;
+    for (const auto &[kind, id, method, amount] : lines)
+        db().execute(QStringLiteral("insert into %1_JS(ID, XH, BM, MC, JSJE) values (?, ?, ?, '', ?)").arg(QString::fromLatin1(kind)),
+                     {QString::fromLatin1(id), ++xh, QString::fromLatin1(method),
+                      QVariant::fromValue(Decimal::fromString(QString::fromLatin1(amount)))});
+    ReportDefinition def = *FindReport(u"TFormXS109");
+    def.prepare(db(), def);
+    QStringList fields;
+    for (const ReportColumn &c : def.columns)
+        fields << c.field;
+    EXPECT_EQ(fields, (QStringList{"MC", "HJ", "J01", "J02", "QT"}));
+    struct Case {
+        const char *name;
+        int grouping;
+        QStringList lines; // MC/J01/J02/QT/HJ
+    } cases[] = {
+        {"by department: refunds taken off, rows by their total", 3,
+         {QStringLiteral("部门02/33.9//10/43.9"), QStringLiteral("部门01/143.5/127.7//271.2"),
+          QStringLiteral("合  计/177.4/127.7/10/315.1")}},
+        {"by handler: one name, one row (equal totals keep the key order)", 0,
+         {QStringLiteral("合  计/177.4/127.7/10/315.1"), QStringLiteral("甲/177.4/127.7/10/315.1")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportRequest r;
+        r.from = QDate(2026, 3, 1);
+        r.to = QDate(2026, 3, 5);
+        r.grouping = c.grouping;
+        ResultTable t = MakeResultTable(def);
+        RunReport(def, ReportEnvFromLogin(&db(), Admin()), r, t);
+        EXPECT_EQ(Lines(t.rows(), {"MC", "J01", "J02", "QT", "HJ"}), c.lines);
+    }
+}
+
+TEST_P(PurchaseSalesReportTest, SlowMovingDevicesPassTheThresholdWithUnsoldCountingAsZero)
+{
+    db().execute(QStringLiteral("insert into BM_SP(BM, MC, LB) values ('E', '器械E', '01')"));
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE) values "
+                                "('01', '01', 'B', 'P5', '', '', '', 3, 30), ('01', '01', 'E', 'P6', '', '', '', 4, 40)"));
+    const ReportDefinition &def = *FindReport(u"TFormXS105");
+    struct Case {
+        const char *name;
+        int mode;
+        const char *threshold;
+        QString dept;
+        QString category;
+        LoginContext login;
+        QStringList lines; // BM/XS_SL/KC_SL
+    } cases[] = {
+        {"at most 0: the unsold in stock", 2, "0", QStringLiteral("%"), QStringLiteral("%"), Admin(), {QStringLiteral("E//4")}},
+        {"equal to 0 written as 0.00", 0, "0.00", QStringLiteral("%"), QStringLiteral("%"), Admin(), {QStringLiteral("E//4")}},
+        {"equal to 4: never the unsold", 0, "4", QStringLiteral("%"), QStringLiteral("%"), Admin(), {QStringLiteral("A/4/7")}},
+        {"below 2, by category then code", 1, "2", QStringLiteral("%"), QStringLiteral("%"), Admin(),
+         {QStringLiteral("E//4"), QStringLiteral("B/1/3")}},
+        {"no number counts as 0", 2, "abc", QStringLiteral("%"), QStringLiteral("%"), Admin(), {QStringLiteral("E//4")}},
+        {"within a category", 2, "10", QStringLiteral("%"), QStringLiteral("0101"), Admin(), {QStringLiteral("B/1/3")}},
+        {"sales of other departments do not count", 2, "10", QStringLiteral("02"), QStringLiteral("%"), Admin(),
+         {QStringLiteral("A//2")}},
+        {"marked devices hidden", 1, "2", QStringLiteral("%"), QStringLiteral("%"), User(QStringLiteral("'01','02'")),
+         {QStringLiteral("E//4")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportRequest r;
+        r.from = QDate(2026, 3, 1);
+        r.to = QDate(2026, 3, 5);
+        r.dept = c.dept;
+        r.category = c.category;
+        r.thresholdMode = c.mode;
+        r.threshold = QString::fromLatin1(c.threshold);
+        const ReportStatement st = ListStatement(def, ReportEnvFromLogin(&db(), c.login), r);
+        EXPECT_EQ(Lines(FetchStatementRows(db(), st, {}, {}, false, def.listKey, 0, 100), {"BM", "XS_SL", "KC_SL"}), c.lines);
+    }
+}
+
+TEST_P(PurchaseSalesReportTest, ASuppliersDevicesNetTheirReturnsAndOnlySalesFollowTheMethod)
+{
+    db().execute(QStringLiteral("update BM_SP set GHSBM = case when BM = 'B' then 'G2' else 'G1' end"));
+    db().execute(QStringLiteral("update XSD_ZB set JSFSBM = case when ID = 'S1' then '01' else '02' end"));
+    const ReportDefinition &def = *FindReport(u"TFormXS104");
+    struct Case {
+        const char *name;
+        QString method;
+        QStringList lines; // SPBM/RKSL/RKJE/XSSL/XSJE/XSCB/XSML/KCSL
+    } cases[] = {
+        {"every method", QStringLiteral("%"),
+         {QStringLiteral("/10/105/6/180/130/50/7"), QStringLiteral("A/9/90/3/150/90/60/7"), QStringLiteral("C/1/15/3/30/40/-10/")}},
+        {"one method narrows the sales and their returns only", QStringLiteral("01"),
+         {QStringLiteral("/10/105/4/200/120/80/7"), QStringLiteral("A/9/90/4/200/120/80/7"), QStringLiteral("C/1/15/////")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportRequest r;
+        r.from = QDate(2026, 3, 1);
+        r.to = QDate(2026, 3, 5);
+        r.partner = QStringLiteral("G1");
+        r.method = c.method;
+        ResultTable t = MakeResultTable(def);
+        RunReport(def, ReportEnvFromLogin(&db(), Admin()), r, t);
+        EXPECT_EQ(Lines(t.rows(), {"SPBM", "RKSL", "RKJE", "XSSL", "XSJE", "XSCB", "XSML", "KCSL"}), c.lines);
+    }
+    ReportRequest none;
+    ResultTable t = MakeResultTable(def);
+    try {
+        RunReport(def, ReportEnvFromLogin(&db(), Admin()), none, t);
+        ADD_FAILURE() << "no refusal";
+    } catch (const ServiceError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("请选择供货商！"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PurchaseSalesReportTest, kBothKinds, KindName);

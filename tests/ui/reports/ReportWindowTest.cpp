@@ -4,10 +4,18 @@
 #include "ui/shell/MainWindowTestSupport.h"
 
 #include "base/MessageRoutines.h"
+#include "base/Messages.h"
 #include "context/Rights.h"
 #include "engine/services/XlsxReadBack.h"
+#include "reports/JournalReports.h"
+#include "reports/PurchaseOrderReports.h"
+#include "reports/PurchaseReports.h"
+#include "reports/SalesReceiptReport.h"
+#include "reports/SalesReports.h"
+#include "reports/SlowMovingReport.h"
 #include "services/ReviewWindowRegistry.h"
 #include "sql/Catalogue.h"
+#include "sql/Transaction.h"
 #include "ui/kit/CX_TJForm.h"
 #include "ui/kit/ChartForm.h"
 #include "ui/kit/DataGrid.h"
@@ -25,6 +33,7 @@
 #include <QAbstractItemModelTester>
 #include <QBarSeries>
 #include <QChart>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -33,6 +42,7 @@
 #include <QMdiSubWindow>
 #include <QPieSeries>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -366,6 +376,212 @@ private slots:
         for (QMdiSubWindow *s : main.mdiArea()->subWindowList())
             s->close();
         FlushDeletes();
+    }
+
+    void aDirectListFetchesAsItScrollsAndExportsWhole()
+    {
+        // 450 lines of one order, listed straight from the statement in slices of 200.
+        static const ReportDefinition list = [] {
+            ReportDefinition d;
+            d.frame.formName = QStringLiteral("TFormOrderLineList");
+            d.frame.caption = QStringLiteral("订货流水");
+            d.frame.deptBox = false;
+            auto column = [](const char *field, const char *caption, ReportColumnType type) {
+                ReportColumn c;
+                c.field = QString::fromLatin1(field);
+                c.caption = QString::fromUtf8(caption);
+                c.type = type;
+                return c;
+            };
+            d.columns << column("DJID", "单据编号", ReportColumnType::Text) << column("XH", "序号", ReportColumnType::Integer)
+                      << column("SL", "数量", ReportColumnType::Decimal);
+            d.keyColumns = {QStringLiteral("DJID")};
+            ReportSource s;
+            s.sql = QStringLiteral("select Z.ID as DJID,M.XH,M.SL from DHD_ZB Z,DHD_MX M where Z.ID=M.ID and Z.SH='T'{WHERE}");
+            s.targets = QStringList{QStringLiteral("DJID"), QStringLiteral("XH"), QStringLiteral("SL")};
+            d.sources << s;
+            d.totals.enabled = false;
+            d.directList = true;
+            d.listKey = QStringLiteral("XH");
+            return d;
+        }();
+        QCOMPARE(CheckReportDefinition(list, Catalogue::builtIn()), QStringList());
+        db().execute(QStringLiteral("insert into DHD_ZB(ID, RQ, BMBM, BMMC, DWBM, DWMC, SH) "
+                                    "values ('RPTLS1', ?, '01', '一部', 'G9', '报表供货商', 'T')"),
+                     {QDateTime(QDate(2031, 3, 6), QTime(0, 0))});
+        {
+            Transaction tx(db());
+            for (int xh = 1; xh <= 450; ++xh)
+                db().execute(QStringLiteral("insert into DHD_MX(ID, XH, SPBM, SL) values ('RPTLS1', ?, 'RPT1', ?)"),
+                             {xh, xh % 7});
+            tx.commit();
+        }
+        ReportWindow w(list);
+        w.show();
+        QVERIFY(!w.findChild<QComboBox *>(QStringLiteral("DBLookupComboboxEh_BM")));
+        w.findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2031, 3, 6));
+        w.findChild<QDateEdit *>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2031, 3, 6));
+        Click(w, "tbHZ");
+        QCOMPARE(w.model()->rowCount(), 200);
+        QCOMPARE(Column(*w.model(), "XH").first(), QStringLiteral("1"));
+        w.grid()->scrollToBottom();
+        QCoreApplication::processEvents();
+        QVERIFY(w.model()->rowCount() > 200);
+
+        const QString file = m_dir.filePath(QStringLiteral("list.xlsx"));
+        const SaveFileQuestion ask = SetSaveFileQuestion([&](QWidget *, const QString &, const QString &, const QString &) { return file; });
+        Click(w, "tbDC");
+        SetSaveFileQuestion(ask);
+        QCOMPARE(w.model()->rowCount(), 450);
+        const XlsxSheet sheet = ReadXlsx(file);
+        QVERIFY(sheet.ok);
+        bool last = false;
+        for (auto it = sheet.cells.cbegin(); it != sheet.cells.cend(); ++it)
+            last = last || it->value == u"450";
+        QVERIFY(last);
+        QCOMPARE(Column(*w.model(), "XH").last(), QStringLiteral("450"));
+    }
+
+    void theSalesSummaryRanksAgainWithoutARunAndChartsItsGroups()
+    {
+        db().execute(QStringLiteral("insert into BM_WLDW(BM, MC, LB) values ('RPTK1', '报表客户一', ''), ('RPTK2', '报表客户二', '')"));
+        auto sale = [&](const char *kind, const char *id, const char *customer, const char *je, const char *cost) {
+            db().execute(QStringLiteral("insert into %1_ZB(ID, RQ, BMBM, BMMC, DWBM, DWMC, JBRBM, JBRMC, SH) "
+                                        "values (?, ?, '01', '一部', ?, ?, '000', '管理员', 'T')")
+                             .arg(QString::fromLatin1(kind)),
+                         {QString::fromLatin1(id), QDateTime(QDate(2031, 3, 3), QTime(15, 0)), QString::fromLatin1(customer),
+                          QString::fromLatin1(customer)});
+            db().execute(QStringLiteral("insert into %1_MX(ID, XH, SPBM, SL, JE, SE, HJ, XSCB, XSML) values (?, 1, 'RPT1', 1, ?, 0, ?, ?, ?)")
+                             .arg(QString::fromLatin1(kind)),
+                         {QString::fromLatin1(id), QString::fromLatin1(je), QString::fromLatin1(je), QString::fromLatin1(cost),
+                          QString::number(QString::fromLatin1(je).toInt() - QString::fromLatin1(cost).toInt())});
+        };
+        sale("XSD", "RPTXSA", "RPTK1", "100", "90");
+        sale("XSD", "RPTXSB", "RPTK2", "60", "30");
+        TFormMain main(*m_dm);
+        main.show();
+        ReportWindow *w = OpenFromMenu<ReportWindow>(main, "XS_KD_HZB");
+        QVERIFY(w);
+        QCOMPARE(w->objectName(), QStringLiteral("FormXS101"));
+        auto *grouping = w->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+        grouping->setCurrentIndex(grouping->findText(QStringLiteral("客户")));
+        w->ComboBox1Change();
+        w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2031, 3, 1));
+        QVERIFY(w->findChild<QRadioButton *>(QStringLiteral("RadioGroup1_3"))->isChecked());
+        Click(*w, "tbHZ");
+        QCOMPARE(Column(*w->model(), "BM"), (QStringList{"", "RPTK1", "RPTK2"}));
+        QCOMPARE(Column(*w->model(), "MC").first(), QStringLiteral("合计"));
+
+        // By margin: RPTK2 (30) before RPTK1 (10), read from the last run even with the lines gone.
+        db().execute(QStringLiteral("delete from XSD_MX where ID in ('RPTXSA', 'RPTXSB')"));
+        auto *byMargin = w->findChild<QRadioButton *>(QStringLiteral("RadioGroup1_1"));
+        QTest::mouseClick(byMargin, Qt::LeftButton, {}, QPoint(6, byMargin->height() / 2));
+        QVERIFY(byMargin->isChecked());
+        QCOMPARE(Column(*w->model(), "BM"), (QStringList{"", "RPTK2", "RPTK1"}));
+        QCOMPARE(Column(*w->model(), "IsMC"), (QStringList{"", "1", "2"}));
+
+        bool seen = false;
+        int chartedRows = -1;
+        WhenModal<TFormChart>(
+            [&](TFormChart *c) {
+                chartedRows = w->model()->rowCount();
+                auto *value = c->findChild<QAbstractButton *>(QStringLiteral("rg2_SXJE"));
+                QVERIFY(value && value->isChecked());
+                Click(*c, "btExit");
+            },
+            &seen);
+        Click(*w, "tbChart");
+        QVERIFY(seen);
+        QCOMPARE(chartedRows, 2);
+        QCOMPARE(w->model()->rowCount(), 3);
+        for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+            sub->close();
+        FlushDeletes();
+    }
+
+    void theSalesJournalListsReturnsNegatedAndOpensTheDocumentOfARow()
+    {
+        const QDateTime day(QDate(2031, 3, 7), QTime(9, 0));
+        for (const char *kind : {"XSD", "XTD"}) {
+            const QString k = QString::fromLatin1(kind), id = QStringLiteral("RPTLS") + k;
+            db().execute(QStringLiteral("insert into %1_ZB(ID, RQ, BMBM, BMMC, DWBM, DWMC, SH) values (?, ?, '01', '一部', 'RPTK1', '报表客户一', 'T')")
+                             .arg(k),
+                         {id, day});
+            db().execute(QStringLiteral("insert into %1_MX(ID, XH, SPBM, SL, JE, BZ) values (?, 1, 'RPT1', 2, 30, '行备注')").arg(k),
+                         {id});
+        }
+        QStringList messages;
+        const MessageHandler previous = setMessageHandler(
+            [&](MessageKind, const QString &, const QString &text) { messages << text; });
+        TFormMain main(*m_dm);
+        main.show();
+        ReportWindow *w = OpenFromMenu<ReportWindow>(main, "CX_LSZ_XS");
+        QVERIFY(w);
+        QApplication::setActiveWindow(&main);
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(day.date());
+        w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker2"))->setDate(day.date());
+
+        // A partner text matching nothing is refused and leaves the box empty.
+        auto *partner = w->findChild<QLineEdit *>(QStringLiteral("Edit_WLDW"));
+        partner->setFocus();
+        QTest::keyClicks(partner, QStringLiteral("NOSUCH"));
+        QTest::keyClick(partner, Qt::Key_Tab);
+        QCOMPARE(messages, QStringList{QStringLiteral("无符合条件的往来单位！")});
+        QVERIFY(partner->text().isEmpty());
+
+        // Ticking one settlement box unticks the other.
+        auto *open = w->findChild<QCheckBox *>(QStringLiteral("CheckBox1"));
+        auto *settled = w->findChild<QCheckBox *>(QStringLiteral("CheckBox2"));
+        QTest::mouseClick(open, Qt::LeftButton, {}, QPoint(6, open->height() / 2));
+        QTest::mouseClick(settled, Qt::LeftButton, {}, QPoint(6, settled->height() / 2));
+        QVERIFY(settled->isChecked() && !open->isChecked());
+
+        Click(*w, "tbHZ");
+        QCOMPARE(Column(*w->model(), "DJLX"), (QStringList{"销售出库单", "销售退货单"}));
+        QCOMPARE(Column(*w->model(), "DJID"), (QStringList{"RPTLSXSD", "RPTLSXTD"}));
+        QCOMPARE(Column(*w->model(), "SL"), (QStringList{"2.00", "-2.00"}));
+        QCOMPARE(Column(*w->model(), "BZ"), (QStringList{"行备注", ""}));
+
+        const QModelIndex cell = w->model()->index(0, w->model()->columnOf(QStringLiteral("DJID")));
+        w->grid()->scrollTo(cell);
+        QTest::mouseClick(w->grid()->viewport(), Qt::LeftButton, {}, w->grid()->visualRect(cell).center());
+        QTest::mouseDClick(w->grid()->viewport(), Qt::LeftButton, {}, w->grid()->visualRect(cell).center());
+        QCoreApplication::processEvents();
+        TFormXS_XSD *outbound = nullptr;
+        for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+            outbound = outbound ? outbound : qobject_cast<TFormXS_XSD *>(sub->widget());
+        QVERIFY(outbound);
+        QCOMPARE(outbound->findChild<QLineEdit *>(QStringLiteral("Edit_ID"))->text(), QStringLiteral("RPTLSXSD"));
+        setMessageHandler(previous);
+        for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+            sub->close();
+        FlushDeletes();
+    }
+
+    void everyPurchaseAndSalesReportOpensFromItsMenuAndRuns()
+    {
+        QList<ReportDefinition> reports = PurchaseOrderReports();
+        reports << PurchaseReports() << SalesReports() << JournalReports() << SalesReceiptReports() << SlowMovingReports();
+        QStringList messages;
+        const MessageHandler previous = setMessageHandler(
+            [&](MessageKind, const QString &, const QString &text) { messages << text; });
+        TFormMain main(*m_dm);
+        main.show();
+        for (const ReportDefinition &def : reports) {
+            messages.clear();
+            QVERIFY2(main.isItemEnabled(def.frame.menuItem), qPrintable(def.frame.menuItem));
+            ReportWindow *w = OpenFromMenu<ReportWindow>(main, def.frame.menuItem.toLatin1().constData());
+            QVERIFY2(w, qPrintable(def.frame.menuItem));
+            Click(*w, "tbHZ");
+            // Only a report that needs its partner refuses the run, with its own words.
+            const QStringList expected = def.frame.partnerRequired.isEmpty() ? QStringList() : QStringList{def.frame.partnerRequired};
+            QVERIFY2(messages == expected, qPrintable(def.frame.formName + QStringLiteral(": ") + messages.join(u'|')));
+            for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+                sub->close();
+            FlushDeletes();
+        }
+        setMessageHandler(previous);
     }
 
     void aSalesOutboundOpensInReviewFromItsApprovalItem()

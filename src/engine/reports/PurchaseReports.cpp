@@ -1,0 +1,87 @@
+#include "reports/PurchaseReports.h"
+
+#include "reports/ReportColumns.h"
+
+namespace meddesk {
+
+namespace {
+
+// The stock-in and the return statement of one select list over RKD and THD.
+QList<ReportSource> stockInsAndReturns(const QString &select, const QString &groupBy, const QStringList &stockIn,
+                                       const QStringList &returned)
+{
+    QList<ReportSource> out;
+    for (const char *kind : {"RKD", "THD"}) {
+        ReportSource s;
+        s.sql = QStringLiteral("select %1 from %2_ZB Z,%2_MX M,BM_SP S{TABLES} where Z.ID=M.ID and M.SPBM=S.BM{JOIN} "
+                               "and Z.SH='T'{WHERE} group by %3")
+                    .arg(select, QString::fromLatin1(kind), groupBy);
+        s.targets = out.isEmpty() ? stockIn : returned;
+        out << s;
+    }
+    return out;
+}
+
+ReportDefinition summary()
+{
+    ReportDefinition d;
+    d.frame.formName = QStringLiteral("TFormCG101");
+    d.frame.caption = QStringLiteral("采购开单汇总表");
+    d.frame.menuItem = QStringLiteral("CG_KD_HZB");
+    d.frame.conditionCode = QStringLiteral("CG_101");
+    d.frame.printCode = QStringLiteral("CG101");
+    d.frame.chartColumn = QStringLiteral("SRJE");
+    d.frame.chartTitle = QStringLiteral("采购开单情况");
+    d.frame.gridPrintLabel = QStringLiteral("开单日期:");
+    d.frame.titleWithGrouping = true;
+    d.columns << TextColumn("BM", "编码", 15, 10) << TextColumn("MC", "名称", 50, 20)
+              << FigureColumn("RKJE", "采购入库|金额") << FigureColumn("RKSE", "采购入库|税额")
+              << FigureColumn("RKHJ", "采购入库|合计") << FigureColumn("THJE", "采购退货|金额")
+              << FigureColumn("THSE", "采购退货|税额") << FigureColumn("THHJ", "采购退货|合计")
+              << FigureColumn("SRJE", "实际入库|金额") << FigureColumn("SRSE", "实际入库|税额")
+              << FigureColumn("SRHJ", "实际入库|合计");
+    d.groupings = {Grouping("部门", "Z.BMBM", "Z.BMMC"), Grouping("仓库", "M.CKBM", "M.CKMC"), DayGrouping(),
+                   MonthGrouping(),  Grouping("类别", "L.BM", "L.MC"),       Grouping("供货商", "Z.DWBM", "Z.DWMC"),
+                   Grouping("经办人", "Z.JBRBM", "Z.JBRMC")};
+    d.defaultGrouping = 2;
+    d.groupingJoins = {{QStringLiteral("仓库"), {}, {}, true},
+                       {QStringLiteral("类别"), QStringLiteral(",BM_SPLB L"), QStringLiteral(" and S.LB=L.BM"), false}};
+    d.sources = stockInsAndReturns(QStringLiteral("{GROUP},sum(M.JE),sum(M.SE),sum(M.HJ)"), QStringLiteral("{GROUPBY}"),
+                                   Targets({"BM", "MC", "RKJE", "RKSE", "RKHJ"}), Targets({"BM", "MC", "THJE", "THSE", "THHJ"}));
+    d.computed = {Difference("SRJE", "RKJE", "THJE"), Difference("SRSE", "RKSE", "THSE"), Sum("SRHJ", "SRJE", "SRSE")};
+    d.printVariables << QStringLiteral("名称");
+    return d;
+}
+
+ReportDefinition detail()
+{
+    ReportDefinition d;
+    d.frame.formName = QStringLiteral("TFormCG102");
+    d.frame.caption = QStringLiteral("采购开单明细表");
+    d.frame.menuItem = QStringLiteral("CG_KD_MXB");
+    d.frame.conditionCode = QStringLiteral("CG_102");
+    d.frame.printCode = QStringLiteral("CG102");
+    d.frame.categoryBox = true;
+    d.frame.extraCostColumns = QStringLiteral("[RKJE][THJE][SRJE]");
+    d.columns << GoodsColumns(100) << FigureColumn("RKSL", "采购入库|数量") << FigureColumn("RKJE", "采购入库|金额", 10, true)
+              << FigureColumn("THSL", "采购退货|数量") << FigureColumn("THJE", "采购退货|金额", 10, true)
+              << FigureColumn("SRSL", "实际入库|数量") << FigureColumn("SRJE", "实际入库|金额", 10, true);
+    d.keyColumns = {QStringLiteral("SPBM")};
+    d.goodsMarkColumn = QStringLiteral("S.BJ");
+    d.sources = stockInsAndReturns(GoodsSelect() + QStringLiteral(",sum(M.SL),sum(M.JE)"), GoodsSelect(),
+                                   GoodsTargets() + Targets({"RKSL", "RKJE"}), GoodsTargets() + Targets({"THSL", "THJE"}));
+    d.computed = {Difference("SRSL", "RKSL", "THSL"), Difference("SRJE", "RKJE", "THJE")};
+    d.totals.labelColumn = d.totals.fallbackColumn = QStringLiteral("SPMC");
+    d.totals.label = QStringLiteral("合  计");
+    d.opens = RowOpens::GoodsPicture;
+    return d;
+}
+
+} // namespace
+
+QList<ReportDefinition> PurchaseReports()
+{
+    return {summary(), detail()};
+}
+
+} // namespace meddesk
