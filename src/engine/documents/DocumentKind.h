@@ -191,7 +191,6 @@ struct DocumentKind {
     // A summary head of the kind's own instead of its GG_PZ name ("期初往来余额"): every save sets
     // ZY to it followed by "[" + the first line's `summaryLineColumn` + "]".
     QString summaryHead;
-    QString summaryLineColumn = QStringLiteral("SPMC");
     // The lines a new document starts with (after `newDefaults`), in place of the empty first line.
     std::function<void(Connection &, const LoginContext &, const QString &number, DocumentRows &lines)> newLines;
 
