@@ -198,6 +198,8 @@ struct RegisterDocumentSource {
     QStringList printOnly;                     // list fields shown only by the quick print and export
     QStringList conditionLeftOut;              // condition items (by expression) the list has no use for
     bool isEmpty() const { return header.isEmpty(); }
+};
+
 // The audit toggle of a list: the signer column (filled: audited) and the date it stamps.
 struct RegisterAudit {
     QString signerColumn;
