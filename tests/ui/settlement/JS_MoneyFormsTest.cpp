@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -125,6 +126,7 @@ void JS_MoneyFormsTest::incomeLinesAndThePaidNowBox()
     const Document &doc = w.document();
     QVERIFY(doc.isNew);
     QCOMPARE(doc.settlement.rowCount(), 1);
+    QVERIFY(child<QPushButton>(w, "btTS")->isEnabled());
     type(w, "DBEdit_DWBM", QStringLiteral("jyy"));
     QCOMPARE(doc.header.text(0, u"DWBM"), QStringLiteral("C001"));
     QCOMPARE(doc.header.text(0, u"BMBM"), QStringLiteral("01"));
@@ -225,6 +227,8 @@ void JS_MoneyFormsTest::cashTransferDialogOnANumber()
     QCOMPARE(child(*w, "Edit_ID")->text(), QStringLiteral("ZZ-1"));
     QCOMPARE(w->document().header.decimal(0, u"JE"), D("300"));
     QVERIFY(!w->grid()->isVisible());
+    QVERIFY(w->runHotKeyAction(151));
+    QCOMPARE(QApplication::focusWidget(), child(*w, "DBEdit_BMBM"));
 
     // The same account on both sides is refused at save; another account saves with the summary.
     type(*w, "DBLookupComboboxEh_ZRZH", QStringLiteral("1002"));
