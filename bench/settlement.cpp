@@ -2,7 +2,8 @@
 // a 1,000-line receipt, on a large account set (1,000,000 settleable headers over 5,000 partners,
 // of which the customer C0001 and the supplier S0001 each hold 3,000 open documents of their
 // side) and on a small one that holds only those two partners' documents, to show that the size
-// of the set does not show in the time. SQLite always; PostgreSQL too when MEDDESK_TEST_PG
+// of the set does not show in the time. Besides: both sides of a write-off for C0001, and the
+// open deferred-expense lines of one department among 100,000 lines of 50 departments. SQLite always; PostgreSQL too when MEDDESK_TEST_PG
 // ("host:port") names a server.
 //
 //   cmake --build build --target bench_settlement && build/bench/bench_settlement
@@ -13,7 +14,9 @@
 #include "context/LoginContext.h"
 #include "documents/DocumentKind.h"
 #include "documents/settlement/OpenAmounts.h"
+#include "documents/settlement/MoneyKinds.h"
 #include "documents/settlement/SettlementKind.h"
+#include "documents/settlement/WriteOff.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +29,7 @@ namespace {
 constexpr int kHeaders = 1000000;
 constexpr int kPartners = 5000;
 constexpr int kBusyOpen = 3000; // open documents of C0001 and of S0001
+constexpr int kDeferredLines = 100000;
 const QDate kWorking(2026, 3, 5);
 
 // The settled kinds the headers are spread over, with the partner side they belong to.
@@ -79,8 +83,21 @@ QString generate(Connection &db, bool large)
         for (; made < (kHeaders / tables) * (t + 1); ++made)
             put(n++, partner(table.customer, 1 + static_cast<int>(rng.bounded(kPartners / 2 - 1))), rng.bounded(4) == 0);
     }
+    // Deferred expenses: 20,000 documents of five lines over 50 departments, most still open.
+    auto fsd = db.prepare(QStringLiteral("insert into FSD_ZB(ID, RQ, BMBM, SH, ZJE, ZDR) values(?, ?, ?, 'T', 500, 'bench')"));
+    auto fsdLine = db.prepare(QStringLiteral("insert into FSD_MX(ID, XH, KMBM, KM1BM, KMQC, DTX, ETX, WTX) "
+                                             "values(?, ?, '1301', '1301', '待摊费用', 100, ?, ?)"));
+    for (int i = 0; i < kDeferredLines / 5; ++i) {
+        const QString id = QStringLiteral("FSD%1").arg(i, 7, 10, QChar(u'0'));
+        fsd.exec({id, DayStartText(QDate(2025, 1, 1).addDays(i % 400)),
+                  QStringLiteral("%1").arg(1 + i % 50, 2, 10, QChar(u'0'))});
+        for (int x = 1; x <= 5; ++x) {
+            const bool done = rng.bounded(4) == 0;
+            fsdLine.exec({id, x, dec(done ? 10000 : 0), dec(done ? 0 : 10000)});
+        }
+    }
     tx.commit();
-    return QStringLiteral("%1 settleable headers").arg(made);
+    return QStringLiteral("%1 settleable headers, %2 deferred-expense lines").arg(made).arg(kDeferredLines);
 }
 
 const SettlementKind &kindOf(bool receipt)
@@ -133,6 +150,24 @@ void audit(benchmark::State &state, Connection *db)
     state.counters["lines"] = lines.rowCount();
 }
 
+// ListSide1 and ListSide2 of a write-off of type 0 (advances received against receivables).
+void writeOffSides(benchmark::State &state, Connection *db)
+{
+    const WriteOffQuery q{partner(true, 0), QStringLiteral("01"), true, kWorking};
+    int rows = 0;
+    for (auto _ : state)
+        rows = ListWriteOffSide(*db, 0, 1, q).rowCount() + ListWriteOffSide(*db, 0, 2, q).rowCount();
+    state.counters["rows"] = rows;
+}
+
+void pickDeferred(benchmark::State &state, Connection *db)
+{
+    int rows = 0;
+    for (auto _ : state)
+        rows = PickOpenDeferredLines(*db, QStringLiteral("01")).rowCount();
+    state.counters["rows"] = rows;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -161,6 +196,10 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("PaymentListsOpenDocuments" + n).c_str(), list, db, false)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("AuditReceiptOf1000Lines" + n).c_str(), audit, db)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("WriteOffListsBothSides" + n).c_str(), writeOffSides, db)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("AmortisationPicksOpenLines" + n).c_str(), pickDeferred, db)
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
     bench::CloseKinds(kinds);

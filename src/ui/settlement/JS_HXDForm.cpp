@@ -166,14 +166,10 @@ void TFormJS_HXD::typeChanged(int index)
     listSide(2);
 }
 
-bool TFormJS_HXD::headerTextTyped(const QString &column, const QString &text)
+void TFormJS_HXD::partnerApplied()
 {
-    const bool taken = MoneyDocumentWindow::headerTextTyped(column, text);
-    if (taken) {
-        listSide(1);
-        listSide(2);
-    }
-    return taken;
+    listSide(1);
+    listSide(2);
 }
 
 void TFormJS_HXD::departmentChanged()
@@ -254,6 +250,7 @@ void TFormJS_HXD::totalsRefreshed()
 
 void TFormJS_HXD::docStateRefreshed()
 {
+    MoneyDocumentWindow::docStateRefreshed();
     const bool editable = isEditable();
     m_type->setEnabled(editable);
     for (QToolButton *b : findChildren<QToolButton *>())

@@ -28,7 +28,7 @@ public:
 
 protected:
     void afterLoad(LoadResult result) override;
-    bool headerTextTyped(const QString &column, const QString &text) override;
+    void partnerApplied() override;
     void departmentChanged() override;
     void beforeTotals(TotalsMode mode, int row) override;
     void totalsRefreshed() override;

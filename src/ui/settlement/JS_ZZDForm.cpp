@@ -104,4 +104,15 @@ void TFormJS_ZZD::closeEvent(QCloseEvent *event)
     emit closed();
 }
 
+bool TFormJS_ZZD::ownHotKeyAction(DocumentAction action)
+{
+    // 151 focuses the department box here.
+    if (static_cast<int>(action) == 151 && isEditable()) {
+        if (QLineEdit *e = headerEdit(QStringLiteral("BMBM")))
+            e->setFocus();
+        return true;
+    }
+    return MoneyDocumentWindow::ownHotKeyAction(action);
+}
+
 } // namespace meddesk

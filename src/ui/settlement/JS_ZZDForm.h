@@ -22,6 +22,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool ownHotKeyAction(DocumentAction action) override;
 };
 
 } // namespace meddesk

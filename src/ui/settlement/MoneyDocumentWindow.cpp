@@ -10,8 +10,13 @@
 #include "ui/kit/CX_JZPZForm.h"
 #include "ui/kit/DocumentHeaderBoxes.h"
 #include "ui/kit/FormRoutines.h"
+#include "ui/kit/PickerOpeners.h"
+#include "services/TextLookups.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace meddesk {
 
@@ -20,6 +25,50 @@ MoneyDocumentWindow::MoneyDocumentWindow(DocumentWindowDeclaration declaration, 
 {
     if (m_terms.accounts)
         m_accounts = m_terms.accounts(connection());
+    if (!m_terms.partnerKind.isEmpty()) {
+        m_btTS = new QPushButton(QStringLiteral("往来单位..."), this);
+        m_btTS->setObjectName(QStringLiteral("btTS"));
+        m_btTS->setProperty("Tag", 9);
+        if (auto *main = qobject_cast<QVBoxLayout *>(layout())) {
+            auto *row = new QHBoxLayout();
+            row->addWidget(m_btTS);
+            row->addStretch();
+            main->insertLayout(2, row);
+        }
+        connect(m_btTS, &QPushButton::clicked, this, [this] { pickPartner(); });
+        m_btTS->setEnabled(false);
+    }
+}
+
+bool MoneyDocumentWindow::pickPartner()
+{
+    if (!isEditable() || m_terms.partnerKind.isEmpty())
+        return false;
+    QString code, name;
+    if (!ChoosePartner(m_terms.partnerKind, code, name) || code.isEmpty())
+        return false;
+    const RowSet partner = PartnerRow(connection(), code);
+    m_busy = true;
+    ApplyPartnerRow(*this, partner);
+    m_busy = false;
+    partnerApplied();
+    return !partner.isEmpty();
+}
+
+bool MoneyDocumentWindow::ownHotKeyAction(DocumentAction action)
+{
+    if (action != DocumentAction::PickPartner || m_terms.partnerKind.isEmpty() || !isEditable())
+        return false;
+    if (QLineEdit *e = headerEdit(QStringLiteral("DWBM")))
+        e->setFocus();
+    pickPartner();
+    return true;
+}
+
+void MoneyDocumentWindow::docStateRefreshed()
+{
+    if (m_btTS)
+        m_btTS->setEnabled(isEditable());
 }
 
 void MoneyDocumentWindow::afterLoad(LoadResult result)
@@ -81,6 +130,7 @@ bool MoneyDocumentWindow::headerTextTyped(const QString &column, const QString &
     if (column != u"DWBM" || m_terms.partnerKind.isEmpty())
         return false;
     applyPartner(text);
+    partnerApplied();
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QPushButton;
+
 namespace meddesk {
 
 // What differs between the money windows built on the document window: the account list that
@@ -33,6 +35,8 @@ public:
     MoneyDocumentWindow(DocumentWindowDeclaration declaration, MoneyWindowTerms terms, QWidget *parent = nullptr);
 
     const RowSet &accountList() const { return m_accounts; }
+    // btTS: the partner picker of the terms' kind; the chosen partner is taken as typed.
+    bool pickPartner();
 
 protected:
     void afterLoad(LoadResult result) override;
@@ -42,6 +46,10 @@ protected:
     void beforeTotals(TotalsMode mode, int row) override;
     void showSettlementHistory() override;
     void showVoucher(const QString &voucherNumber) override;
+    bool ownHotKeyAction(DocumentAction action) override;
+    void docStateRefreshed() override;
+    // After a partner was typed or picked (the write-off lists its sides).
+    virtual void partnerApplied() {}
 
     const MoneyWindowTerms &terms() const { return m_terms; }
     // The settlement-method line from the method box, with the amount the kind pays by it.
@@ -54,6 +62,7 @@ private:
 
     MoneyWindowTerms m_terms;
     RowSet m_accounts;
+    QPushButton *m_btTS = nullptr;
     bool m_busy = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
+#include "ui/settlement/CX_TXLCForm.h"
 #include "ui/settlement/JS_HXDForm.h"
 #include "ui/settlement/JS_SRDForm.h"
 #include "ui/settlement/JS_TXDForm.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -124,6 +126,7 @@ void JS_MoneyFormsTest::incomeLinesAndThePaidNowBox()
     const Document &doc = w.document();
     QVERIFY(doc.isNew);
     QCOMPARE(doc.settlement.rowCount(), 1);
+    QVERIFY(child<QPushButton>(w, "btTS")->isEnabled());
     type(w, "DBEdit_DWBM", QStringLiteral("jyy"));
     QCOMPARE(doc.header.text(0, u"DWBM"), QStringLiteral("C001"));
     QCOMPARE(doc.header.text(0, u"BMBM"), QStringLiteral("01"));
@@ -194,6 +197,21 @@ void JS_MoneyFormsTest::amortisationPicksTheDepartmentsOpenLines()
     QCOMPARE(doc.lines.rowCount(), 1);
     QCOMPARE(doc.lines.text(0, u"DJID"), QStringLiteral("FS2"));
     QVERIFY(doc.lines.value(0, u"XTX").isNull());
+
+    // The history of a deferred line: its audited amortisations only, with their total.
+    db().execute(QStringLiteral("insert into TXD_ZB(ID, RQ, BMBM, SH, ZJE) values "
+                                "('TX2', '2026-02-01 00:00:00', '01', 'T', 30), ('TX1', '2026-01-20 00:00:00', '01', 'T', 20), "
+                                "('TX3', '2026-02-02 00:00:00', '01', 'F', 5)"));
+    db().execute(QStringLiteral("insert into TXD_MX(ID, XH, DJID, KMBM, KM1BM, XTX) values "
+                                "('TX2', 1, 'FS1', '1301', '1301', 30), ('TX1', 1, 'FS1', '1301', '1301', 20), "
+                                "('TX3', 1, 'FS1', '1301', '1301', 5)"));
+    const DocumentRows fsLines(db().select(QStringLiteral("select * from FSD_MX where ID = 'FS1'")));
+    std::unique_ptr<TFormCX_TXLC> history(TFormCX_TXLC::CreateForLine(&w, db(), QStringLiteral("FS1"), fsLines, 0));
+    QVERIFY(history);
+    QCOMPARE(history->model()->rowCount(), 2);
+    QCOMPARE(history->model()->displayText(0, history->model()->columnOf(QStringLiteral("ID"))), QStringLiteral("TX1"));
+    QCOMPARE(history->model()->footerText(history->model()->columnOf(QStringLiteral("XTX"))), QStringLiteral("50.00"));
+    QCOMPARE(history->model()->footerText(history->model()->columnOf(QStringLiteral("RQ"))), QStringLiteral("合 计"));
 }
 
 void JS_MoneyFormsTest::cashTransferDialogOnANumber()
@@ -209,6 +227,8 @@ void JS_MoneyFormsTest::cashTransferDialogOnANumber()
     QCOMPARE(child(*w, "Edit_ID")->text(), QStringLiteral("ZZ-1"));
     QCOMPARE(w->document().header.decimal(0, u"JE"), D("300"));
     QVERIFY(!w->grid()->isVisible());
+    QVERIFY(w->runHotKeyAction(151));
+    QCOMPARE(QApplication::focusWidget(), child(*w, "DBEdit_BMBM"));
 
     // The same account on both sides is refused at save; another account saves with the summary.
     type(*w, "DBLookupComboboxEh_ZRZH", QStringLiteral("1002"));
