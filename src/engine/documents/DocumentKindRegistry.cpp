@@ -3,6 +3,7 @@
 #include "documents/inventory/AssemblyDocument.h"
 #include "documents/inventory/InventoryKinds.h"
 #include "documents/inventory/SplitDocument.h"
+#include "documents/inventory/TransferDocument.h"
 #include "documents/purchase/AcceptanceKind.h"
 #include "documents/purchase/PurchaseOrderKind.h"
 #include "documents/purchase/PurchaseReturn.h"
@@ -39,6 +40,7 @@ const std::vector<DocumentKind> &registeredKinds()
         CostAdjustmentKind(),  // TZD 库存成本差额调整单
         SplitKind(),           // CLD 拆零单
         AssemblyKind(),        // ASS 组装单
+        TransferKind(),        // DBD 调拨单
         // Settlements
         ReceiptKind(),         // SKD 收款单
         PaymentKind(),         // FKD 付款单

@@ -21,7 +21,7 @@ TEST(DocumentKindRegistry, EveryKindIsRegisteredOnceAndFitsTheCatalogue)
     EXPECT_EQ(codes, (QStringList{QStringLiteral("DHD"), QStringLiteral("SHD"), QStringLiteral("YSD"),
                                   QStringLiteral("RKD"), QStringLiteral("THD"), QStringLiteral("XSD"),
                                   QStringLiteral("BSD"), QStringLiteral("BYD"), QStringLiteral("LLD"),
-                                  QStringLiteral("TJD"), QStringLiteral("TZD"), QStringLiteral("CLD"), QStringLiteral("ASS"), QStringLiteral("SKD"),
+                                  QStringLiteral("TJD"), QStringLiteral("TZD"), QStringLiteral("CLD"), QStringLiteral("ASS"), QStringLiteral("DBD"), QStringLiteral("SKD"),
                                   QStringLiteral("FKD"), QStringLiteral("JZPZ")}));
     const struct {
         const char *code;
