@@ -4,6 +4,7 @@
 #include "documents/inventory/InventoryKinds.h"
 #include "documents/inventory/SplitDocument.h"
 #include "documents/inventory/Stocktake.h"
+#include "documents/inventory/TransferDocument.h"
 #include "documents/purchase/AcceptanceKind.h"
 #include "documents/purchase/PurchaseOrderKind.h"
 #include "documents/purchase/PurchaseReturn.h"
@@ -49,6 +50,7 @@ const std::vector<DocumentKind> &registeredKinds()
         SplitKind(),           // CLD 拆零单
         AssemblyKind(),        // ASS 组装单
         StocktakeKind(),       // PDD 盘点单
+        TransferKind(),        // DBD 调拨单
         // Settlements
         ReceiptKind(),         // SKD 收款单
         PaymentKind(),         // FKD 付款单

@@ -75,33 +75,17 @@ DocumentWindowDeclaration SplitDeclaration(DocumentKind kind, const QString &obj
 SplitDocumentWindow::SplitDocumentWindow(DocumentWindowDeclaration declaration, QWidget *parent)
     : DocumentWindow(std::move(declaration), parent)
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("SplitPanel"));
-    auto *row = new QHBoxLayout(panel);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto button = [&](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, panel);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setProperty("Tag", 9);
-        row->addWidget(b);
-        return b;
-    };
-    connect(button("btTS", QStringLiteral("选择拆零器械...")), &QPushButton::clicked, this, [this] { pickPack(); });
-    connect(button("btPH", QStringLiteral("选择批号...")), &QPushButton::clicked, this, [this] { pickBatch(); });
-    auto *tbCL = new QToolButton(panel);
-    tbCL->setObjectName(QStringLiteral("tbCL"));
-    tbCL->setText(QStringLiteral("定义[&C]"));
-    row->addWidget(tbCL);
-    connect(tbCL, &QToolButton::clicked, this, [this] {
-        const QString pack = document().isOpen() ? document().header.text(0, u"SPBM") : QString();
-        if (pack.isEmpty())
-            return;
-        TFormSPSplit dialog(this, pack, &connection());
-        dialog.exec();
-    });
-    row->addStretch();
-    if (auto *main = qobject_cast<QVBoxLayout *>(layout()))
-        main->insertWidget(2, panel);
+    QHBoxLayout *row = AddHeaderGoodsButtons(
+        *this, QStringLiteral("SplitPanel"), QStringLiteral("选择拆零器械..."), [this] { pickPack(); }, QStringLiteral("tbCL"),
+        [this](const QString &pack) {
+            TFormSPSplit dialog(this, pack, &connection());
+            dialog.exec();
+        });
+    auto *btPH = new QPushButton(QStringLiteral("选择批号..."), row->parentWidget());
+    btPH->setObjectName(QStringLiteral("btPH"));
+    btPH->setProperty("Tag", 9);
+    row->insertWidget(1, btPH);
+    connect(btPH, &QPushButton::clicked, this, [this] { pickBatch(); });
     // The number of packs once its box is left with another one.
     if (QLineEdit *packs = headerEdit(QStringLiteral("SL")))
         connect(packs, &QLineEdit::editingFinished, this, [this] { packsTyped(); });
@@ -139,13 +123,9 @@ void SplitDocumentWindow::afterLoad(LoadResult)
 
 void SplitDocumentWindow::showSplit(const QString &warning)
 {
-    headerPanel().show();
     reloadLines(0);
-    refreshTotals();
-    refreshDocState();
     m_shown = packState();
-    if (!warning.isEmpty())
-        ShowMessageBox(warning, kPromptCaptionColon, mb::Warning);
+    ShowChangedDocument(*this, warning);
 }
 
 bool SplitDocumentWindow::lookupPack(const QString &text, bool exact)
@@ -157,12 +137,9 @@ bool SplitDocumentWindow::lookupPack(const QString &text, bool exact)
         return false;
     }
     RowSet found = controller().findPacks(text, exact);
-    int chosen = 0;
-    if (found.isEmpty())
-        ShowMessageBox(kNoGoodsText, kPromptCaptionColon, mb::Warning);
-    if (found.isEmpty() || PickGoodsFromList(found, chosen) || found.isEmpty()) {
+    const int chosen = ChooseFoundGoods(*this, found);
+    if (chosen < 0) {
         restore(m_shown);
-        headerPanel().focusColumn(QStringLiteral("SPBM"));
         return false;
     }
     Document &doc = document();

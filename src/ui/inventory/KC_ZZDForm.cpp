@@ -8,10 +8,7 @@
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/PickerOpeners.h"
 
-#include <QBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QToolButton>
 
 namespace meddesk {
 
@@ -60,29 +57,11 @@ DocumentWindowDeclaration AssemblyDeclaration()
 
 TFormKC_ZZD::TFormKC_ZZD(QWidget *parent) : StockDocumentWindow(AssemblyDeclaration(), AssemblyTerms(), parent)
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("AssemblyPanel"));
-    auto *row = new QHBoxLayout(panel);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto *btTS = new QPushButton(QStringLiteral("选择组装器械..."), panel);
-    btTS->setObjectName(QStringLiteral("btTS"));
-    btTS->setProperty("Tag", 9);
-    row->addWidget(btTS);
-    connect(btTS, &QPushButton::clicked, this, [this] { pickGoods(); });
-    auto *tbZZ = new QToolButton(panel);
-    tbZZ->setObjectName(QStringLiteral("tbZZ"));
-    tbZZ->setText(QStringLiteral("定义[&C]"));
-    row->addWidget(tbZZ);
-    connect(tbZZ, &QToolButton::clicked, this, [this] {
-        const QString goods = document().isOpen() ? document().header.text(0, u"SPBM") : QString();
-        if (goods.isEmpty())
-            return;
-        TFormSPAssemble dialog(this, goods, &connection());
-        dialog.exec();
-    });
-    row->addStretch();
-    if (auto *main = qobject_cast<QVBoxLayout *>(layout()))
-        main->insertWidget(2, panel);
+    AddHeaderGoodsButtons(*this, QStringLiteral("AssemblyPanel"), QStringLiteral("选择组装器械..."), [this] { pickGoods(); },
+                          QStringLiteral("tbZZ"), [this](const QString &goods) {
+                              TFormSPAssemble dialog(this, goods, &connection());
+                              dialog.exec();
+                          });
     // A typed count builds the lines again; a typed fee changes the cost.
     if (QLineEdit *units = headerEdit(QStringLiteral("SL")))
         connect(units, &QLineEdit::editingFinished, this, [this] {
@@ -116,13 +95,10 @@ void TFormKC_ZZD::afterLoad(LoadResult result)
 
 void TFormKC_ZZD::showAssembly(const QString &warning)
 {
-    headerPanel().show();
     reloadLines(0);
-    refreshTotals();
     m_shownGoods = document().header.value(0, u"SPBM");
     m_shownUnits = document().header.decimal(0, u"SL");
-    if (!warning.isEmpty())
-        ShowMessageBox(warning, kPromptCaptionColon, mb::Warning);
+    ShowChangedDocument(*this, warning);
 }
 
 bool TFormKC_ZZD::lookupGoods(const QString &text, bool exact)
@@ -134,12 +110,9 @@ bool TFormKC_ZZD::lookupGoods(const QString &text, bool exact)
         return false;
     }
     RowSet found = controller().findGoods(text, exact);
-    int chosen = 0;
-    if (found.isEmpty())
-        ShowMessageBox(kNoGoodsText, kPromptCaptionColon, mb::Warning);
-    if (found.isEmpty() || PickGoodsFromList(found, chosen) || found.isEmpty()) {
+    const int chosen = ChooseFoundGoods(*this, found);
+    if (chosen < 0) {
         setHeaderValue(QStringLiteral("SPBM"), m_shownGoods);
-        headerPanel().focusColumn(QStringLiteral("SPBM"));
         return false;
     }
     Document &doc = document();

@@ -7,8 +7,13 @@
 #include "ui/kit/CX_JZPZForm.h"
 #include "ui/kit/DocumentHeaderPanel.h"
 #include "ui/kit/DocumentLineEditor.h"
+#include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridRoutines.h"
 #include "ui/kit/PickerOpeners.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+#include <QToolButton>
 
 namespace meddesk {
 
@@ -63,6 +68,55 @@ void ApplyNewDocumentDepartment(DocumentWindow &window)
     window.applyDepartment(header.text(0, u"BMBM"));
     window.setHeaderValue(QStringLiteral("JBRBM"), person);
     window.setHeaderValue(QStringLiteral("JBRMC"), name);
+}
+
+QHBoxLayout *AddHeaderGoodsButtons(DocumentWindow &window, const QString &panelName, const QString &pickCaption,
+                                   std::function<void()> pick, const QString &definitionName,
+                                   std::function<void(const QString &goods)> define)
+{
+    auto *panel = new QWidget(&window);
+    panel->setObjectName(panelName);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *btTS = new QPushButton(pickCaption, panel);
+    btTS->setObjectName(QStringLiteral("btTS"));
+    btTS->setProperty("Tag", 9);
+    row->addWidget(btTS);
+    QObject::connect(btTS, &QPushButton::clicked, &window, std::move(pick));
+    auto *definition = new QToolButton(panel);
+    definition->setObjectName(definitionName);
+    definition->setText(QStringLiteral("定义[&C]"));
+    row->addWidget(definition);
+    QObject::connect(definition, &QToolButton::clicked, &window, [&window, define = std::move(define)] {
+        const QString goods = window.document().isOpen() ? window.document().header.text(0, u"SPBM") : QString();
+        if (!goods.isEmpty())
+            define(goods);
+    });
+    row->addStretch();
+    if (auto *main = qobject_cast<QVBoxLayout *>(window.layout()))
+        main->insertWidget(2, panel);
+    return row;
+}
+
+int ChooseFoundGoods(DocumentWindow &window, RowSet &found)
+{
+    int chosen = 0;
+    if (found.isEmpty())
+        ShowMessageBox(kNoGoodsText, kPromptCaptionColon, mb::Warning);
+    if (found.isEmpty() || PickGoodsFromList(found, chosen) || found.isEmpty()) {
+        window.headerPanel().focusColumn(QStringLiteral("SPBM"));
+        return -1;
+    }
+    return chosen;
+}
+
+void ShowChangedDocument(DocumentWindow &window, const QString &warning)
+{
+    window.headerPanel().show();
+    window.refreshTotals();
+    window.refreshDocState();
+    if (!warning.isEmpty())
+        ShowMessageBox(warning, kPromptCaptionColon, mb::Warning);
 }
 
 DocumentWindowDeclaration StockWindowDeclaration(DocumentKind kind, const StockWindowTerms &terms)

@@ -3,6 +3,8 @@
 #include "documents/inventory/StockDocumentLines.h"
 #include "ui/kit/DocumentWindow.h"
 
+class QHBoxLayout;
+
 namespace meddesk {
 
 // The device columns an inventory document's lines begin with: XH, SPBM (typed and picked when
@@ -16,6 +18,21 @@ DocumentWindowDeclaration InventoryDeclaration(DocumentKind kind, const QString 
 // A new document's department applied as if chosen (its stock department, its only warehouse),
 // keeping the person the new document starts with.
 void ApplyNewDocumentDepartment(DocumentWindow &window);
+
+// The row of buttons under the header of a window whose header names goods (the split's pack,
+// the assembled goods): btTS `pickCaption` running `pick`, then the tool button `definitionName`
+// "定义[&C]" running `define` with the header's SPBM when there is one. Further buttons go in
+// before the stretch that ends the row.
+QHBoxLayout *AddHeaderGoodsButtons(DocumentWindow &window, const QString &panelName, const QString &pickCaption,
+                                   std::function<void()> pick, const QString &definitionName,
+                                   std::function<void(const QString &goods)> define);
+
+// The row taken from the goods a header text found: -1 after "无符合条件的器械！" (none found)
+// or a cancelled choice list, the focus back in the goods box SPBM.
+int ChooseFoundGoods(DocumentWindow &window, RowSet &found);
+// The header boxes and the lines shown again after an engine routine changed them, then its
+// warning when it had one.
+void ShowChangedDocument(DocumentWindow &window, const QString &warning);
 
 // What a stock document window of one warehouse declares beyond its document kind.
 struct StockWindowTerms {

@@ -23,7 +23,7 @@ TEST(DocumentKindRegistry, EveryKindIsRegisteredOnceAndFitsTheCatalogue)
                                   QStringLiteral("XDD"), QStringLiteral("BHD"), QStringLiteral("XTD"),
                                   QStringLiteral("BSD"), QStringLiteral("BYD"), QStringLiteral("LLD"),
                                   QStringLiteral("TJD"), QStringLiteral("TZD"), QStringLiteral("CLD"), QStringLiteral("ASS"),
-                                  QStringLiteral("PDD"), QStringLiteral("SKD"),
+                                  QStringLiteral("PDD"), QStringLiteral("DBD"), QStringLiteral("SKD"),
                                   QStringLiteral("FKD"), QStringLiteral("SRD"), QStringLiteral("ZCD"),
                                   QStringLiteral("FSD"), QStringLiteral("TXD"), QStringLiteral("ZZD"),
                                   QStringLiteral("HXD"), QStringLiteral("JZPZ"), QStringLiteral("QCWLD"),

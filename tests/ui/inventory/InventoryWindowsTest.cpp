@@ -2,7 +2,9 @@
 // delete by its buttons: the loss report with a quantity spread over the batches, a typed reason
 // and the expired stock; the overage report with a new batch at the purchase price; the
 // requisition's device lookup limited to the warehouse's stock; the price adjustment with a
-// generated price; the cost adjustment whose lines come from the warehouse chosen.
+// generated price; the cost adjustment whose lines come from the warehouse chosen; the split's
+// counter dialog from a sales line (audited, closed unaudited) and its window; the assembly window
+// with its components spread over the batches in SCPH order.
 #include "../kit/KitTestSupport.h"
 
 #include "base/MessageRoutines.h"
@@ -11,9 +13,12 @@
 #include "services/PriceLookups.h"
 #include "ui/inventory/KC_BSDForm.h"
 #include "ui/inventory/KC_BYDForm.h"
+#include "ui/inventory/KC_CLDForm.h"
 #include "ui/inventory/KC_LLDForm.h"
 #include "ui/inventory/KC_TJDForm.h"
 #include "ui/inventory/KC_TZDForm.h"
+#include "ui/inventory/KC_ZZDForm.h"
+#include "ui/kit/GridModel.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,6 +52,10 @@ private slots:
     void requisitionFindsOnlyStockedDevices();
     void priceAdjustmentGeneratesAndAudits();
     void costAdjustmentFollowsTheWarehouse();
+    void counterDialogAuditedReportsTheUnits();
+    void counterDialogClosedUnauditedReportsNothing();
+    void splitWindowSplitsAuditsAndCancels();
+    void assemblyWindowBuildsSpreadsAuditsAndCancels();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -72,6 +81,28 @@ private:
         return w.document().isNew && w.document().header.text(0, u"CKBM") == u"01"
                && w.document().header.text(0, u"JBRBM") == u"000";
     }
+
+    void type(QWidget &w, const char *box, const QString &text)
+    {
+        auto *e = w.findChild<QLineEdit *>(QString::fromLatin1(box));
+        QVERIFY2(e, box);
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QMetaObject::invokeMethod(e, "editingFinished");
+    }
+    std::unique_ptr<TFormKC_CLD_POS> dialogForP1()
+    {
+        DocumentRows header(RowSet({{QStringLiteral("BMBM"), FieldType::Text}}));
+        header.appendRow();
+        header.setValue(0, u"BMBM", QStringLiteral("01"));
+        DocumentRows lines(RowSet({{QStringLiteral("SPBM"), FieldType::Text}}));
+        lines.appendRow();
+        lines.setValue(0, u"SPBM", QStringLiteral("P1"));
+        return TFormKC_CLD_POS::CreateForLine(nullptr, header, lines, 0);
+    }
+
+    void putSplitFixture();
+    void putAssemblyFixture();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<KitAccountSet> m_set;
@@ -352,6 +383,162 @@ void InventoryWindowsTest::costAdjustmentFollowsTheWarehouse()
     warehouse->selectAll();
     QTest::keyClicks(warehouse, QStringLiteral("09"));
     QCOMPARE(doc.lines.rowCount(), 0);
+}
+
+// The split's pack P1 of ten units U1, in stock as B1 (4 at 25.00, expiring first) and B2.
+void InventoryWindowsTest::putSplitFixture()
+{
+    db().execute(QStringLiteral("insert into BM_SP(BM, TM, MC, JJ, QY_FLAG, CB_FLAG, JP, LB) values "
+                                "('P1', 'TMP1', '整盒', 30, 'T', 'A', 'ZH', '1'), ('U1', 'TMU1', '单支', 3, 'T', 'A', 'DZ', '1')"));
+    db().execute(QStringLiteral("insert into SP_SPLIT(SPBM, SPLIT_SPBM, SPMC, SPLIT_NUM, CBBL) values ('P1', 'U1', '单支', 10, 100)"));
+    // The earliest expiry first: B1 before B2.
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ, YXQZ) values "
+                                "('01', '01', '主仓', 'P1', 'B2', '', '', '', 2, 60, 30, '2031-01-01 00:00:00'), "
+                                "('01', '01', '主仓', 'P1', 'B1', '', '', '', 4, 100, 25, '2030-01-01 00:00:00')"));
+}
+
+// The kit K of two X per unit, X in stock as batch 1 (4 at 10.00) and batch 2 (5 at 12.00).
+void InventoryWindowsTest::putAssemblyFixture()
+{
+    db().execute(QStringLiteral("insert into BM_SP(BM, TM, MC, JJ, QY_FLAG, CB_FLAG, JP, LB, YXQX, FY) values "
+                                "('K', 'TMK', '套装', 0, 'T', 'A', 'TZ', '1', 30, 5), "
+                                "('X', 'TMX', '部件甲', 11, 'T', 'A', 'BJ', '1', 0, 0)"));
+    db().execute(QStringLiteral("insert into SP_ASS(SPBM, ASS_SPBM, SPMC, ASS_NUM) values ('K', 'X', '部件甲', 2)"));
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ) values "
+                                "('01', '01', '主仓', 'X', '1', '', '', '', 4, 40, 10), "
+                                "('01', '01', '主仓', 'X', '2', '', '', '', 5, 60, 12)"));
+}
+
+void InventoryWindowsTest::counterDialogAuditedReportsTheUnits()
+{
+    Said said;
+    putSplitFixture();
+    std::unique_ptr<TFormKC_CLD_POS> dialog = dialogForP1();
+    dialog->show();
+    const Document &doc = dialog->document();
+    QVERIFY(doc.isNew);
+    QCOMPARE(doc.header.text(0, u"SPBM"), QStringLiteral("P1"));
+    QCOMPARE(doc.header.text(0, u"SCPH"), QStringLiteral("B1"));
+    QCOMPARE(doc.header.text(0, u"CKBM"), QStringLiteral("01"));
+    QCOMPARE(doc.header.text(0, u"BMMC"), QStringLiteral("仓储部"));
+    QCOMPARE(doc.lines.rowCount(), 1);
+    QCOMPARE(doc.lines.decimal(0, u"SL"), D("10"));
+    QCOMPARE(doc.lines.decimal(0, u"JE"), D("25"));
+    // No department, warehouse or person box.
+    QVERIFY(!dialog->findChild<QLineEdit *>(QStringLiteral("DBLookupComboboxEh_CK")));
+    type(*dialog, "DBEdit_SL", QStringLiteral("0"));
+    QCOMPARE(said.texts.last(), QStringLiteral("拆零数量必须大于零！"));
+    QCOMPARE(doc.header.decimal(0, u"SL"), D("1"));
+    type(*dialog, "DBEdit_SL", QStringLiteral("2"));
+    QCOMPARE(doc.lines.decimal(0, u"JE"), D("50"));
+    click(*dialog, "btOK");
+    QCOMPARE(said.texts.last(), QStringLiteral("审核通过成功！"));
+    QCOMPARE(dialog->ResultPackCode, QStringLiteral("P1"));
+    QCOMPARE(dialog->ResultUnitCode, QStringLiteral("U1"));
+    QCOMPARE(dialog->ResultUnitBatch, QStringLiteral("B1"));
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'P1' and SCPH = 'B1'")), D("2"));
+    QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'U1' and SCPH = 'B1'")), D("20"));
+    QCOMPARE(num(QStringLiteral("select KCJE from KC_KCDTB where SPBM = 'U1' and SCPH = 'B1'")), D("50"));
+}
+
+void InventoryWindowsTest::counterDialogClosedUnauditedReportsNothing()
+{
+    Said said;
+    putSplitFixture();
+    std::unique_ptr<TFormKC_CLD_POS> dialog = dialogForP1();
+    dialog->show();
+    const QString number = dialog->numberBox()->text();
+    click(*dialog, "tbSave");
+    QCOMPARE(said.texts.last(), QStringLiteral("保存成功！"));
+    QTest::keyClick(dialog->findChild<QLineEdit *>(QStringLiteral("DBEdit_SL")), Qt::Key_Escape);
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(dialog->ResultPackCode.isEmpty());
+    QVERIFY(dialog->ResultUnitCode.isEmpty());
+    // The saved split stays for the window.
+    QCOMPARE(db().scalar(QStringLiteral("select SH from CLD_ZB where ID = ?"), {number}).toString(), QStringLiteral("F"));
+    QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'P1' and SCPH = 'B1'")), D("4"));
+}
+
+void InventoryWindowsTest::splitWindowSplitsAuditsAndCancels()
+{
+    Said said;
+    putSplitFixture();
+    TFormKC_CLD w;
+    w.show();
+    QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("tbADD")), Qt::LeftButton);
+    const Document &doc = w.document();
+    QVERIFY(doc.isNew);
+    QCOMPARE(doc.header.text(0, u"CKBM"), QStringLiteral("01"));
+    QCOMPARE(doc.lines.rowCount(), 0);
+    type(w, "DBEdit_BM", QStringLiteral("ZH"));
+    QCOMPARE(doc.header.text(0, u"SPBM"), QStringLiteral("P1"));
+    QCOMPARE(doc.header.text(0, u"SCPH"), QStringLiteral("B1"));
+    type(w, "DBEdit_SL", QStringLiteral("3"));
+    QCOMPARE(doc.lines.decimal(0, u"SL"), D("30"));
+    QCOMPARE(doc.lines.decimal(0, u"JE"), D("75"));
+    // Another batch rebuilds the lines at its cost for the packs given.
+    type(w, "DBEdit_PH", QStringLiteral("B2"));
+    QCOMPARE(doc.lines.decimal(0, u"JE"), D("90"));
+    QCOMPARE(doc.lines.text(0, u"SCPH"), QStringLiteral("B2"));
+    click(w, "btOK");
+    QVERIFY2(said.texts.last().startsWith(QStringLiteral("审核通过失败！")), qPrintable(said.texts.last()));
+    QVERIFY(said.texts.last().endsWith(QStringLiteral("拆零器械的库存数量(2)将为负数！")));
+    type(w, "DBEdit_SL", QStringLiteral("2"));
+    click(w, "btOK");
+    QCOMPARE(said.texts.last(), QStringLiteral("审核通过成功！"));
+    QVERIFY(w.isVisible());
+    QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'P1' and SCPH = 'B2'")), D("0"));
+    QCOMPARE(num(QStringLiteral("select KCJE from KC_KCDTB where SPBM = 'U1' and SCPH = 'B2'")), D("60"));
+    click(w, "btNotOK");
+    QCOMPARE(said.texts.last(), QStringLiteral("取消审核成功！"));
+    QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'P1' and SCPH = 'B2'")), D("2"));
+    QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'U1' and SCPH = 'B2'")), D("0"));
+}
+
+void InventoryWindowsTest::assemblyWindowBuildsSpreadsAuditsAndCancels()
+{
+    Said said;
+    putAssemblyFixture();
+    TFormKC_ZZD w;
+    w.show();
+    QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("tbADD")), Qt::LeftButton);
+    const Document &doc = w.document();
+    QVERIFY(doc.isNew);
+    QCOMPARE(doc.header.text(0, u"CKBM"), QStringLiteral("01"));
+    type(w, "DBEdit_BM", QStringLiteral("TZ"));
+    QCOMPARE(doc.header.text(0, u"SPBM"), QStringLiteral("K"));
+    QCOMPARE(doc.header.text(0, u"SCPH"), TodayKey());
+    QCOMPARE(doc.lines.rowCount(), 1);
+    type(w, "DBEdit_SL", QStringLiteral("3"));
+    QCOMPARE(doc.lines.rowCount(), 2);
+    QCOMPARE(doc.lines.decimal(1, u"JE"), D("24"));
+    QCOMPARE(doc.header.decimal(0, u"JE"), D("79"));
+    QCOMPARE(doc.header.decimal(0, u"DJ"), D("26.33"));
+    type(w, "DBEdit_FY", QStringLiteral("6"));
+    QCOMPARE(doc.header.decimal(0, u"JE"), D("70"));
+    // A typed quantity: its own batch when it holds enough, else the batches in SCPH order.
+    GridModel *m = w.lineModel();
+    m->setData(m->index(1, m->columnOf(QStringLiteral("SL"))), QStringLiteral("3"));
+    QCOMPARE(doc.lines.rowCount(), 2);
+    QCOMPARE(doc.lines.text(1, u"SCPH"), QStringLiteral("2"));
+    QCOMPARE(doc.lines.decimal(1, u"JE"), D("36"));
+    m->setData(m->index(0, m->columnOf(QStringLiteral("SL"))), QStringLiteral("6"));
+    QCOMPARE(doc.lines.rowCount(), 3);
+    QCOMPARE(doc.lines.decimal(0, u"SL"), D("4"));
+    QCOMPARE(doc.lines.text(2, u"SCPH"), QStringLiteral("2"));
+    QCOMPARE(doc.lines.decimal(2, u"SL"), D("2"));
+    QCOMPARE(doc.header.decimal(0, u"JE"), D("106"));
+
+    QTest::mouseClick(w.findChild<QWidget *>(QStringLiteral("btOK")), Qt::LeftButton);
+    QCOMPARE(said.texts.last(), QStringLiteral("审核通过成功！"));
+    QCOMPARE(num(QStringLiteral("select KCJE from KC_KCDTB where SPBM = 'K'")), D("106"));
+    QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'X' and SCPH = '2'")), D("0"));
+    QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'X' and SCPH = '1'")), D("0"));
+    QTest::mouseClick(w.findChild<QWidget *>(QStringLiteral("btNotOK")), Qt::LeftButton);
+    QCOMPARE(said.texts.last(), QStringLiteral("取消审核成功！"));
+    QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'K'")), D("0"));
+    QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'X' and SCPH = '1'")), D("4"));
 }
 
 QTEST_MAIN(InventoryWindowsTest)

@@ -2,6 +2,7 @@
 
 #include "base/Rounding.h"
 #include "context/LoginContext.h"
+#include "documents/inventory/InventoryKinds.h"
 #include "kits/DeviceKits.h"
 #include "services/LikeText.h"
 #include "sql/Connection.h"
@@ -21,25 +22,9 @@ QString nonNull(const QString &text)
 
 DocumentKind AssemblyKind()
 {
-    DocumentKind k = NamedKind(QStringLiteral("ASS"), QStringLiteral("组装单"));
+    DocumentKind k = HeaderGoodsKind(QStringLiteral("ASS"), QStringLiteral("组装单"), QStringLiteral("组装器械"),
+                                     QStringLiteral("组装人"), QStringLiteral("组装数量"), false);
     k.counterKind = QStringLiteral("ZZD");
-    k.costColumns = QStringLiteral("[DJ][JE]");
-    k.firstEmptyLine = false;
-    k.newDefaults = [](Connection &, const LoginContext &login, DocumentRows &header) {
-        header.setValue(0, u"BMBM", login.UserDept);
-        header.setValue(0, u"JBRBM", login.UserCode);
-    };
-    k.headerChecks = {
-        {QStringLiteral("BMBM"), QStringLiteral("部门"), {}},
-        {QStringLiteral("CKBM"), QStringLiteral("仓库"), {}},
-        {QStringLiteral("JBRBM"), QStringLiteral("组装人"), {}},
-        {QStringLiteral("SPBM"), QStringLiteral("组装器械"), {}},
-        {QStringLiteral("SCPH"), QStringLiteral("生产批号"), {},
-         [](const DocumentRows &h) { return h.text(0, u"CB") == u"A" && h.text(0, u"SCPH").trimmed().isEmpty(); },
-         QStringLiteral("还没有填写[生产批号]呢！")},
-        {QStringLiteral("SL"), QStringLiteral("组装数量"), {},
-         [](const DocumentRows &h) { return h.decimal(0, u"SL").sign() <= 0; }, QStringLiteral("[组装数量]不正确！")},
-    };
     k.lineChecks = {GapCheck(QStringLiteral("数量"), [](const DocumentRows &l, int r) { return l.decimal(r, u"SL").sign() <= 0; }),
                     BatchGivenCheck()};
     k.noLinesText = QStringLiteral("还没有填写组装器械明细呢！");

@@ -35,6 +35,29 @@ DocumentKind WarehouseDocumentKind(const WarehouseDocumentTerms &terms)
     return k;
 }
 
+DocumentKind HeaderGoodsKind(const QString &code, const QString &title, const QString &goodsCaption,
+                             const QString &personCaption, const QString &quantityCaption, bool goodsFirst)
+{
+    DocumentKind k = NamedKind(code, title);
+    k.costColumns = QStringLiteral("[DJ][JE]");
+    k.firstEmptyLine = false;
+    k.newDefaults = UserDeptAndPerson;
+    const HeaderCheck goods{QStringLiteral("SPBM"), goodsCaption, {}};
+    const HeaderCheck person{QStringLiteral("JBRBM"), personCaption, {}};
+    k.headerChecks = {
+        {QStringLiteral("BMBM"), QStringLiteral("部门"), {}},
+        {QStringLiteral("CKBM"), QStringLiteral("仓库"), {}},
+        goodsFirst ? goods : person,
+        goodsFirst ? person : goods,
+        {QStringLiteral("SCPH"), QStringLiteral("生产批号"), {},
+         [](const DocumentRows &h) { return h.text(0, u"CB") == u"A" && h.text(0, u"SCPH").trimmed().isEmpty(); },
+         QStringLiteral("还没有填写[生产批号]呢！")},
+        {QStringLiteral("SL"), quantityCaption, {}, [](const DocumentRows &h) { return h.decimal(0, u"SL").sign() <= 0; },
+         QStringLiteral("[%1]不正确！").arg(quantityCaption)},
+    };
+    return k;
+}
+
 DocumentKind LossKind()
 {
     return WarehouseDocumentKind({QStringLiteral("BSD"), QStringLiteral("报损单"), QStringLiteral("库管员"),

@@ -24,6 +24,14 @@ struct WarehouseDocumentTerms {
 // costed) and "有效期至" (a shelf life), the last failing one named; the stock leg at JE.
 DocumentKind WarehouseDocumentKind(const WarehouseDocumentTerms &terms);
 
+// A document whose header names goods of one warehouse, their batch and quantity (the split's
+// pack, the assembled goods), with the lines left to the kind: cost columns "[DJ][JE]", no first
+// line, a new document of the user's department and person; checks "部门", "仓库", the person and
+// the goods (the goods before the person with `goodsFirst`), then a batch for goods costed by
+// batch ("还没有填写[生产批号]呢！") and a quantity above 0 ("[quantityCaption]不正确！").
+DocumentKind HeaderGoodsKind(const QString &code, const QString &title, const QString &goodsCaption,
+                             const QString &personCaption, const QString &quantityCaption, bool goodsFirst);
+
 // The loss report BSD "报损单": stock out at JE.
 DocumentKind LossKind();
 // The overage report BYD "报溢单": stock in at JE.

@@ -2,6 +2,7 @@
 
 #include "base/Rounding.h"
 #include "documents/StockBatches.h"
+#include "documents/inventory/InventoryKinds.h"
 #include "kits/DeviceKits.h"
 #include "services/LikeText.h"
 #include "services/PriceLookups.h"
@@ -32,26 +33,10 @@ void clearLines(DocumentRows &lines)
 
 DocumentKind SplitKind()
 {
-    DocumentKind k = NamedKind(QStringLiteral("CLD"), QStringLiteral("拆零单"));
-    k.costColumns = QStringLiteral("[DJ][JE]");
-    k.firstEmptyLine = false;
+    DocumentKind k = HeaderGoodsKind(QStringLiteral("CLD"), QStringLiteral("拆零单"), QStringLiteral("拆零器械"),
+                                     QStringLiteral("拆零人"), QStringLiteral("拆零数量"), true);
     // The split carries no voucher: nothing guards its cancel.
     k.pzhMarksBooked = false;
-    k.newDefaults = [](Connection &, const LoginContext &login, DocumentRows &header) {
-        header.setValue(0, u"BMBM", login.UserDept);
-        header.setValue(0, u"JBRBM", login.UserCode);
-    };
-    k.headerChecks = {
-        {QStringLiteral("BMBM"), QStringLiteral("部门"), {}},
-        {QStringLiteral("CKBM"), QStringLiteral("仓库"), {}},
-        {QStringLiteral("SPBM"), QStringLiteral("拆零器械"), {}},
-        {QStringLiteral("JBRBM"), QStringLiteral("拆零人"), {}},
-        {QStringLiteral("SCPH"), QStringLiteral("生产批号"), {},
-         [](const DocumentRows &h) { return h.text(0, u"CB") == u"A" && h.text(0, u"SCPH").trimmed().isEmpty(); },
-         QStringLiteral("还没有填写[生产批号]呢！")},
-        {QStringLiteral("SL"), QStringLiteral("拆零数量"), {},
-         [](const DocumentRows &h) { return h.decimal(0, u"SL").sign() <= 0; }, QStringLiteral("[拆零数量]不正确！")},
-    };
     k.noLinesText = QStringLiteral("还没有填写拆零器械明细呢！");
     k.summaryText = [](const DocumentRows &header) { return header.text(0, u"SPMC"); };
     // A definition row of SPLIT_NUM 0 yields no units: such a split is not stored.

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "context/LoginContext.h"
+#include "documents/DocumentKind.h"
+
+#include <QString>
+
+namespace meddesk {
+
+class Connection;
+
+// The transfer "调拨单" (DBD): the lines leave the sending department's warehouse at their batch
+// cost DBCB ("调出仓库当前行器械") and, unless the receiving side confirms them first
+// (ConfirmTransfer), enter the receiving one at JE ("调入仓库当前行器械"). Without confirmation
+// the audit also marks the transfer received and accepted. A cancel is refused while the
+// transfer is accepted or received (with confirmation on), or booked; it reverses the receiving
+// side exactly when the transfer is accepted, and requires the flags it was shown.
+DocumentKind TransferKind();
+
+// The receiving side's commands on a transfer: the receipt (调入收货, flag QR) and the acceptance
+// (调入验收, flag YS), which alone posts the receiving warehouse at JE ("调入仓库当前行药品").
+enum class TransferStep { Receipt, Acceptance };
+// "确认收货", "取消收货", "确认验收", "取消验收".
+QString TransferStepWord(TransferStep step, bool undo);
+// Runs the command in one transaction on the stored flags: the flag moves by a conditional
+// update first (a transfer changed meanwhile throws kChangedMeanwhileText and nothing is posted);
+// a receipt is not cancelled while accepted. The person is the user, the date the working date.
+// Throws ServiceError (StockError for negative stock) with the reason.
+void RunTransferStep(Connection &db, const LoginContext &login, const QString &number, TransferStep step, bool undo);
+
+} // namespace meddesk

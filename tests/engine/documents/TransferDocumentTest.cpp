@@ -1,0 +1,150 @@
+// The transfer on both kinds: the direct booking of both sides without confirmation, and with it
+// the sending side alone, the receipt and the acceptance on their stored flags, the cancel
+// refusals in their order, and a cancel after the option changed reversing only what was booked.
+#include "documents/inventory/TransferDocument.h"
+#include "DocumentsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace meddesk;
+using namespace meddesk::test;
+
+namespace {
+
+class TransferDocumentTest : public AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX) values('01', '仓储部', ''), ('02', '门店', '')"));
+        PutStock(db(), QStringLiteral("A"), QStringLiteral("P1"), "10", "40", "4");
+    }
+
+    // A saved transfer of 4 units of A/P1 from 01/01 to 02/02, costing 16.00, priced 20.00.
+    Document saved(DocumentService &service)
+    {
+        Document doc;
+        EXPECT_EQ(service.loadNew(doc), LoadResult::New);
+        const std::pair<const char *, const char *> header[] = {{"DCBMBM", "01"}, {"DCCKBM", "01"}, {"DCCKMC", "主仓"},
+                                                                {"DRBMBM", "02"}, {"DRCKBM", "02"}, {"DRCKMC", "店仓"},
+                                                                {"JBRBM", "000"}};
+        for (const auto &[column, value] : header)
+            doc.header.setValue(0, QString::fromLatin1(column), QString::fromUtf8(value));
+        const std::pair<const char *, QVariant> line[] = {{"SPBM", QStringLiteral("A")}, {"SPMC", QStringLiteral("器械甲")},
+                                                          {"SCPH", QStringLiteral("P1")}, {"CB", QStringLiteral("A")},
+                                                          {"SL", DecV("4")}, {"DBCB", DecV("16")}, {"JE", DecV("20")}};
+        doc.lines.setValue(0, u"ID", doc.number);
+        for (const auto &[column, value] : line)
+            doc.lines.setValue(0, QString::fromLatin1(column), value);
+        EXPECT_TRUE(service.save(doc, SaveMode::Quiet)) << m_said.texts.join(u'|').toStdString();
+        return doc;
+    }
+    std::optional<StockFigures> received() { return ReadStock(db(), QStringLiteral("A"), QStringLiteral("P1"), QStringLiteral("02"), QStringLiteral("02")); }
+    Decimal sent() { return ReadStock(db(), QStringLiteral("A"), QStringLiteral("P1"))->kcsl; }
+    QString flags(const QString &number)
+    {
+        const RowSet h = db().select(QStringLiteral("select QR, YS from DBD_ZB where ID = ?"), {number});
+        return h.text(0, u"QR") + h.text(0, u"YS");
+    }
+    QString step(const LoginContext &login, const QString &number, TransferStep which, bool undo)
+    {
+        try {
+            RunTransferStep(db(), login, number, which, undo);
+        } catch (const ServiceError &e) {
+            return e.message();
+        }
+        return {};
+    }
+
+    const DocumentKind m_kind = TransferKind();
+    LoginContext m_login = AdminLogin();
+    MessageRecorder m_said;
+};
+
+TEST_P(TransferDocumentTest, WithoutConfirmationBothSidesAreBookedAndReversed)
+{
+    DocumentService service(db(), m_kind, m_login);
+    Document doc = saved(service);
+    ASSERT_TRUE(service.post(doc, PostAction::Audit)) << m_said.texts.join(u'|').toStdString();
+    EXPECT_EQ(sent(), Dec("6"));
+    EXPECT_EQ(ReadStock(db(), QStringLiteral("A"), QStringLiteral("P1"))->kcje, Dec("24"));
+    ASSERT_TRUE(received());
+    EXPECT_EQ(received()->kcje, Dec("20"));
+    EXPECT_EQ(received()->cbjj, Dec("5"));
+    EXPECT_EQ(flags(doc.number), QStringLiteral("TT"));
+    ASSERT_TRUE(service.post(doc, PostAction::Cancel)) << m_said.texts.join(u'|').toStdString();
+    EXPECT_EQ(sent(), Dec("10"));
+    EXPECT_EQ(received()->kcsl, Dec("0"));
+    EXPECT_EQ(flags(doc.number), QStringLiteral("FF"));
+}
+
+TEST_P(TransferDocumentTest, WithConfirmationTheReceivingSideWaitsForItsAcceptance)
+{
+    LoginContext login = m_login;
+    login.ConfirmTransfer = true;
+    DocumentService service(db(), m_kind, login);
+    Document doc = saved(service);
+    const QString number = doc.number;
+    EXPECT_EQ(step(login, number, TransferStep::Receipt, false), kChangedMeanwhileText) << "not audited yet";
+    ASSERT_TRUE(service.post(doc, PostAction::Audit));
+    EXPECT_EQ(sent(), Dec("6"));
+    EXPECT_FALSE(received());
+    EXPECT_EQ(step(login, number, TransferStep::Acceptance, false), kChangedMeanwhileText) << "not received yet";
+    EXPECT_EQ(step(login, number, TransferStep::Receipt, false), QString());
+    // Shown before the receipt: the cancel finds the stored flag changed.
+    EXPECT_FALSE(service.post(doc, PostAction::Cancel));
+    EXPECT_EQ(m_said.texts.last(), QStringLiteral("取消审核失败！原因：") + kChangedMeanwhileText);
+    EXPECT_EQ(sent(), Dec("6"));
+    ASSERT_EQ(service.load(number, doc), LoadResult::Existing);
+    EXPECT_FALSE(service.post(doc, PostAction::Cancel));
+    EXPECT_EQ(m_said.texts.last(), QStringLiteral("该单已确认收货，取消审核前，请先取消收货！"));
+
+    EXPECT_EQ(step(login, number, TransferStep::Acceptance, false), QString());
+    EXPECT_EQ(received()->kcsl, Dec("4"));
+    EXPECT_EQ(received()->kcje, Dec("20"));
+    // The window still shows it unaccepted: a second acceptance changes nothing.
+    EXPECT_EQ(step(login, number, TransferStep::Acceptance, false), kChangedMeanwhileText);
+    EXPECT_EQ(received()->kcsl, Dec("4"));
+    EXPECT_EQ(step(login, number, TransferStep::Receipt, true), QStringLiteral("该单已确认验收，取消收货前，请先取消验收！"));
+    ASSERT_EQ(service.load(number, doc), LoadResult::Existing);
+    EXPECT_FALSE(service.post(doc, PostAction::Cancel));
+    EXPECT_EQ(m_said.texts.last(), QStringLiteral("该单已确认验收，取消审核前，请先取消验收！"));
+
+    // The received goods moved on: the acceptance's cancel would take the row below zero.
+    db().execute(QStringLiteral("update KC_KCDTB set KCSL = 1 where BMBM = '02'"));
+    EXPECT_EQ(step(login, number, TransferStep::Acceptance, true),
+              QStringLiteral("取消验收后，调入仓库当前行药品的库存数量(1)将为负数！"));
+    EXPECT_EQ(flags(number), QStringLiteral("TT"));
+    db().execute(QStringLiteral("update KC_KCDTB set KCSL = 4 where BMBM = '02'"));
+    EXPECT_EQ(step(login, number, TransferStep::Acceptance, true), QString());
+    EXPECT_EQ(received()->kcsl, Dec("0"));
+
+    // The option switched off before the cancel: the receiving side was never booked, so it is
+    // not reversed; the sending side comes back.
+    DocumentService direct(db(), m_kind, m_login);
+    ASSERT_EQ(direct.load(number, doc), LoadResult::Existing);
+    ASSERT_TRUE(direct.post(doc, PostAction::Cancel)) << m_said.texts.join(u'|').toStdString();
+    EXPECT_EQ(sent(), Dec("10"));
+    EXPECT_EQ(received()->kcsl, Dec("0"));
+}
+
+TEST_P(TransferDocumentTest, SendingSideBelowZeroAndAnExpiredLineAreRefused)
+{
+    DocumentService service(db(), m_kind, m_login);
+    Document doc = saved(service);
+    doc.lines.setValue(0, u"SL", DecV("12"));
+    EXPECT_FALSE(service.post(doc, PostAction::Audit));
+    EXPECT_EQ(m_said.texts.last(), QStringLiteral("审核通过失败！原因：审核通过后，调出仓库当前行器械的库存数量(10)将为负数！"));
+    doc.lines.setValue(0, u"SL", DecV("4"));
+    doc.lines.setValue(0, u"YXQZ", QDateTime(doc.header.dateTime(0, u"RQ").date().addDays(-1), QTime(0, 0)));
+    EXPECT_TRUE(service.save(doc, SaveMode::Quiet));
+    EXPECT_FALSE(service.post(doc, PostAction::Audit));
+    EXPECT_EQ(m_said.texts.last(), QStringLiteral("当前行的器械已过期！！"));
+    EXPECT_EQ(sent(), Dec("10"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TransferDocumentTest, kBothKinds, KindName);
+
+} // namespace
