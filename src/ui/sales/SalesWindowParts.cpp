@@ -93,6 +93,19 @@ QList<DocumentColumn> SalesLineColumns(const QStringList &fields)
     return out;
 }
 
+QList<DocumentHeaderField> SalesPartyFields()
+{
+    return {
+        {QStringLiteral("DWBM"), QStringLiteral("客  户："), {}, DocumentAction::FocusPartner},
+        {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, DocumentAction::None, true},
+        {QStringLiteral("BMBM"), QStringLiteral("部  门："), {}, DocumentAction::FocusDepartment, false,
+         UserDepartmentChoices, QStringLiteral("BMMC")},
+        {QStringLiteral("JBRBM"), QStringLiteral("业务员："), {}, DocumentAction::FocusPerson, false,
+         DepartmentEmployeeChoices(QStringLiteral("销售岗")), QStringLiteral("JBRMC")},
+        {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, DocumentAction::None, true},
+    };
+}
+
 QList<std::pair<QString, QString>> SalesReferenceColumns()
 {
     QList<std::pair<QString, QString>> out;

@@ -26,6 +26,9 @@ class DocumentWindow;
 // the one table of sales line columns has it (caption, width, typed or not, ellipsis button,
 // footer sum); a field in brackets ("[YJ_HS]") starts hidden (the column settings can show it).
 QList<DocumentColumn> SalesLineColumns(const QStringList &fields);
+// The header boxes every sales window starts with: the customer DWBM and its name, the department
+// (the user's departments), the salesman of the department's "销售岗" and his name.
+QList<DocumentHeaderField> SalesPartyFields();
 // The candidate list of a sales window's reference picker: number, date, department, customer,
 // the totals, salesman, maker, auditor and remark.
 QList<std::pair<QString, QString>> SalesReferenceColumns();

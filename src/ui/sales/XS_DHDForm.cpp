@@ -47,14 +47,8 @@ DocumentWindowDeclaration OrderDeclaration()
     d.columns = SalesLineColumns({"XH", "SPBM", "SPMC", "XHGG", "CLMC", "SCCJ", "ZCZH", "JLDW", "SL", "[YJ]", "[YJ_HS]",
                                   "ZK", "DJ", "[DJ_HS]", "JE", "[RT]", "[SE]", "[HJ]", "[ZP]", "[DZ]", "JS", "SS",
                                   "KCSL"});
-    d.headerFields = {
-        {QStringLiteral("DWBM"), QStringLiteral("客  户："), {}, DocumentAction::FocusPartner},
-        {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, DocumentAction::None, true},
-        {QStringLiteral("BMBM"), QStringLiteral("部  门："), {}, DocumentAction::FocusDepartment, false,
-         UserDepartmentChoices, QStringLiteral("BMMC")},
-        {QStringLiteral("JBRBM"), QStringLiteral("业务员："), {}, DocumentAction::FocusPerson, false,
-         DepartmentEmployeeChoices(QStringLiteral("销售岗")), QStringLiteral("JBRMC")},
-        {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, DocumentAction::None, true},
+    d.headerFields = SalesPartyFields();
+    d.headerFields << QList<DocumentHeaderField>{
         {QStringLiteral("JSFSBM"), QStringLiteral("结算方式："), QStringLiteral("DBLookupComboboxEh_JSFS"),
          DocumentAction::FocusSettlementMethod, false,
          [](DocumentWindow &w) { return OrderSettlementChoices(w.connection()); }, QStringLiteral("JSFSMC")},

@@ -73,14 +73,8 @@ DocumentWindowDeclaration ReturnDeclaration(bool review)
                                   "[CBJJ]", "[XSCB]", "[XSML]", "MJPH",   "[MJRQ]", "[MJXQ]", "PSID",   "[JGBM]",
                                   "[CKBM]", "[CKMC]", "CCTJ",   "YSTJ",   "JS",     "SS",     "BZQK",   "ZLZK",
                                   "YSJL"});
-    d.headerFields = {
-        {QStringLiteral("DWBM"), QStringLiteral("客  户："), {}, DocumentAction::FocusPartner},
-        {QStringLiteral("DWMC"), QStringLiteral("名称："), {}, DocumentAction::None, true},
-        {QStringLiteral("BMBM"), QStringLiteral("部  门："), {}, DocumentAction::FocusDepartment, false,
-         UserDepartmentChoices, QStringLiteral("BMMC")},
-        {QStringLiteral("JBRBM"), QStringLiteral("业务员："), {}, DocumentAction::FocusPerson, false,
-         DepartmentEmployeeChoices(QStringLiteral("销售岗")), QStringLiteral("JBRMC")},
-        {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, DocumentAction::None, true},
+    d.headerFields = SalesPartyFields();
+    d.headerFields << QList<DocumentHeaderField>{
         {QStringLiteral("FKQX"), QStringLiteral("付款期限："), QStringLiteral("DBComboBox_QX"),
          DocumentAction::FocusPaymentTerm, false, PaymentTermChoices},
         {QStringLiteral("PJHM"), QStringLiteral("票据号码："), {}, DocumentAction::FocusInvoiceNumber},
@@ -209,6 +203,7 @@ void TFormXS_THD::applyRights()
     const LoginContext &login = CurrentLogin();
     // Without SJTZ prices stay as the rules give them, and no typed price is taken.
     if (IsRightDenied(login, QStringLiteral("SJTZ"), RightNotice::Silent, &connection())) {
+        m_fixedPrices = true;
         m_lastPrice->hide();
         SetColumnsReadOnly(grid(), kPriceColumns, true, QColor(Qt::black));
     }
@@ -393,6 +388,9 @@ void TFormXS_THD::lineWarehouse(int row)
 bool TFormXS_THD::lineValueAccepted(int row, const QString &field, QVariant &value)
 {
     DocumentRows &lines = document().lines;
+    // A decimal number in the barcode box is no price while prices are fixed.
+    if (m_fixedPrices && field.compare(u"DJ", Qt::CaseInsensitive) == 0)
+        return false;
     if (field.compare(u"ZK", Qt::CaseInsensitive) == 0)
         return !WarnIf(lines.text(row, u"DZ") != u"T", QStringLiteral("该器械不允许打折！"));
     if (field.compare(u"SCPH", Qt::CaseInsensitive) == 0) {

@@ -67,6 +67,7 @@ private:
     QComboBox *m_invoiceType = nullptr;
     QCheckBox *m_lastPrice = nullptr;
     DocumentReviewPanel *m_reviewPanel = nullptr;
+    bool m_fixedPrices = false; // without SJTZ
     bool m_busy = false;
 };
 

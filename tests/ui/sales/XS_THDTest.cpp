@@ -23,6 +23,7 @@ private slots:
     void cleanup();
     void returnReferencedFromAnOutboundAuditsAtItsCost();
     void outboundOfAGoneCustomerCopiesNothing();
+    void withoutSJTZADecimalInTheBarcodeBoxIsNoPrice();
     void acceptanceNeedsAConclusionOnEveryLine();
 
 private:
@@ -118,6 +119,37 @@ void XS_THDTest::outboundOfAGoneCustomerCopiesNothing()
     QCOMPARE(referToOutbound(w), QStringLiteral("XT-1"));
     QVERIFY2(said.texts.contains(QStringLiteral("参考单据中的客户不存在！")), qPrintable(said.texts.join(u'|')));
     QVERIFY(w.document().lines.text(0, u"SPBM").isEmpty());
+}
+
+void XS_THDTest::withoutSJTZADecimalInTheBarcodeBoxIsNoPrice()
+{
+    Said said;
+    const struct {
+        const char *rights; // QX_QT of user zhang
+        const char *price;  // DJ after "9.5" in the barcode box
+    } cases[] = {{"'SJTZ'", "9.5"}, {"", "15"}};
+    for (const auto &c : cases) {
+        const LoginContext login = CurrentLogin();
+        LoginContext &user = CurrentLogin();
+        user.UserCode = QStringLiteral("0102");
+        user.UserLoginName = QStringLiteral("zhang");
+        user.UserQX_QT = QString::fromLatin1(c.rights);
+        user.UserQX_DJ.clear();
+        for (int digit = 0; digit <= 9; ++digit)
+            user.UserQX_DJ += (digit ? QStringLiteral(",'XTD") : QStringLiteral("'XTD")) + QString::number(digit) + u'\'';
+        {
+            TFormXS_THD w;
+            w.show();
+            w.openNumber(QStringLiteral("XT-9"));
+            w.applyDepartment(QStringLiteral("01"));
+            QLineEdit *codebar = child<QLineEdit>(w, "Edit_Codebar");
+            typeInto(w, codebar, QStringLiteral("TG1"));
+            QCOMPARE(w.document().lines.decimal(0, u"DJ"), D("15"));
+            typeInto(w, codebar, QStringLiteral("9.5"));
+            QCOMPARE(w.document().lines.decimal(0, u"DJ"), D(c.price));
+        }
+        CurrentLogin() = login;
+    }
 }
 
 void XS_THDTest::acceptanceNeedsAConclusionOnEveryLine()

@@ -39,8 +39,10 @@ RowSet SalesOrderRecords(Connection &db, const QString &customer, const QString 
     if (customer.isEmpty() || goodsCode.isEmpty())
         return db.select(QStringLiteral("select Z.RQ, M.SL, M.DJ, M.JE, Z.JBRMC, Z.ID, M.BZ from XSD_ZB Z "
                                         "join XSD_MX M on M.ID = Z.ID where 1 = 0"));
+    // From the customer's headers to their lines: a device sold to many customers has far more
+    // lines than one customer has outbounds (CROSS JOIN keeps that order on SQLite).
     return db.select(QStringLiteral("select Z.RQ, M.SL, M.DJ, M.JE, Z.JBRMC, Z.ID, M.BZ from XSD_ZB Z "
-                                    "join XSD_MX M on M.ID = Z.ID where Z.DWBM = ? and M.SPBM = ? "
+                                    "cross join XSD_MX M where M.ID = Z.ID and Z.DWBM = ? and M.SPBM = ? "
                                     "order by Z.RQ desc, Z.ID desc ") +
                          db.dialect().limit(10),
                      {customer, goodsCode});
