@@ -747,4 +747,38 @@ TEST_P(PurchaseSalesReportTest, ASuppliersDevicesNetTheirReturnsAndOnlySalesFoll
     }
 }
 
+TEST_P(PurchaseSalesReportTest, ADevicesSalesFlowNewestFirstNarrowedByBatchAndCodes)
+{
+    db().execute(QStringLiteral("insert into BM_WLDW(BM, MC, DZ, DH) values ('C9', '客九', '九路1号', '999')"));
+    doc("XSD", "S3", QDateTime(QDate(2026, 3, 2), QTime(10, 30)), "01", "C9", "T", {{"A", "01", "2", "20", "0", "20", "10", "10"}});
+    doc("XSD", "S4", QDateTime(QDate(2026, 3, 2), QTime(8, 0)), "01", "C9", "F", {{"A", "01", "9", "90", "0", "90", "10", "10"}});
+    db().execute(QStringLiteral("update XSD_MX set SCPH = case when ID = 'S1' then 'P1' else 'P3' end, PSID = 'SN' || ID where SPBM = 'A'"));
+    const ReportDefinition &def = *FindReport(u"TFormXS106");
+    struct Case {
+        const char *name;
+        QString batch, serial;
+        LoginContext login;
+        QStringList lines; // ID/DWMC/DZ/SCPH/SL
+    } cases[] = {
+        {"newest first, the higher number first on one day", {}, {}, Admin(),
+         {QStringLiteral("S3/单位C9/九路1号/P3/2"), QStringLiteral("S1/单位C1//P1/4")}},
+        {"one batch", QStringLiteral("P1"), {}, Admin(), {QStringLiteral("S1/单位C1//P1/4")}},
+        {"every batch", QStringLiteral("全部"), QStringLiteral("SNS3"), Admin(), {QStringLiteral("S3/单位C9/九路1号/P3/2")}},
+        {"the scope applies without a department box", {}, {}, User(QStringLiteral("'02'")), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportRequest r;
+        r.from = QDate(2026, 1, 1);
+        r.to = QDate(2026, 3, 5);
+        r.goods = QStringLiteral("A");
+        r.batch = c.batch;
+        r.serial = c.serial;
+        const ReportStatement st = ListStatement(def, ReportEnvFromLogin(&db(), c.login), r);
+        EXPECT_EQ(Lines(FetchStatementRows(db(), st, {}, {}, false, def.listKey, 0, 100), {"ID", "DWMC", "DZ", "SCPH", "SL"}),
+                  c.lines);
+    }
+    EXPECT_EQ(SoldBatches(db(), QStringLiteral("A")), (QStringList{"P1", "P3"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, PurchaseSalesReportTest, kBothKinds, KindName);
