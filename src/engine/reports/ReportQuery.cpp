@@ -3,6 +3,7 @@
 #include "base/Rounding.h"
 #include "context/LoginContext.h"
 #include "context/Rights.h"
+#include "services/LikeText.h"
 #include "services/ListRoutines.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
@@ -96,7 +97,10 @@ SqlCondition ReportWhere(const ReportDefinition &def, const ReportEnv &env, cons
         where = where && DeptCondition(def.deptColumn, request.dept, env);
     else if (def.scopeWithoutBox && !def.deptColumn.isEmpty())
         where = where && DeptCondition(def.deptColumn, kAllCode, env);
-    if (def.frame.goodsList)
+    if (def.frame.goodsList && def.frame.nameMatchBox && request.byGoodsName)
+        where = where && SqlCondition{RequireColumnRef(def.goodsNameColumn) + QStringLiteral(" like ?") + kLikeEscapeClause,
+                                      {ContainsPattern(request.goodsName)}};
+    else if (def.frame.goodsList)
         where = where && SqlCondition{RequireColumnRef(def.goodsListColumn) + QStringLiteral(" = ?"), {request.goods}};
     if (def.frame.batchBox && !request.batch.isEmpty() && request.batch != u"全部")
         where = where && SqlCondition{RequireColumnRef(def.batchColumn) + QStringLiteral(" = ?"), {request.batch}};

@@ -49,6 +49,8 @@ struct ReportRequest {
     QString threshold = QStringLiteral("0");
     QString method;                            // the settlement-method box; empty or "%": any
     QString goods;                             // the device list's current device
+    QString goodsName;                         // and its name
+    bool byGoodsName = false;                  // lines whose device name contains that name
     QString batch;                             // the batch box; empty or "全部": any
 };
 // The distinct non-empty batches of a device's sales lines, audited or not, any date.

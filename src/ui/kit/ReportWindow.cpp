@@ -402,6 +402,11 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
         search->addWidget(ComboBox_FilterItems);
         search->addWidget(Edit_FilterContent);
         leftLayout->addLayout(search);
+        if (f.nameMatchBox) {
+            m_byName = new QCheckBox(QStringLiteral("按[器械名称]分析"), left);
+            m_byName->setObjectName(QStringLiteral("CheckBox1"));
+            leftLayout->addWidget(m_byName);
+        }
         m_goodsGrid = AddResultGrid(left, m_goodsModel);
         m_goodsGrid->setToolTip(QStringLiteral("双击查询"));
         QList<GridColumn> goodsColumns;
@@ -541,8 +546,13 @@ ReportRequest ReportWindow::request() const
         r.openOnly = CheckBox1->isChecked();
         r.settledOnly = CheckBox2->isChecked();
     }
-    if (m_goodsGrid)
+    if (m_goodsGrid) {
         r.goods = currentGoods();
+        const int row = m_goodsModel->sourceRow(m_goodsGrid->currentIndex().row());
+        if (row >= 0 && row < m_goodsModel->rowSet().rowCount())
+            r.goodsName = m_goodsModel->rowSet().text(row, u"MC");
+        r.byGoodsName = m_byName && m_byName->isChecked();
+    }
     if (ComboBox_SCPH)
         r.batch = ComboBox_SCPH->currentText().trimmed();
     if (DBLookupComboBox_JSFS)

@@ -122,6 +122,7 @@ private:
     DataGrid *m_goodsGrid = nullptr;
     GridModel *m_goodsModel = nullptr;
     QComboBox *ComboBox_SCPH = nullptr;
+    QCheckBox *m_byName = nullptr;
     QComboBox *DBLookupComboBox_JSFS = nullptr;
     QCheckBox *m_positiveFilter = nullptr;
     QLineEdit *Edit_XL = nullptr;

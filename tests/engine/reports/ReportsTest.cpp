@@ -781,4 +781,37 @@ TEST_P(PurchaseSalesReportTest, ADevicesSalesFlowNewestFirstNarrowedByBatchAndCo
     EXPECT_EQ(SoldBatches(db(), QStringLiteral("A")), (QStringList{"P1", "P3"}));
 }
 
+TEST_P(PurchaseSalesReportTest, PricesPaidCheapestFirstByCodeOrByName)
+{
+    doc("RKD", "R4", QDateTime(QDate(2026, 3, 2), QTime(0, 0)), "01", "G2", "T", {{"A", "01", "1", "9", "0", "9"}});
+    db().execute(QStringLiteral("update RKD_MX set SPMC = '器械' || SPBM, "
+                                "DJ = case when ID = 'R4' then 9 when SPBM = 'A' then 12 else 10 end"));
+    const ReportDefinition &def = *FindReport(u"TFormCG103");
+    struct Case {
+        const char *name;
+        QString goods, goodsName;
+        bool byName;
+        LoginContext login;
+        QStringList lines; // ID/DWMC/DJ
+    } cases[] = {
+        {"one device by code", QStringLiteral("A"), QStringLiteral("器械A"), false, Admin(),
+         {QStringLiteral("R4/单位G2/9"), QStringLiteral("R1/单位G1/12")}},
+        {"every name containing it, equal prices by date", QStringLiteral("A"), QStringLiteral("器械"), true, Admin(),
+         {QStringLiteral("R4/单位G2/9"), QStringLiteral("R1/单位G1/10"), QStringLiteral("R2/单位G2/10"), QStringLiteral("R1/单位G1/12")}},
+        {"no device: nothing by code", {}, {}, false, Admin(), {}},
+        {"the user's scope", {}, {}, true, User(QStringLiteral("'02'")), {QStringLiteral("R2/单位G2/10")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportRequest r;
+        r.from = QDate(2026, 1, 1);
+        r.to = QDate(2026, 3, 5);
+        r.goods = c.goods;
+        r.goodsName = c.goodsName;
+        r.byGoodsName = c.byName;
+        const ReportStatement st = ListStatement(def, ReportEnvFromLogin(&db(), c.login), r);
+        EXPECT_EQ(Lines(FetchStatementRows(db(), st, {}, {}, false, def.listKey, 0, 100), {"ID", "DWMC", "DJ"}), c.lines);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, PurchaseSalesReportTest, kBothKinds, KindName);
