@@ -77,11 +77,46 @@ ReportDefinition detail()
     return d;
 }
 
+// The prices paid for one device (or every device whose name contains its name): its audited
+// stock-in lines, cheapest first, then by date and number; the user's scope always.
+ReportDefinition priceAnalysis()
+{
+    ReportDefinition d;
+    d.frame.formName = QStringLiteral("TFormCG103");
+    d.frame.caption = QStringLiteral("器械进价分析表");
+    d.frame.menuItem = QStringLiteral("CG_JJFX");
+    d.frame.dates = ReportDates::YearStart;
+    d.frame.deptBox = false;
+    d.frame.goodsList = true;
+    d.frame.nameMatchBox = true;
+    d.frame.titleSort = true;
+    d.frame.gridPrintLabel.clear();
+    d.scopeWithoutBox = true;
+    d.columns << TextColumn("ID", "单据号码", 30, 12) << TextColumn("RQ", "单据日期", 10, 10) << TextColumn("BMMC", "部门", 50, 12)
+              << TextColumn("DWMC", "供货商", 100, 20) << TextColumn("SCPH", "生产批号", 50, 12)
+              << TextColumn("MJPH", "灭菌批号", 50, 12) << TextColumn("PSID", "产品序列号", 100, 12)
+              << TextColumn("JGBM", "电子监管码", 100, 12) << TextColumn("YXQZ", "有效期至", 10, 10) << FigureColumn("SL", "数量")
+              << FigureColumn("DJ", "单价") << FigureColumn("JE", "金额") << IntegerColumn("XH", "序号", true);
+    d.columns[1].type = d.columns[8].type = ReportColumnType::Date;
+    d.keyColumns = {QStringLiteral("ID")};
+    ReportSource s;
+    s.sql = QStringLiteral("select Z.ID as ID,Z.RQ,Z.BMMC,Z.DWMC,M.SCPH,M.YXQZ,M.MJPH,M.PSID,M.JGBM,M.SL,M.DJ,M.JE,M.XH "
+                           "from RKD_ZB Z,RKD_MX M where Z.ID=M.ID and Z.SH='T'{WHERE}");
+    s.targets = Targets({"ID"});
+    d.sources << s;
+    d.directList = true;
+    d.listKey = QStringLiteral("XH");
+    d.listOrder = {QStringLiteral("DJ"), QStringLiteral("RQ"), QStringLiteral("ID")};
+    d.totals.enabled = false;
+    d.printVariables.clear();
+    return d;
+}
+
 } // namespace
 
 QList<ReportDefinition> PurchaseReports()
 {
-    return {summary(), detail()};
+    return {summary(), detail(), priceAnalysis()};
 }
 
 } // namespace meddesk

@@ -162,7 +162,7 @@ QStringList CheckReportDefinition(const ReportDefinition &def, const Catalogue &
         statements << s;
     }
     for (const QString &c : def.listOrder)
-        if (!def.column(c))
+        if (!def.column(c.endsWith(QStringLiteral(" desc")) ? c.chopped(5) : c))
             problems << name + QStringLiteral(": list order column ") + c + QStringLiteral(" is not a result column");
     for (int i = 0; i < statements.size(); ++i) {
         const ReportSource &s = statements[i];

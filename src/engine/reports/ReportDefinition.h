@@ -67,6 +67,14 @@ struct FrameConfig {
     // every change without a run.
     QString positiveFilterColumn;
     QString positiveFilterCaption;
+    // The device list DBGridEh1 on the left with its search ("器械过滤：" ComboBox_FilterItems,
+    // Edit_FilterContent); a double click runs; the result grid is then DBGridEh2.
+    bool goodsList = false;
+    // "生产批号：" ComboBox_SCPH: refilled with the device's sold batches whenever the list moves.
+    bool batchBox = false;
+    // CheckBox1 "按[器械名称]分析" beside the device list: lines whose device name contains the
+    // current device's name instead of its code.
+    bool nameMatchBox = false;
 };
 
 enum class ReportColumnType { Text, Decimal, Integer, Date, DateTime };
@@ -216,6 +224,12 @@ struct ReportDefinition {
     QString serialColumn = QStringLiteral("M.PSID");
     QString openAmountColumn = QStringLiteral("Z.WJS");
     QString methodColumn = QStringLiteral("Z.JSFSBM");
+    // With the device list: the line column its device is compared with; the batch box's column.
+    QString goodsListColumn = QStringLiteral("M.SPBM");
+    QString batchColumn = QStringLiteral("M.SCPH");
+    QString goodsNameColumn = QStringLiteral("M.SPMC");
+    // Without a department box: the user's department scope on `deptColumn` all the same.
+    bool scopeWithoutBox = false;
     // Made when a window opens, on its own copy: columns read from the account set, fixed for the
     // window's life.
     std::function<void(Connection &db, ReportDefinition &def)> prepare;

@@ -3,6 +3,7 @@
 #include "base/Rounding.h"
 #include "context/LoginContext.h"
 #include "context/Rights.h"
+#include "services/LikeText.h"
 #include "services/ListRoutines.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
@@ -94,6 +95,15 @@ SqlCondition ReportWhere(const ReportDefinition &def, const ReportEnv &env, cons
         where = where && DateRangeCondition(def.dateColumn, request.from, request.to, def.dateMode);
     if (def.frame.deptBox && !def.deptColumn.isEmpty())
         where = where && DeptCondition(def.deptColumn, request.dept, env);
+    else if (def.scopeWithoutBox && !def.deptColumn.isEmpty())
+        where = where && DeptCondition(def.deptColumn, kAllCode, env);
+    if (def.frame.goodsList && def.frame.nameMatchBox && request.byGoodsName)
+        where = where && SqlCondition{RequireColumnRef(def.goodsNameColumn) + QStringLiteral(" like ?") + kLikeEscapeClause,
+                                      {ContainsPattern(request.goodsName)}};
+    else if (def.frame.goodsList)
+        where = where && SqlCondition{RequireColumnRef(def.goodsListColumn) + QStringLiteral(" = ?"), {request.goods}};
+    if (def.frame.batchBox && !request.batch.isEmpty() && request.batch != u"全部")
+        where = where && SqlCondition{RequireColumnRef(def.batchColumn) + QStringLiteral(" = ?"), {request.batch}};
     if (def.frame.categoryBox && !request.category.isEmpty() && request.category != u"%")
         where = where && PrefixRangeCondition(def.categoryColumn, request.category);
     where = where && GoodsMarkCondition(def.goodsMarkColumn, env);
@@ -444,8 +454,10 @@ RowSet FetchStatementRows(Connection &db, const ReportStatement &statement, cons
     QString sql = QStringLiteral("select * from (") + statement.sql + QStringLiteral(") Q order by ");
     if (!chosen && !statement.defaultOrder.isEmpty()) {
         QStringList by;
-        for (const QString &c : statement.defaultOrder)
-            by << QStringLiteral("Q.") + RequirePlainName(c);
+        for (const QString &c : statement.defaultOrder) {
+            const bool down = c.endsWith(QStringLiteral(" desc"));
+            by << QStringLiteral("Q.") + RequirePlainName(down ? c.chopped(5) : c) + (down ? QStringLiteral(" desc") : QString());
+        }
         sql += by.join(u',');
     } else {
         sql += QStringLiteral("Q.") + order + (descending ? QStringLiteral(" desc") : QString());
@@ -456,6 +468,17 @@ RowSet FetchStatementRows(Connection &db, const ReportStatement &statement, cons
     QVariantList params = statement.params;
     params << limit << offset;
     return db.select(sql, params);
+}
+
+QStringList SoldBatches(Connection &db, const QString &goods)
+{
+    const RowSet rows = db.select(QStringLiteral("select distinct SCPH from XSD_MX where SPBM = ? and SCPH is not null and "
+                                                 "SCPH <> '' order by SCPH"),
+                                  {goods});
+    QStringList out;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out << rows.text(r, u"SCPH");
+    return out;
 }
 
 int CountStatementRows(Connection &db, const ReportStatement &statement)

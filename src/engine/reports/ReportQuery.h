@@ -48,7 +48,13 @@ struct ReportRequest {
     int thresholdMode = 2;                     // the sales threshold: 0 "=", 1 "<", 2 "<="
     QString threshold = QStringLiteral("0");
     QString method;                            // the settlement-method box; empty or "%": any
+    QString goods;                             // the device list's current device
+    QString goodsName;                         // and its name
+    bool byGoodsName = false;                  // lines whose device name contains that name
+    QString batch;                             // the batch box; empty or "全部": any
 };
+// The distinct non-empty batches of a device's sales lines, audited or not, any date.
+QStringList SoldBatches(Connection &db, const QString &goods);
 
 // Throws std::invalid_argument unless `column` is a plain column name, optionally after an alias.
 const QString &RequireColumnRef(const QString &column);

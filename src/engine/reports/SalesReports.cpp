@@ -225,6 +225,47 @@ ReportDefinition supplierAnalysis()
     return d;
 }
 
+// Where a device went: its audited sales lines of the period, newest first, with the customer's
+// address and phones, narrowed by batch, serial number and supervision code; scope always.
+ReportDefinition salesFlow()
+{
+    ReportDefinition d;
+    d.frame.formName = QStringLiteral("TFormXS106");
+    d.frame.caption = QStringLiteral("器械销售流向表");
+    d.frame.menuItem = QStringLiteral("XS_LXB");
+    d.frame.dates = ReportDates::YearStart;
+    d.frame.deptBox = false;
+    d.frame.goodsList = true;
+    d.frame.batchBox = true;
+    d.frame.codeBoxes = true;
+    d.frame.titleSort = true;
+    d.frame.gridPrintLabel.clear();
+    d.scopeWithoutBox = true;
+    d.columns << TextColumn("ID", "单据号码", 30, 12) << TextColumn("RQ", "单据日期", 10, 10) << TextColumn("DWBM", "客户编码", 30, 10)
+              << TextColumn("DWMC", "客户名称", 100, 20) << TextColumn("DZ", "地址", 100, 20) << TextColumn("DH", "电话", 50, 12)
+              << TextColumn("SJ", "手机", 50, 12) << TextColumn("SCPH", "生产批号", 50, 12)
+              << TextColumn("PSID", "产品序列号", 100, 12) << TextColumn("JGBM", "电子监管码", 100, 12)
+              << TextColumn("YXQZ", "有效期至", 10, 10) << FigureColumn("SL", "数量") << FigureColumn("DJ", "单价")
+              << FigureColumn("JE", "金额") << FigureColumn("XSCB", "销售成本", 10, true)
+              << FigureColumn("XSML", "销售毛利", 10, true) << TextColumn("BMMC", "部门", 50, 12) << TextColumn("BZ", "备注", 100, 20);
+    d.columns[1].type = d.columns[10].type = ReportColumnType::Date;
+    d.keyColumns = {QStringLiteral("ID")};
+    ReportSource s;
+    s.sql = QStringLiteral("select Z.ID as ID,Z.RQ,Z.DWBM,Z.DWMC,W.DZ,W.DH,W.SJ,M.SCPH,M.PSID,M.JGBM,M.YXQZ,M.SL,M.DJ,M.JE,"
+                           "M.XSCB,M.XSML,Z.BMMC,M.BZ,M.XH from XSD_ZB Z,XSD_MX M,BM_WLDW W where Z.ID=M.ID and Z.DWBM=W.BM "
+                           "and Z.SH='T'{WHERE}");
+    s.targets = Targets({"ID"});
+    d.sources << s;
+    d.columns << IntegerColumn("XH", "序号", true);
+    d.dateMode = ReportDateMode::FullDay;
+    d.directList = true;
+    d.listKey = QStringLiteral("XH");
+    d.listOrder = {QStringLiteral("RQ desc"), QStringLiteral("ID desc")};
+    d.totals.enabled = false;
+    d.printVariables.clear();
+    return d;
+}
+
 } // namespace
 
 void FillStockColumn(const ReportEnv &env, const ReportRequest &request, ResultTable &table)
@@ -247,7 +288,7 @@ void FillStockColumn(const ReportEnv &env, const ReportRequest &request, ResultT
 
 QList<ReportDefinition> SalesReports()
 {
-    return {orderSummary(), orderDetail(), salesSummary(), salesDetail(), supplierAnalysis()};
+    return {orderSummary(), orderDetail(), salesSummary(), salesDetail(), supplierAnalysis(), salesFlow()};
 }
 
 } // namespace meddesk

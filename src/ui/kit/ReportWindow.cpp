@@ -3,6 +3,7 @@
 #include "base/DateText.h"
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
+#include "reports/ReportColumns.h"
 #include "services/ListRoutines.h"
 #include "services/SettlementMethods.h"
 #include "services/ServiceError.h"
@@ -15,6 +16,7 @@
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
 #include "ui/kit/OpenDJForm.h"
+#include "ui/kit/PagedListKit.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/PrintFormatChooser.h"
 #include "ui/kit/PrintRenderer.h"
@@ -34,6 +36,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -232,7 +235,8 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
     }
     top->addStretch();
     QWidget *boxes = nullptr;
-    if (f.partnerBox || f.codeBoxes || f.settleBoxes || f.thresholdBox || f.methodBox || !f.positiveFilterColumn.isEmpty()) {
+    if (f.partnerBox || f.codeBoxes || f.settleBoxes || f.thresholdBox || f.methodBox || !f.positiveFilterColumn.isEmpty() ||
+        f.batchBox) {
         boxes = new QWidget(this);
         boxes->setObjectName(QStringLiteral("Panel2"));
         auto *row = new QHBoxLayout(boxes);
@@ -257,6 +261,14 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
             connect(Edit_WLDW, &QLineEdit::textEdited, stWLDW, &QLabel::clear);
             connect(Edit_WLDW, &QLineEdit::editingFinished, this, &ReportWindow::Edit_WLDWExit);
             connect(pick, &QToolButton::clicked, this, &ReportWindow::btWLDWClick);
+        }
+        if (f.batchBox) {
+            row->addWidget(new QLabel(QStringLiteral("生产批号："), boxes));
+            ComboBox_SCPH = new QComboBox(boxes);
+            ComboBox_SCPH->setObjectName(QStringLiteral("ComboBox_SCPH"));
+            ComboBox_SCPH->setEditable(true);
+            ComboBox_SCPH->setMinimumContentsLength(12);
+            row->addWidget(ComboBox_SCPH);
         }
         if (f.codeBoxes) {
             Edit_JGBM = edit(QStringLiteral("电子监管码："), "Edit_JGBM");
@@ -374,6 +386,53 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
         }
     });
 
+    QWidget *results = m_grid;
+    if (f.goodsList) {
+        m_grid->setObjectName(QStringLiteral("DBGridEh2"));
+        auto *left = new QWidget(this);
+        auto *leftLayout = new QVBoxLayout(left);
+        leftLayout->setContentsMargins(0, 0, 0, 0);
+        auto *search = new QHBoxLayout;
+        search->addWidget(new QLabel(QStringLiteral("器械过滤："), left));
+        ComboBox_FilterItems = new QComboBox(left);
+        ComboBox_FilterItems->setObjectName(QStringLiteral("ComboBox_FilterItems"));
+        FillGoodsFilterItems(ComboBox_FilterItems);
+        Edit_FilterContent = new QLineEdit(left);
+        Edit_FilterContent->setObjectName(QStringLiteral("Edit_FilterContent"));
+        search->addWidget(ComboBox_FilterItems);
+        search->addWidget(Edit_FilterContent);
+        leftLayout->addLayout(search);
+        if (f.nameMatchBox) {
+            m_byName = new QCheckBox(QStringLiteral("按[器械名称]分析"), left);
+            m_byName->setObjectName(QStringLiteral("CheckBox1"));
+            leftLayout->addWidget(m_byName);
+        }
+        m_goodsGrid = AddResultGrid(left, m_goodsModel);
+        m_goodsGrid->setToolTip(QStringLiteral("双击查询"));
+        QList<GridColumn> goodsColumns;
+        for (const ReportColumn &rc : GoodsColumns(100)) {
+            GridColumn c;
+            c.field = rc.field == u"SPBM" ? QStringLiteral("BM") : rc.field == u"SPMC" ? QStringLiteral("MC") : rc.field;
+            c.caption = rc.caption;
+            c.width = rc.width * charWidth + 8;
+            c.readOnly = true;
+            goodsColumns << c;
+        }
+        m_goodsModel->setColumns(goodsColumns);
+        leftLayout->addWidget(m_goodsGrid, 1);
+        auto *splitter = new QSplitter(this);
+        splitter->addWidget(left);
+        splitter->addWidget(m_grid);
+        splitter->setStretchFactor(1, 2);
+        results = splitter;
+        connect(ComboBox_FilterItems, &QComboBox::currentIndexChanged, Edit_FilterContent, [this] {
+            Edit_FilterContent->clear();
+            openGoodsList();
+        });
+        connect(Edit_FilterContent, &QLineEdit::textChanged, this, [this] { openGoodsList(); });
+        connect(m_goodsGrid, &QAbstractItemView::doubleClicked, this, [this] { tbHZClick(); });
+    }
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(ToolBar1);
@@ -382,8 +441,12 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
         layout->addWidget(boxes);
     if (RadioGroup1)
         layout->addWidget(RadioGroup1);
-    layout->addWidget(m_grid, 1);
+    layout->addWidget(results, 1);
 
+    if (m_goodsGrid) {
+        openGoodsList();
+        connect(m_goodsGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { fillBatchBox(); });
+    }
     guarded([this] {
         resolvePrintFormat();
         if (m_db && DBLookupComboboxEh_LB)
@@ -483,6 +546,15 @@ ReportRequest ReportWindow::request() const
         r.openOnly = CheckBox1->isChecked();
         r.settledOnly = CheckBox2->isChecked();
     }
+    if (m_goodsGrid) {
+        r.goods = currentGoods();
+        const int row = m_goodsModel->sourceRow(m_goodsGrid->currentIndex().row());
+        if (row >= 0 && row < m_goodsModel->rowSet().rowCount())
+            r.goodsName = m_goodsModel->rowSet().text(row, u"MC");
+        r.byGoodsName = m_byName && m_byName->isChecked();
+    }
+    if (ComboBox_SCPH)
+        r.batch = ComboBox_SCPH->currentText().trimmed();
     if (DBLookupComboBox_JSFS)
         r.method = DBLookupComboBox_JSFS->currentData().toString();
     if (m_threshold) {
@@ -579,6 +651,43 @@ void ReportWindow::run()
     }
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));
+}
+
+void ReportWindow::openGoodsList()
+{
+    if (!m_goodsGrid || !m_db)
+        return;
+    guarded([this] {
+        m_goodsModel->setRowSet(OpenGoodsList(*m_db, ComboBox_FilterItems->currentText(), Edit_FilterContent->text(),
+                                              m_env.maySeeAllGoods));
+        if (m_goodsModel->rowCount() > 0)
+            m_goodsGrid->setCurrentIndex(m_goodsModel->index(0, 0));
+    });
+    fillBatchBox();
+}
+
+QString ReportWindow::currentGoods() const
+{
+    if (!m_goodsGrid)
+        return {};
+    const int row = m_goodsModel->sourceRow(m_goodsGrid->currentIndex().row());
+    return row >= 0 && row < m_goodsModel->rowSet().rowCount() ? m_goodsModel->rowSet().text(row, u"BM") : QString();
+}
+
+void ReportWindow::fillBatchBox()
+{
+    if (!ComboBox_SCPH || !m_db)
+        return;
+    ComboBox_SCPH->clear();
+    const QString goods = currentGoods();
+    if (goods.isEmpty())
+        return;
+    guarded([&] {
+        ComboBox_SCPH->addItem(QStringLiteral("全部"));
+        ComboBox_SCPH->addItems(SoldBatches(*m_db, goods));
+        ComboBox_SCPH->setCurrentIndex(-1);
+        ComboBox_SCPH->setEditText(QString());
+    });
 }
 
 void ReportWindow::applyPositiveFilter()

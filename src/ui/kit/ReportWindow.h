@@ -91,6 +91,10 @@ private:
     void run();
     // The positive filter's check box: the rows of the last run shown or filtered, without a run.
     void applyPositiveFilter();
+    // The device list reopened for the search; the batch box refilled for the current device.
+    void openGoodsList();
+    void fillBatchBox();
+    QString currentGoods() const;
     // The print and export title: the caption, with the grouping where the report says so.
     QString reportTitle() const;
 
@@ -113,6 +117,12 @@ private:
     QLineEdit *Edit_JGBM = nullptr;
     QLineEdit *Edit_PSID = nullptr;
     QButtonGroup *m_threshold = nullptr;
+    QComboBox *ComboBox_FilterItems = nullptr;
+    QLineEdit *Edit_FilterContent = nullptr;
+    DataGrid *m_goodsGrid = nullptr;
+    GridModel *m_goodsModel = nullptr;
+    QComboBox *ComboBox_SCPH = nullptr;
+    QCheckBox *m_byName = nullptr;
     QComboBox *DBLookupComboBox_JSFS = nullptr;
     QCheckBox *m_positiveFilter = nullptr;
     QLineEdit *Edit_XL = nullptr;

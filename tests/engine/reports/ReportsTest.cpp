@@ -58,6 +58,15 @@ QStringList Lines(const RowSet &rows, const QList<const char *> &columns)
     return out;
 }
 
+// A request for the days from `from` to `to`.
+ReportRequest Period(const QDate &from, const QDate &to)
+{
+    ReportRequest r;
+    r.from = from;
+    r.to = to;
+    return r;
+}
+
 // Devices A (category 01), B (0101, marked "*") and C (02).
 void InsertThreeDevices(Connection &db)
 {
@@ -281,9 +290,7 @@ TEST_P(PurchaseOrderReportTest, SummaryByEachGroupingPlacesItsTotalRow)
 
 TEST_P(PurchaseOrderReportTest, DetailByDeviceFollowsCategoryMarkAndCondition)
 {
-    ReportRequest r;
-    r.from = QDate(2026, 3, 1);
-    r.to = QDate(2026, 4, 30);
+    ReportRequest r = Period(QDate(2026, 3, 1), QDate(2026, 4, 30));
     struct Case {
         const char *name;
         QString category;
@@ -312,9 +319,7 @@ TEST_P(PurchaseOrderReportTest, DetailByDeviceFollowsCategoryMarkAndCondition)
 TEST_P(PurchaseOrderReportTest, ListStatementFetchesSlicesAndOpeningRuleReadsTheYear)
 {
     const ReportDefinition *def = FindReport(u"TFormCG002");
-    ReportRequest r;
-    r.from = QDate(2026, 3, 1);
-    r.to = QDate(2026, 4, 30);
+    ReportRequest r = Period(QDate(2026, 3, 1), QDate(2026, 4, 30));
     const ReportStatement st = ListStatement(*def, ReportEnvFromLogin(&db(), Admin()), r);
     EXPECT_EQ(CountStatementRows(db(), st), 3);
     const RowSet slice = FetchStatementRows(db(), st, {QStringLiteral("BM")}, QStringLiteral("BM"), true,
@@ -439,6 +444,15 @@ protected:
                                     "('01', '01', 'C', 'P3', '', '', '', 0), ('01', '01', 'D', 'P4', '', '', '', 9)"));
     }
 
+    // The lines of a list report's first page, "a/b/c" for the columns asked.
+    QStringList listLines(const char *form, const LoginContext &login, const ReportRequest &request,
+                          const QList<const char *> &columns)
+    {
+        const ReportDefinition &def = *FindReport(QString::fromLatin1(form));
+        const ReportStatement st = ListStatement(def, ReportEnvFromLogin(&db(), login), request);
+        return Lines(FetchStatementRows(db(), st, {}, {}, false, def.listKey, 0, 100), columns);
+    }
+
     void doc(const char *kind, const char *id, const QDateTime &rq, const char *dept, const char *partner, const char *sh,
              const QList<QList<const char *>> &lines)
     {
@@ -523,9 +537,7 @@ TEST_P(PurchaseSalesReportTest, EveryDefinitionGivesTheFiguresWorkedOutByHand)
         SCOPED_TRACE(c.name);
         const ReportDefinition *def = FindReport(QString::fromLatin1(c.form));
         ASSERT_NE(def, nullptr);
-        ReportRequest r;
-        r.from = QDate(2026, 3, 1);
-        r.to = QDate(2026, 3, 5);
+        ReportRequest r = Period(QDate(2026, 3, 1), QDate(2026, 3, 5));
         r.dept = c.dept;
         r.grouping = c.grouping;
         r.ranking = c.ranking;
@@ -540,9 +552,7 @@ TEST_P(PurchaseSalesReportTest, AWarehouseGroupingNeedsADepartmentAndRankingNeed
     for (const char *form : {"TFormCG101", "TFormXS101"}) {
         SCOPED_TRACE(form);
         const ReportDefinition &def = *FindReport(QString::fromLatin1(form));
-        ReportRequest r;
-        r.from = QDate(2026, 3, 1);
-        r.to = QDate(2026, 3, 5);
+        ReportRequest r = Period(QDate(2026, 3, 1), QDate(2026, 3, 5));
         r.grouping = 1;
         ResultTable t = MakeResultTable(def);
         try {
@@ -555,9 +565,7 @@ TEST_P(PurchaseSalesReportTest, AWarehouseGroupingNeedsADepartmentAndRankingNeed
     }
     // Ranked after the run, then back to the code order with the ranks kept.
     const ReportDefinition &def = *FindReport(u"TFormXS101");
-    ReportRequest r;
-    r.from = QDate(2026, 3, 1);
-    r.to = QDate(2026, 3, 5);
+    ReportRequest r = Period(QDate(2026, 3, 1), QDate(2026, 3, 5));
     r.grouping = 4;
     ResultTable t = MakeResultTable(def);
     RunReport(def, ReportEnvFromLogin(&db(), Admin()), r, t);
@@ -609,9 +617,7 @@ TEST_P(PurchaseSalesReportTest, AJournalRebuildsItsConditionsForEachPartOnItsOwn
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ReportRequest r;
-        r.from = QDate(2026, 3, 1);
-        r.to = QDate(2026, 3, 5);
+        ReportRequest r = Period(QDate(2026, 3, 1), QDate(2026, 3, 5));
         r.conditionItems = items;
         r.conditionRows = c.rows;
         r.openOnly = c.openOnly;
@@ -660,9 +666,7 @@ TEST_P(PurchaseSalesReportTest, ReceiptsGoToTheirMethodColumnsAndAMethodWithoutO
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ReportRequest r;
-        r.from = QDate(2026, 3, 1);
-        r.to = QDate(2026, 3, 5);
+        ReportRequest r = Period(QDate(2026, 3, 1), QDate(2026, 3, 5));
         r.grouping = c.grouping;
         ResultTable t = MakeResultTable(def);
         RunReport(def, ReportEnvFromLogin(&db(), Admin()), r, t);
@@ -675,7 +679,6 @@ TEST_P(PurchaseSalesReportTest, SlowMovingDevicesPassTheThresholdWithUnsoldCount
     db().execute(QStringLiteral("insert into BM_SP(BM, MC, LB) values ('E', '器械E', '01')"));
     db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE) values "
                                 "('01', '01', 'B', 'P5', '', '', '', 3, 30), ('01', '01', 'E', 'P6', '', '', '', 4, 40)"));
-    const ReportDefinition &def = *FindReport(u"TFormXS105");
     struct Case {
         const char *name;
         int mode;
@@ -699,15 +702,12 @@ TEST_P(PurchaseSalesReportTest, SlowMovingDevicesPassTheThresholdWithUnsoldCount
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ReportRequest r;
-        r.from = QDate(2026, 3, 1);
-        r.to = QDate(2026, 3, 5);
+        ReportRequest r = Period(QDate(2026, 3, 1), QDate(2026, 3, 5));
         r.dept = c.dept;
         r.category = c.category;
         r.thresholdMode = c.mode;
         r.threshold = QString::fromLatin1(c.threshold);
-        const ReportStatement st = ListStatement(def, ReportEnvFromLogin(&db(), c.login), r);
-        EXPECT_EQ(Lines(FetchStatementRows(db(), st, {}, {}, false, def.listKey, 0, 100), {"BM", "XS_SL", "KC_SL"}), c.lines);
+        EXPECT_EQ(listLines("TFormXS105", c.login, r, {"BM", "XS_SL", "KC_SL"}), c.lines);
     }
 }
 
@@ -728,9 +728,7 @@ TEST_P(PurchaseSalesReportTest, ASuppliersDevicesNetTheirReturnsAndOnlySalesFoll
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ReportRequest r;
-        r.from = QDate(2026, 3, 1);
-        r.to = QDate(2026, 3, 5);
+        ReportRequest r = Period(QDate(2026, 3, 1), QDate(2026, 3, 5));
         r.partner = QStringLiteral("G1");
         r.method = c.method;
         ResultTable t = MakeResultTable(def);
@@ -744,6 +742,64 @@ TEST_P(PurchaseSalesReportTest, ASuppliersDevicesNetTheirReturnsAndOnlySalesFoll
         ADD_FAILURE() << "no refusal";
     } catch (const ServiceError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("请选择供货商！"));
+    }
+}
+
+TEST_P(PurchaseSalesReportTest, ADevicesSalesFlowNewestFirstNarrowedByBatchAndCodes)
+{
+    db().execute(QStringLiteral("insert into BM_WLDW(BM, MC, DZ, DH) values ('C9', '客九', '九路1号', '999')"));
+    doc("XSD", "S3", QDateTime(QDate(2026, 3, 2), QTime(10, 30)), "01", "C9", "T", {{"A", "01", "2", "20", "0", "20", "10", "10"}});
+    doc("XSD", "S4", QDateTime(QDate(2026, 3, 2), QTime(8, 0)), "01", "C9", "F", {{"A", "01", "9", "90", "0", "90", "10", "10"}});
+    db().execute(QStringLiteral("update XSD_MX set SCPH = case when ID = 'S1' then 'P1' else 'P3' end, PSID = 'SN' || ID where SPBM = 'A'"));
+    struct Case {
+        const char *name;
+        QString batch, serial;
+        LoginContext login;
+        QStringList lines; // ID/DWMC/DZ/SCPH/SL
+    } cases[] = {
+        {"newest first, the higher number first on one day", {}, {}, Admin(),
+         {QStringLiteral("S3/单位C9/九路1号/P3/2"), QStringLiteral("S1/单位C1//P1/4")}},
+        {"one batch", QStringLiteral("P1"), {}, Admin(), {QStringLiteral("S1/单位C1//P1/4")}},
+        {"every batch", QStringLiteral("全部"), QStringLiteral("SNS3"), Admin(), {QStringLiteral("S3/单位C9/九路1号/P3/2")}},
+        {"the scope applies without a department box", {}, {}, User(QStringLiteral("'02'")), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportRequest r = Period(QDate(2026, 1, 1), QDate(2026, 3, 5));
+        r.goods = QStringLiteral("A");
+        r.batch = c.batch;
+        r.serial = c.serial;
+        EXPECT_EQ(listLines("TFormXS106", c.login, r, {"ID", "DWMC", "DZ", "SCPH", "SL"}), c.lines);
+    }
+    EXPECT_EQ(SoldBatches(db(), QStringLiteral("A")), (QStringList{"P1", "P3"}));
+}
+
+TEST_P(PurchaseSalesReportTest, PricesPaidCheapestFirstByCodeOrByName)
+{
+    doc("RKD", "R4", QDateTime(QDate(2026, 3, 2), QTime(0, 0)), "01", "G2", "T", {{"A", "01", "1", "9", "0", "9"}});
+    db().execute(QStringLiteral("update RKD_MX set SPMC = '器械' || SPBM, "
+                                "DJ = case when ID = 'R4' then 9 when SPBM = 'A' then 12 else 10 end"));
+    struct Case {
+        const char *name;
+        QString goods, goodsName;
+        bool byName;
+        LoginContext login;
+        QStringList lines; // ID/DWMC/DJ
+    } cases[] = {
+        {"one device by code", QStringLiteral("A"), QStringLiteral("器械A"), false, Admin(),
+         {QStringLiteral("R4/单位G2/9"), QStringLiteral("R1/单位G1/12")}},
+        {"every name containing it, equal prices by date", QStringLiteral("A"), QStringLiteral("器械"), true, Admin(),
+         {QStringLiteral("R4/单位G2/9"), QStringLiteral("R1/单位G1/10"), QStringLiteral("R2/单位G2/10"), QStringLiteral("R1/单位G1/12")}},
+        {"no device: nothing by code", {}, {}, false, Admin(), {}},
+        {"the user's scope", {}, {}, true, User(QStringLiteral("'02'")), {QStringLiteral("R2/单位G2/10")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportRequest r = Period(QDate(2026, 1, 1), QDate(2026, 3, 5));
+        r.goods = c.goods;
+        r.goodsName = c.goodsName;
+        r.byGoodsName = c.byName;
+        EXPECT_EQ(listLines("TFormCG103", c.login, r, {"ID", "DWMC", "DJ"}), c.lines);
     }
 }
 

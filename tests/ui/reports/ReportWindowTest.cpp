@@ -559,6 +559,35 @@ private slots:
         FlushDeletes();
     }
 
+    void theSalesFlowListsTheChosenDevicesLinesAndRefillsItsBatches()
+    {
+        db().execute(QStringLiteral("insert into XSD_ZB(ID, RQ, BMBM, BMMC, DWBM, DWMC, SH) values ('RPTLX1', ?, '01', '一部', 'RPTK1', '报表客户一', 'T')"),
+                     {QDateTime(QDate(2031, 3, 4), QTime(9, 0))});
+        db().execute(QStringLiteral("insert into XSD_MX(ID, XH, SPBM, SL, JE, SCPH) values ('RPTLX1', 1, 'RPT2', 3, 30, 'RB1'), "
+                                    "('RPTLX1', 2, 'RPT2', 1, 10, 'RB2')"));
+        TFormMain main(*m_dm);
+        main.show();
+        ReportWindow *w = OpenFromMenu<ReportWindow>(main, "XS_LXB");
+        QVERIFY(w);
+        auto *search = w->findChild<QLineEdit *>(QStringLiteral("Edit_FilterContent"));
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("RPT2"));
+        auto *goods = w->findChild<DataGrid *>(QStringLiteral("DBGridEh1"));
+        QVERIFY(goods && goods->model()->rowCount() >= 1);
+        auto *batches = w->findChild<QComboBox *>(QStringLiteral("ComboBox_SCPH"));
+        QCOMPARE(batches->count(), 3);
+        QVERIFY(batches->currentText().isEmpty());
+        batches->setEditText(QStringLiteral("RB2"));
+        Click(*w, "tbHZ");
+        auto *lines = w->findChild<DataGrid *>(QStringLiteral("DBGridEh2"));
+        QVERIFY(lines == w->grid());
+        QCOMPARE(Column(*w->model(), "SCPH"), (QStringList{"RB2"}));
+        QCOMPARE(Column(*w->model(), "DWMC"), (QStringList{"报表客户一"}));
+        for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+            sub->close();
+        FlushDeletes();
+    }
+
     void everyPurchaseAndSalesReportOpensFromItsMenuAndRuns()
     {
         QList<ReportDefinition> reports = PurchaseOrderReports();
