@@ -28,6 +28,7 @@
 #include "ui/kit/PickerOpeners.h"
 #include "ui/sales/CX_CQWFKJLForm.h"
 #include "ui/sales/CX_XFJLForm.h"
+#include "ui/sales/XS_QDYHForm.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -41,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace meddesk {
 
@@ -842,6 +844,9 @@ bool TFormXS_XSD::ownHotKeyAction(DocumentAction action)
     case DocumentAction::FocusInvoiceType:
         m_invoiceType->setFocus();
         return true;
+    case DocumentAction::ManagerDiscount:
+        signOffPrices();
+        return true;
     case DocumentAction::PickPartner:
         if (auto *b = findChild<QPushButton *>(QStringLiteral("btTS")))
             b->click();
@@ -849,6 +854,20 @@ bool TFormXS_XSD::ownHotKeyAction(DocumentAction action)
     default:
         return false;
     }
+}
+
+void TFormXS_XSD::signOffPrices()
+{
+    // The manager signs on the saved document; the window shows it as stored afterwards.
+    if (!quietSave() || document().isAudited())
+        return;
+    const QString number = document().number;
+    {
+        std::unique_ptr<TFormXS_QDYH> dialog(TFormXS_QDYH::CreateForDJ(this, connection(), number, stockDept()));
+        dialog->exec();
+    }
+    openNumber(number);
+    refreshTotals(TotalsMode::Bulk);
 }
 
 void TFormXS_XSD::afterPosted(PostAction, bool)
