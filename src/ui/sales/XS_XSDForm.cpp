@@ -6,6 +6,7 @@
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
 #include "context/Rights.h"
+#include "documents/sales/InvoiceFile.h"
 #include "documents/sales/SalesOutboundKind.h"
 #include "master/CodeLookups.h"
 #include "services/Defaults.h"
@@ -34,6 +35,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -277,6 +280,7 @@ void TFormXS_XSD::buildExtras()
     m_invoiceButton = new QPushButton(QStringLiteral("导出发票数据[&O]"), panel);
     m_invoiceButton->setObjectName(QStringLiteral("btFP"));
     row->addWidget(m_invoiceButton);
+    connect(m_invoiceButton, &QPushButton::clicked, this, &TFormXS_XSD::btInvoiceClick);
     row->addStretch();
     if (auto *main = qobject_cast<QVBoxLayout *>(layout()))
         main->insertWidget(2, panel);
@@ -854,6 +858,17 @@ bool TFormXS_XSD::ownHotKeyAction(DocumentAction action)
     default:
         return false;
     }
+}
+
+void TFormXS_XSD::btInvoiceClick()
+{
+    // The invoice program's file of the audited sale; a failure is only logged.
+    const Document &doc = document();
+    if (!doc.isOpen() || !doc.isAudited())
+        return;
+    const QString folder = ProgramPath(QStringLiteral("Invoice"));
+    if (!WriteInvoiceFile(connection(), CurrentLogin(), doc.header.snapshot(), doc.lines.snapshot(), folder).isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 void TFormXS_XSD::signOffPrices()
