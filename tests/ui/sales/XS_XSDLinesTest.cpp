@@ -2,7 +2,7 @@
 // "+n" spreading the quantity over the batches, a scanned serial number taking exactly its
 // batch, a stopped batch typed into the grid, a gift line following the quantity and leaving
 // with its line, a referenced sales order spread over the batches, a retail sale's cash and change,
-// the combined method's allocation, the store manager's signed price.
+// the combined method's allocation, the store manager's signed price, the retail serial picker.
 #include "../kit/KitTestSupport.h"
 
 #include "base/ProgramFolder.h"
@@ -10,6 +10,7 @@
 #include "ui/kit/AssignJE1Form.h"
 #include "base/Secrets.h"
 #include "ui/kit/CX_CKDJForm.h"
+#include "ui/kit/InputPSID2Form.h"
 #include "ui/kit/SignForm.h"
 #include "ui/sales/XS_QDYHForm.h"
 #include "ui/sales/XS_XSDForm.h"
@@ -52,6 +53,7 @@ private slots:
     void retailSaleTendersCashAndGivesChange();
     void combinedMethodAllocatedThroughF1AndEsc();
     void managerSignsTheLowerPrice();
+    void serialPickerAtTheRetailCounterTakesOneRow();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -389,6 +391,39 @@ void XS_XSDLinesTest::managerSignsTheLowerPrice()
     QCOMPARE(db().scalar(QStringLiteral("select QDR from XSD_ZB where ID = ?"), {number}).toString(), QStringLiteral("赵店长"));
     QCOMPARE(w.document().lines.decimal(0, u"DJ"), D("80"));
     QCOMPARE(w.document().header.decimal(0, u"ZJE"), D("80"));
+}
+
+void XS_XSDLinesTest::serialPickerAtTheRetailCounterTakesOneRow()
+{
+    Said said;
+    TFormXS_XSD w;
+    open(w);
+    QCOMPARE(w.document().header.text(0, u"LX"), QStringLiteral("零售"));
+    scan(w, QStringLiteral("6900000000011"));
+    bool seen = false;
+    WhenModal<TFormInputPSID2>(
+        [](TFormInputPSID2 *d) {
+            // The retail list has no tick column: the row the cursor is on is taken.
+            QCOMPARE(d->model()->columnOf(QStringLiteral("XZ")), -1);
+            auto *filter = d->findChild<QLineEdit *>(QStringLiteral("edFilter"));
+            filter->setText(QStringLiteral("0MAR"));
+            QTest::keyClick(filter, Qt::Key_Down);
+            QTest::keyClick(filter, Qt::Key_Return);
+            if (d->isVisible())
+                d->reject();
+        },
+        &seen);
+    QVERIFY(w.runHotKeyAction(405));
+    QVERIFY(seen);
+    const DocumentRows &lines = w.document().lines;
+    QCOMPARE(lines.rowCount(), 1);
+    QCOMPARE(lines.text(0, u"PSID"), QStringLiteral("SN0000000000MAR"));
+    QCOMPARE(lines.text(0, u"SCPH"), QStringLiteral("MAR"));
+    QCOMPARE(lines.text(0, u"CKBM"), QStringLiteral("01"));
+    QCOMPARE(lines.decimal(0, u"CBJJ"), D("2"));
+    QCOMPARE(lines.decimal(0, u"SL"), D("1"));
+    QCOMPARE(w.document().header.decimal(0, u"ZCB"), D("2"));
+    QVERIFY(said.texts.isEmpty());
 }
 
 QTEST_MAIN(XS_XSDLinesTest)
