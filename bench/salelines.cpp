@@ -1,7 +1,9 @@
 // The sales outbound's lines on generated stock: 100,000 devices with 10 stock rows each
 // (1,000,000 rows) in department 01, each row with its own serial number, and one device with 50
 // batches. Times a scan up to the filled line (a plain barcode, a 20-character barcode parsed by
-// its rule, a serial number in stock) and a quantity spread over the 50 batches. SQLite always;
+// its rule, a serial number in stock), a quantity spread over the 50 batches, and a 200-line
+// retail sale from the combined method through the tendered cash and its allocation to the
+// stored settlement lines. SQLite always;
 // PostgreSQL too when MEDDESK_TEST_PG ("host:port") names a server.
 //
 //   cmake --build build --target bench_salelines && build/bench/bench_salelines
@@ -11,7 +13,11 @@
 #include "base/Messages.h"
 #include "documents/DocumentRows.h"
 #include "documents/sales/SalesLines.h"
+#include "documents/sales/RetailCheckout.h"
+#include "documents/sales/SalesOutboundKind.h"
 #include "documents/sales/SalesTerms.h"
+#include "services/Allocation.h"
+#include "services/SettlementMethods.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +38,9 @@ void generate(Connection &db)
     QRandomGenerator rng(20261227);
     Transaction tx(db);
     db.execute(QStringLiteral("insert into BM_BM(BM, MC) values('01', '门市部')"));
+    db.execute(QStringLiteral("delete from BM_JSFS"));
+    db.execute(QStringLiteral("insert into BM_JSFS(BM, MC, LX, QY_FLAG) values('01', '现金', 0, 'T'), "
+                              "('02', '银行卡', 1, 'T'), ('03', '代金券', 1, 'T'), ('09', '多帐户', 9, 'T')"));
     // 20 characters: the product code at 1-13, the batch at 14-20.
     db.execute(QStringLiteral("insert into SP_TMGZ(BM, CD, CPDM1, CPDM2, SCPH1, SCPH2, QY_FLAG) "
                               "values('01', 20, 1, 13, 14, 20, 'T')"));
@@ -147,6 +156,47 @@ void spread(benchmark::State &state, Connection *db)
     state.counters["lines"] = lines;
 }
 
+// 200 lines summed, the combined method's lines, cash and card tendered through the allocation,
+// the settlement lines written in one transaction.
+void retailSale(benchmark::State &state, Connection *db)
+{
+    Desk desk(*db);
+    const RowSet methods = DocumentSettlementMethods(*db);
+    for (int i = 0; i < 200; ++i) {
+        const int r = desk.rows.appendRow();
+        desk.rows.setValue(r, u"SPBM", device(i + 1));
+        desk.rows.setValue(r, u"SL", QVariant::fromValue(Decimal(2)));
+        desk.rows.setValue(r, u"JE", QVariant::fromValue(Decimal(24)));
+        desk.rows.setValue(r, u"HJ", QVariant::fromValue(Decimal(24)));
+        desk.rows.setValue(r, u"CBJJ", QVariant::fromValue(Decimal(3)));
+        desk.rows.setValue(r, u"CB", QStringLiteral("A"));
+    }
+    desk.header.setValue(0, u"ID", QStringLiteral("XS-BENCH"));
+    desk.header.setValue(0, u"SH", QStringLiteral("F"));
+    DocumentRows settlement(db->select(QStringLiteral("select * from XSD_JS where 1 = 0")));
+    for (auto _ : state) {
+        RecalcSalesOutboundTotals(desk.header, desk.rows);
+        RetailCheckout checkout(desk.header, settlement, methods);
+        checkout.dueChanged();
+        desk.header.setValue(0, u"JSFSBM", QStringLiteral("09"));
+        checkout.chooseMethod(QStringLiteral("09"), true);
+        RowSet lines = settlement.snapshot();
+        RowSet header = desk.header.snapshot();
+        SettlementAllocation allocation(QStringLiteral("XSD"), methods, lines, header, QStringLiteral("01"));
+        allocation.open();
+        allocation.setAmount(1, QStringLiteral("1000"));
+        allocation.setAmount(0, QStringLiteral("5000"));
+        allocation.confirm();
+        Transaction tx(*db);
+        db->execute(QStringLiteral("delete from XSD_JS where ID = ?"), {QStringLiteral("XS-BENCH")});
+        for (int l = 0; l < lines.rowCount(); ++l)
+            db->execute(QStringLiteral("insert into XSD_JS(ID, XH, BM, MC, LX, SK, ZL, JSJE) values(?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {QStringLiteral("XS-BENCH"), lines.value(l, u"XH"), lines.value(l, u"BM"), lines.value(l, u"MC"),
+                         lines.value(l, u"LX"), lines.value(l, u"SK"), lines.value(l, u"ZL"), lines.value(l, u"JSJE")});
+        tx.commit();
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -174,6 +224,7 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("ScanSerialInStockToFilledLine/" + n).c_str(), scanSerial, db)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("QuantityOver50Batches/" + n).c_str(), spread, db)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("RetailSaleOf200Lines/" + n).c_str(), retailSale, db)->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,6 +6,7 @@
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
 #include "context/Rights.h"
+#include "documents/sales/InvoiceFile.h"
 #include "documents/sales/SalesOutboundKind.h"
 #include "master/CodeLookups.h"
 #include "services/Defaults.h"
@@ -28,11 +29,14 @@
 #include "ui/kit/PickerOpeners.h"
 #include "ui/sales/CX_CQWFKJLForm.h"
 #include "ui/sales/CX_XFJLForm.h"
+#include "ui/sales/XS_QDYHForm.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +45,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace meddesk {
 
@@ -275,6 +280,7 @@ void TFormXS_XSD::buildExtras()
     m_invoiceButton = new QPushButton(QStringLiteral("导出发票数据[&O]"), panel);
     m_invoiceButton->setObjectName(QStringLiteral("btFP"));
     row->addWidget(m_invoiceButton);
+    connect(m_invoiceButton, &QPushButton::clicked, this, &TFormXS_XSD::btInvoiceClick);
     row->addStretch();
     if (auto *main = qobject_cast<QVBoxLayout *>(layout()))
         main->insertWidget(2, panel);
@@ -842,6 +848,9 @@ bool TFormXS_XSD::ownHotKeyAction(DocumentAction action)
     case DocumentAction::FocusInvoiceType:
         m_invoiceType->setFocus();
         return true;
+    case DocumentAction::ManagerDiscount:
+        signOffPrices();
+        return true;
     case DocumentAction::PickPartner:
         if (auto *b = findChild<QPushButton *>(QStringLiteral("btTS")))
             b->click();
@@ -849,6 +858,31 @@ bool TFormXS_XSD::ownHotKeyAction(DocumentAction action)
     default:
         return false;
     }
+}
+
+void TFormXS_XSD::btInvoiceClick()
+{
+    // The invoice program's file of the audited sale; a failure is only logged.
+    const Document &doc = document();
+    if (!doc.isOpen() || !doc.isAudited())
+        return;
+    const QString folder = ProgramPath(QStringLiteral("Invoice"));
+    if (!WriteInvoiceFile(connection(), CurrentLogin(), doc.header.snapshot(), doc.lines.snapshot(), folder).isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void TFormXS_XSD::signOffPrices()
+{
+    // The manager signs on the saved document; the window shows it as stored afterwards.
+    if (!quietSave() || document().isAudited())
+        return;
+    const QString number = document().number;
+    {
+        std::unique_ptr<TFormXS_QDYH> dialog(TFormXS_QDYH::CreateForDJ(this, connection(), number, stockDept()));
+        dialog->exec();
+    }
+    openNumber(number);
+    refreshTotals(TotalsMode::Bulk);
 }
 
 void TFormXS_XSD::afterPosted(PostAction, bool)

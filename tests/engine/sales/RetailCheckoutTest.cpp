@@ -1,6 +1,8 @@
+#include "documents/sales/DiscountSignOff.h"
 #include "documents/sales/RetailCheckout.h"
 #include "engine/sales/SalesTestSupport.h"
 #include "services/Allocation.h"
+#include "services/LineArithmetic.h"
 #include "services/SettlementMethods.h"
 
 #include <gtest/gtest.h>
@@ -245,5 +247,40 @@ TEST_P(RetailCheckoutTest, AllocationGivesTheChangeOnceFromTheCashLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RetailCheckoutTest, kBothKinds, KindName);
+
+} // namespace
+
+namespace {
+
+class DiscountSignOffTest : public SalesAccountSet {};
+
+TEST_P(DiscountSignOffTest, SignerWithoutTheRightIsRefusedAndWithItSaves)
+{
+    db().execute(QStringLiteral("insert into BM_YG(BM, MC, QX_QT) values('0201', '王店长', '''SEE_CB'''), "
+                                "('0202', '赵店长', '''SEE_CB'',''SJTZ''')"));
+    db().execute(QStringLiteral("update GG_QX set MC = '调整售价' where ZJF = 'SJTZ'"));
+    db().execute(QStringLiteral("insert into XSD_ZB(ID, RQ, DWBM, SH) values('XS1', '2026-03-05 09:00:00', 'C001', 'F')"));
+    db().execute(QStringLiteral("insert into XSD_MX(ID, XH, SPBM, SL, YJ, ZK, DJ, JE, RT, SE, HJ) "
+                                "values('XS1', 1, 'G1', 2, 15, 100, 15, 30, 0, 0, 30)"));
+    m_said.clear();
+    EXPECT_FALSE(SignerMayChangePrices(db(), m_login, QStringLiteral("0201")));
+    EXPECT_EQ(m_said.texts, QStringList{QStringLiteral("对不起，您没有[调整售价]！\n\n请在[系统维护->权限设置->其它]中设置！")});
+    m_said.clear();
+    EXPECT_TRUE(SignerMayChangePrices(db(), m_login, QStringLiteral("0202")));
+    EXPECT_TRUE(m_said.texts.isEmpty());
+
+    DocumentRows lines(db().select(QStringLiteral("select * from XSD_MX where ID = 'XS1'")));
+    lines.setValue(0, u"DJ", DecV("12"));
+    RecalcGuard guard;
+    RecalcSalesLine(QStringLiteral("DJ"), lines.line(0), guard, LineSettingsOf(m_login));
+    EXPECT_EQ(SaveDiscountSignOff(db(), QStringLiteral("XS1"), QStringLiteral("赵店长"), lines), QString());
+    EXPECT_EQ(db().scalar(QStringLiteral("select QDR from XSD_ZB where ID = 'XS1'")).toString(), QStringLiteral("赵店长"));
+    const RowSet saved = db().select(QStringLiteral("select DJ, JE, HJ from XSD_MX where ID = 'XS1'"));
+    EXPECT_EQ(saved.decimal(0, u"DJ"), Dec("12"));
+    EXPECT_EQ(saved.decimal(0, u"JE"), Dec("24"));
+    EXPECT_EQ(saved.decimal(0, u"HJ"), Dec("24"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DiscountSignOffTest, kBothKinds, KindName);
 
 } // namespace

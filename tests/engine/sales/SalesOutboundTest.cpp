@@ -184,6 +184,16 @@ TEST_P(SalesOutboundTest, HeaderCheckOrderAndTheStoredDueDate)
             EXPECT_EQ(m_said.texts.value(0), QString::fromUtf8(c.message));
         }
     }
+    // A reduction above the total is refused at save as well as when typed.
+    Document doc = newOutbound(QStringLiteral("XH9"), m_login);
+    doc.header.setValue(0, u"DWDZ", QStringLiteral("杭州"));
+    doc.header.setValue(0, u"DWDH", QStringLiteral("0571-1234 "));
+    doc.header.setValue(0, u"ZHJ", QVariant::fromValue(Decimal(10)));
+    doc.header.setValue(0, u"TJE", QVariant::fromValue(Decimal(12)));
+    DocumentService service(db(), m_kind, m_login);
+    m_said.clear();
+    EXPECT_FALSE(service.save(doc, SaveMode::Quiet));
+    EXPECT_EQ(m_said.texts.value(0), QStringLiteral("[调减]不能大于[总合计]！"));
     // RQ + SKQX days, stored as "yyyy-MM-dd" text.
     EXPECT_EQ(db().scalar(QStringLiteral("select SKQZ from XSD_ZB where ID = 'XH3'")).toString(),
               QStringLiteral("2026-04-19"));

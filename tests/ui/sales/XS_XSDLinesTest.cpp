@@ -2,16 +2,21 @@
 // "+n" spreading the quantity over the batches, a scanned serial number taking exactly its
 // batch, a stopped batch typed into the grid, a gift line following the quantity and leaving
 // with its line, a referenced sales order spread over the batches, a retail sale's cash and change,
-// the combined method's allocation.
+// the combined method's allocation, the store manager's signed price, the retail serial picker.
 #include "../kit/KitTestSupport.h"
 
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
 #include "ui/kit/AssignJE1Form.h"
+#include "base/Secrets.h"
 #include "ui/kit/CX_CKDJForm.h"
+#include "ui/kit/InputPSID2Form.h"
+#include "ui/kit/SignForm.h"
+#include "ui/sales/XS_QDYHForm.h"
 #include "ui/sales/XS_XSDForm.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -47,6 +52,8 @@ private slots:
     void referencedOrderSpreadsOverTheBatches();
     void retailSaleTendersCashAndGivesChange();
     void combinedMethodAllocatedThroughF1AndEsc();
+    void managerSignsTheLowerPrice();
+    void serialPickerAtTheRetailCounterTakesOneRow();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -340,6 +347,83 @@ void XS_XSDLinesTest::combinedMethodAllocatedThroughF1AndEsc()
     QTest::keyClick(sk, Qt::Key_Return);
     QCOMPARE(said.texts, QStringList{QStringLiteral("使用当前结算方式时,不能直接输入[收款金额],应在[结算金额分配]中操作！")});
     QCOMPARE(doc.header.decimal(0, u"SK"), D("110"));
+}
+
+void XS_XSDLinesTest::managerSignsTheLowerPrice()
+{
+    Said said;
+    db().execute(QStringLiteral("insert into BM_YG(BM, MC, BMBM, GW, MM, QX_QT) values "
+                                "('0201', '王店长', '01', '负责人', ?, ''), ('0202', '赵店长', '01', '负责人', ?, '''SJTZ''')"),
+                 {HashPassword(QStringLiteral("w-pw")), HashPassword(QStringLiteral("z-pw"))});
+    db().execute(QStringLiteral("delete from BM_JSFS"));
+    db().execute(QStringLiteral("insert into BM_JSFS(BM, MC, LX, QY_FLAG) values('01', '现金', 0, 'T')"));
+    CurrentLogin().DefaultJSFS = QStringLiteral("01");
+    TFormXS_XSD w;
+    open(w);
+    scan(w, QStringLiteral("TP1"));
+    auto signAs = [](const char *name, const char *password) {
+        return [name, password](TFormSign *s) {
+            auto *names = s->findChild<QComboBox *>(QStringLiteral("cbCZY"));
+            names->setCurrentIndex(names->findText(QString::fromUtf8(name)));
+            s->findChild<QLineEdit *>(QStringLiteral("edPassword"))->setText(QString::fromLatin1(password));
+            s->confirm();
+        };
+    };
+    bool seen = false, signedOnce = false, signedTwice = false;
+    WhenModal<TFormXS_QDYH>(
+        [&](TFormXS_QDYH *d) {
+            QVERIFY(d->setPrice(0, QStringLiteral("DJ"), QVariant::fromValue(D("80"))));
+            QCOMPARE(d->lines().decimal(0, u"JE"), D("80"));
+            // A signer without SJTZ is refused; another one signs in the same dialog.
+            WhenModal<TFormSign>(signAs("王店长", "w-pw"), &signedOnce);
+            QVERIFY(!d->signOff());
+            QVERIFY(d->isVisible());
+            WhenModal<TFormSign>(signAs("赵店长", "z-pw"), &signedTwice);
+            QVERIFY(d->signOff());
+        },
+        &seen);
+    QVERIFY(w.runHotKeyAction(430));
+    QVERIFY(seen);
+    QVERIFY(signedOnce);
+    QVERIFY(signedTwice);
+    QVERIFY(said.texts.value(0).startsWith(QStringLiteral("对不起，您没有[")));
+    const QString number = w.document().number;
+    QCOMPARE(db().scalar(QStringLiteral("select QDR from XSD_ZB where ID = ?"), {number}).toString(), QStringLiteral("赵店长"));
+    QCOMPARE(w.document().lines.decimal(0, u"DJ"), D("80"));
+    QCOMPARE(w.document().header.decimal(0, u"ZJE"), D("80"));
+}
+
+void XS_XSDLinesTest::serialPickerAtTheRetailCounterTakesOneRow()
+{
+    Said said;
+    TFormXS_XSD w;
+    open(w);
+    QCOMPARE(w.document().header.text(0, u"LX"), QStringLiteral("零售"));
+    scan(w, QStringLiteral("6900000000011"));
+    bool seen = false;
+    WhenModal<TFormInputPSID2>(
+        [](TFormInputPSID2 *d) {
+            // The retail list has no tick column: the row the cursor is on is taken.
+            QCOMPARE(d->model()->columnOf(QStringLiteral("XZ")), -1);
+            auto *filter = d->findChild<QLineEdit *>(QStringLiteral("edFilter"));
+            filter->setText(QStringLiteral("0MAR"));
+            QTest::keyClick(filter, Qt::Key_Down);
+            QTest::keyClick(filter, Qt::Key_Return);
+            if (d->isVisible())
+                d->reject();
+        },
+        &seen);
+    QVERIFY(w.runHotKeyAction(405));
+    QVERIFY(seen);
+    const DocumentRows &lines = w.document().lines;
+    QCOMPARE(lines.rowCount(), 1);
+    QCOMPARE(lines.text(0, u"PSID"), QStringLiteral("SN0000000000MAR"));
+    QCOMPARE(lines.text(0, u"SCPH"), QStringLiteral("MAR"));
+    QCOMPARE(lines.text(0, u"CKBM"), QStringLiteral("01"));
+    QCOMPARE(lines.decimal(0, u"CBJJ"), D("2"));
+    QCOMPARE(lines.decimal(0, u"SL"), D("1"));
+    QCOMPARE(w.document().header.decimal(0, u"ZCB"), D("2"));
+    QVERIFY(said.texts.isEmpty());
 }
 
 QTEST_MAIN(XS_XSDLinesTest)

@@ -7,6 +7,7 @@
 #include "documents/DocumentRows.h"
 #include "documents/DocumentService.h"
 #include "documents/purchase/PurchaseReturn.h"
+#include "documents/sales/RetailCheckout.h"
 #include "services/Defaults.h"
 #include "sql/Connection.h"
 
@@ -66,6 +67,9 @@ DocumentKind SalesOutboundKind(bool review)
         {QStringLiteral("BMBM"), QStringLiteral("部门"), {}},
         {QStringLiteral("JBRBM"), QStringLiteral("业务员"), {}},
         {QStringLiteral("JSFSBM"), QStringLiteral("结算方式"), {}},
+        // A reduction above the total would give more change than was tendered.
+        {QStringLiteral("TJE"), QStringLiteral("调减"), {},
+         [](const DocumentRows &h) { return h.decimal(0, u"TJE") > h.decimal(0, u"ZHJ"); }, kReductionAboveTotalText},
     };
 
     // In this order; the last failing test of a line names the message.
