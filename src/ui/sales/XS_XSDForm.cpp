@@ -26,9 +26,11 @@
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridRoutines.h"
 #include "ui/kit/InputPSID2Form.h"
+#include "ui/inventory/KC_CLDForm.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/sales/CX_CQWFKJLForm.h"
 #include "ui/sales/CX_XFJLForm.h"
+#include "ui/sales/XS_BHDForm.h"
 #include "ui/sales/XS_QDYHForm.h"
 
 #include <QCheckBox>
@@ -304,15 +306,16 @@ void TFormXS_XSD::buildExtras()
             m_committedReduction = document().header.decimal(0, u"TJE");
             showCheckout();
         });
-    // The counter's split and replenishment windows are not part of this program yet.
+    // The counter's split of the current line and the department's replenishment list.
     if (auto *tools = findChild<QWidget *>(QStringLiteral("ToolPanel")))
         if (auto *toolRow = qobject_cast<QHBoxLayout *>(tools->layout()))
             for (const auto &[name, caption] : {std::pair{"tbCL", "拆零[&C]"}, std::pair{"tbBH", "补货[&H]"}}) {
                 QToolButton *b = AddBarButton(tools, toolRow, QString::fromLatin1(name), QString::fromUtf8(caption));
                 toolRow->removeWidget(b);
                 toolRow->insertWidget(std::max(toolRow->count() - 2, 0), b);
-                b->setEnabled(false);
                 b->setProperty("Tag", 0);
+                const bool split = QLatin1String(name) == QLatin1String("tbCL");
+                connect(b, &QToolButton::clicked, this, [this, split] { split ? tbCLClick() : tbBHClick(); });
             }
     if (QLineEdit *e = headerEdit(QStringLiteral("JBRBM")))
         connect(e, &QLineEdit::editingFinished, this, [this] {
@@ -858,6 +861,42 @@ bool TFormXS_XSD::ownHotKeyAction(DocumentAction action)
     default:
         return false;
     }
+}
+
+void TFormXS_XSD::tbCLClick()
+{
+    Document &doc = document();
+    if (!doc.isOpen() || !isEditable())
+        return;
+    if (!CheckChosen(doc.header.text(0, u"BMBM"), QStringLiteral("部门"))) {
+        if (QLineEdit *e = headerEdit(QStringLiteral("BMBM")))
+            e->setFocus();
+        return;
+    }
+    int row = currentLine();
+    auto split = TFormKC_CLD_POS::CreateForLine(this, doc.header, doc.lines, row);
+    split->exec();
+    const QString pack = split->ResultPackCode;
+    const QString unit = split->ResultUnitCode;
+    const QString batch = split->ResultUnitBatch;
+    split.reset();
+    if (pack.isEmpty())
+        return;
+    // The loose units go onto the split line (or an empty one), else onto a new line.
+    if (row < 0 || row >= doc.lines.rowCount()
+        || (!doc.lines.text(row, u"SPBM").isEmpty() && doc.lines.text(row, u"SPBM") != pack))
+        row = appendLine();
+    if (row < 0 || fillGoodsLine(row, unit, 1) < 0)
+        return;
+    if (!batch.isEmpty() && doc.lines.text(row, u"SCPH") != batch)
+        setLineValue(row, QStringLiteral("SCPH"), batch);
+    if (grid()->hasFocus() && lineModel()->columnCount() > 10)
+        grid()->setCurrentIndex(lineModel()->index(row, 10));
+}
+
+void TFormXS_XSD::tbBHClick()
+{
+    TFormXS_BHD::ShowRemembered(this);
 }
 
 void TFormXS_XSD::btInvoiceClick()

@@ -84,6 +84,10 @@ private:
     // A warehouse typed or chosen on a line: the cost of its stock row follows.
     void takeLineWarehouse(int row, const Warehouse &warehouse);
     void chooseLineWarehouse();
+    // "拆零[&C]": the counter's split of the current line; its loose units fill a line.
+    void tbCLClick();
+    // "补货[&H]": the replenishment list remembered in [XSD] ID_BHD.
+    void tbBHClick();
     // "导出发票数据[&O]": the invoice file of the audited sale, its folder opened.
     void btInvoiceClick();
     // Hot key 430: the store manager's signed prices ("店长签单优惠") of the saved document.

@@ -11,6 +11,7 @@
 #include "base/Secrets.h"
 #include "ui/kit/SignForm.h"
 #include "ui/sales/CX_CQWFKJLForm.h"
+#include "ui/sales/XS_BHDForm.h"
 #include "ui/sales/XS_XSDForm.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -56,6 +58,7 @@ private slots:
     void typedTextThatIsNoNumberKeepsTheCell();
     void reviewModeSignsAndPassesAll();
     void pageSubtotalRestartsEveryAllRowsLines();
+    void splitAndReplenishmentButtonsAreLive();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -414,6 +417,22 @@ void XS_XSDTest::pageSubtotalRestartsEveryAllRowsLines()
     // A settlement method's amount; other names go to the document variables.
     QCOMPARE(w.printVariable(QStringLiteral("JSFS#01"), -1), QStringLiteral("0"));
     QCOMPARE(w.printVariable(QStringLiteral("DXJE"), 0), kNoAnswer);
+}
+
+void XS_XSDTest::splitAndReplenishmentButtonsAreLive()
+{
+    Said said;
+    TFormXS_XSD w;
+    w.show();
+    w.newDocument();
+    auto *split = w.findChild<QToolButton *>(QStringLiteral("tbCL"));
+    auto *restock = w.findChild<QToolButton *>(QStringLiteral("tbBH"));
+    QVERIFY(split && restock && split->isEnabled() && restock->isEnabled());
+    bool seen = false;
+    // The replenishment list opens modally.
+    WhenModal<TFormXS_BHD>([](TFormXS_BHD *d) { d->close(); }, &seen);
+    QTest::mouseClick(restock, Qt::LeftButton);
+    QVERIFY(seen);
 }
 
 QTEST_MAIN(XS_XSDTest)
