@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -186,8 +187,27 @@ QWidget *TFormZT_JK::buildPage(int page)
         m_file3 = fileBox("Edit_File3", m_settings.file3);
         QPushButton *exportData = Button(w, "BitBtn31", QStringLiteral("导出[&O]"));
         QPushButton *upload = Button(w, "BitBtn32", QStringLiteral("自动上传[&A]"));
-        exportData->setEnabled(false);
-        upload->setEnabled(false);
+        upload->setEnabled(false); // the head office's receive of business documents is not built yet
+        connect(exportData, &QPushButton::clicked, this, [this] { BitBtn31Click(); });
+        auto *range = new QHBoxLayout;
+        range->addWidget(new QLabel(QStringLiteral("业务日期范围："), w));
+        m_from = new QDateEdit(CurrentLogin().WorkingDate, w);
+        m_from->setObjectName(QStringLiteral("DateTimePicker_rq21"));
+        m_to = new QDateEdit(CurrentLogin().WorkingDate, w);
+        m_to->setObjectName(QStringLiteral("DateTimePicker_rq22"));
+        for (QDateEdit *d : {m_from, m_to}) {
+            d->setCalendarPopup(true);
+            d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        }
+        range->addWidget(m_from);
+        range->addWidget(new QLabel(QStringLiteral("至"), w));
+        range->addWidget(m_to);
+        m_partnersOut = new QCheckBox(QStringLiteral("同时导出或上传新增往来单位(会员)"), w);
+        m_partnersOut->setObjectName(QStringLiteral("CheckBox_wldw_export"));
+        m_partnersOut->setChecked(m_settings.wldwExport);
+        range->addWidget(m_partnersOut);
+        range->addStretch();
+        layout->addLayout(range);
         actions->addWidget(exportData);
         actions->addWidget(upload);
         break;
@@ -220,9 +240,8 @@ QWidget *TFormZT_JK::buildPage(int page)
     return w;
 }
 
-bool TFormZT_JK::BitBtn21Click()
+bool TFormZT_JK::exportFileAllowed(const QString &path)
 {
-    const QString path = m_file2->text().trimmed();
     if (path.isEmpty()) {
         ShowMessageBox(QStringLiteral("[导出数据文件]还没有填写！"), kPromptCaptionColon, mb::Warning);
         return false;
@@ -233,25 +252,59 @@ bool TFormZT_JK::BitBtn21Click()
                        kPromptCaptionColon, mb::Warning);
         return false;
     }
-    m_logs[1]->clear();
-    ExchangeManifest writer;
-    writer.accountSet = CurrentLogin().ZTName;
-    writer.accountSetKind = m_db.kind();
-    writer.ztKind = CurrentLogin().ZTKind;
+    return true;
+}
+
+bool TFormZT_JK::runExport(int page, const std::function<void(ExchangeLog &)> &run)
+{
+    m_logs[page]->clear();
     ExchangeLog log;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        ExportBaseData(m_db, Catalogue::builtIn(), path, TickedTableNames(m_lists[1]), writer, log);
+        run(log);
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
-        m_logs[1]->setPlainText(log.join(u'\n'));
+        m_logs[page]->setPlainText(log.join(u'\n'));
         ShowErrorBox(kCreateFileFailedText.chopped(3), FailureReason(e));
         return false;
     }
     QApplication::restoreOverrideCursor();
-    m_logs[1]->setPlainText(log.join(u'\n'));
+    m_logs[page]->setPlainText(log.join(u'\n'));
     ShowMessageBox(QStringLiteral("导出成功！"), kPromptCaptionColon, mb::Information);
     return true;
+}
+
+bool TFormZT_JK::BitBtn21Click()
+{
+    const QString path = m_file2->text().trimmed();
+    if (!exportFileAllowed(path))
+        return false;
+    ExchangeManifest writer;
+    writer.accountSet = CurrentLogin().ZTName;
+    writer.accountSetKind = m_db.kind();
+    writer.ztKind = CurrentLogin().ZTKind;
+    return runExport(1, [&](ExchangeLog &log) {
+        ExportBaseData(m_db, Catalogue::builtIn(), path, TickedTableNames(m_lists[1]), writer, log);
+    });
+}
+
+bool TFormZT_JK::BitBtn31Click()
+{
+    const QString path = m_file3->text().trimmed();
+    if (!exportFileAllowed(path))
+        return false;
+    ExchangeManifest writer;
+    writer.accountSet = CurrentLogin().ZTName;
+    writer.accountSetKind = m_db.kind();
+    writer.ztKind = CurrentLogin().ZTKind;
+    writer.branch = CurrentLogin().UserDept;
+    BusinessExport what;
+    what.tables = TickedTableNames(m_lists[2]);
+    what.from = m_from->date();
+    what.to = m_to->date();
+    what.share = m_settings.share;
+    what.withPartners = m_partnersOut->isChecked();
+    return runExport(2, [&](ExchangeLog &log) { ExportBusinessData(m_db, Catalogue::builtIn(), path, what, writer, log); });
 }
 
 bool TFormZT_JK::receiveFrom(Connection &source, const QString &doneText)
@@ -325,6 +378,8 @@ void TFormZT_JK::closeEvent(QCloseEvent *event)
     if (m_file4)
         m_settings.file4 = m_file4->text().trimmed();
     m_settings.activePage = m_pages->currentIndex();
+    if (m_partnersOut)
+        m_settings.wldwExport = m_partnersOut->isChecked();
     WriteExchangeChoices(DefaultIni(), m_settings);
     QWidget::closeEvent(event);
 }

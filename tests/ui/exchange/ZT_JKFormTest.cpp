@@ -10,6 +10,7 @@
 #include "exchange/ExchangeSettings.h"
 #include "ui/exchange/ZT_JKForm.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -126,6 +127,15 @@ void ZT_JKFormTest::baseDataExportedAndReceivedByTheButtons()
     QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("BitBtn41")), Qt::LeftButton);
     QCOMPARE(said.texts.last(), QStringLiteral("接收成功！"));
     QCOMPARE(db().scalar(QStringLiteral("select MC from BM_SP where BM = 'A'")).toString(), QStringLiteral("器械甲"));
+    // The branch's business export of the working date's documents.
+    const QString business = m_dir->filePath(QStringLiteral("BusinessData.db"));
+    w.findChild<QLineEdit *>(QStringLiteral("Edit_File3"))->setText(business);
+    tick(w.tableList(2), QStringLiteral("RKD_ZB"));
+    w.show();
+    w.pages()->setCurrentIndex(2);
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("BitBtn31")), Qt::LeftButton);
+    QCOMPARE(said.texts.last(), QStringLiteral("导出成功！"));
+    QVERIFY(QFileInfo::exists(business));
     // Not configured: the download names the missing item.
     QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("BitBtn42")), Qt::LeftButton);
     QCOMPARE(said.texts.last(), QStringLiteral("[服务器]还没有配置！"));
