@@ -1,5 +1,7 @@
 #include "exchange/ExchangeFile.h"
 
+#include "exchange/ExchangeRows.h"
+
 #include "base/DateText.h"
 #include "services/FailureReason.h"
 #include "services/StoredNumbers.h"
@@ -44,40 +46,12 @@ QString captionOf(const TableDef &t)
     return t.displayName.isEmpty() ? t.name : t.displayName;
 }
 
-// Copies the rows of `table` from one connection into the other, column by same-named column:
-// the catalogue's columns the source has; `where` (fixed text with "?" marks) narrows the rows.
-// Returns the rows copied.
+// Copies the rows of `table` from one connection into the other, column by same-named column;
+// `where` (fixed text with "?" marks) narrows the rows. Returns the rows copied.
 int copyRows(Connection &from, Connection &to, const TableDef &table, const QString &where = QString(),
              const QVariantList &params = {})
 {
-    const QStringList present = from.columnNames(table.name);
-    QStringList names, marks;
-    QList<const ColumnDef *> defs;
-    for (const ColumnDef &c : table.columns) {
-        if (!present.contains(c.name, Qt::CaseInsensitive))
-            continue;
-        names << to.dialect().quoteName(c.name);
-        marks << QStringLiteral("?");
-        defs << &c;
-    }
-    if (names.isEmpty())
-        return 0;
-    QStringList sourceNames;
-    for (const ColumnDef *c : std::as_const(defs))
-        sourceNames << from.dialect().quoteName(c->name);
-    const RowSet rows = from.select(QStringLiteral("select %1 from %2").arg(sourceNames.join(QStringLiteral(", ")), table.name)
-                                        + (where.isEmpty() ? QString() : QStringLiteral(" where ") + where),
-                                    params);
-    auto insert = to.prepare(QStringLiteral("insert into %1(%2) values(%3)")
-                                 .arg(table.name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        QVariantList values;
-        values.reserve(defs.size());
-        for (int c = 0; c < defs.size(); ++c)
-            values << StoredValue(defs[c], rows.value(r, c));
-        insert.exec(values);
-    }
-    return rows.rowCount();
+    return InsertRows(to, table, ReadSourceRows(from, table, where, params));
 }
 
 } // namespace

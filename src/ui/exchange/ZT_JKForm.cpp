@@ -5,6 +5,7 @@
 #include "base/Secrets.h"
 #include "accounts/Backup.h"
 #include "context/LoginContext.h"
+#include "exchange/ReceiveBranchData.h"
 #include "services/FailureReason.h"
 #include "services/ServiceError.h"
 #include "sql/Catalogue.h"
@@ -172,8 +173,46 @@ QWidget *TFormZT_JK::buildPage(int page)
     switch (page) {
     case 0: {
         QPushButton *receive = Button(w, "BitBtn11", QStringLiteral("接收[&R]"));
-        receive->setEnabled(false); // the receive of business documents is not built yet
+        connect(receive, &QPushButton::clicked, this, [this] { BitBtn11Click(); });
+        m_partnersIn = new QCheckBox(QStringLiteral("同时接收新增往来单位(会员)"), w);
+        m_partnersIn->setObjectName(QStringLiteral("CheckBox_wldw_import"));
+        m_partnersIn->setChecked(m_settings.wldwImport);
+        auto *everyBranch = new QCheckBox(QStringLiteral("全选(门店)"), w);
+        everyBranch->setObjectName(QStringLiteral("CheckBox_ALL"));
+        actions->addWidget(m_partnersIn);
+        actions->addWidget(everyBranch);
+        actions->addStretch();
         actions->addWidget(receive);
+        // The branches, each with the file it sent; a file ticks its row, none clears it.
+        m_branches = new QTableWidget(w);
+        m_branches->setObjectName(QStringLiteral("SQL_BM_BM"));
+        m_branches->setColumnCount(4);
+        m_branches->setHorizontalHeaderLabels({QStringLiteral("选择"), QStringLiteral("编码"), QStringLiteral("门店名称"),
+                                               QStringLiteral("门店上传数据文件")});
+        const RowSet branches = BranchList(m_db);
+        m_branches->setRowCount(branches.rowCount());
+        for (int r = 0; r < branches.rowCount(); ++r) {
+            const QStringList texts{QString(), branches.text(r, u"BM"), branches.text(r, u"MC"), branches.text(r, u"DataFile")};
+            for (int c = 0; c < 4; ++c) {
+                auto *item = new QTableWidgetItem(texts[c]);
+                item->setFlags(c == 0 ? Qt::ItemIsUserCheckable | Qt::ItemIsEnabled
+                                      : c == 3 ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
+                                               : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                if (c == 0)
+                    item->setCheckState(Qt::Unchecked);
+                m_branches->setItem(r, c, item);
+            }
+        }
+        connect(m_branches, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+            if (item->column() == 3)
+                m_branches->item(item->row(), 0)->setCheckState(item->text().trimmed().isEmpty() ? Qt::Unchecked
+                                                                                                 : Qt::Checked);
+        });
+        connect(everyBranch, &QCheckBox::toggled, this, [this](bool on) {
+            for (int r = 0; r < m_branches->rowCount(); ++r)
+                m_branches->item(r, 0)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        });
+        layout->addWidget(m_branches, 1);
         break;
     }
     case 1: {
@@ -271,6 +310,32 @@ bool TFormZT_JK::runExport(int page, const std::function<void(ExchangeLog &)> &r
     QApplication::restoreOverrideCursor();
     m_logs[page]->setPlainText(log.join(u'\n'));
     ShowMessageBox(QStringLiteral("导出成功！"), kPromptCaptionColon, mb::Information);
+    return true;
+}
+
+bool TFormZT_JK::BitBtn11Click()
+{
+    QList<BranchFile> branches;
+    for (int r = 0; r < m_branches->rowCount(); ++r)
+        if (m_branches->item(r, 0)->checkState() == Qt::Checked)
+            branches.append({m_branches->item(r, 1)->text(), m_branches->item(r, 2)->text(),
+                             m_branches->item(r, 3)->text().trimmed()});
+    BranchReceive terms;
+    terms.tables = TickedTableNames(m_lists[0]);
+    terms.withPartners = m_partnersIn->isChecked();
+    terms.priceDecimals = CurrentLogin().PriceDecimals;
+    m_logs[0]->clear();
+    ExchangeLog log;
+    QString error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = ReceiveBranchFiles(m_db, Catalogue::builtIn(), branches, terms, log, &error);
+    QApplication::restoreOverrideCursor();
+    m_logs[0]->setPlainText(log.join(u'\n'));
+    if (!ok) {
+        ShowMessageBox(error, kPromptCaptionColon, mb::Warning);
+        return false;
+    }
+    ShowMessageBox(QStringLiteral("接收成功！"), kPromptCaptionColon, mb::Information);
     return true;
 }
 
@@ -380,6 +445,12 @@ void TFormZT_JK::closeEvent(QCloseEvent *event)
     m_settings.activePage = m_pages->currentIndex();
     if (m_partnersOut)
         m_settings.wldwExport = m_partnersOut->isChecked();
+    if (m_partnersIn)
+        m_settings.wldwImport = m_partnersIn->isChecked();
+    // Each branch keeps the file it sent.
+    for (int r = 0; m_branches && r < m_branches->rowCount(); ++r)
+        if (!m_branches->item(r, 3)->text().trimmed().isEmpty())
+            SaveBranchDataFile(m_db, m_branches->item(r, 1)->text(), m_branches->item(r, 3)->text().trimmed());
     WriteExchangeChoices(DefaultIni(), m_settings);
     QWidget::closeEvent(event);
 }

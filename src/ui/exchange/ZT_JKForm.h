@@ -48,6 +48,9 @@ public:
     QTableWidget *tableList(int page) const { return m_lists[page]; }
     QPlainTextEdit *log(int page) const { return m_logs[page]; }
 
+    // "接收[&R]" of the ticked branches' files (BitBtn11).
+    bool BitBtn11Click();
+    QTableWidget *branchList() const { return m_branches; }
     // "导出[&O]" of the head office's base data (BitBtn21).
     bool BitBtn21Click();
     // "导出[&O]" of the branch's business data (BitBtn31).
@@ -80,6 +83,8 @@ private:
     QDateEdit *m_from = nullptr;
     QDateEdit *m_to = nullptr;
     QCheckBox *m_partnersOut = nullptr;
+    QCheckBox *m_partnersIn = nullptr;
+    QTableWidget *m_branches = nullptr;
 };
 
 } // namespace meddesk
