@@ -9,6 +9,11 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <latch>
+#include <thread>
+#include <vector>
+
 using namespace meddesk;
 using namespace meddesk::test;
 
@@ -122,6 +127,35 @@ TEST_P(ReceiveBranchDataTest, EachDocumentPostsOnceWithItsEffects)
     ReceiveBranchData(db(), *f, m_catalogue, receive(), again);
     check();
     EXPECT_TRUE(again.contains(QStringLiteral("销售出库单: 1 张已接收过，跳过")));
+}
+
+TEST_P(ReceiveBranchDataTest, TwoReceivesAtOnceAddEachDocumentOnce)
+{
+    const QString path = branchFile("b.db");
+    std::latch start(2);
+    std::atomic<int> received = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i) {
+        threads.emplace_back([&, i] {
+            Connection conn(QStringLiteral("pc%1").arg(i));
+            conn.open(fresh().params());
+            std::unique_ptr<Connection> f = OpenExchangeFile(path);
+            ExchangeLog log;
+            start.arrive_and_wait();
+            try {
+                ReceiveBranchData(conn, *f, m_catalogue, receive(), log);
+                ++received;
+            } catch (const ExchangeFileError &) {
+                // The file kind may find the database busy; the other receive then stands alone.
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_GE(received.load(), 1);
+    EXPECT_EQ(num(QStringLiteral("select count(*) from RKD_ZB")), D("1"));
+    EXPECT_EQ(num(QStringLiteral("select KCSL from KC_KCDTB where BMBM = '0101' and SPBM = 'A'")), D("5"));
+    EXPECT_EQ(num(QStringLiteral("select YINSYE from BM_WLDW where BM = 'C1'")), D("30"));
 }
 
 TEST_P(ReceiveBranchDataTest, AFailingTableKeepsTheEarlierTablesAndNoneOfItsOwn)
