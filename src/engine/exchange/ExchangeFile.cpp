@@ -38,14 +38,6 @@ const TableDef &catalogued(const Catalogue &catalogue, const QString &name, cons
     return *t;
 }
 
-// The name a table goes by in the log and the lists: a document's own name, else the table's.
-QString captionOf(const TableDef &t)
-{
-    if (!t.billName.isEmpty())
-        return t.billName;
-    return t.displayName.isEmpty() ? t.name : t.displayName;
-}
-
 // Copies the rows of `table` from one connection into the other, column by same-named column;
 // `where` (fixed text with "?" marks) narrows the rows. Returns the rows copied.
 int copyRows(Connection &from, Connection &to, const TableDef &table, const QString &where = QString(),
@@ -170,7 +162,7 @@ void ExportBaseData(Connection &db, const Catalogue &catalogue, const QString &p
         const int n = copyRows(db, *file, *t);
         tx.commit();
         writer.counts.append({t->name, n});
-        LogCount(log, captionOf(*t), n);
+        LogCount(log, ExchangeCaption(*t), n);
     }
     WriteManifest(*file, writer);
 }
@@ -191,9 +183,9 @@ void ReceiveBaseData(Connection &db, Connection &source, const Catalogue &catalo
             n = copyRows(source, db, t);
             tx.commit();
         } catch (const std::exception &e) {
-            throw ExchangeFileError(QStringLiteral("接收") + captionOf(t) + QStringLiteral("失败！原因：") + FailureReason(e));
+            throw ExchangeFileError(QStringLiteral("接收") + ExchangeCaption(t) + QStringLiteral("失败！原因：") + FailureReason(e));
         }
-        LogCount(log, captionOf(t), n);
+        LogCount(log, ExchangeCaption(t), n);
     }
 }
 
@@ -241,7 +233,7 @@ void ExportBusinessData(Connection &db, const Catalogue &catalogue, const QStrin
             const int part = static_cast<int>((what.share * Decimal(ids.rowCount())).truncated(0).toLongLong());
             if (part > 0) {
                 n = part;
-                log << QStringLiteral("%1: 按比例导出 %2/%3 张单据").arg(captionOf(*t)).arg(n).arg(ids.rowCount());
+                log << QStringLiteral("%1: 按比例导出 %2/%3 张单据").arg(ExchangeCaption(*t)).arg(n).arg(ids.rowCount());
             }
         }
         Transaction tx(*file);
@@ -253,7 +245,7 @@ void ExportBusinessData(Connection &db, const Catalogue &catalogue, const QStrin
         }
         tx.commit();
         writer.counts.append({t->name, n});
-        LogCount(log, captionOf(*t), n);
+        LogCount(log, ExchangeCaption(*t), n);
     }
     if (what.withPartners) {
         const TableDef &partners = *catalogue.table(QStringLiteral("BM_WLDW"));

@@ -5,6 +5,13 @@
 
 namespace meddesk {
 
+QString ExchangeCaption(const TableDef &t)
+{
+    if (!t.billName.isEmpty())
+        return t.billName;
+    return t.displayName.isEmpty() ? t.name : t.displayName;
+}
+
 RowSet ReadSourceRows(Connection &from, const TableDef &table, const QString &where, const QVariantList &params,
                       const QString &order)
 {

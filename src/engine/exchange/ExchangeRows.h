@@ -10,6 +10,10 @@ namespace meddesk {
 
 class Connection;
 
+// The name a table goes by in the exchange's lists and logs: a document's own name, else the
+// table's description, else its name.
+QString ExchangeCaption(const TableDef &table);
+
 // The rows of a catalogued table as a source holds them: the catalogue's columns the source
 // has, narrowed by `where` (fixed text with "?" marks) and ordered by `order` (fixed text).
 RowSet ReadSourceRows(Connection &from, const TableDef &table, const QString &where = QString(),

@@ -16,13 +16,6 @@ namespace {
 
 using BC = BalanceColumn;
 
-QString captionOf(const TableDef &t)
-{
-    if (!t.billName.isEmpty())
-        return t.billName;
-    return t.displayName.isEmpty() ? t.name : t.displayName;
-}
-
 QString kindOf(const TableDef &header)
 {
     return header.name.left(header.name.indexOf(u'_'));
@@ -324,11 +317,11 @@ void ReceiveBranchData(Connection &db, Connection &source, const Catalogue &cata
             }
             tx.commit();
         } catch (const std::exception &e) {
-            throw ExchangeFileError(QStringLiteral("上传") + captionOf(*t) + QStringLiteral("失败！原因：") + FailureReason(e));
+            throw ExchangeFileError(QStringLiteral("上传") + ExchangeCaption(*t) + QStringLiteral("失败！原因：") + FailureReason(e));
         }
-        LogCount(log, captionOf(*t), added);
+        LogCount(log, ExchangeCaption(*t), added);
         if (held > 0)
-            log << QStringLiteral("%1: %2 张已接收过，跳过").arg(captionOf(*t)).arg(held) << QString();
+            log << QStringLiteral("%1: %2 张已接收过，跳过").arg(ExchangeCaption(*t)).arg(held) << QString();
     }
     if (!what.withPartners || !source.tableExists(QStringLiteral("BM_WLDW")))
         return;

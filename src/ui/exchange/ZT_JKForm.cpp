@@ -5,6 +5,7 @@
 #include "base/Secrets.h"
 #include "accounts/Backup.h"
 #include "context/LoginContext.h"
+#include "exchange/ExchangeRows.h"
 #include "exchange/ReceiveBranchData.h"
 #include "services/FailureReason.h"
 #include "services/ServiceError.h"
@@ -44,7 +45,7 @@ QList<TickListRow> PageTables(int page)
         const bool fits = business ? t.isType == u"2" && !t.upDownFlag.isEmpty() : t.isType == u"1" || t.isType == u"3";
         if (fits)
             // The document's own name where it has one, shown only.
-            rows.append({t.name, t.billName.isEmpty() ? t.displayName : t.billName, t.isType});
+            rows.append({t.name, ExchangeCaption(t), t.isType});
     }
     return rows;
 }
@@ -279,6 +280,15 @@ QWidget *TFormZT_JK::buildPage(int page)
     return w;
 }
 
+ExchangeManifest TFormZT_JK::writerManifest() const
+{
+    ExchangeManifest writer;
+    writer.accountSet = CurrentLogin().ZTName;
+    writer.accountSetKind = m_db.kind();
+    writer.ztKind = CurrentLogin().ZTKind;
+    return writer;
+}
+
 bool TFormZT_JK::exportFileAllowed(const QString &path)
 {
     if (path.isEmpty()) {
@@ -344,10 +354,7 @@ bool TFormZT_JK::BitBtn21Click()
     const QString path = m_file2->text().trimmed();
     if (!exportFileAllowed(path))
         return false;
-    ExchangeManifest writer;
-    writer.accountSet = CurrentLogin().ZTName;
-    writer.accountSetKind = m_db.kind();
-    writer.ztKind = CurrentLogin().ZTKind;
+    ExchangeManifest writer = writerManifest();
     return runExport(1, [&](ExchangeLog &log) {
         ExportBaseData(m_db, Catalogue::builtIn(), path, TickedTableNames(m_lists[1]), writer, log);
     });
@@ -358,10 +365,7 @@ bool TFormZT_JK::BitBtn31Click()
     const QString path = m_file3->text().trimmed();
     if (!exportFileAllowed(path))
         return false;
-    ExchangeManifest writer;
-    writer.accountSet = CurrentLogin().ZTName;
-    writer.accountSetKind = m_db.kind();
-    writer.ztKind = CurrentLogin().ZTKind;
+    ExchangeManifest writer = writerManifest();
     writer.branch = CurrentLogin().UserDept;
     BusinessExport what;
     what.tables = TickedTableNames(m_lists[2]);

@@ -66,6 +66,8 @@ private:
     QWidget *buildPage(int page);
     void showPage(int page);
     bool receiveFrom(Connection &source, const QString &doneText);
+    // The manifest's writer: this account set and its side.
+    ExchangeManifest writerManifest() const;
     // The checks of an export file box; false after the message.
     bool exportFileAllowed(const QString &path);
     // Runs an export into the page's log: "导出成功！" or the failure.
