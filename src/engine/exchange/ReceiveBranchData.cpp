@@ -1,5 +1,6 @@
 #include "exchange/ReceiveBranchData.h"
 
+#include "base/DateText.h"
 #include "documents/StockPosting.h"
 #include "exchange/ExchangeRows.h"
 #include "services/ListRoutines.h"
@@ -246,6 +247,11 @@ void CheckBranchFile(Connection &source, const Catalogue &catalogue, const Branc
     if (m->branch != what.branch)
         throw ExchangeFileError(
             QStringLiteral("该文件是[%1]，不是门店[%2]的数据，不能接收！").arg(ExchangeContentName(*m), what.branch));
+    CheckBranchDepartments(source, catalogue, what);
+}
+
+void CheckBranchDepartments(Connection &source, const Catalogue &catalogue, const BranchReceive &what)
+{
     for (const QString &name : what.tables) {
         const TableDef *t = catalogue.table(name);
         if (!t || !source.tableExists(t->name))
@@ -280,7 +286,11 @@ void ReceiveBranchData(Connection &db, Connection &source, const Catalogue &cata
         const QList<Leg> legs = legsOf(kind);
         int added = 0, held = 0;
         try {
-            const RowSet headers = ReadSourceRows(source, *t, QStringLiteral("SH = 'T'"), {}, QStringLiteral("RQ, ID"));
+            const RowSet headers =
+                what.from.isValid()
+                    ? ReadSourceRows(source, *t, QStringLiteral("SH = 'T' and RQ >= ? and RQ <= ?"),
+                                     {DayStartText(what.from), DayEndText(what.to)}, QStringLiteral("RQ, ID"))
+                    : ReadSourceRows(source, *t, QStringLiteral("SH = 'T'"), {}, QStringLiteral("RQ, ID"));
             Transaction tx(db);
             for (int r = 0; r < headers.rowCount(); ++r) {
                 // A document held already is skipped whole: the key lets one row in per ID.
@@ -329,7 +339,11 @@ void ReceiveBranchData(Connection &db, Connection &source, const Catalogue &cata
     int added = 0;
     try {
         Transaction tx(db);
-        added = InsertRows(db, partners, ReadSourceRows(source, partners), true);
+        const RowSet rows = what.from.isValid()
+                                ? ReadSourceRows(source, partners, QStringLiteral("DJRQ >= ? and DJRQ <= ?"),
+                                                 {DayStartText(what.from), DayEndText(what.to)})
+                                : ReadSourceRows(source, partners);
+        added = InsertRows(db, partners, rows, true);
         tx.commit();
     } catch (const std::exception &e) {
         throw ExchangeFileError(QStringLiteral("上传往来单位资料失败！原因：") + FailureReason(e));

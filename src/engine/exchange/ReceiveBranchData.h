@@ -13,6 +13,9 @@ struct BranchReceive {
     QStringList tables;         // ticked header tables, in list order
     bool withPartners = true;   // "同时接收新增往来单位(会员)"
     int priceDecimals = 2;      // CBJJ of the stock rows
+    // The direct upload reads the branch's own database: only documents dated (RQ) and partners
+    // registered (DJRQ) within these days.
+    QDate from, to;
 };
 
 // The refusals before anything is received: a file without manifest, one that is not a
@@ -20,6 +23,8 @@ struct BranchReceive {
 // department (BMBM; a transfer's DCBMBM) is not under the branch's code. Throws
 // ExchangeFileError naming what the file is.
 void CheckBranchFile(Connection &source, const Catalogue &catalogue, const BranchReceive &what);
+// The department test alone (the direct upload, whose source is the branch's own database).
+void CheckBranchDepartments(Connection &source, const Catalogue &catalogue, const BranchReceive &what);
 
 // ReceiveBranchData: per ticked table one transaction on `db`; each audited source header the
 // head office does not hold yet (an insert that cannot add a second row for one ID, so two

@@ -227,8 +227,8 @@ QWidget *TFormZT_JK::buildPage(int page)
         m_file3 = fileBox("Edit_File3", m_settings.file3);
         QPushButton *exportData = Button(w, "BitBtn31", QStringLiteral("导出[&O]"));
         QPushButton *upload = Button(w, "BitBtn32", QStringLiteral("自动上传[&A]"));
-        upload->setEnabled(false); // the head office's receive of business documents is not built yet
         connect(exportData, &QPushButton::clicked, this, [this] { BitBtn31Click(); });
+        connect(upload, &QPushButton::clicked, this, [this] { BitBtn32Click(); });
         auto *range = new QHBoxLayout;
         range->addWidget(new QLabel(QStringLiteral("业务日期范围："), w));
         m_from = new QDateEdit(CurrentLogin().WorkingDate, w);
@@ -374,6 +374,42 @@ bool TFormZT_JK::BitBtn31Click()
     what.share = m_settings.share;
     what.withPartners = m_partnersOut->isChecked();
     return runExport(2, [&](ExchangeLog &log) { ExportBusinessData(m_db, Catalogue::builtIn(), path, what, writer, log); });
+}
+
+bool TFormZT_JK::BitBtn32Click()
+{
+    std::unique_ptr<Connection> headOffice;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        headOffice = ConnectHeadOffice(ReadExchangeSettings(DefaultIni(), *m_secrets, DefaultBackupFolder(),
+                                                            CurrentLogin().UserDept));
+    } catch (const ServiceError &e) {
+        QApplication::restoreOverrideCursor();
+        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        return false;
+    }
+    BranchReceive what;
+    what.branch = CurrentLogin().UserDept;
+    what.tables = TickedTableNames(m_lists[2]);
+    what.withPartners = m_partnersOut->isChecked();
+    what.priceDecimals = CurrentLogin().PriceDecimals;
+    what.from = m_from->date();
+    what.to = m_to->date();
+    m_logs[2]->clear();
+    ExchangeLog log;
+    try {
+        CheckBranchDepartments(m_db, Catalogue::builtIn(), what);
+        ReceiveBranchData(*headOffice, m_db, Catalogue::builtIn(), what, log);
+    } catch (const ExchangeFileError &e) {
+        QApplication::restoreOverrideCursor();
+        m_logs[2]->setPlainText(log.join(u'\n'));
+        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    m_logs[2]->setPlainText(log.join(u'\n'));
+    ShowMessageBox(QStringLiteral("自动上传成功！"), kPromptCaptionColon, mb::Information);
+    return true;
 }
 
 bool TFormZT_JK::receiveFrom(Connection &source, const QString &doneText)

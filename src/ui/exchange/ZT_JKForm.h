@@ -55,6 +55,8 @@ public:
     bool BitBtn21Click();
     // "导出[&O]" of the branch's business data (BitBtn31).
     bool BitBtn31Click();
+    // "自动上传[&A]": the branch's documents of the range straight into the head office (BitBtn32).
+    bool BitBtn32Click();
     // "接收[&I]" (BitBtn41) from the file and "自动下载[&A]" (BitBtn42) from the head office.
     bool BitBtn41Click();
     bool BitBtn42Click();

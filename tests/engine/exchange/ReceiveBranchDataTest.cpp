@@ -158,6 +158,28 @@ TEST_P(ReceiveBranchDataTest, TwoReceivesAtOnceAddEachDocumentOnce)
     EXPECT_EQ(num(QStringLiteral("select YINSYE from BM_WLDW where BM = 'C1'")), D("30"));
 }
 
+TEST_P(ReceiveBranchDataTest, TheUploadTakesTheDocumentsAndPartnersOfItsDaysOnly)
+{
+    // The branch's own file database as the source: documents of 2026-03-05 and one of the 6th.
+    std::unique_ptr<Connection> branch = OpenExchangeFile(branchFile("own.db", QStringLiteral("01"), QStringLiteral("0101"), false));
+    branch->execute(QStringLiteral("insert into RKD_ZB(ID, RQ, BMBM, DWBM, YJS, XJS, SH) values('R2', '2026-03-06 08:00:00', "
+                                   "'0101', 'S1', 5, 0, 'T')"));
+    branch->execute(QStringLiteral("update BM_WLDW set DJRQ = '2026-03-05 09:00:00' where BM = 'N1'"));
+    BranchReceive what = receive();
+    what.from = QDate(2026, 3, 5);
+    what.to = QDate(2026, 3, 5);
+    CheckBranchDepartments(*branch, m_catalogue, what);
+    ExchangeLog log;
+    ReceiveBranchData(db(), *branch, m_catalogue, what, log);
+    EXPECT_EQ(num(QStringLiteral("select count(*) from RKD_ZB")), D("1"));
+    EXPECT_EQ(num(QStringLiteral("select YINFYE from BM_WLDW where BM = 'S1'")), D("70"));
+    EXPECT_EQ(num(QStringLiteral("select count(*) from BM_WLDW where BM = 'N1'")), D("1"));
+    // A department of another branch is refused before anything goes up.
+    branch->execute(QStringLiteral("update RKD_ZB set BMBM = '0201' where ID = 'R2'"));
+    what.to = QDate(2026, 3, 6);
+    EXPECT_THROW(CheckBranchDepartments(*branch, m_catalogue, what), ExchangeFileError);
+}
+
 TEST_P(ReceiveBranchDataTest, AFailingTableKeepsTheEarlierTablesAndNoneOfItsOwn)
 {
     // The head office already holds a line under X1's key: the outbound's table fails.
