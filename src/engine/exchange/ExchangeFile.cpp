@@ -1,5 +1,7 @@
 #include "exchange/ExchangeFile.h"
 
+#include "exchange/ExchangeRows.h"
+
 #include "base/DateText.h"
 #include "services/FailureReason.h"
 #include "services/StoredNumbers.h"
@@ -36,41 +38,12 @@ const TableDef &catalogued(const Catalogue &catalogue, const QString &name, cons
     return *t;
 }
 
-QString captionOf(const TableDef &t)
+// Copies the rows of `table` from one connection into the other, column by same-named column;
+// `where` (fixed text with "?" marks) narrows the rows. Returns the rows copied.
+int copyRows(Connection &from, Connection &to, const TableDef &table, const QString &where = QString(),
+             const QVariantList &params = {})
 {
-    return t.displayName.isEmpty() ? t.name : t.displayName;
-}
-
-// Copies every row of `table` from one connection into the other, column by same-named column:
-// the catalogue's columns the source has. Returns the rows copied.
-int copyRows(Connection &from, Connection &to, const TableDef &table)
-{
-    const QStringList present = from.columnNames(table.name);
-    QStringList names, marks;
-    QList<const ColumnDef *> defs;
-    for (const ColumnDef &c : table.columns) {
-        if (!present.contains(c.name, Qt::CaseInsensitive))
-            continue;
-        names << to.dialect().quoteName(c.name);
-        marks << QStringLiteral("?");
-        defs << &c;
-    }
-    if (names.isEmpty())
-        return 0;
-    QStringList sourceNames;
-    for (const ColumnDef *c : std::as_const(defs))
-        sourceNames << from.dialect().quoteName(c->name);
-    const RowSet rows = from.select(QStringLiteral("select %1 from %2").arg(sourceNames.join(QStringLiteral(", ")), table.name));
-    auto insert = to.prepare(QStringLiteral("insert into %1(%2) values(%3)")
-                                 .arg(table.name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        QVariantList values;
-        values.reserve(defs.size());
-        for (int c = 0; c < defs.size(); ++c)
-            values << StoredValue(defs[c], rows.value(r, c));
-        insert.exec(values);
-    }
-    return rows.rowCount();
+    return InsertRows(to, table, ReadSourceRows(from, table, where, params));
 }
 
 } // namespace
@@ -189,7 +162,7 @@ void ExportBaseData(Connection &db, const Catalogue &catalogue, const QString &p
         const int n = copyRows(db, *file, *t);
         tx.commit();
         writer.counts.append({t->name, n});
-        LogCount(log, captionOf(*t), n);
+        LogCount(log, ExchangeCaption(*t), n);
     }
     WriteManifest(*file, writer);
 }
@@ -210,10 +183,80 @@ void ReceiveBaseData(Connection &db, Connection &source, const Catalogue &catalo
             n = copyRows(source, db, t);
             tx.commit();
         } catch (const std::exception &e) {
-            throw ExchangeFileError(QStringLiteral("接收") + captionOf(t) + QStringLiteral("失败！原因：") + FailureReason(e));
+            throw ExchangeFileError(QStringLiteral("接收") + ExchangeCaption(t) + QStringLiteral("失败！原因：") + FailureReason(e));
         }
-        LogCount(log, captionOf(t), n);
+        LogCount(log, ExchangeCaption(t), n);
     }
+}
+
+QStringList TravellingTables(const Catalogue &catalogue, const TableDef &header)
+{
+    const QString prefix = header.name.left(header.name.indexOf(u'_') + 1);
+    QStringList out;
+    const QString flag = header.upDownFlag;
+    if (flag.size() > 0 && flag.at(0) == u'1' && catalogue.table(prefix + QStringLiteral("MX")))
+        out << prefix + QStringLiteral("MX");
+    if (flag.size() > 1 && flag.at(1) == u'1' && catalogue.table(prefix + QStringLiteral("JS")))
+        out << prefix + QStringLiteral("JS");
+    return out;
+}
+
+void ExportBusinessData(Connection &db, const Catalogue &catalogue, const QString &path, const BusinessExport &what,
+                        ExchangeManifest writer, ExchangeLog &log)
+{
+    QList<const TableDef *> headers;
+    for (const QString &name : what.tables) {
+        const TableDef &t = catalogued(catalogue, name, {QStringLiteral("2")});
+        if (t.upDownFlag.isEmpty())
+            throw ExchangeFileError(QStringLiteral("[%1]不是可交换的数据表！").arg(name));
+        headers << &t;
+    }
+    std::unique_ptr<Connection> file = CreateExchangeFile(path);
+    writer.content = ExchangeContent::BusinessData;
+    writer.from = what.from;
+    writer.to = what.to;
+    writer.counts.clear();
+    const QVariantList range{DayStartText(what.from), DayEndText(what.to)};
+    for (const TableDef *t : std::as_const(headers)) {
+        CreateExchangeTable(*file, *t);
+        const QStringList travelling = TravellingTables(catalogue, *t);
+        for (const QString &name : travelling)
+            CreateExchangeTable(*file, *catalogue.table(name));
+        // The audited documents of the range; a share below 1 takes the first of them by date
+        // and number, so a repeated export sends the same ones.
+        const RowSet ids = db.select(QStringLiteral("select ID from %1 where SH = 'T' and RQ >= ? and RQ <= ? "
+                                                    "order by RQ, ID")
+                                         .arg(t->name),
+                                     range);
+        int n = ids.rowCount();
+        if (what.share < Decimal(1)) {
+            const int part = static_cast<int>((what.share * Decimal(ids.rowCount())).truncated(0).toLongLong());
+            if (part > 0) {
+                n = part;
+                log << QStringLiteral("%1: 按比例导出 %2/%3 张单据").arg(ExchangeCaption(*t)).arg(n).arg(ids.rowCount());
+            }
+        }
+        Transaction tx(*file);
+        for (int r = 0; r < n; ++r) {
+            const QVariantList id{ids.value(r, 0)};
+            copyRows(db, *file, *t, QStringLiteral("ID = ?"), id);
+            for (const QString &name : travelling)
+                copyRows(db, *file, *catalogue.table(name), QStringLiteral("ID = ?"), id);
+        }
+        tx.commit();
+        writer.counts.append({t->name, n});
+        LogCount(log, ExchangeCaption(*t), n);
+    }
+    if (what.withPartners) {
+        const TableDef &partners = *catalogue.table(QStringLiteral("BM_WLDW"));
+        CreateExchangeTable(*file, partners);
+        Transaction tx(*file);
+        const int n = copyRows(db, *file, partners, QStringLiteral("DJRQ >= ? and DJRQ <= ?"), range);
+        tx.commit();
+        writer.counts.append({partners.name, n});
+        LogCount(log, QStringLiteral("往来单位"), n);
+    }
+    WriteManifest(*file, writer);
 }
 
 } // namespace meddesk

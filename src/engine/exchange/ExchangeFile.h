@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Decimal.h"
 #include "base/RowSet.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
@@ -81,5 +82,26 @@ void ExportBaseData(Connection &db, const Catalogue &catalogue, const QString &p
 // table; the first failing table rolls back alone and ends the run (ExchangeFileError naming it).
 void ReceiveBaseData(Connection &db, Connection &source, const Catalogue &catalogue, const QStringList &tables,
                      ExchangeLog &log);
+
+// What a branch's export of business data sends.
+struct BusinessExport {
+    QStringList tables;         // ticked header tables (group "2" with an UpDownFlag)
+    QDate from, to;             // the business dates, whole days
+    Decimal share = Decimal(1); // BL: below 1 only the first n = share × m audited documents by RQ, ID
+    bool withPartners = true;   // the partners registered (DJRQ) within the dates
+};
+
+// The branch's export of business data ("导出[&O]" of page 3): the exchange file made afresh
+// with each ticked header table and, by its UpDownFlag, its line and settlement-line tables; the
+// audited documents dated within the range (a share below 1 takes the first n by date and number
+// and logs "n of m"), their lines and settlement lines; the partners registered in the range
+// (BM_WLDW); then the manifest naming the branch and the dates. Throws ExchangeFileError for a
+// table not on the list, DbError otherwise.
+void ExportBusinessData(Connection &db, const Catalogue &catalogue, const QString &path, const BusinessExport &what,
+                        ExchangeManifest writer, ExchangeLog &log);
+
+// The tables that travel with a header table by its UpDownFlag: its line table ("1" first) and
+// settlement-line table ("1" second), those the catalogue has.
+QStringList TravellingTables(const Catalogue &catalogue, const TableDef &header);
 
 } // namespace meddesk

@@ -5,6 +5,8 @@
 #include "base/Secrets.h"
 #include "accounts/Backup.h"
 #include "context/LoginContext.h"
+#include "exchange/ExchangeRows.h"
+#include "exchange/ReceiveBranchData.h"
 #include "services/FailureReason.h"
 #include "services/ServiceError.h"
 #include "sql/Catalogue.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -42,7 +45,7 @@ QList<TickListRow> PageTables(int page)
         const bool fits = business ? t.isType == u"2" && !t.upDownFlag.isEmpty() : t.isType == u"1" || t.isType == u"3";
         if (fits)
             // The document's own name where it has one, shown only.
-            rows.append({t.name, t.billName.isEmpty() ? t.displayName : t.billName, t.isType});
+            rows.append({t.name, ExchangeCaption(t), t.isType});
     }
     return rows;
 }
@@ -171,8 +174,46 @@ QWidget *TFormZT_JK::buildPage(int page)
     switch (page) {
     case 0: {
         QPushButton *receive = Button(w, "BitBtn11", QStringLiteral("接收[&R]"));
-        receive->setEnabled(false); // the receive of business documents is not built yet
+        connect(receive, &QPushButton::clicked, this, [this] { BitBtn11Click(); });
+        m_partnersIn = new QCheckBox(QStringLiteral("同时接收新增往来单位(会员)"), w);
+        m_partnersIn->setObjectName(QStringLiteral("CheckBox_wldw_import"));
+        m_partnersIn->setChecked(m_settings.wldwImport);
+        auto *everyBranch = new QCheckBox(QStringLiteral("全选(门店)"), w);
+        everyBranch->setObjectName(QStringLiteral("CheckBox_ALL"));
+        actions->addWidget(m_partnersIn);
+        actions->addWidget(everyBranch);
+        actions->addStretch();
         actions->addWidget(receive);
+        // The branches, each with the file it sent; a file ticks its row, none clears it.
+        m_branches = new QTableWidget(w);
+        m_branches->setObjectName(QStringLiteral("SQL_BM_BM"));
+        m_branches->setColumnCount(4);
+        m_branches->setHorizontalHeaderLabels({QStringLiteral("选择"), QStringLiteral("编码"), QStringLiteral("门店名称"),
+                                               QStringLiteral("门店上传数据文件")});
+        const RowSet branches = BranchList(m_db);
+        m_branches->setRowCount(branches.rowCount());
+        for (int r = 0; r < branches.rowCount(); ++r) {
+            const QStringList texts{QString(), branches.text(r, u"BM"), branches.text(r, u"MC"), branches.text(r, u"DataFile")};
+            for (int c = 0; c < 4; ++c) {
+                auto *item = new QTableWidgetItem(texts[c]);
+                item->setFlags(c == 0 ? Qt::ItemIsUserCheckable | Qt::ItemIsEnabled
+                                      : c == 3 ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
+                                               : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                if (c == 0)
+                    item->setCheckState(Qt::Unchecked);
+                m_branches->setItem(r, c, item);
+            }
+        }
+        connect(m_branches, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+            if (item->column() == 3)
+                m_branches->item(item->row(), 0)->setCheckState(item->text().trimmed().isEmpty() ? Qt::Unchecked
+                                                                                                 : Qt::Checked);
+        });
+        connect(everyBranch, &QCheckBox::toggled, this, [this](bool on) {
+            for (int r = 0; r < m_branches->rowCount(); ++r)
+                m_branches->item(r, 0)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        });
+        layout->addWidget(m_branches, 1);
         break;
     }
     case 1: {
@@ -186,8 +227,27 @@ QWidget *TFormZT_JK::buildPage(int page)
         m_file3 = fileBox("Edit_File3", m_settings.file3);
         QPushButton *exportData = Button(w, "BitBtn31", QStringLiteral("导出[&O]"));
         QPushButton *upload = Button(w, "BitBtn32", QStringLiteral("自动上传[&A]"));
-        exportData->setEnabled(false);
-        upload->setEnabled(false);
+        connect(exportData, &QPushButton::clicked, this, [this] { BitBtn31Click(); });
+        connect(upload, &QPushButton::clicked, this, [this] { BitBtn32Click(); });
+        auto *range = new QHBoxLayout;
+        range->addWidget(new QLabel(QStringLiteral("业务日期范围："), w));
+        m_from = new QDateEdit(CurrentLogin().WorkingDate, w);
+        m_from->setObjectName(QStringLiteral("DateTimePicker_rq21"));
+        m_to = new QDateEdit(CurrentLogin().WorkingDate, w);
+        m_to->setObjectName(QStringLiteral("DateTimePicker_rq22"));
+        for (QDateEdit *d : {m_from, m_to}) {
+            d->setCalendarPopup(true);
+            d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        }
+        range->addWidget(m_from);
+        range->addWidget(new QLabel(QStringLiteral("至"), w));
+        range->addWidget(m_to);
+        m_partnersOut = new QCheckBox(QStringLiteral("同时导出或上传新增往来单位(会员)"), w);
+        m_partnersOut->setObjectName(QStringLiteral("CheckBox_wldw_export"));
+        m_partnersOut->setChecked(m_settings.wldwExport);
+        range->addWidget(m_partnersOut);
+        range->addStretch();
+        layout->addLayout(range);
         actions->addWidget(exportData);
         actions->addWidget(upload);
         break;
@@ -220,9 +280,17 @@ QWidget *TFormZT_JK::buildPage(int page)
     return w;
 }
 
-bool TFormZT_JK::BitBtn21Click()
+ExchangeManifest TFormZT_JK::writerManifest() const
 {
-    const QString path = m_file2->text().trimmed();
+    ExchangeManifest writer;
+    writer.accountSet = CurrentLogin().ZTName;
+    writer.accountSetKind = m_db.kind();
+    writer.ztKind = CurrentLogin().ZTKind;
+    return writer;
+}
+
+bool TFormZT_JK::exportFileAllowed(const QString &path)
+{
     if (path.isEmpty()) {
         ShowMessageBox(QStringLiteral("[导出数据文件]还没有填写！"), kPromptCaptionColon, mb::Warning);
         return false;
@@ -233,24 +301,114 @@ bool TFormZT_JK::BitBtn21Click()
                        kPromptCaptionColon, mb::Warning);
         return false;
     }
-    m_logs[1]->clear();
-    ExchangeManifest writer;
-    writer.accountSet = CurrentLogin().ZTName;
-    writer.accountSetKind = m_db.kind();
-    writer.ztKind = CurrentLogin().ZTKind;
+    return true;
+}
+
+bool TFormZT_JK::runExport(int page, const std::function<void(ExchangeLog &)> &run)
+{
+    m_logs[page]->clear();
     ExchangeLog log;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        ExportBaseData(m_db, Catalogue::builtIn(), path, TickedTableNames(m_lists[1]), writer, log);
+        run(log);
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
-        m_logs[1]->setPlainText(log.join(u'\n'));
+        m_logs[page]->setPlainText(log.join(u'\n'));
         ShowErrorBox(kCreateFileFailedText.chopped(3), FailureReason(e));
         return false;
     }
     QApplication::restoreOverrideCursor();
-    m_logs[1]->setPlainText(log.join(u'\n'));
+    m_logs[page]->setPlainText(log.join(u'\n'));
     ShowMessageBox(QStringLiteral("导出成功！"), kPromptCaptionColon, mb::Information);
+    return true;
+}
+
+bool TFormZT_JK::BitBtn11Click()
+{
+    QList<BranchFile> branches;
+    for (int r = 0; r < m_branches->rowCount(); ++r)
+        if (m_branches->item(r, 0)->checkState() == Qt::Checked)
+            branches.append({m_branches->item(r, 1)->text(), m_branches->item(r, 2)->text(),
+                             m_branches->item(r, 3)->text().trimmed()});
+    BranchReceive terms;
+    terms.tables = TickedTableNames(m_lists[0]);
+    terms.withPartners = m_partnersIn->isChecked();
+    terms.priceDecimals = CurrentLogin().PriceDecimals;
+    m_logs[0]->clear();
+    ExchangeLog log;
+    QString error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = ReceiveBranchFiles(m_db, Catalogue::builtIn(), branches, terms, log, &error);
+    QApplication::restoreOverrideCursor();
+    m_logs[0]->setPlainText(log.join(u'\n'));
+    if (!ok) {
+        ShowMessageBox(error, kPromptCaptionColon, mb::Warning);
+        return false;
+    }
+    ShowMessageBox(QStringLiteral("接收成功！"), kPromptCaptionColon, mb::Information);
+    return true;
+}
+
+bool TFormZT_JK::BitBtn21Click()
+{
+    const QString path = m_file2->text().trimmed();
+    if (!exportFileAllowed(path))
+        return false;
+    ExchangeManifest writer = writerManifest();
+    return runExport(1, [&](ExchangeLog &log) {
+        ExportBaseData(m_db, Catalogue::builtIn(), path, TickedTableNames(m_lists[1]), writer, log);
+    });
+}
+
+bool TFormZT_JK::BitBtn31Click()
+{
+    const QString path = m_file3->text().trimmed();
+    if (!exportFileAllowed(path))
+        return false;
+    ExchangeManifest writer = writerManifest();
+    writer.branch = CurrentLogin().UserDept;
+    BusinessExport what;
+    what.tables = TickedTableNames(m_lists[2]);
+    what.from = m_from->date();
+    what.to = m_to->date();
+    what.share = m_settings.share;
+    what.withPartners = m_partnersOut->isChecked();
+    return runExport(2, [&](ExchangeLog &log) { ExportBusinessData(m_db, Catalogue::builtIn(), path, what, writer, log); });
+}
+
+bool TFormZT_JK::BitBtn32Click()
+{
+    std::unique_ptr<Connection> headOffice;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        headOffice = ConnectHeadOffice(ReadExchangeSettings(DefaultIni(), *m_secrets, DefaultBackupFolder(),
+                                                            CurrentLogin().UserDept));
+    } catch (const ServiceError &e) {
+        QApplication::restoreOverrideCursor();
+        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        return false;
+    }
+    BranchReceive what;
+    what.branch = CurrentLogin().UserDept;
+    what.tables = TickedTableNames(m_lists[2]);
+    what.withPartners = m_partnersOut->isChecked();
+    what.priceDecimals = CurrentLogin().PriceDecimals;
+    what.from = m_from->date();
+    what.to = m_to->date();
+    m_logs[2]->clear();
+    ExchangeLog log;
+    try {
+        CheckBranchDepartments(m_db, Catalogue::builtIn(), what);
+        ReceiveBranchData(*headOffice, m_db, Catalogue::builtIn(), what, log);
+    } catch (const ExchangeFileError &e) {
+        QApplication::restoreOverrideCursor();
+        m_logs[2]->setPlainText(log.join(u'\n'));
+        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    m_logs[2]->setPlainText(log.join(u'\n'));
+    ShowMessageBox(QStringLiteral("自动上传成功！"), kPromptCaptionColon, mb::Information);
     return true;
 }
 
@@ -325,6 +483,14 @@ void TFormZT_JK::closeEvent(QCloseEvent *event)
     if (m_file4)
         m_settings.file4 = m_file4->text().trimmed();
     m_settings.activePage = m_pages->currentIndex();
+    if (m_partnersOut)
+        m_settings.wldwExport = m_partnersOut->isChecked();
+    if (m_partnersIn)
+        m_settings.wldwImport = m_partnersIn->isChecked();
+    // Each branch keeps the file it sent.
+    for (int r = 0; m_branches && r < m_branches->rowCount(); ++r)
+        if (!m_branches->item(r, 3)->text().trimmed().isEmpty())
+            SaveBranchDataFile(m_db, m_branches->item(r, 1)->text(), m_branches->item(r, 3)->text().trimmed());
     WriteExchangeChoices(DefaultIni(), m_settings);
     QWidget::closeEvent(event);
 }

@@ -6,7 +6,10 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
+class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -45,8 +48,15 @@ public:
     QTableWidget *tableList(int page) const { return m_lists[page]; }
     QPlainTextEdit *log(int page) const { return m_logs[page]; }
 
+    // "接收[&R]" of the ticked branches' files (BitBtn11).
+    bool BitBtn11Click();
+    QTableWidget *branchList() const { return m_branches; }
     // "导出[&O]" of the head office's base data (BitBtn21).
     bool BitBtn21Click();
+    // "导出[&O]" of the branch's business data (BitBtn31).
+    bool BitBtn31Click();
+    // "自动上传[&A]": the branch's documents of the range straight into the head office (BitBtn32).
+    bool BitBtn32Click();
     // "接收[&I]" (BitBtn41) from the file and "自动下载[&A]" (BitBtn42) from the head office.
     bool BitBtn41Click();
     bool BitBtn42Click();
@@ -58,6 +68,12 @@ private:
     QWidget *buildPage(int page);
     void showPage(int page);
     bool receiveFrom(Connection &source, const QString &doneText);
+    // The manifest's writer: this account set and its side.
+    ExchangeManifest writerManifest() const;
+    // The checks of an export file box; false after the message.
+    bool exportFileAllowed(const QString &path);
+    // Runs an export into the page's log: "导出成功！" or the failure.
+    bool runExport(int page, const std::function<void(ExchangeLog &)> &run);
 
     Connection &m_db;
     std::unique_ptr<SecretBox> m_secrets;
@@ -68,6 +84,11 @@ private:
     QLineEdit *m_file2 = nullptr;
     QLineEdit *m_file3 = nullptr;
     QLineEdit *m_file4 = nullptr;
+    QDateEdit *m_from = nullptr;
+    QDateEdit *m_to = nullptr;
+    QCheckBox *m_partnersOut = nullptr;
+    QCheckBox *m_partnersIn = nullptr;
+    QTableWidget *m_branches = nullptr;
 };
 
 } // namespace meddesk

@@ -337,14 +337,22 @@ void TFormKC_PDD::headerEdited(const QString &column)
     refreshTotals();
 }
 
-bool TFormKC_PDD::chooseLineBatch()
+int TFormKC_PDD::editableLineWithGoods()
 {
     const int row = currentLine();
     if (!isEditable() || row < 0)
+        return -1;
+    if (CheckRequired(document().lines.text(row, u"SPBM").trimmed(), QStringLiteral("器械编码")))
+        return -1;
+    return row;
+}
+
+bool TFormKC_PDD::chooseLineBatch()
+{
+    const int row = editableLineWithGoods();
+    if (row < 0)
         return false;
     DocumentRows &lines = document().lines;
-    if (CheckRequired(lines.text(row, u"SPBM").trimmed(), QStringLiteral("器械编码")))
-        return false;
     if (lines.text(row, u"CB") != u"A")
         return false;
     TChoiceSCPH choice;
@@ -363,12 +371,10 @@ bool TFormKC_PDD::chooseLineBatch()
 
 bool TFormKC_PDD::chooseLineSerials()
 {
-    const int row = currentLine();
-    if (!isEditable() || row < 0)
+    const int row = editableLineWithGoods();
+    if (row < 0)
         return false;
     DocumentRows &lines = document().lines;
-    if (CheckRequired(lines.text(row, u"SPBM").trimmed(), QStringLiteral("器械编码")))
-        return false;
     TFormInputPSID2 dialog(this, connection(), false, stockDept(), document().header.text(0, u"CKBM"),
                            lines.snapshot(), row);
     if (dialog.exec() != QDialog::Accepted)

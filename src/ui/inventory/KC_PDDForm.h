@@ -52,6 +52,9 @@ private:
     bool generationAllowed();
     bool replaceLinesAsked();
     void linesReplaced();
+    // The current line of an unaudited document when it holds a device ("器械编码" asked
+    // otherwise); -1 when none.
+    int editableLineWithGoods();
     // A generation after the checks and the question, with the hourglass; `made` takes its count.
     bool generateLines(const std::function<int()> &generate, int *made = nullptr);
     // The footers of SL and JE: the sums of the selected lines.

@@ -170,6 +170,68 @@ TEST_P(ExchangeFileTest, FilesThatAreNotAHeadOfficesBaseDataAreRefused)
     }
 }
 
+TEST_P(ExchangeFileTest, BusinessDataOfTheRangeGoesUpWithItsLinesAndTheShare)
+{
+    // Seven audited stock-ins on 2026-03-01..07, one unaudited and one of the day after.
+    for (int d = 1; d <= 9; ++d) {
+        const QString id = QStringLiteral("RK%1").arg(d);
+        db().execute(QStringLiteral("insert into RKD_ZB(ID, RQ, BMBM, SH) values(?, ?, '0101', ?)"),
+                     {id, QStringLiteral("2026-03-0%1 10:00:00").arg(d == 9 ? 8 : d), d == 8 ? QStringLiteral("F")
+                                                                                           : QStringLiteral("T")});
+        db().execute(QStringLiteral("insert into RKD_MX(ID, XH, SPBM) values(?, 1, 'A'), (?, 2, 'B')"), {id, id});
+        db().execute(QStringLiteral("insert into RKD_JS(ID, XH, BM) values(?, 1, '01')"), {id});
+    }
+    db().execute(QStringLiteral("insert into BM_WLDW(BM, MC, DJRQ) values('N1', '新客户', '2026-03-02 09:00:00'), "
+                                "('O1', '老客户', '2025-01-01 09:00:00')"));
+    ExchangeManifest branch;
+    branch.ztKind = 1;
+    branch.branch = QStringLiteral("0101");
+    const struct {
+        const char *share;
+        QStringList ids;
+        const char *shareLine;
+    } cases[] = {
+        {"0.5", {"RK1", "RK2", "RK3"}, "采购入库单: 按比例导出 3/7 张单据"},
+        {"0.1", {"RK1", "RK2", "RK3", "RK4", "RK5", "RK6", "RK7"}, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.share);
+        BusinessExport what;
+        what.tables = {QStringLiteral("RKD_ZB")};
+        what.from = QDate(2026, 3, 1);
+        what.to = QDate(2026, 3, 7);
+        what.share = Decimal::fromString(QString::fromLatin1(c.share));
+        ExchangeLog log;
+        const QString file = path("BusinessData0101.db");
+        ExportBusinessData(db(), m_catalogue, file, what, branch, log);
+        if (c.shareLine) {
+            EXPECT_EQ(log.value(0), QString::fromUtf8(c.shareLine));
+        }
+        EXPECT_TRUE(log.contains(QStringLiteral("往来单位: 1 条")));
+        std::unique_ptr<Connection> f = OpenExchangeFile(file);
+        QStringList ids;
+        const RowSet rows = f->select(QStringLiteral("select ID from RKD_ZB order by ID"));
+        for (int r = 0; r < rows.rowCount(); ++r)
+            ids << rows.text(r, u"ID");
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(f->scalar(QStringLiteral("select count(*) from RKD_MX")).toLongLong(), 2 * c.ids.size());
+        EXPECT_EQ(f->scalar(QStringLiteral("select count(*) from RKD_JS")).toLongLong(), c.ids.size());
+        EXPECT_EQ(f->scalar(QStringLiteral("select BM from BM_WLDW")).toString(), QStringLiteral("N1"));
+        const std::optional<ExchangeManifest> m = ReadManifest(*f);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->content, ExchangeContent::BusinessData);
+        EXPECT_EQ(m->branch, QStringLiteral("0101"));
+        EXPECT_EQ(m->to, QDate(2026, 3, 7));
+        // A base-data receive refuses it before touching anything.
+        try {
+            CheckBaseDataFile(*f);
+            ADD_FAILURE() << "accepted";
+        } catch (const ExchangeFileError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("该文件是[门店0101业务数据]，不是总店基础数据，不能接收！"));
+        }
+    }
+}
+
 TEST_P(ExchangeFileTest, HeadOfficeConnectionFromTheSettings)
 {
     auto refusal = [](const ExchangeSettings &s) {

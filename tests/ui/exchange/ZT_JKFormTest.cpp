@@ -3,6 +3,7 @@
 // received again through the buttons.
 #include "../kit/KitTestSupport.h"
 
+#include "base/DateText.h"
 #include "base/MessageRoutines.h"
 #include "base/ProgramFolder.h"
 #include "base/Secrets.h"
@@ -10,6 +11,7 @@
 #include "exchange/ExchangeSettings.h"
 #include "ui/exchange/ZT_JKForm.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,6 +33,7 @@ private slots:
     void pagesFollowTheAccountSetsSide();
     void headOfficePasswordIsStoredEncrypted();
     void baseDataExportedAndReceivedByTheButtons();
+    void aBranchsFileTicksItsRowAndIsReceived();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -126,9 +129,58 @@ void ZT_JKFormTest::baseDataExportedAndReceivedByTheButtons()
     QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("BitBtn41")), Qt::LeftButton);
     QCOMPARE(said.texts.last(), QStringLiteral("接收成功！"));
     QCOMPARE(db().scalar(QStringLiteral("select MC from BM_SP where BM = 'A'")).toString(), QStringLiteral("器械甲"));
+    // The branch's business export of the working date's documents.
+    const QString business = m_dir->filePath(QStringLiteral("BusinessData.db"));
+    w.findChild<QLineEdit *>(QStringLiteral("Edit_File3"))->setText(business);
+    tick(w.tableList(2), QStringLiteral("RKD_ZB"));
+    w.show();
+    w.pages()->setCurrentIndex(2);
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("BitBtn31")), Qt::LeftButton);
+    QCOMPARE(said.texts.last(), QStringLiteral("导出成功！"));
+    QVERIFY(QFileInfo::exists(business));
     // Not configured: the download names the missing item.
     QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("BitBtn42")), Qt::LeftButton);
     QCOMPARE(said.texts.last(), QStringLiteral("[服务器]还没有配置！"));
+}
+
+void ZT_JKFormTest::aBranchsFileTicksItsRowAndIsReceived()
+{
+    Said said;
+    db().execute(QStringLiteral("delete from BM_BM"));
+    db().execute(QStringLiteral("insert into BM_BM(BM, MC, CC) values('01', '一店', 0), ('02', '二店', 0)"));
+    // Branch 01's file: one audited overage report of its department.
+    const QString file = m_dir->filePath(QStringLiteral("BusinessData01.db"));
+    {
+        CurrentLogin().ZTKind = 1;
+        CurrentLogin().UserDept = QStringLiteral("01");
+        db().execute(QStringLiteral("insert into BYD_ZB(ID, RQ, BMBM, CKBM, CKMC, SH) values('Y1', ?, '01', '01', '仓', 'T')"),
+                     {DayStartText(CurrentLogin().WorkingDate)});
+        db().execute(QStringLiteral("insert into BYD_MX(ID, XH, SPBM, SCPH, MJPH, PSID, JGBM, SL, JE, CB) "
+                                    "values('Y1', 1, 'A', 'B1', '', '', '', 2, 10, 'A')"));
+        TFormZT_JK branch(nullptr, &db());
+        branch.findChild<QLineEdit *>(QStringLiteral("Edit_File3"))->setText(file);
+        tick(branch.tableList(2), QStringLiteral("BYD_ZB"));
+        QVERIFY(branch.BitBtn31Click());
+        db().execute(QStringLiteral("delete from BYD_MX"));
+        db().execute(QStringLiteral("delete from BYD_ZB"));
+    }
+    CurrentLogin().ZTKind = 0;
+    TFormZT_JK w(nullptr, &db());
+    QTableWidget *branches = w.branchList();
+    QCOMPARE(branches->rowCount(), 2);
+    branches->item(0, 3)->setText(file);
+    QCOMPARE(branches->item(0, 0)->checkState(), Qt::Checked);
+    branches->item(1, 3)->setText(m_dir->filePath(QStringLiteral("missing.db")));
+    tick(w.tableList(0), QStringLiteral("BYD_ZB"));
+    w.show();
+    w.pages()->setCurrentIndex(0);
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("BitBtn11")), Qt::LeftButton);
+    QCOMPARE(said.texts.last(), QStringLiteral("接收成功！"));
+    QVERIFY(w.log(0)->toPlainText().contains(QStringLiteral("<02-二店> 上传数据文件不存在！")));
+    QCOMPARE(Decimal::fromVariant(db().scalar(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'A' and SCPH = 'B1'"))),
+             Decimal(2));
+    w.close();
+    QCOMPARE(db().scalar(QStringLiteral("select DataFile from BM_BM where BM = '01'")).toString(), file);
 }
 
 QTEST_MAIN(ZT_JKFormTest)

@@ -1,0 +1,91 @@
+#include "exchange/ExchangeRows.h"
+
+#include "services/StoredNumbers.h"
+#include "sql/Connection.h"
+
+namespace meddesk {
+
+QString ExchangeCaption(const TableDef &t)
+{
+    if (!t.billName.isEmpty())
+        return t.billName;
+    return t.displayName.isEmpty() ? t.name : t.displayName;
+}
+
+RowSet ReadSourceRows(Connection &from, const TableDef &table, const QString &where, const QVariantList &params,
+                      const QString &order)
+{
+    const QStringList present = from.columnNames(table.name);
+    QStringList names;
+    for (const ColumnDef &c : table.columns)
+        if (present.contains(c.name, Qt::CaseInsensitive))
+            names << from.dialect().quoteName(c.name);
+    if (names.isEmpty())
+        return RowSet();
+    QString sql = QStringLiteral("select %1 from %2").arg(names.join(QStringLiteral(", ")), table.name);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" where ") + where;
+    if (!order.isEmpty())
+        sql += QStringLiteral(" order by ") + order;
+    return from.select(sql, params);
+}
+
+namespace {
+
+struct InsertPlan {
+    QString sql;
+    QList<const ColumnDef *> defs;
+    QList<int> at; // the rows' column of each def
+};
+
+InsertPlan plan(Connection &to, const TableDef &table, const RowSet &rows, bool skipHeld)
+{
+    InsertPlan p;
+    QStringList names, marks;
+    for (const ColumnDef &c : table.columns) {
+        const int at = rows.indexOf(c.name);
+        if (at < 0)
+            continue;
+        names << to.dialect().quoteName(c.name);
+        marks << QStringLiteral("?");
+        p.defs << &c;
+        p.at << at;
+    }
+    p.sql = QStringLiteral("insert into %1(%2) values(%3)%4")
+                .arg(table.name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
+                     skipHeld ? QStringLiteral(" on conflict do nothing") : QString());
+    return p;
+}
+
+QVariantList values(const InsertPlan &p, const RowSet &rows, int row)
+{
+    QVariantList v;
+    v.reserve(p.defs.size());
+    for (int i = 0; i < p.defs.size(); ++i)
+        v << StoredValue(p.defs[i], rows.value(row, p.at[i]));
+    return v;
+}
+
+} // namespace
+
+int InsertRows(Connection &to, const TableDef &table, const RowSet &rows, bool skipHeld)
+{
+    if (rows.rowCount() == 0)
+        return 0;
+    const InsertPlan p = plan(to, table, rows, skipHeld);
+    if (p.defs.isEmpty())
+        return 0;
+    auto insert = to.prepare(p.sql);
+    int added = 0;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        added += insert.exec(values(p, rows, r)) > 0 ? 1 : 0;
+    return added;
+}
+
+bool InsertRow(Connection &to, const TableDef &table, const RowSet &rows, int row, bool skipHeld)
+{
+    const InsertPlan p = plan(to, table, rows, skipHeld);
+    return !p.defs.isEmpty() && to.execute(p.sql, values(p, rows, row)) > 0;
+}
+
+} // namespace meddesk

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "base/RowSet.h"
+#include "sql/Catalogue.h"
+
+#include <QString>
+#include <QVariantList>
+
+namespace meddesk {
+
+class Connection;
+
+// The name a table goes by in the exchange's lists and logs: a document's own name, else the
+// table's description, else its name.
+QString ExchangeCaption(const TableDef &table);
+
+// The rows of a catalogued table as a source holds them: the catalogue's columns the source
+// has, narrowed by `where` (fixed text with "?" marks) and ordered by `order` (fixed text).
+RowSet ReadSourceRows(Connection &from, const TableDef &table, const QString &where = QString(),
+                      const QVariantList &params = {}, const QString &order = QString());
+
+// Appends rows to a catalogued table, column by same-named column, each value in its stored
+// form. With `skipHeld` a row whose key the table holds already is left out ("on conflict do
+// nothing"). Returns the rows added.
+int InsertRows(Connection &to, const TableDef &table, const RowSet &rows, bool skipHeld = false);
+// The same for one row of `rows`; true when it was added.
+bool InsertRow(Connection &to, const TableDef &table, const RowSet &rows, int row, bool skipHeld = false);
+
+} // namespace meddesk

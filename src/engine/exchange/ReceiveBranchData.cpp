@@ -1,0 +1,403 @@
+#include "exchange/ReceiveBranchData.h"
+
+#include "base/DateText.h"
+#include "documents/StockPosting.h"
+#include "exchange/ExchangeRows.h"
+#include "services/ListRoutines.h"
+#include "services/FailureReason.h"
+#include "services/LikeText.h"
+#include "services/PartnerBalance.h"
+#include "sql/Transaction.h"
+
+#include <QFileInfo>
+
+namespace meddesk {
+
+namespace {
+
+using BC = BalanceColumn;
+
+QString kindOf(const TableDef &header)
+{
+    return header.name.left(header.name.indexOf(u'_'));
+}
+
+Decimal dec(const RowSet &rows, int r, const char *column)
+{
+    return rows.hasColumn(QString::fromLatin1(column)) ? rows.decimal(r, QString::fromLatin1(column)) : Decimal();
+}
+
+QString text(const RowSet &rows, int r, const char *column)
+{
+    return rows.hasColumn(QString::fromLatin1(column)) ? rows.text(r, QString::fromLatin1(column)) : QString();
+}
+
+// The settlement state of a received header starts afresh, by its kind.
+void resetSettlement(Connection &db, const QString &kind, const QString &table, const QString &id, const RowSet &h,
+                     int r)
+{
+    QString sets;
+    if (kind == u"RKD" || kind == u"THD" || kind == u"XSD" || kind == u"XTD")
+        sets = QStringLiteral("EJS = coalesce(XJS, 0), WJS = coalesce(YJS, 0) - coalesce(XJS, 0)");
+    else if (kind == u"DHD" || kind == u"XDD")
+        sets = QStringLiteral("EJS = 0, WJS = coalesce(YJS, 0)");
+    else if ((kind == u"SKD" || kind == u"FKD") && text(h, r, "BJ") == u"T")
+        sets = QStringLiteral("EJS = 0, WJS = coalesce(ZJE, 0)");
+    else if ((kind == u"SRD" || kind == u"ZCD") && !text(h, r, "DWBM").isEmpty())
+        sets = QStringLiteral("EJS = coalesce(XJS, 0), WJS = coalesce(ZJE, 0) - coalesce(XJS, 0)");
+    if (!sets.isEmpty())
+        db.execute(QStringLiteral("update %1 set %2 where ID = ?").arg(table, sets), {id});
+}
+
+// The partner's balance by the kind (amounts of the source header).
+void changeBalance(Connection &db, const QString &kind, const RowSet &h, int r)
+{
+    const QString partner = text(h, r, "DWBM");
+    if (partner.isEmpty() || !db.exists(QStringLiteral("select 1 from BM_WLDW where BM = ?"), {partner}))
+        return;
+    auto change = [&](BC column, bool add, const Decimal &amount) {
+        ChangePartnerBalance(db, partner, column, add, amount);
+    };
+    const Decimal open = dec(h, r, "YJS") - dec(h, r, "XJS");
+    const bool advance = text(h, r, "BJ") == u"T";
+    if (kind == u"RKD" || kind == u"XTD")
+        change(BC::YINFYE, true, open);
+    else if (kind == u"THD" || kind == u"XSD")
+        change(BC::YINSYE, true, open);
+    else if ((kind == u"DHD" || kind == u"XDD") && dec(h, r, "YJS").sign() > 0)
+        change(kind == u"DHD" ? BC::YUFYE : BC::YUSYE, true, dec(h, r, "YJS"));
+    else if (kind == u"SKD") {
+        if (advance) {
+            change(BC::YUSYE, true, dec(h, r, "ZJE"));
+        } else {
+            change(BC::YINSYE, false, dec(h, r, "YSE"));
+            if (dec(h, r, "YFE").sign() > 0)
+                change(BC::YUFYE, false, dec(h, r, "YFE"));
+        }
+    } else if (kind == u"FKD") {
+        if (advance) {
+            change(BC::YUFYE, true, dec(h, r, "ZJE"));
+        } else {
+            change(BC::YINFYE, false, dec(h, r, "YFE"));
+            if (dec(h, r, "YSE").sign() > 0)
+                change(BC::YUSYE, false, dec(h, r, "YSE"));
+        }
+    } else if (kind == u"HXD") {
+        const Decimal amount = dec(h, r, "ZJE");
+        const QString lx = text(h, r, "LX");
+        const std::pair<BC, BC> *pair = nullptr;
+        static const std::pair<BC, BC> pairs[] = {{BC::YUSYE, BC::YINSYE}, {BC::YUFYE, BC::YINFYE}, {BC::YINSYE, BC::YINFYE}};
+        if (lx == u"0" || lx == u"1" || lx == u"2")
+            pair = &pairs[lx.toInt()];
+        if (pair) {
+            change(pair->first, false, amount);
+            change(pair->second, false, amount);
+        }
+    } else if (kind == u"SRD" || kind == u"ZCD") {
+        change(kind == u"SRD" ? BC::YINSYE : BC::YINFYE, true, dec(h, r, "WJS"));
+    }
+}
+
+// One stock leg of a received document (RepostStockLine over its lines): no negative-stock test,
+// ZT kept, CB "N" untouched, the rows' sterilisation dates left as they are.
+struct Leg {
+    StockDirection direction;
+    QString dept, warehouse, warehouseName; // empty warehouse: the line's
+    QString value = QStringLiteral("JE");
+    bool supplier = false;
+    bool valueOnly = false;
+};
+
+void repost(Connection &db, const Leg &leg, const RowSet &h, int r, const RowSet &lines, int priceDecimals)
+{
+    StockPostingSettings s;
+    s.direction = leg.direction;
+    s.stockDept = text(h, r, leg.dept.toLatin1().constData());
+    s.warehouseFromLine = leg.warehouse.isEmpty();
+    if (!s.warehouseFromLine) {
+        s.headerWarehouse = text(h, r, leg.warehouse.toLatin1().constData());
+        s.headerWarehouseName = text(h, r, leg.warehouseName.toLatin1().constData());
+    }
+    s.valueColumn = leg.value;
+    s.writeSupplier = leg.supplier;
+    if (leg.supplier) {
+        s.supplierCode = text(h, r, "DWBM");
+        s.supplierName = text(h, r, "DWMC");
+        s.stockInDate = h.value(r, u"RQ");
+    }
+    s.priceDecimals = priceDecimals;
+    s.allowNegative = true;
+    s.writeSterileDates = false;
+    s.valueOnly = leg.valueOnly;
+    // A value-only leg lowers KCJE whatever the row holds now: the cancel direction of an
+    // incoming value leg, which runs no held-stock test.
+    PostStockLines(db, s, leg.valueOnly ? PostAction::Cancel : PostAction::Audit, lines);
+}
+
+QList<Leg> legsOf(const QString &kind)
+{
+    using D = StockDirection;
+    const Leg lineIn{D::Incoming, QStringLiteral("BMBM"), {}, {}};
+    const Leg lineOut{D::Outgoing, QStringLiteral("BMBM"), {}, {}};
+    const Leg headerIn{D::Incoming, QStringLiteral("BMBM"), QStringLiteral("CKBM"), QStringLiteral("CKMC")};
+    const Leg headerOut{D::Outgoing, QStringLiteral("BMBM"), QStringLiteral("CKBM"), QStringLiteral("CKMC")};
+    if (kind == u"RKD") {
+        Leg l = lineIn;
+        l.supplier = true;
+        return {l};
+    }
+    if (kind == u"THD")
+        return {lineOut};
+    if (kind == u"XSD" || kind == u"XTD") {
+        Leg l = kind == u"XSD" ? lineOut : lineIn;
+        l.value = QStringLiteral("XSCB");
+        return {l};
+    }
+    if (kind == u"BSD" || kind == u"LLD" || kind == u"ASS")
+        return {headerOut};
+    if (kind == u"BYD" || kind == u"PDD" || kind == u"CLD")
+        return {headerIn};
+    if (kind == u"TZD") {
+        Leg l = headerIn;
+        l.valueOnly = true;
+        return {l};
+    }
+    if (kind == u"DBD")
+        return {Leg{D::Outgoing, QStringLiteral("DCBMBM"), QStringLiteral("DCCKBM"), QStringLiteral("DCCKMC"),
+                    QStringLiteral("DBCB")},
+                Leg{D::Incoming, QStringLiteral("DRBMBM"), QStringLiteral("DRCKBM"), QStringLiteral("DRCKMC")}};
+    return {};
+}
+
+// SettleSourceDocument: the document a settlement line names takes the amount it settles. The
+// settled kind comes from the line, so only a catalogued document header with EJS and WJS is
+// written.
+void settleSource(Connection &db, const Catalogue &catalogue, const RowSet &lines, int l, const QString &partner,
+                  const QString &subject)
+{
+    const QString kind = text(lines, l, "DJLX").trimmed();
+    const QString id = text(lines, l, "DJID");
+    const Decimal amount = dec(lines, l, "XJS");
+    if (kind.isEmpty() || id.isEmpty() || amount.isZero())
+        return;
+    const QVariant value = QVariant::fromValue(amount);
+    if (kind.contains(QStringLiteral("QCWLD"), Qt::CaseInsensitive)) {
+        db.execute(QStringLiteral("update QCWLD_MX set EJS = coalesce(EJS, 0) + ?, WJS = coalesce(WJS, 0) - ? "
+                                  "where ID = (select max(ID) from QCWLD_MX where DJID = ? and DWBM = ? and KXLX = ?)"),
+                   {value, value, id, partner, subject});
+        return;
+    }
+    const TableDef *settled = catalogue.table(kind + QStringLiteral("_ZB"));
+    if (!settled || settled->isType != u"2" || !settled->column(u"EJS") || !settled->column(u"WJS"))
+        return;
+    db.execute(QStringLiteral("update %1 set EJS = coalesce(EJS, 0) + ?, WJS = coalesce(WJS, 0) - ? where ID = ?")
+                   .arg(settled->name),
+               {value, value, id});
+}
+
+QString writeOffSubject(const QString &lx, int position)
+{
+    static const char *const first[] = {"预收账款", "预付账款", "应收账款", "应收账款", "应付账款"};
+    static const char *const other[] = {"应收账款", "应付账款", "应付账款", "应收账款", "应付账款"};
+    const int type = lx.toInt();
+    if (type < 0 || type > 4)
+        return QString();
+    return QString::fromUtf8(position == 1 ? first[type] : other[type]);
+}
+
+// RepostAmortisation: the deferred expense a line amortises advances, never past its total.
+void repostAmortisation(Connection &db, const RowSet &lines, int l)
+{
+    const QString km2 = text(lines, l, "KM2BM"), km3 = text(lines, l, "KM3BM");
+    QString where = QStringLiteral("ID = ? and KM1BM = ? and WTX > 0");
+    QVariantList params{text(lines, l, "DJID"), text(lines, l, "KM1BM")};
+    if (!km2.isEmpty()) {
+        where += QStringLiteral(" and KM2BM = ?");
+        params << km2;
+    }
+    if (!km3.isEmpty()) {
+        where += QStringLiteral(" and KM3BM = ?");
+        params << km3;
+    }
+    const RowSet row = db.select(QStringLiteral("select XH, DTX, ETX, WTX from FSD_MX where ") + where
+                                     + QStringLiteral(" order by XH"),
+                                 params);
+    if (row.isEmpty())
+        return;
+    const Decimal total = row.decimal(0, u"DTX");
+    Decimal done = row.decimal(0, u"ETX") + dec(lines, l, "XTX");
+    Decimal left = row.decimal(0, u"WTX") - dec(lines, l, "XTX");
+    if (done > total) {
+        done = total;
+        left = Decimal();
+    }
+    db.execute(QStringLiteral("update FSD_MX set ETX = ?, WTX = ? where ID = ? and XH = ?"),
+               {QVariant::fromValue(done), QVariant::fromValue(left), params[0], row.value(0, u"XH")});
+}
+
+} // namespace
+
+void CheckBranchFile(Connection &source, const Catalogue &catalogue, const BranchReceive &what)
+{
+    const std::optional<ExchangeManifest> m = ReadManifest(source);
+    if (!m)
+        throw ExchangeFileError(QStringLiteral("该文件不是完整的数据交换文件(没有文件说明)，不能接收！"));
+    if (m->content != ExchangeContent::BusinessData || m->ztKind == 0)
+        throw ExchangeFileError(QStringLiteral("该文件是[%1]，不是门店业务数据，不能接收！").arg(ExchangeContentName(*m)));
+    if (m->branch != what.branch)
+        throw ExchangeFileError(
+            QStringLiteral("该文件是[%1]，不是门店[%2]的数据，不能接收！").arg(ExchangeContentName(*m), what.branch));
+    CheckBranchDepartments(source, catalogue, what);
+}
+
+void CheckBranchDepartments(Connection &source, const Catalogue &catalogue, const BranchReceive &what)
+{
+    for (const QString &name : what.tables) {
+        const TableDef *t = catalogue.table(name);
+        if (!t || !source.tableExists(t->name))
+            continue;
+        const QString dept = t->name == u"DBD_ZB" ? QStringLiteral("DCBMBM") : QStringLiteral("BMBM");
+        if (!t->column(dept))
+            continue;
+        const RowSet foreign = source.select(QStringLiteral("select ID, %1 from %2 where coalesce(%1, '') not like ?%3")
+                                                 .arg(dept, t->name, kLikeEscapeClause),
+                                             {PrefixPattern(what.branch)});
+        if (!foreign.isEmpty())
+            throw ExchangeFileError(QStringLiteral("该文件的单据[%1]的部门[%2]不属于门店[%3]，不能接收！")
+                                        .arg(foreign.text(0, u"ID"), foreign.text(0, dept), what.branch));
+    }
+}
+
+void ReceiveBranchData(Connection &db, Connection &source, const Catalogue &catalogue, const BranchReceive &what,
+                       ExchangeLog &log)
+{
+    for (const QString &name : what.tables) {
+        const TableDef *t = catalogue.table(name);
+        if (!t || t->isType != u"2" || t->upDownFlag.isEmpty())
+            throw ExchangeFileError(QStringLiteral("[%1]不是可交换的数据表！").arg(name));
+        if (!source.tableExists(t->name))
+            continue;
+        const QString kind = kindOf(*t);
+        const QString prefix = kind + u'_';
+        const TableDef *lineTable = t->upDownFlag.startsWith(u'1') ? catalogue.table(prefix + QStringLiteral("MX")) : nullptr;
+        const TableDef *settleTable =
+            t->upDownFlag.size() > 1 && t->upDownFlag.at(1) == u'1' ? catalogue.table(prefix + QStringLiteral("JS")) : nullptr;
+        const bool partnered = t->column(u"DWBM") != nullptr;
+        const QList<Leg> legs = legsOf(kind);
+        int added = 0, held = 0;
+        try {
+            const RowSet headers =
+                what.from.isValid()
+                    ? ReadSourceRows(source, *t, QStringLiteral("SH = 'T' and RQ >= ? and RQ <= ?"),
+                                     {DayStartText(what.from), DayEndText(what.to)}, QStringLiteral("RQ, ID"))
+                    : ReadSourceRows(source, *t, QStringLiteral("SH = 'T'"), {}, QStringLiteral("RQ, ID"));
+            Transaction tx(db);
+            for (int r = 0; r < headers.rowCount(); ++r) {
+                // A document held already is skipped whole: the key lets one row in per ID.
+                if (!InsertRow(db, *t, headers, r, true)) {
+                    ++held;
+                    continue;
+                }
+                ++added;
+                const QString id = headers.text(r, u"ID");
+                if (partnered) {
+                    resetSettlement(db, kind, t->name, id, headers, r);
+                    changeBalance(db, kind, headers, r);
+                }
+                if (lineTable && source.tableExists(lineTable->name)) {
+                    const RowSet lines =
+                        ReadSourceRows(source, *lineTable, QStringLiteral("ID = ?"), {id}, QStringLiteral("XH"));
+                    InsertRows(db, *lineTable, lines);
+                    for (const Leg &leg : legs)
+                        repost(db, leg, headers, r, lines, what.priceDecimals);
+                    for (int l = 0; l < lines.rowCount(); ++l) {
+                        if (kind == u"SKD" || kind == u"FKD")
+                            settleSource(db, catalogue, lines, l, text(headers, r, "DWBM"),
+                                         kind == u"SKD" ? QStringLiteral("应收账款") : QStringLiteral("应付账款"));
+                        else if (kind == u"HXD")
+                            settleSource(db, catalogue, lines, l, text(headers, r, "DWBM"),
+                                         writeOffSubject(text(headers, r, "LX"), static_cast<int>(lines.integer(l, u"POS"))));
+                        else if (kind == u"TXD")
+                            repostAmortisation(db, lines, l);
+                    }
+                }
+                if (settleTable && source.tableExists(settleTable->name))
+                    InsertRows(db, *settleTable,
+                               ReadSourceRows(source, *settleTable, QStringLiteral("ID = ?"), {id}, QStringLiteral("XH")));
+            }
+            tx.commit();
+        } catch (const std::exception &e) {
+            throw ExchangeFileError(QStringLiteral("上传") + ExchangeCaption(*t) + QStringLiteral("失败！原因：") + FailureReason(e));
+        }
+        LogCount(log, ExchangeCaption(*t), added);
+        if (held > 0)
+            log << QStringLiteral("%1: %2 张已接收过，跳过").arg(ExchangeCaption(*t)).arg(held) << QString();
+    }
+    if (!what.withPartners || !source.tableExists(QStringLiteral("BM_WLDW")))
+        return;
+    const TableDef &partners = *catalogue.table(QStringLiteral("BM_WLDW"));
+    int added = 0;
+    try {
+        Transaction tx(db);
+        const RowSet rows = what.from.isValid()
+                                ? ReadSourceRows(source, partners, QStringLiteral("DJRQ >= ? and DJRQ <= ?"),
+                                                 {DayStartText(what.from), DayEndText(what.to)})
+                                : ReadSourceRows(source, partners);
+        added = InsertRows(db, partners, rows, true);
+        tx.commit();
+    } catch (const std::exception &e) {
+        throw ExchangeFileError(QStringLiteral("上传往来单位资料失败！原因：") + FailureReason(e));
+    }
+    LogCount(log, QStringLiteral("往来单位"), added);
+}
+
+RowSet BranchList(Connection &db)
+{
+    RowSet rows = db.select(QStringLiteral("select BM, MC, CC, DataFile from BM_BM order by BM"));
+    IndentByLevel(rows, false);
+    return rows;
+}
+
+void SaveBranchDataFile(Connection &db, const QString &branch, const QString &path)
+{
+    db.execute(QStringLiteral("update BM_BM set DataFile = ? where BM = ?"), {path, branch});
+}
+
+bool ReceiveBranchFiles(Connection &db, const Catalogue &catalogue, const QList<BranchFile> &branches,
+                        const BranchReceive &terms, ExchangeLog &log, QString *error)
+{
+    for (const BranchFile &b : branches) {
+        const QString name = b.code + u'-' + b.name.trimmed();
+        if (!QFileInfo(b.path).isFile()) {
+            log << u'<' + name + QStringLiteral("> 上传数据文件不存在！") << QString();
+            continue;
+        }
+        std::unique_ptr<Connection> file;
+        try {
+            file = OpenExchangeFile(b.path);
+        } catch (const std::exception &) {
+            log << u'<' + name + QStringLiteral("> 打开上传数据文件失败！") << QString();
+            continue;
+        }
+        BranchReceive what = terms;
+        what.branch = b.code;
+        try {
+            CheckBranchFile(*file, catalogue, what);
+        } catch (const ExchangeFileError &e) {
+            log << u'<' + name + QStringLiteral("> ") + e.message() << QString();
+            continue;
+        }
+        log << QStringLiteral("接收<<") + name + QStringLiteral(">>数据开始==========") << QString();
+        try {
+            ReceiveBranchData(db, *file, catalogue, what, log);
+        } catch (const ExchangeFileError &e) {
+            if (error)
+                *error = e.message();
+            return false;
+        }
+        log << QStringLiteral("接收<<") + b.name + QStringLiteral(">>数据结束==========") << QString();
+    }
+    return true;
+}
+
+} // namespace meddesk

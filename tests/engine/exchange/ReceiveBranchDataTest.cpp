@@ -1,0 +1,230 @@
+// The head office's receive of a branch's business file on both kinds: a fixture of a stock-in,
+// a sales outbound, a receipt settling it, a stocktake and an amortisation; the balances, stock
+// rows, settled documents and capped amortisation it leaves; a second receive changing nothing;
+// a failing table rolled back alone; and the refusals that receive nothing.
+#include "exchange/ReceiveBranchData.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <latch>
+#include <thread>
+#include <vector>
+
+using namespace meddesk;
+using namespace meddesk::test;
+
+namespace {
+
+Decimal D(const char *t)
+{
+    return Decimal::fromString(QString::fromLatin1(t));
+}
+
+const QStringList kTables = {QStringLiteral("RKD_ZB"), QStringLiteral("XSD_ZB"), QStringLiteral("SKD_ZB"),
+                             QStringLiteral("PDD_ZB"), QStringLiteral("TXD_ZB")};
+
+class ReceiveBranchDataTest : public AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        db().execute(QStringLiteral("insert into BM_WLDW(BM, MC, YINSYE, YUSYE, YINFYE, YUFYE, WLYE) values "
+                                    "('S1', '供货商', 0, 0, 0, 0, 0), ('C1', '客户', 0, 0, 0, 0, 0)"));
+        db().execute(QStringLiteral("insert into FSD_MX(ID, XH, KM1BM, DTX, ETX, WTX) values('F1', 1, '6601', 100, 90, 10)"));
+    }
+
+    // A branch's file: the documents of the fixture, the manifest naming `branch`.
+    QString branchFile(const char *name, const QString &branch = QStringLiteral("01"), const QString &dept = QStringLiteral("0101"),
+                       bool manifest = true)
+    {
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        std::unique_ptr<Connection> f = CreateExchangeFile(path);
+        for (const QString &t : kTables)
+            for (const QString &table : QStringList{t, t.left(4) + QStringLiteral("MX"), t.left(4) + QStringLiteral("JS")})
+                if (const TableDef *def = m_catalogue.table(table))
+                    CreateExchangeTable(*f, *def);
+        CreateExchangeTable(*f, *m_catalogue.table(QStringLiteral("BM_WLDW")));
+        const QString rq = QStringLiteral("2026-03-05 10:00:00");
+        f->execute(QStringLiteral("insert into RKD_ZB(ID, RQ, BMBM, DWBM, DWMC, YJS, XJS, SH) values('R1', ?, ?, 'S1', '供货商', 100, 30, 'T')"), {rq, dept});
+        f->execute(QStringLiteral("insert into RKD_MX(ID, XH, SPBM, SCPH, MJPH, PSID, JGBM, SL, JE, CKBM, CKMC, CB) "
+                                  "values('R1', 1, 'A', 'P1', '', '', '', 10, 100, '01', '仓', 'A')"));
+        f->execute(QStringLiteral("insert into XSD_ZB(ID, RQ, BMBM, DWBM, YJS, XJS, SH) values('X1', ?, ?, 'C1', 50, 0, 'T'), "
+                                  "('X2', ?, ?, 'C1', 9, 0, 'F')"), {rq, dept, rq, dept});
+        f->execute(QStringLiteral("insert into XSD_MX(ID, XH, SPBM, SCPH, MJPH, PSID, JGBM, SL, XSCB, CKBM, CKMC, CB) "
+                                  "values('X1', 1, 'A', 'P1', '', '', '', 4, 40, '01', '仓', 'A')"));
+        f->execute(QStringLiteral("insert into SKD_ZB(ID, RQ, BMBM, DWBM, ZJE, YSE, YFE, BJ, SH) values('K1', ?, ?, 'C1', 20, 20, 0, 'F', 'T')"), {rq, dept});
+        f->execute(QStringLiteral("insert into SKD_MX(ID, XH, DJLX, DJID, XJS) values('K1', 1, 'XSD', 'X1', 20)"));
+        f->execute(QStringLiteral("insert into PDD_ZB(ID, RQ, BMBM, CKBM, CKMC, SH) values('P1', ?, ?, '01', '仓', 'T')"), {rq, dept});
+        f->execute(QStringLiteral("insert into PDD_MX(ID, XH, SPBM, SCPH, MJPH, PSID, JGBM, SL, JE, CB) "
+                                  "values('P1', 1, 'A', 'P1', '', '', '', -1, -10, 'A')"));
+        f->execute(QStringLiteral("insert into TXD_ZB(ID, RQ, BMBM, SH) values('T1', ?, ?, 'T')"), {rq, dept});
+        f->execute(QStringLiteral("insert into TXD_MX(ID, XH, DJID, KM1BM, XTX) values('T1', 1, 'F1', '6601', 30)"));
+        f->execute(QStringLiteral("insert into BM_WLDW(BM, MC) values('N1', '新会员'), ('C1', '客户(门店)')"));
+        if (manifest) {
+            ExchangeManifest m;
+            m.content = ExchangeContent::BusinessData;
+            m.ztKind = 1;
+            m.branch = branch;
+            WriteManifest(*f, m);
+        }
+        return path;
+    }
+
+    BranchReceive receive() const
+    {
+        BranchReceive r;
+        r.branch = QStringLiteral("01");
+        r.tables = kTables;
+        return r;
+    }
+
+    Decimal num(const QString &sql) { return Decimal::fromVariant(db().scalar(sql)); }
+
+    QTemporaryDir m_dir;
+    const Catalogue &m_catalogue = Catalogue::builtIn();
+};
+
+TEST_P(ReceiveBranchDataTest, EachDocumentPostsOnceWithItsEffects)
+{
+    std::unique_ptr<Connection> f = OpenExchangeFile(branchFile("b.db"));
+    CheckBranchFile(*f, m_catalogue, receive());
+    ExchangeLog log;
+    ReceiveBranchData(db(), *f, m_catalogue, receive(), log);
+    auto check = [&] {
+        // Stock: +10 at 100, −4 at cost 40, the count −1 at −10; no negative test, average 10.
+        EXPECT_EQ(num(QStringLiteral("select KCSL from KC_KCDTB where BMBM = '0101' and SPBM = 'A'")), D("5"));
+        EXPECT_EQ(num(QStringLiteral("select KCJE from KC_KCDTB where BMBM = '0101' and SPBM = 'A'")), D("50"));
+        EXPECT_EQ(num(QStringLiteral("select CBJJ from KC_KCDTB where BMBM = '0101' and SPBM = 'A'")), D("10"));
+        EXPECT_EQ(db().scalar(QStringLiteral("select DWBM from KC_KCDTB where SPBM = 'A'")).toString(), QStringLiteral("S1"));
+        // Balances and their net.
+        EXPECT_EQ(num(QStringLiteral("select YINFYE from BM_WLDW where BM = 'S1'")), D("70"));
+        EXPECT_EQ(num(QStringLiteral("select YINSYE from BM_WLDW where BM = 'C1'")), D("30"));
+        EXPECT_EQ(num(QStringLiteral("select WLYE from BM_WLDW where BM = 'C1'")), D("30"));
+        // Settlement reset, then the receipt's settling.
+        EXPECT_EQ(num(QStringLiteral("select WJS from RKD_ZB where ID = 'R1'")), D("70"));
+        EXPECT_EQ(num(QStringLiteral("select EJS from XSD_ZB where ID = 'X1'")), D("20"));
+        EXPECT_EQ(num(QStringLiteral("select WJS from XSD_ZB where ID = 'X1'")), D("30"));
+        // The amortisation stops at the total.
+        EXPECT_EQ(num(QStringLiteral("select ETX from FSD_MX where ID = 'F1'")), D("100"));
+        EXPECT_EQ(num(QStringLiteral("select WTX from FSD_MX where ID = 'F1'")), D("0"));
+        // Only audited documents; new partners only, the held one kept as it was.
+        EXPECT_EQ(num(QStringLiteral("select count(*) from XSD_ZB")), D("1"));
+        EXPECT_EQ(db().scalar(QStringLiteral("select MC from BM_WLDW where BM = 'C1'")).toString(), QStringLiteral("客户"));
+        EXPECT_EQ(num(QStringLiteral("select count(*) from BM_WLDW where BM = 'N1'")), D("1"));
+    };
+    check();
+    EXPECT_TRUE(log.contains(QStringLiteral("销售出库单: 1 条")));
+    EXPECT_TRUE(log.contains(QStringLiteral("往来单位: 1 条")));
+
+    // The same file again changes nothing.
+    ExchangeLog again;
+    ReceiveBranchData(db(), *f, m_catalogue, receive(), again);
+    check();
+    EXPECT_TRUE(again.contains(QStringLiteral("销售出库单: 1 张已接收过，跳过")));
+}
+
+TEST_P(ReceiveBranchDataTest, TwoReceivesAtOnceAddEachDocumentOnce)
+{
+    const QString path = branchFile("b.db");
+    std::latch start(2);
+    std::atomic<int> received = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i) {
+        threads.emplace_back([&, i] {
+            Connection conn(QStringLiteral("pc%1").arg(i));
+            conn.open(fresh().params());
+            std::unique_ptr<Connection> f = OpenExchangeFile(path);
+            ExchangeLog log;
+            start.arrive_and_wait();
+            try {
+                ReceiveBranchData(conn, *f, m_catalogue, receive(), log);
+                ++received;
+            } catch (const ExchangeFileError &) {
+                // The file kind may find the database busy; the other receive then stands alone.
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_GE(received.load(), 1);
+    EXPECT_EQ(num(QStringLiteral("select count(*) from RKD_ZB")), D("1"));
+    EXPECT_EQ(num(QStringLiteral("select KCSL from KC_KCDTB where BMBM = '0101' and SPBM = 'A'")), D("5"));
+    EXPECT_EQ(num(QStringLiteral("select YINSYE from BM_WLDW where BM = 'C1'")), D("30"));
+}
+
+TEST_P(ReceiveBranchDataTest, TheUploadTakesTheDocumentsAndPartnersOfItsDaysOnly)
+{
+    // The branch's own file database as the source: documents of 2026-03-05 and one of the 6th.
+    std::unique_ptr<Connection> branch = OpenExchangeFile(branchFile("own.db", QStringLiteral("01"), QStringLiteral("0101"), false));
+    branch->execute(QStringLiteral("insert into RKD_ZB(ID, RQ, BMBM, DWBM, YJS, XJS, SH) values('R2', '2026-03-06 08:00:00', "
+                                   "'0101', 'S1', 5, 0, 'T')"));
+    branch->execute(QStringLiteral("update BM_WLDW set DJRQ = '2026-03-05 09:00:00' where BM = 'N1'"));
+    BranchReceive what = receive();
+    what.from = QDate(2026, 3, 5);
+    what.to = QDate(2026, 3, 5);
+    CheckBranchDepartments(*branch, m_catalogue, what);
+    ExchangeLog log;
+    ReceiveBranchData(db(), *branch, m_catalogue, what, log);
+    EXPECT_EQ(num(QStringLiteral("select count(*) from RKD_ZB")), D("1"));
+    EXPECT_EQ(num(QStringLiteral("select YINFYE from BM_WLDW where BM = 'S1'")), D("70"));
+    EXPECT_EQ(num(QStringLiteral("select count(*) from BM_WLDW where BM = 'N1'")), D("1"));
+    // A department of another branch is refused before anything goes up.
+    branch->execute(QStringLiteral("update RKD_ZB set BMBM = '0201' where ID = 'R2'"));
+    what.to = QDate(2026, 3, 6);
+    EXPECT_THROW(CheckBranchDepartments(*branch, m_catalogue, what), ExchangeFileError);
+}
+
+TEST_P(ReceiveBranchDataTest, AFailingTableKeepsTheEarlierTablesAndNoneOfItsOwn)
+{
+    // The head office already holds a line under X1's key: the outbound's table fails.
+    db().execute(QStringLiteral("insert into XSD_MX(ID, XH, SPBM) values('X1', 1, 'Z')"));
+    std::unique_ptr<Connection> f = OpenExchangeFile(branchFile("b.db"));
+    ExchangeLog log;
+    try {
+        ReceiveBranchData(db(), *f, m_catalogue, receive(), log);
+        ADD_FAILURE() << "received";
+    } catch (const ExchangeFileError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("上传销售出库单失败！原因："))) << e.message().toStdString();
+    }
+    EXPECT_EQ(num(QStringLiteral("select count(*) from RKD_ZB")), D("1"));
+    EXPECT_EQ(num(QStringLiteral("select count(*) from XSD_ZB")), D("0"));
+    EXPECT_EQ(num(QStringLiteral("select YINSYE from BM_WLDW where BM = 'C1'")), D("0"));
+    EXPECT_EQ(num(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'A'")), D("10"));
+    EXPECT_EQ(num(QStringLiteral("select count(*) from BM_WLDW where BM = 'N1'")), D("0"));
+}
+
+TEST_P(ReceiveBranchDataTest, FilesOfAnotherBranchOrDepartmentOrWithoutManifestAreRefused)
+{
+    const struct {
+        const char *name;
+        QString path;
+        const char *refusal;
+    } cases[] = {
+        {"other", branchFile("other.db", QStringLiteral("02")), "该文件是[门店02业务数据]，不是门店[01]的数据，不能接收！"},
+        {"foreign", branchFile("foreign.db", QStringLiteral("01"), QStringLiteral("0201")),
+         "该文件的单据[R1]的部门[0201]不属于门店[01]，不能接收！"},
+        {"none", branchFile("none.db", QStringLiteral("01"), QStringLiteral("0101"), false),
+         "该文件不是完整的数据交换文件(没有文件说明)，不能接收！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Connection> f = OpenExchangeFile(c.path);
+        try {
+            CheckBranchFile(*f, m_catalogue, receive());
+            ADD_FAILURE() << "accepted";
+        } catch (const ExchangeFileError &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.refusal));
+        }
+    }
+    EXPECT_EQ(num(QStringLiteral("select count(*) from RKD_ZB")), D("0"));
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReceiveBranchDataTest, kBothKinds, KindName);
