@@ -2,15 +2,14 @@
 
 #include "base/DateText.h"
 #include "base/MessageRoutines.h"
-#include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
 #include "documents/purchase/PurchaseOrderSuggestions.h"
 #include "gsp/StockLines.h"
-#include "master/CodeLookups.h"
 #include "services/ListRoutines.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
 #include "ui/gsp/GSP_ConifgForm.h"
+#include "ui/gsp/StockLinePanel.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridModel.h"
@@ -137,42 +136,8 @@ TFormGSP_YHJH_Add::TFormGSP_YHJH_Add(Connection &db, DataGrid *list, QWidget *ow
         header->addWidget(boxes[i].second, i / 3, (i % 3) * 2 + 1);
     }
 
-    Panel_Limit = new QWidget(this);
-    Panel_Limit->setObjectName(QStringLiteral("Panel_Limit"));
-    auto *limit = new QHBoxLayout(Panel_Limit);
-    CheckBox1 = new QCheckBox(QStringLiteral("重点养护器械"), Panel_Limit);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox2 = new QCheckBox(QStringLiteral("拆零器械"), Panel_Limit);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox3 = new QCheckBox(QStringLiteral("距离过期天数小于"), Panel_Limit);
-    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-    Edit_GQTS = new QLineEdit(DefaultIni().readString(QStringLiteral("YHJH"), QStringLiteral("GQTS"), QStringLiteral("30")),
-                              Panel_Limit);
-    Edit_GQTS->setObjectName(QStringLiteral("Edit_GQTS"));
-    CheckBox4 = new QCheckBox(QStringLiteral("在库时间天数大于"), Panel_Limit);
-    CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
-    Edit_ZKTS = new QLineEdit(DefaultIni().readString(QStringLiteral("YHJH"), QStringLiteral("ZKTS"), QStringLiteral("90")),
-                              Panel_Limit);
-    Edit_ZKTS->setObjectName(QStringLiteral("Edit_ZKTS"));
-    DBLookupComboboxEh_LB = new QComboBox(Panel_Limit);
-    DBLookupComboboxEh_LB->setObjectName(QStringLiteral("DBLookupComboboxEh_LB"));
-    DBLookupComboboxEh_LB->setProperty("Tag", kLockTag);
-    try {
-        RowSet categories = DeviceCategoriesInUse(m_db);
-        IndentByLevel(categories, true);
-        for (int r = 0; r < categories.rowCount(); ++r)
-            DBLookupComboboxEh_LB->addItem(categories.text(r, u"MC"), categories.text(r, u"BM"));
-    } catch (const DbError &) {
-        DBLookupComboboxEh_LB->addItem(QStringLiteral("全部"), QStringLiteral("%"));
-    }
-    auto *getData = new QPushButton(QStringLiteral("根据条件自动生成养护计划(&T)"), Panel_Limit);
-    getData->setObjectName(QStringLiteral("btGetData"));
-    getData->setAutoDefault(false);
-    connect(getData, &QPushButton::clicked, this, &TFormGSP_YHJH_Add::btGetDataClick);
-    for (QWidget *w : std::initializer_list<QWidget *>{CheckBox1, CheckBox2, CheckBox3, Edit_GQTS, CheckBox4, Edit_ZKTS,
-                                                       new QLabel(QStringLiteral("器械类别："), Panel_Limit),
-                                                       DBLookupComboboxEh_LB, getData})
-        limit->addWidget(w);
+    Panel_Limit = new StockLinePanel(m_db, QStringLiteral("YHJH"), QStringLiteral("根据条件自动生成养护计划(&T)"), this);
+    connect(Panel_Limit->generateButton(), &QPushButton::clicked, this, &TFormGSP_YHJH_Add::btGetDataClick);
     main->addWidget(Panel_Limit);
 
     DBGridEh1 = new DataGrid(this);
@@ -282,6 +247,7 @@ void TFormGSP_YHJH_Add::ApplyAuditState()
     m_ok->setEnabled(!audited);
     m_notOk->setEnabled(audited);
     EnableEditControls(this, !audited, kLockTag);
+    Panel_Limit->setCategoryEnabled(!audited);
     m_model->updateColumn(m_model->columnOf(QStringLiteral("SPBM")), [audited](GridColumn &c) { c.readOnly = audited; });
     DBEdit_SHR->setText(m_plan.header.text(0, u"SHR"));
 }
@@ -323,7 +289,7 @@ void TFormGSP_YHJH_Add::addStock(const StockLineConditions &conditions, bool gen
     }
     const QModelIndex current = DBGridEh1->currentIndex();
     const int row = current.isValid() ? m_model->sourceRow(current.row()) : -1;
-    const int first = AddMaintenancePlanLines(m_plan, generated ? -1 : row, stock);
+    const int first = AddMaintenancePlanLines(m_plan, row, stock);
     m_model->rowsUpdated();
     m_modified = true;
     const int column = m_model->columnOf(QStringLiteral("SPBM"));
@@ -334,22 +300,11 @@ bool TFormGSP_YHJH_Add::typeDevice(const QString &text)
 {
     if (text.isEmpty() || m_plan.audited() || needsDepartment())
         return false;
-    RowSet found;
-    try {
-        found = FindStockLineDevices(m_db, m_plan.header.text(0, u"BMBM"), text);
-    } catch (const DbError &e) {
-        ShowErrorBox(QStringLiteral("查询失败！"), e.message());
-        return false;
-    }
-    if (found.isEmpty()) {
-        ShowMessageBox(QStringLiteral("无符合条件的器械！"), kPromptCaptionColon, mb::Warning);
-        return false;
-    }
-    int row = 0;
-    if (found.rowCount() > 1 && PickGoodsFromList(found, row))
+    const QString device = LookupStockLineDevice(m_db, m_plan.header.text(0, u"BMBM"), text);
+    if (device.isEmpty())
         return false;
     StockLineConditions c;
-    c.device = found.text(row, u"BM");
+    c.device = device;
     const int before = m_plan.lines.rowCount();
     addStock(c, false);
     return m_plan.lines.rowCount() != before || !m_plan.lines.text(0, u"SPBM").isEmpty();
@@ -376,12 +331,8 @@ void TFormGSP_YHJH_Add::btGetDataClick()
     if (!m_plan.isNew || m_plan.audited() || needsDepartment())
         return;
     StockLineConditions c;
-    c.category = DBLookupComboboxEh_LB->currentData().toString();
-    c.keyVarieties = CheckBox1->isChecked();
-    c.splitParts = CheckBox2->isChecked();
     // A ticked day box without an integer ends the generation silently.
-    if (!StockLineDays(CheckBox3->isChecked(), Edit_GQTS->text(), c.expiryDays)
-        || !StockLineDays(CheckBox4->isChecked(), Edit_ZKTS->text(), c.stockDays))
+    if (!Panel_Limit->conditions(c))
         return;
     addStock(c, true);
 }
@@ -448,8 +399,7 @@ void TFormGSP_YHJH_Add::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    DefaultIni().writeString(QStringLiteral("YHJH"), QStringLiteral("GQTS"), Edit_GQTS->text());
-    DefaultIni().writeString(QStringLiteral("YHJH"), QStringLiteral("ZKTS"), Edit_ZKTS->text());
+    Panel_Limit->saveSettings();
     event->accept();
 }
 

@@ -19,6 +19,7 @@ namespace meddesk {
 class Connection;
 class DataGrid;
 class GridModel;
+class StockLinePanel;
 
 // The maintenance plan editor "器械养护计划": a new plan (its number reserved) or the list's
 // current plan with 上移/下移. Lines come from the department's stock: typed into 器械编码, picked
@@ -68,14 +69,7 @@ private:
     QLineEdit *DBEdit_SHR = nullptr;
     DataGrid *DBGridEh1 = nullptr;
     GridModel *m_model = nullptr;
-    QWidget *Panel_Limit = nullptr;
-    QCheckBox *CheckBox1 = nullptr;
-    QCheckBox *CheckBox2 = nullptr;
-    QCheckBox *CheckBox3 = nullptr;
-    QCheckBox *CheckBox4 = nullptr;
-    QLineEdit *Edit_GQTS = nullptr;
-    QLineEdit *Edit_ZKTS = nullptr;
-    QComboBox *DBLookupComboboxEh_LB = nullptr;
+    StockLinePanel *Panel_Limit = nullptr;
     QPushButton *m_prior = nullptr;
     QPushButton *m_next = nullptr;
     QPushButton *m_save = nullptr;
