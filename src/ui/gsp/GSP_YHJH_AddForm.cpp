@@ -100,17 +100,8 @@ TFormGSP_YHJH_Add::TFormGSP_YHJH_Add(Connection &db, DataGrid *list, QWidget *ow
         if (!m_showing)
             m_modified = true;
     });
-    DBLookupComboboxEh_BM = new QComboBox(this);
-    DBLookupComboboxEh_BM->setObjectName(QStringLiteral("DBLookupComboboxEh_BM"));
+    DBLookupComboboxEh_BM = AddEntryDepartmentBox(this, m_db, QStringLiteral("DBLookupComboboxEh_BM"));
     DBLookupComboboxEh_BM->setProperty("Tag", kLockTag);
-    DBLookupComboboxEh_BM->addItem(QString(), QString());
-    try {
-        const RowSet depts = OpenDepartmentList(m_db, CurrentLogin(), true, true, false);
-        for (int r = 0; r < depts.rowCount(); ++r)
-            DBLookupComboboxEh_BM->addItem(depts.text(r, u"MC"), depts.text(r, u"BM"));
-    } catch (const DbError &) {
-        // Without departments the save asks for one.
-    }
     connect(DBLookupComboboxEh_BM, &QComboBox::currentIndexChanged, this, &TFormGSP_YHJH_Add::departmentChosen);
     DBEdit_JHSM = new QLineEdit(this);
     DBEdit_JHSM->setObjectName(QStringLiteral("DBEdit_JHSM"));
@@ -164,34 +155,22 @@ TFormGSP_YHJH_Add::TFormGSP_YHJH_Add(Connection &db, DataGrid *list, QWidget *ow
     connect(DBGridEh1, &DataGrid::editButtonClicked, this, [this] { pickDevices(); });
     main->addWidget(DBGridEh1, 1);
 
-    auto *buttons = new QHBoxLayout;
-    m_prior = new QPushButton(QStringLiteral("上移(&U)"), this);
-    m_prior->setObjectName(QStringLiteral("btPrior"));
-    m_next = new QPushButton(QStringLiteral("下移(&D)"), this);
-    m_next->setObjectName(QStringLiteral("btNext"));
-    m_save = new QPushButton(QStringLiteral("保存(&S)"), this);
-    m_save->setObjectName(QStringLiteral("btSave"));
     m_ok = new QPushButton(QStringLiteral("审核通过(&T)"), this);
     m_ok->setObjectName(QStringLiteral("btOK"));
     m_notOk = new QPushButton(QStringLiteral("取消审核(&Q)"), this);
     m_notOk->setObjectName(QStringLiteral("btNotOK"));
     auto *remind = new QPushButton(QStringLiteral("提醒设置(&R)"), this);
     remind->setObjectName(QStringLiteral("btRemind"));
-    auto *exitButton = new QPushButton(QStringLiteral("退出(&E)"), this);
-    exitButton->setObjectName(QStringLiteral("btExit"));
-    for (QPushButton *b : {m_prior, m_next, m_save, m_ok, m_notOk, remind, exitButton}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    buttons->insertStretch(2);
-    main->addLayout(buttons);
+    const EntryButtons buttons = AddEntryButtons(this, main, {m_ok, m_notOk, remind});
+    m_prior = buttons.prior;
+    m_next = buttons.next;
+    m_save = buttons.save;
     connect(m_prior, &QPushButton::clicked, this, [this] { step(QStringLiteral("P")); });
     connect(m_next, &QPushButton::clicked, this, [this] { step(QStringLiteral("N")); });
     connect(m_save, &QPushButton::clicked, this, [this] { SavePlan(false); });
     connect(m_ok, &QPushButton::clicked, this, [this] { btOKClick(true); });
     connect(m_notOk, &QPushButton::clicked, this, [this] { btOKClick(false); });
     connect(remind, &QPushButton::clicked, this, [this] { TFormGSP_Conifg(this).exec(); });
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::close);
 
     StepRecord(m_prior, m_next, m_list, QString());
     QString number = listNumber();
@@ -209,9 +188,7 @@ TFormGSP_YHJH_Add::~TFormGSP_YHJH_Add() = default;
 
 QString TFormGSP_YHJH_Add::listNumber() const
 {
-    GridModel *model = m_list ? m_list->gridModel() : nullptr;
-    const QModelIndex i = m_list ? m_list->currentIndex() : QModelIndex();
-    return model && i.isValid() ? model->value(i.row(), 0).toString() : QString();
+    return ListCurrentKey(m_list).toString();
 }
 
 void TFormGSP_YHJH_Add::LoadPlan(const QString &number)
@@ -314,16 +291,11 @@ void TFormGSP_YHJH_Add::pickDevices()
 {
     if (m_plan.audited() || needsDepartment())
         return;
-    TChoiceSP_KC context;
-    context.DeptCode = m_plan.header.text(0, u"BMBM");
-    QStringList codes;
-    if (!ChooseGoodsInStock(context, codes))
-        return;
-    for (const QString &code : std::as_const(codes)) {
+    PickStockLineDevices(m_plan.header.text(0, u"BMBM"), [this](const QString &code) {
         StockLineConditions c;
         c.device = code;
         addStock(c, false);
-    }
+    });
 }
 
 void TFormGSP_YHJH_Add::btGetDataClick()

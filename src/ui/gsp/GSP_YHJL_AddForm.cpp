@@ -79,16 +79,7 @@ TFormGSP_YHJL_Add::TFormGSP_YHJL_Add(Connection &db, DataGrid *list, QWidget *ow
     auto *main = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     main->addLayout(top);
-    DBLookupComboboxEh_BM = new QComboBox(this);
-    DBLookupComboboxEh_BM->setObjectName(QStringLiteral("DBLookupComboboxEh_BM"));
-    DBLookupComboboxEh_BM->addItem(QString(), QString());
-    try {
-        const RowSet depts = OpenDepartmentList(m_db, CurrentLogin(), true, true, false);
-        for (int r = 0; r < depts.rowCount(); ++r)
-            DBLookupComboboxEh_BM->addItem(depts.text(r, u"MC"), depts.text(r, u"BM"));
-    } catch (const DbError &) {
-        // Without departments the save asks for one.
-    }
+    DBLookupComboboxEh_BM = AddEntryDepartmentBox(this, m_db, QStringLiteral("DBLookupComboboxEh_BM"));
     DateTimePicker_RQ = new QDateEdit(this);
     DateTimePicker_RQ->setObjectName(QStringLiteral("DateTimePicker_RQ"));
     DateTimePicker_RQ->setDisplayFormat(kDateFormat);
@@ -136,25 +127,12 @@ TFormGSP_YHJL_Add::TFormGSP_YHJL_Add(Connection &db, DataGrid *list, QWidget *ow
     connect(DBGridEh1, &DataGrid::editButtonClicked, this, [this] { pickDevices(); });
     main->addWidget(DBGridEh1, 1);
 
-    auto *buttons = new QHBoxLayout;
-    m_prior = new QPushButton(QStringLiteral("上移(&U)"), this);
-    m_prior->setObjectName(QStringLiteral("btPrior"));
-    m_next = new QPushButton(QStringLiteral("下移(&D)"), this);
-    m_next->setObjectName(QStringLiteral("btNext"));
-    auto *save = new QPushButton(QStringLiteral("保存(&S)"), this);
-    save->setObjectName(QStringLiteral("btSave"));
-    auto *exitButton = new QPushButton(QStringLiteral("退出(&E)"), this);
-    exitButton->setObjectName(QStringLiteral("btExit"));
-    for (QPushButton *b : {m_prior, m_next, save, exitButton}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    buttons->insertStretch(2);
-    main->addLayout(buttons);
+    const EntryButtons buttons = AddEntryButtons(this, main);
+    m_prior = buttons.prior;
+    m_next = buttons.next;
     connect(m_prior, &QPushButton::clicked, this, [this] { step(QStringLiteral("P")); });
     connect(m_next, &QPushButton::clicked, this, [this] { step(QStringLiteral("N")); });
-    connect(save, &QPushButton::clicked, this, [this] { btSaveClick(); });
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(buttons.save, &QPushButton::clicked, this, [this] { btSaveClick(); });
     connect(DBLookupComboboxEh_BM, &QComboBox::currentIndexChanged, this, [this] { m_modified = true; });
     connect(DateTimePicker_RQ, &QDateEdit::dateChanged, this, [this] { m_modified = true; });
 
@@ -167,9 +145,7 @@ TFormGSP_YHJL_Add::~TFormGSP_YHJL_Add() = default;
 
 long long TFormGSP_YHJL_Add::listId() const
 {
-    GridModel *model = m_list ? m_list->gridModel() : nullptr;
-    const QModelIndex i = m_list ? m_list->currentIndex() : QModelIndex();
-    return model && i.isValid() ? model->value(i.row(), 0).toLongLong() : 0;
+    return ListCurrentKey(m_list).toLongLong();
 }
 
 QString TFormGSP_YHJL_Add::dept() const
@@ -247,16 +223,11 @@ void TFormGSP_YHJL_Add::pickDevices()
 {
     if (needsDepartment())
         return;
-    TChoiceSP_KC context;
-    context.DeptCode = dept();
-    QStringList codes;
-    if (!ChooseGoodsInStock(context, codes))
-        return;
-    for (const QString &code : std::as_const(codes)) {
+    PickStockLineDevices(dept(), [this](const QString &code) {
         StockLineConditions c;
         c.device = code;
         addFromConditions(c, false);
-    }
+    });
 }
 
 void TFormGSP_YHJL_Add::btGetDataClick()

@@ -6,6 +6,7 @@
 #include "services/ListRoutines.h"
 #include "sql/Connection.h"
 #include "ui/kit/FormRoutines.h"
+#include "ui/kit/PickerOpeners.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,6 +100,17 @@ QString LookupStockLineDevice(Connection &db, const QString &dept, const QString
     if (found.rowCount() > 1 && PickGoodsFromList(found, row))
         return {};
     return found.text(row, u"BM");
+}
+
+void PickStockLineDevices(const QString &dept, const std::function<void(const QString &device)> &add)
+{
+    TChoiceSP_KC context;
+    context.DeptCode = dept;
+    QStringList codes;
+    if (!ChooseGoodsInStock(context, codes))
+        return;
+    for (const QString &code : std::as_const(codes))
+        add(code);
 }
 
 } // namespace meddesk

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
@@ -46,5 +48,7 @@ private:
 // The device a line's typed text names (FindStockLineDevices): none warns "无符合条件的器械！",
 // several go through the pick list. Empty when nothing was taken.
 QString LookupStockLineDevice(Connection &db, const QString &dept, const QString &text);
+// The devices picked from the department's stock (ChooseGoodsInStock), each handed to `add` in turn.
+void PickStockLineDevices(const QString &dept, const std::function<void(const QString &device)> &add);
 
 } // namespace meddesk
