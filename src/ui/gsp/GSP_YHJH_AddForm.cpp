@@ -15,6 +15,11 @@
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
 #include "ui/kit/PickerOpeners.h"
+#include "services/PrintVariables.h"
+#include "ui/kit/DocumentWindow.h"
+#include "ui/kit/PrintFormatChooser.h"
+#include "ui/kit/PrintRenderer.h"
+#include "ui/kit/PrintTable.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -161,7 +166,18 @@ TFormGSP_YHJH_Add::TFormGSP_YHJH_Add(Connection &db, DataGrid *list, QWidget *ow
     m_notOk->setObjectName(QStringLiteral("btNotOK"));
     auto *remind = new QPushButton(QStringLiteral("提醒设置(&R)"), this);
     remind->setObjectName(QStringLiteral("btRemind"));
-    const EntryButtons buttons = AddEntryButtons(this, main, {m_ok, m_notOk, remind});
+    auto *print = new QPushButton(QStringLiteral("打印(&P)"), this);
+    print->setObjectName(QStringLiteral("btPrint"));
+    auto *format = new QPushButton(QStringLiteral("格式(&F)"), this);
+    format->setObjectName(QStringLiteral("btFormat"));
+    connect(print, &QPushButton::clicked, this, &TFormGSP_YHJH_Add::btPrintClick);
+    connect(format, &QPushButton::clicked, this, &TFormGSP_YHJH_Add::btFormatClick);
+    const EntryButtons buttons = AddEntryButtons(this, main, {print, format, m_ok, m_notOk, remind});
+    try {
+        m_format = GspPrintFormatFile(m_db, QStringLiteral("QXYHJH"), PrintUserFromLogin(CurrentLogin()));
+    } catch (const std::exception &) {
+        m_format = {};
+    }
     m_prior = buttons.prior;
     m_next = buttons.next;
     m_save = buttons.save;
@@ -355,6 +371,36 @@ void TFormGSP_YHJH_Add::btOKClick(bool audit)
     ApplyAuditState();
     ShowMessageBox((audit ? QStringLiteral("审核通过") : QStringLiteral("取消审核")) + QStringLiteral("成功！"),
                    kPromptCaptionColon, mb::Information);
+}
+
+void TFormGSP_YHJH_Add::btPrintClick()
+{
+    if (m_plan.header.isEmpty() || (!m_plan.audited() && !SavePlan(true)))
+        return;
+    const QString title = QStringLiteral("养护计划单");
+    if (m_format.file.isEmpty()) {
+        PrintTableSpec table;
+        table.title = title;
+        table.pageFooter = QStringLiteral("制表日期：") + DateText(CurrentLogin().WorkingDate);
+        table.landscape = true;
+        PrintTable(this, table, *DBGridEh1);
+        return;
+    }
+    if (!PrintDocument(this, m_db, m_format, m_plan.header, m_plan.lines, title, Decimal(),
+                       PrintContextFromLogin(CurrentLogin())))
+        return;
+    if (!m_format.preview)
+        ShowMessageBox(kPrintDoneText, kPromptCaptionColon, mb::Information);
+}
+
+void TFormGSP_YHJH_Add::btFormatClick()
+{
+    ShowPrintFormatSetup(this, m_db, QStringLiteral("GSP"), QStringLiteral("QXYHJH"), PrintUserFromLogin(CurrentLogin()));
+    try {
+        m_format = GspPrintFormatFile(m_db, QStringLiteral("QXYHJH"), PrintUserFromLogin(CurrentLogin()));
+    } catch (const std::exception &) {
+        m_format = {};
+    }
 }
 
 void TFormGSP_YHJH_Add::step(const QString &direction)

@@ -2,6 +2,7 @@
 
 #include "gsp/MaintenancePlans.h"
 #include "gsp/StockLines.h"
+#include "services/PrintFormatResolver.h"
 
 #include <QDialog>
 
@@ -37,6 +38,9 @@ public:
     void btGetDataClick();
     bool SavePlan(bool silent);
     void btOKClick(bool audit);
+    // 打印: saved silently first; the plan's GSP format "QXYHJH", else its lines as a table.
+    void btPrintClick();
+    void btFormatClick();
 
     const MaintenancePlan &plan() const { return m_plan; }
     GridModel *lineModel() const { return m_model; }
@@ -75,6 +79,7 @@ private:
     QPushButton *m_save = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_notOk = nullptr;
+    ResolvedPrintFormat m_format;
 };
 
 } // namespace meddesk
