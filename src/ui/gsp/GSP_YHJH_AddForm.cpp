@@ -159,6 +159,36 @@ TFormGSP_YHJH_Add::TFormGSP_YHJH_Add(Connection &db, DataGrid *list, QWidget *ow
     DBGridEh1->setGridModel(m_model);
     connect(DBGridEh1, &DataGrid::editButtonClicked, this, [this] { pickDevices(); });
     main->addWidget(DBGridEh1, 1);
+    auto *lineButtons = new QHBoxLayout;
+    auto *addLine = new QPushButton(QStringLiteral("增加"), this);
+    addLine->setObjectName(QStringLiteral("btAddLine"));
+    auto *deleteLine = new QPushButton(QStringLiteral("删除"), this);
+    deleteLine->setObjectName(QStringLiteral("btDeleteLine"));
+    for (QPushButton *b : {addLine, deleteLine}) {
+        b->setAutoDefault(false);
+        lineButtons->addWidget(b);
+    }
+    lineButtons->addStretch();
+    main->addLayout(lineButtons);
+    // An audited plan's lines are neither added nor removed.
+    connect(addLine, &QPushButton::clicked, this, [this] {
+        if (m_plan.audited())
+            return;
+        m_plan.lines.appendRow();
+        m_plan.lines.setValue(m_plan.lines.rowCount() - 1, u"XH", m_plan.lines.rowCount());
+        m_model->rowsUpdated();
+        m_modified = true;
+        DBGridEh1->setCurrentIndex(m_model->index(m_model->rowCount() - 1, m_model->columnOf(QStringLiteral("SPBM"))));
+    });
+    connect(deleteLine, &QPushButton::clicked, this, [this] {
+        const QModelIndex current = DBGridEh1->currentIndex();
+        const int row = current.isValid() ? m_model->sourceRow(current.row()) : -1;
+        if (m_plan.audited() || row < 0)
+            return;
+        m_plan.lines.removeRow(row);
+        m_model->rowsReset();
+        m_modified = true;
+    });
 
     m_ok = new QPushButton(QStringLiteral("审核通过(&T)"), this);
     m_ok->setObjectName(QStringLiteral("btOK"));

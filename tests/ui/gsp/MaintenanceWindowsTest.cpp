@@ -120,6 +120,11 @@ void MaintenanceWindowsTest::thePlanEditorFillsAndAppendsFromATypedDevice()
     QCOMPARE(lines->rowCount(), 4);
     QCOMPARE(lines->value(0, code).toString(), QStringLiteral("A001"));
 
+    click(d, "btAddLine");
+    QCOMPARE(lines->rowCount(), 5);
+    click(d, "btDeleteLine"); // the new empty line again
+    QCOMPARE(lines->rowCount(), 4);
+
     click(d, "btSave");
     QCOMPARE(said.texts.last(), QStringLiteral("保存成功！"));
     QCOMPARE(m_fx.db().scalar(QStringLiteral("select count(*) from GSP_YHJH_MX where ID = ?"), {d.savedNumber()}).toInt(), 4);
@@ -128,6 +133,7 @@ void MaintenanceWindowsTest::thePlanEditorFillsAndAppendsFromATypedDevice()
     QVERIFY(!d.findChild<QPushButton *>(QStringLiteral("btSave"))->isEnabled());
     QVERIFY(d.findChild<QPushButton *>(QStringLiteral("btNotOK"))->isEnabled());
     lines->setData(lines->index(0, code), QStringLiteral("A001")); // an audited plan takes no lines
+    click(d, "btDeleteLine");
     QCOMPARE(lines->rowCount(), 4);
     d.close();
 }
