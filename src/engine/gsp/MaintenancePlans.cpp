@@ -4,6 +4,7 @@
 #include "context/LoginContext.h"
 #include "documents/DocumentService.h"
 #include "gsp/Registers.h"
+#include "gsp/StockLines.h"
 #include "services/DocNumbers.h"
 #include "services/ServiceError.h"
 #include "sql/Catalogue.h"
@@ -82,22 +83,7 @@ MaintenancePlan LoadMaintenancePlan(Connection &db, const LoginContext &ctx, con
 
 int AddMaintenancePlanLines(MaintenancePlan &plan, int current, const RowSet &stock)
 {
-    int first = -1;
-    for (int s = 0; s < stock.rowCount(); ++s) {
-        int row = current;
-        if (row < 0 || row >= plan.lines.rowCount() || !plan.lines.text(row, u"SPBM").isEmpty()) {
-            plan.lines.appendRow();
-            row = plan.lines.rowCount() - 1;
-            plan.lines.setValue(row, u"XH", plan.lines.rowCount());
-        }
-        for (const QString &c : lineColumns())
-            if (c != u"XH" && stock.hasColumn(c))
-                plan.lines.setValue(row, c, stock.value(s, c));
-        if (first < 0)
-            first = row;
-        current = row;
-    }
-    return first;
+    return FillStockLines(plan.lines, current, stock);
 }
 
 QString FailingMaintenancePlanCheck(const MaintenancePlan &plan)

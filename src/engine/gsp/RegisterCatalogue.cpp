@@ -4,6 +4,7 @@
 #include "gsp/DocumentRegisters.h"
 #include "gsp/ChangeRequests.h"
 #include "gsp/MaintenancePlans.h"
+#include "gsp/MaintenanceRecords.h"
 #include "gsp/Notices.h"
 
 namespace meddesk {
@@ -610,7 +611,7 @@ QList<RegisterDef> build()
     // The data-change request log and its approval window; the request editor writes them.
     all << ChangeLogDef() << ChangeApprovalDef();
     // The maintenance plans, listed as a register; their editor writes header and lines.
-    all << MaintenancePlanListDef();
+    all << MaintenancePlanListDef() << MaintenanceRecordListDef();
     return all;
 }
 

@@ -49,6 +49,29 @@ RowSet StockBatchLines(Connection &db, const QString &dept, const StockLineCondi
                      where.params);
 }
 
+int FillStockLines(RowSet &lines, int current, const RowSet &stock, const QList<std::pair<QString, QVariant>> &defaults)
+{
+    int first = -1;
+    for (int s = 0; s < stock.rowCount(); ++s) {
+        int row = current;
+        if (row < 0 || row >= lines.rowCount() || !lines.text(row, u"SPBM").isEmpty()) {
+            lines.appendRow();
+            row = lines.rowCount() - 1;
+            if (lines.hasColumn(u"XH"))
+                lines.setValue(row, u"XH", lines.rowCount());
+        }
+        for (const RowSetColumn &c : lines.columns())
+            if (c.name != u"XH" && c.name != u"ID" && stock.hasColumn(c.name))
+                lines.setValue(row, c.name, stock.value(s, c.name));
+        for (const auto &[column, value] : defaults)
+            lines.setValue(row, column, value);
+        if (first < 0)
+            first = row;
+        current = row;
+    }
+    return first;
+}
+
 RowSet FindStockLineDevices(Connection &db, const QString &dept, const QString &text)
 {
     return db.select(QStringLiteral("select S.*, (select sum(K.KCSL) from KC_KCDTB K where K.SPBM = S.BM and K.BMBM = ?) "

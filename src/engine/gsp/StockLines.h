@@ -5,7 +5,11 @@
 #include <QDate>
 #include <QString>
 
+#include <QList>
+#include <QVariant>
+
 #include <optional>
+#include <utility>
 
 namespace meddesk {
 
@@ -32,6 +36,12 @@ bool StockLineDays(bool ticked, const QString &text, std::optional<int> &days);
 // stock row's supplier DWMC), KCSL of the stock row. `today` is the database's date; day counts
 // are whole days (the time of day does not count) alike on both kinds.
 RowSet StockBatchLines(Connection &db, const QString &dept, const StockLineConditions &conditions, const QDate &today);
+
+// Lines from stock rows: each row fills the current line while it holds no device (SPBM), else a
+// line is appended (its XH, where the lines have one, the new count); the columns the two share
+// are copied and `defaults` set. The first line filled, -1 without rows.
+int FillStockLines(RowSet &lines, int current, const RowSet &stock,
+                   const QList<std::pair<QString, QVariant>> &defaults = {});
 
 // The devices in use a typed line text finds (barcode or code equal, pinyin containing it), each
 // with KCSL, the department's total stock; by category and code.

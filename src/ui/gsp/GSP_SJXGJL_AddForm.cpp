@@ -128,16 +128,7 @@ TFormGSP_SJXGJL_Add::TFormGSP_SJXGJL_Add(Connection &db, DataGrid *list, QWidget
 
     auto *common = new QGridLayout;
     main->addLayout(common);
-    DBLookupComboboxEh_CK = new QComboBox(this);
-    DBLookupComboboxEh_CK->setObjectName(QStringLiteral("DBLookupComboboxEh_CK"));
-    DBLookupComboboxEh_CK->addItem(QString(), QString());
-    try {
-        const RowSet depts = OpenDepartmentList(m_db, CurrentLogin(), true, true, false);
-        for (int r = 0; r < depts.rowCount(); ++r)
-            DBLookupComboboxEh_CK->addItem(depts.text(r, u"MC"), depts.text(r, u"BM"));
-    } catch (const DbError &) {
-        // The box stays empty; the save then asks for a department.
-    }
+    DBLookupComboboxEh_CK = AddEntryDepartmentBox(this, m_db, QStringLiteral("DBLookupComboboxEh_CK"));
     connect(DBLookupComboboxEh_CK, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (m_showing)
             return;
@@ -191,25 +182,13 @@ TFormGSP_SJXGJL_Add::TFormGSP_SJXGJL_Add(Connection &db, DataGrid *list, QWidget
     }
     common->addWidget(DBCheckBox1, 3, 0, 1, 4);
 
-    auto *buttons = new QHBoxLayout;
-    m_prior = new QPushButton(QStringLiteral("上移(&U)"), this);
-    m_prior->setObjectName(QStringLiteral("btPrior"));
-    m_next = new QPushButton(QStringLiteral("下移(&D)"), this);
-    m_next->setObjectName(QStringLiteral("btNext"));
-    m_save = new QPushButton(QStringLiteral("保存(&S)"), this);
-    m_save->setObjectName(QStringLiteral("btSave"));
-    auto *exitButton = new QPushButton(QStringLiteral("退出(&E)"), this);
-    exitButton->setObjectName(QStringLiteral("btExit"));
-    for (QPushButton *b : {m_prior, m_next, m_save, exitButton}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    buttons->insertStretch(2);
-    main->addLayout(buttons);
+    const EntryButtons buttons = AddEntryButtons(this, main);
+    m_prior = buttons.prior;
+    m_next = buttons.next;
+    m_save = buttons.save;
     connect(m_prior, &QPushButton::clicked, this, [this] { step(QStringLiteral("P")); });
     connect(m_next, &QPushButton::clicked, this, [this] { step(QStringLiteral("N")); });
     connect(m_save, &QPushButton::clicked, this, [this] { btSaveClick(); });
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::close);
 
     StepRecord(m_prior, m_next, m_list, QString());
     LoadRecord(m_list ? listId() : 0);
@@ -217,9 +196,7 @@ TFormGSP_SJXGJL_Add::TFormGSP_SJXGJL_Add(Connection &db, DataGrid *list, QWidget
 
 long long TFormGSP_SJXGJL_Add::listId() const
 {
-    GridModel *model = m_list ? m_list->gridModel() : nullptr;
-    const QModelIndex i = m_list ? m_list->currentIndex() : QModelIndex();
-    return model && i.isValid() ? model->value(i.row(), 0).toLongLong() : 0;
+    return ListCurrentKey(m_list).toLongLong();
 }
 
 int TFormGSP_SJXGJL_Add::typeIndex() const

@@ -2,20 +2,24 @@
 
 #include "base/DateText.h"
 #include "base/MessageRoutines.h"
-#include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
 #include "documents/purchase/PurchaseOrderSuggestions.h"
 #include "gsp/StockLines.h"
-#include "master/CodeLookups.h"
 #include "services/ListRoutines.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
 #include "ui/gsp/GSP_ConifgForm.h"
+#include "ui/gsp/StockLinePanel.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
 #include "ui/kit/PickerOpeners.h"
+#include "services/PrintVariables.h"
+#include "ui/kit/DocumentWindow.h"
+#include "ui/kit/PrintFormatChooser.h"
+#include "ui/kit/PrintRenderer.h"
+#include "ui/kit/PrintTable.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -101,17 +105,8 @@ TFormGSP_YHJH_Add::TFormGSP_YHJH_Add(Connection &db, DataGrid *list, QWidget *ow
         if (!m_showing)
             m_modified = true;
     });
-    DBLookupComboboxEh_BM = new QComboBox(this);
-    DBLookupComboboxEh_BM->setObjectName(QStringLiteral("DBLookupComboboxEh_BM"));
+    DBLookupComboboxEh_BM = AddEntryDepartmentBox(this, m_db, QStringLiteral("DBLookupComboboxEh_BM"));
     DBLookupComboboxEh_BM->setProperty("Tag", kLockTag);
-    DBLookupComboboxEh_BM->addItem(QString(), QString());
-    try {
-        const RowSet depts = OpenDepartmentList(m_db, CurrentLogin(), true, true, false);
-        for (int r = 0; r < depts.rowCount(); ++r)
-            DBLookupComboboxEh_BM->addItem(depts.text(r, u"MC"), depts.text(r, u"BM"));
-    } catch (const DbError &) {
-        // Without departments the save asks for one.
-    }
     connect(DBLookupComboboxEh_BM, &QComboBox::currentIndexChanged, this, &TFormGSP_YHJH_Add::departmentChosen);
     DBEdit_JHSM = new QLineEdit(this);
     DBEdit_JHSM->setObjectName(QStringLiteral("DBEdit_JHSM"));
@@ -137,42 +132,8 @@ TFormGSP_YHJH_Add::TFormGSP_YHJH_Add(Connection &db, DataGrid *list, QWidget *ow
         header->addWidget(boxes[i].second, i / 3, (i % 3) * 2 + 1);
     }
 
-    Panel_Limit = new QWidget(this);
-    Panel_Limit->setObjectName(QStringLiteral("Panel_Limit"));
-    auto *limit = new QHBoxLayout(Panel_Limit);
-    CheckBox1 = new QCheckBox(QStringLiteral("重点养护器械"), Panel_Limit);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox2 = new QCheckBox(QStringLiteral("拆零器械"), Panel_Limit);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox3 = new QCheckBox(QStringLiteral("距离过期天数小于"), Panel_Limit);
-    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-    Edit_GQTS = new QLineEdit(DefaultIni().readString(QStringLiteral("YHJH"), QStringLiteral("GQTS"), QStringLiteral("30")),
-                              Panel_Limit);
-    Edit_GQTS->setObjectName(QStringLiteral("Edit_GQTS"));
-    CheckBox4 = new QCheckBox(QStringLiteral("在库时间天数大于"), Panel_Limit);
-    CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
-    Edit_ZKTS = new QLineEdit(DefaultIni().readString(QStringLiteral("YHJH"), QStringLiteral("ZKTS"), QStringLiteral("90")),
-                              Panel_Limit);
-    Edit_ZKTS->setObjectName(QStringLiteral("Edit_ZKTS"));
-    DBLookupComboboxEh_LB = new QComboBox(Panel_Limit);
-    DBLookupComboboxEh_LB->setObjectName(QStringLiteral("DBLookupComboboxEh_LB"));
-    DBLookupComboboxEh_LB->setProperty("Tag", kLockTag);
-    try {
-        RowSet categories = DeviceCategoriesInUse(m_db);
-        IndentByLevel(categories, true);
-        for (int r = 0; r < categories.rowCount(); ++r)
-            DBLookupComboboxEh_LB->addItem(categories.text(r, u"MC"), categories.text(r, u"BM"));
-    } catch (const DbError &) {
-        DBLookupComboboxEh_LB->addItem(QStringLiteral("全部"), QStringLiteral("%"));
-    }
-    auto *getData = new QPushButton(QStringLiteral("根据条件自动生成养护计划(&T)"), Panel_Limit);
-    getData->setObjectName(QStringLiteral("btGetData"));
-    getData->setAutoDefault(false);
-    connect(getData, &QPushButton::clicked, this, &TFormGSP_YHJH_Add::btGetDataClick);
-    for (QWidget *w : std::initializer_list<QWidget *>{CheckBox1, CheckBox2, CheckBox3, Edit_GQTS, CheckBox4, Edit_ZKTS,
-                                                       new QLabel(QStringLiteral("器械类别："), Panel_Limit),
-                                                       DBLookupComboboxEh_LB, getData})
-        limit->addWidget(w);
+    Panel_Limit = new StockLinePanel(m_db, QStringLiteral("YHJH"), QStringLiteral("根据条件自动生成养护计划(&T)"), this);
+    connect(Panel_Limit->generateButton(), &QPushButton::clicked, this, &TFormGSP_YHJH_Add::btGetDataClick);
     main->addWidget(Panel_Limit);
 
     DBGridEh1 = new DataGrid(this);
@@ -198,35 +159,64 @@ TFormGSP_YHJH_Add::TFormGSP_YHJH_Add(Connection &db, DataGrid *list, QWidget *ow
     DBGridEh1->setGridModel(m_model);
     connect(DBGridEh1, &DataGrid::editButtonClicked, this, [this] { pickDevices(); });
     main->addWidget(DBGridEh1, 1);
+    auto *lineButtons = new QHBoxLayout;
+    auto *addLine = new QPushButton(QStringLiteral("增加"), this);
+    addLine->setObjectName(QStringLiteral("btAddLine"));
+    auto *deleteLine = new QPushButton(QStringLiteral("删除"), this);
+    deleteLine->setObjectName(QStringLiteral("btDeleteLine"));
+    for (QPushButton *b : {addLine, deleteLine}) {
+        b->setAutoDefault(false);
+        lineButtons->addWidget(b);
+    }
+    lineButtons->addStretch();
+    main->addLayout(lineButtons);
+    // An audited plan's lines are neither added nor removed.
+    connect(addLine, &QPushButton::clicked, this, [this] {
+        if (m_plan.audited())
+            return;
+        m_plan.lines.appendRow();
+        m_plan.lines.setValue(m_plan.lines.rowCount() - 1, u"XH", m_plan.lines.rowCount());
+        m_model->rowsUpdated();
+        m_modified = true;
+        DBGridEh1->setCurrentIndex(m_model->index(m_model->rowCount() - 1, m_model->columnOf(QStringLiteral("SPBM"))));
+    });
+    connect(deleteLine, &QPushButton::clicked, this, [this] {
+        const QModelIndex current = DBGridEh1->currentIndex();
+        const int row = current.isValid() ? m_model->sourceRow(current.row()) : -1;
+        if (m_plan.audited() || row < 0)
+            return;
+        m_plan.lines.removeRow(row);
+        m_model->rowsReset();
+        m_modified = true;
+    });
 
-    auto *buttons = new QHBoxLayout;
-    m_prior = new QPushButton(QStringLiteral("上移(&U)"), this);
-    m_prior->setObjectName(QStringLiteral("btPrior"));
-    m_next = new QPushButton(QStringLiteral("下移(&D)"), this);
-    m_next->setObjectName(QStringLiteral("btNext"));
-    m_save = new QPushButton(QStringLiteral("保存(&S)"), this);
-    m_save->setObjectName(QStringLiteral("btSave"));
     m_ok = new QPushButton(QStringLiteral("审核通过(&T)"), this);
     m_ok->setObjectName(QStringLiteral("btOK"));
     m_notOk = new QPushButton(QStringLiteral("取消审核(&Q)"), this);
     m_notOk->setObjectName(QStringLiteral("btNotOK"));
     auto *remind = new QPushButton(QStringLiteral("提醒设置(&R)"), this);
     remind->setObjectName(QStringLiteral("btRemind"));
-    auto *exitButton = new QPushButton(QStringLiteral("退出(&E)"), this);
-    exitButton->setObjectName(QStringLiteral("btExit"));
-    for (QPushButton *b : {m_prior, m_next, m_save, m_ok, m_notOk, remind, exitButton}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
+    auto *print = new QPushButton(QStringLiteral("打印(&P)"), this);
+    print->setObjectName(QStringLiteral("btPrint"));
+    auto *format = new QPushButton(QStringLiteral("格式(&F)"), this);
+    format->setObjectName(QStringLiteral("btFormat"));
+    connect(print, &QPushButton::clicked, this, &TFormGSP_YHJH_Add::btPrintClick);
+    connect(format, &QPushButton::clicked, this, &TFormGSP_YHJH_Add::btFormatClick);
+    const EntryButtons buttons = AddEntryButtons(this, main, {print, format, m_ok, m_notOk, remind});
+    try {
+        m_format = GspPrintFormatFile(m_db, QStringLiteral("QXYHJH"), PrintUserFromLogin(CurrentLogin()));
+    } catch (const std::exception &) {
+        m_format = {};
     }
-    buttons->insertStretch(2);
-    main->addLayout(buttons);
+    m_prior = buttons.prior;
+    m_next = buttons.next;
+    m_save = buttons.save;
     connect(m_prior, &QPushButton::clicked, this, [this] { step(QStringLiteral("P")); });
     connect(m_next, &QPushButton::clicked, this, [this] { step(QStringLiteral("N")); });
     connect(m_save, &QPushButton::clicked, this, [this] { SavePlan(false); });
     connect(m_ok, &QPushButton::clicked, this, [this] { btOKClick(true); });
     connect(m_notOk, &QPushButton::clicked, this, [this] { btOKClick(false); });
     connect(remind, &QPushButton::clicked, this, [this] { TFormGSP_Conifg(this).exec(); });
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::close);
 
     StepRecord(m_prior, m_next, m_list, QString());
     QString number = listNumber();
@@ -244,9 +234,7 @@ TFormGSP_YHJH_Add::~TFormGSP_YHJH_Add() = default;
 
 QString TFormGSP_YHJH_Add::listNumber() const
 {
-    GridModel *model = m_list ? m_list->gridModel() : nullptr;
-    const QModelIndex i = m_list ? m_list->currentIndex() : QModelIndex();
-    return model && i.isValid() ? model->value(i.row(), 0).toString() : QString();
+    return ListCurrentKey(m_list).toString();
 }
 
 void TFormGSP_YHJH_Add::LoadPlan(const QString &number)
@@ -282,6 +270,7 @@ void TFormGSP_YHJH_Add::ApplyAuditState()
     m_ok->setEnabled(!audited);
     m_notOk->setEnabled(audited);
     EnableEditControls(this, !audited, kLockTag);
+    Panel_Limit->setCategoryEnabled(!audited);
     m_model->updateColumn(m_model->columnOf(QStringLiteral("SPBM")), [audited](GridColumn &c) { c.readOnly = audited; });
     DBEdit_SHR->setText(m_plan.header.text(0, u"SHR"));
 }
@@ -323,7 +312,7 @@ void TFormGSP_YHJH_Add::addStock(const StockLineConditions &conditions, bool gen
     }
     const QModelIndex current = DBGridEh1->currentIndex();
     const int row = current.isValid() ? m_model->sourceRow(current.row()) : -1;
-    const int first = AddMaintenancePlanLines(m_plan, generated ? -1 : row, stock);
+    const int first = AddMaintenancePlanLines(m_plan, row, stock);
     m_model->rowsUpdated();
     m_modified = true;
     const int column = m_model->columnOf(QStringLiteral("SPBM"));
@@ -334,22 +323,11 @@ bool TFormGSP_YHJH_Add::typeDevice(const QString &text)
 {
     if (text.isEmpty() || m_plan.audited() || needsDepartment())
         return false;
-    RowSet found;
-    try {
-        found = FindStockLineDevices(m_db, m_plan.header.text(0, u"BMBM"), text);
-    } catch (const DbError &e) {
-        ShowErrorBox(QStringLiteral("查询失败！"), e.message());
-        return false;
-    }
-    if (found.isEmpty()) {
-        ShowMessageBox(QStringLiteral("无符合条件的器械！"), kPromptCaptionColon, mb::Warning);
-        return false;
-    }
-    int row = 0;
-    if (found.rowCount() > 1 && PickGoodsFromList(found, row))
+    const QString device = LookupStockLineDevice(m_db, m_plan.header.text(0, u"BMBM"), text);
+    if (device.isEmpty())
         return false;
     StockLineConditions c;
-    c.device = found.text(row, u"BM");
+    c.device = device;
     const int before = m_plan.lines.rowCount();
     addStock(c, false);
     return m_plan.lines.rowCount() != before || !m_plan.lines.text(0, u"SPBM").isEmpty();
@@ -359,16 +337,11 @@ void TFormGSP_YHJH_Add::pickDevices()
 {
     if (m_plan.audited() || needsDepartment())
         return;
-    TChoiceSP_KC context;
-    context.DeptCode = m_plan.header.text(0, u"BMBM");
-    QStringList codes;
-    if (!ChooseGoodsInStock(context, codes))
-        return;
-    for (const QString &code : std::as_const(codes)) {
+    PickStockLineDevices(m_plan.header.text(0, u"BMBM"), [this](const QString &code) {
         StockLineConditions c;
         c.device = code;
         addStock(c, false);
-    }
+    });
 }
 
 void TFormGSP_YHJH_Add::btGetDataClick()
@@ -376,12 +349,8 @@ void TFormGSP_YHJH_Add::btGetDataClick()
     if (!m_plan.isNew || m_plan.audited() || needsDepartment())
         return;
     StockLineConditions c;
-    c.category = DBLookupComboboxEh_LB->currentData().toString();
-    c.keyVarieties = CheckBox1->isChecked();
-    c.splitParts = CheckBox2->isChecked();
     // A ticked day box without an integer ends the generation silently.
-    if (!StockLineDays(CheckBox3->isChecked(), Edit_GQTS->text(), c.expiryDays)
-        || !StockLineDays(CheckBox4->isChecked(), Edit_ZKTS->text(), c.stockDays))
+    if (!Panel_Limit->conditions(c))
         return;
     addStock(c, true);
 }
@@ -434,6 +403,36 @@ void TFormGSP_YHJH_Add::btOKClick(bool audit)
                    kPromptCaptionColon, mb::Information);
 }
 
+void TFormGSP_YHJH_Add::btPrintClick()
+{
+    if (m_plan.header.isEmpty() || (!m_plan.audited() && !SavePlan(true)))
+        return;
+    const QString title = QStringLiteral("养护计划单");
+    if (m_format.file.isEmpty()) {
+        PrintTableSpec table;
+        table.title = title;
+        table.pageFooter = QStringLiteral("制表日期：") + DateText(CurrentLogin().WorkingDate);
+        table.landscape = true;
+        PrintTable(this, table, *DBGridEh1);
+        return;
+    }
+    if (!PrintDocument(this, m_db, m_format, m_plan.header, m_plan.lines, title, Decimal(),
+                       PrintContextFromLogin(CurrentLogin())))
+        return;
+    if (!m_format.preview)
+        ShowMessageBox(kPrintDoneText, kPromptCaptionColon, mb::Information);
+}
+
+void TFormGSP_YHJH_Add::btFormatClick()
+{
+    ShowPrintFormatSetup(this, m_db, QStringLiteral("GSP"), QStringLiteral("QXYHJH"), PrintUserFromLogin(CurrentLogin()));
+    try {
+        m_format = GspPrintFormatFile(m_db, QStringLiteral("QXYHJH"), PrintUserFromLogin(CurrentLogin()));
+    } catch (const std::exception &) {
+        m_format = {};
+    }
+}
+
 void TFormGSP_YHJH_Add::step(const QString &direction)
 {
     const bool unsaved = !m_plan.audited() && (m_modified || m_plan.isNew);
@@ -448,8 +447,7 @@ void TFormGSP_YHJH_Add::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    DefaultIni().writeString(QStringLiteral("YHJH"), QStringLiteral("GQTS"), Edit_GQTS->text());
-    DefaultIni().writeString(QStringLiteral("YHJH"), QStringLiteral("ZKTS"), Edit_ZKTS->text());
+    Panel_Limit->saveSettings();
     event->accept();
 }
 

@@ -2,6 +2,7 @@
 
 #include "gsp/MaintenancePlans.h"
 #include "gsp/StockLines.h"
+#include "services/PrintFormatResolver.h"
 
 #include <QDialog>
 
@@ -19,6 +20,7 @@ namespace meddesk {
 class Connection;
 class DataGrid;
 class GridModel;
+class StockLinePanel;
 
 // The maintenance plan editor "器械养护计划": a new plan (its number reserved) or the list's
 // current plan with 上移/下移. Lines come from the department's stock: typed into 器械编码, picked
@@ -36,6 +38,9 @@ public:
     void btGetDataClick();
     bool SavePlan(bool silent);
     void btOKClick(bool audit);
+    // 打印: saved silently first; the plan's GSP format "QXYHJH", else its lines as a table.
+    void btPrintClick();
+    void btFormatClick();
 
     const MaintenancePlan &plan() const { return m_plan; }
     GridModel *lineModel() const { return m_model; }
@@ -68,19 +73,13 @@ private:
     QLineEdit *DBEdit_SHR = nullptr;
     DataGrid *DBGridEh1 = nullptr;
     GridModel *m_model = nullptr;
-    QWidget *Panel_Limit = nullptr;
-    QCheckBox *CheckBox1 = nullptr;
-    QCheckBox *CheckBox2 = nullptr;
-    QCheckBox *CheckBox3 = nullptr;
-    QCheckBox *CheckBox4 = nullptr;
-    QLineEdit *Edit_GQTS = nullptr;
-    QLineEdit *Edit_ZKTS = nullptr;
-    QComboBox *DBLookupComboboxEh_LB = nullptr;
+    StockLinePanel *Panel_Limit = nullptr;
     QPushButton *m_prior = nullptr;
     QPushButton *m_next = nullptr;
     QPushButton *m_save = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_notOk = nullptr;
+    ResolvedPrintFormat m_format;
 };
 
 } // namespace meddesk

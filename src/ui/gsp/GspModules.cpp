@@ -10,6 +10,7 @@
 #include "ui/gsp/GSP_SJXGJL_AddForm.h"
 #include "ui/gsp/GSP_SJXGJL_AuditForm.h"
 #include "ui/gsp/GSP_YHJH_AddForm.h"
+#include "ui/gsp/GSP_YHJL_AddForm.h"
 #include "ui/kit/MdiChild.h"
 #include "ui/kit/RegisterListWindow.h"
 #include "ui/gsp/GSP_TSTZ_AddForm.h"
@@ -43,6 +44,11 @@ void RegisterGspModules()
         const auto dialog = TFormGSP_YHJH_Add::CreateForRecord(owner, list);
         dialog->exec();
         return dialog->savedNumber().isEmpty() ? QVariant() : QVariant(dialog->savedNumber());
+    });
+    RegisterListWindow::setOutsideEditor(QStringLiteral("YHJL"), [](QWidget *owner, DataGrid *list) {
+        const auto dialog = TFormGSP_YHJL_Add::CreateForRecord(owner, list);
+        dialog->exec();
+        return dialog->savedId() > 0 ? QVariant(dialog->savedId()) : QVariant();
     });
     for (const RegisterDef &def : RegisterDefs()) {
         const QStringList problems = CheckRegisterDef(def, Catalogue::builtIn());

@@ -20,6 +20,8 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QEventLoop>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPointer>
@@ -208,6 +210,53 @@ bool StepEntryRecord(QAbstractButton *prior, QAbstractButton *next, DataGrid *li
         model->fetchMore();
     StepRecord(prior, next, list, direction);
     return true;
+}
+
+QVariant ListCurrentKey(const DataGrid *list)
+{
+    GridModel *model = list ? list->gridModel() : nullptr;
+    const QModelIndex i = list ? list->currentIndex() : QModelIndex();
+    return model && i.isValid() ? model->value(i.row(), 0) : QVariant();
+}
+
+QComboBox *AddEntryDepartmentBox(QWidget *dialog, Connection &db, const QString &objectName)
+{
+    auto *box = new QComboBox(dialog);
+    box->setObjectName(objectName);
+    box->addItem(QString(), QString());
+    try {
+        const RowSet depts = OpenDepartmentList(db, CurrentLogin(), true, true, false);
+        for (int r = 0; r < depts.rowCount(); ++r)
+            box->addItem(depts.text(r, u"MC"), depts.text(r, u"BM"));
+    } catch (const DbError &) {
+        // Without departments the save asks for one.
+    }
+    return box;
+}
+
+EntryButtons AddEntryButtons(QDialog *dialog, QBoxLayout *layout, const QList<QPushButton *> &extra)
+{
+    auto *row = new QHBoxLayout;
+    auto button = [dialog, row](const char *name, const char *caption) {
+        auto *b = new QPushButton(QString::fromUtf8(caption), dialog);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        row->addWidget(b);
+        return b;
+    };
+    EntryButtons out;
+    out.prior = button("btPrior", "上移(&U)");
+    out.next = button("btNext", "下移(&D)");
+    row->addStretch();
+    out.save = button("btSave", "保存(&S)");
+    for (QPushButton *b : extra) {
+        b->setParent(dialog);
+        b->setAutoDefault(false);
+        row->addWidget(b);
+    }
+    QObject::connect(button("btExit", "退出(&E)"), &QPushButton::clicked, dialog, &QDialog::close);
+    layout->addLayout(row);
+    return out;
 }
 
 void ShowReadOnly(QWidget *window)

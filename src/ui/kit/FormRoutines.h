@@ -10,7 +10,10 @@
 
 class QAbstractButton;
 class QAbstractItemView;
+class QBoxLayout;
 class QComboBox;
+class QDialog;
+class QPushButton;
 class QWidget;
 
 namespace meddesk {
@@ -64,6 +67,22 @@ int StepRecord(QAbstractButton *prior, QAbstractButton *next, int row, int count
 // slice at its end. False when the dialog stays on its entry.
 bool StepEntryRecord(QAbstractButton *prior, QAbstractButton *next, DataGrid *list, const QString &direction,
                      bool unsaved, const std::function<bool()> &save);
+
+// The key (first column) of a list's current row; invalid without a list or row.
+QVariant ListCurrentKey(const DataGrid *list);
+
+// The entry dialog's department box: an empty first item, then the departments in use without
+// the sections ("科室") within the user's scope (code as item data).
+QComboBox *AddEntryDepartmentBox(QWidget *dialog, Connection &db, const QString &objectName);
+
+// The button row of an entry dialog: 上移(&U) btPrior, 下移(&D) btNext, a stretch, 保存(&S)
+// btSave, the extra buttons, 退出(&E) btExit (which closes the dialog).
+struct EntryButtons {
+    QPushButton *prior = nullptr;
+    QPushButton *next = nullptr;
+    QPushButton *save = nullptr;
+};
+EntryButtons AddEntryButtons(QDialog *dialog, QBoxLayout *layout, const QList<QPushButton *> &extra = {});
 
 // Turns a document window into a read-only viewer: a normal window centred on the main window
 // (a window framed in the MDI area stays framed); grids whose "Tag" is 0 or less become read-only

@@ -295,27 +295,13 @@ void RegisterEntryDialog::build()
         place(d.label, w);
     }
 
-    auto *buttons = new QHBoxLayout();
-    m_prior = new QPushButton(QStringLiteral("上移(&U)"), this);
-    m_prior->setObjectName(QStringLiteral("btPrior"));
-    m_next = new QPushButton(QStringLiteral("下移(&D)"), this);
-    m_next->setObjectName(QStringLiteral("btNext"));
-    m_save = new QPushButton(QStringLiteral("保存(&S)"), this);
-    m_save->setObjectName(QStringLiteral("btSave"));
-    auto *exitButton = new QPushButton(QStringLiteral("退出(&E)"), this);
-    exitButton->setObjectName(QStringLiteral("btExit"));
-    for (QPushButton *b : {m_prior, m_next, m_save, exitButton})
-        b->setAutoDefault(false);
-    buttons->addWidget(m_prior);
-    buttons->addWidget(m_next);
-    buttons->addStretch();
-    buttons->addWidget(m_save);
-    buttons->addWidget(exitButton);
-    main->addLayout(buttons);
+    const EntryButtons buttons = AddEntryButtons(this, main);
+    m_prior = buttons.prior;
+    m_next = buttons.next;
+    m_save = buttons.save;
     connect(m_prior, &QPushButton::clicked, this, [this] { step(QStringLiteral("P")); });
     connect(m_next, &QPushButton::clicked, this, [this] { step(QStringLiteral("N")); });
     connect(m_save, &QPushButton::clicked, this, [this] { btSaveClick(); });
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::close);
 }
 
 long long RegisterEntryDialog::listId() const

@@ -1,6 +1,7 @@
 // The maintenance plan: a new plan and its counter, lines filled from stock, the checks, the
 // renumbering save, audit and cancel, and the list's delete of header and lines.
 #include "gsp/MaintenancePlans.h"
+#include "gsp/MaintenanceRecords.h"
 
 #include "gsp/Registers.h"
 #include "gsp/StockLines.h"
@@ -99,6 +100,58 @@ TEST_P(MaintenancePlansTest, ChecksComeInOrderAndAnUntouchedPlanSavesItsEmptyLin
     MaintenancePlan untouched = LoadMaintenancePlan(db(), m_admin, number);
     SaveMaintenancePlan(db(), m_admin, untouched);
     EXPECT_EQ(count("GSP_YHJH_MX"), 1);
+}
+
+TEST_P(MaintenancePlansTest, RecordsComeFromAPlanAgainAndAgainAndTheSaveStampsEveryRow)
+{
+    // A marked device is never taken from stock by conditions, but is from a plan line.
+    db().execute(S("update BM_SP set BJ = '*' where BM = 'A1'"));
+    StockLineConditions marked;
+    marked.skipMarked = true;
+    EXPECT_TRUE(StockBatchLines(db(), S("01"), marked, QDate(2026, 3, 5)).isEmpty());
+
+    const QString number = NewMaintenancePlanNumber(db(), m_admin);
+    MaintenancePlan plan = LoadMaintenancePlan(db(), m_admin, number);
+    StockLineConditions device;
+    device.device = S("A1");
+    AddMaintenancePlanLines(plan, 0, StockBatchLines(db(), S("01"), device, QDate(2026, 3, 5)));
+    SaveMaintenancePlan(db(), m_admin, plan);
+    // P1 lies in a second warehouse too, with nothing left: any quantity counts.
+    db().execute(S("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, KCSL, DWMC) values ('01', 'K2', 'A1', 'P1', 0, '乙公司')"));
+
+    RowSet rows = LoadMaintenanceRecords(db(), 0);
+    ASSERT_EQ(rows.rowCount(), 1);
+    for (int use = 0; use < 2; ++use) // the same plan twice adds its rows twice
+        FillStockLines(rows, 0, MaintenancePlanStock(db(), number, S("01")), MaintenanceRecordDefaults());
+    ASSERT_EQ(rows.rowCount(), 8);
+    EXPECT_EQ(rows.text(0, u"SCPH"), S("P1"));
+    EXPECT_EQ(rows.text(1, u"GHQY"), S("乙公司"));
+    EXPECT_EQ(rows.text(0, u"YH_WG"), S("合格"));
+    EXPECT_EQ(rows.text(0, u"YH_ZL"), S("无异常"));
+    EXPECT_EQ(rows.text(0, u"YH_CL"), S("继续销售"));
+    EXPECT_EQ(count("GSP_YHJH_MX"), 3); // nothing written back to the plan
+
+    rows.appendRow(); // a row without a device is not stored
+    LoginContext clerk = m_admin;
+    clerk.UserDisplayName = S("李四");
+    const QDateTime day(QDate(2026, 3, 6), QTime(0, 0));
+    EXPECT_EQ(SaveMaintenanceRecords(db(), clerk, rows, S("01"), S("仓储部"), day), 8);
+    EXPECT_EQ(count("GSP_YHJL"), 8);
+    EXPECT_EQ(db().scalar(S("select count(*) from GSP_YHJL where YHR = ? and BMBM = '01' and BMMC = ? and RQ = ?"),
+                          {S("李四"), S("仓储部"), day})
+                  .toInt(),
+              8);
+
+    // One row edited from the list takes the user who saves it.
+    const long long id = rows.integer(0, u"ID");
+    RowSet one = LoadMaintenanceRecords(db(), id);
+    one.setValue(0, u"YH_CS", S("除尘"));
+    SaveMaintenanceRecords(db(), m_admin, one, S("01"), S("仓储部"), day);
+    EXPECT_EQ(count("GSP_YHJL"), 8);
+    EXPECT_EQ(db().scalar(S("select YHR from GSP_YHJL where ID = ?"), {id}).toString(), m_admin.UserDisplayName);
+    RegisterQuery q;
+    q.from = q.to = day.date();
+    EXPECT_EQ(ListRegister(db(), *FindRegisterDef(S("YHJL")), m_admin, q).rowCount(), 8);
 }
 
 } // namespace

@@ -444,8 +444,11 @@ TEST(RegisterDeclarations, EveryPrintCodeHasItsDeliveredFormat)
         ASSERT_FALSE(full.isEmpty());
         // MEDDESK_WRITE_FORMATS=1 lays the generated formats out into the sources, for after a
         // change of the declarations or the table layout.
-        if (qEnvironmentVariableIsSet("MEDDESK_WRITE_FORMATS") && def.hook != RegisterHook::OutsideEditor) {
-            QFile out(QStringLiteral(MEDDESK_SOURCE_DIR "/resources/printformats/PrintFormatGSP/%1/%1.mpf").arg(full));
+        // A register whose entries another editor writes keeps its format once laid out.
+        const QString target = QStringLiteral(MEDDESK_SOURCE_DIR "/resources/printformats/PrintFormatGSP/%1/%1.mpf").arg(full);
+        if (qEnvironmentVariableIsSet("MEDDESK_WRITE_FORMATS")
+            && (def.hook != RegisterHook::OutsideEditor || !QFile::exists(target))) {
+            QFile out(target);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
             out.write(RegisterPrintFormat(def).toText());
             continue; // compared at the next build, which takes the written files in

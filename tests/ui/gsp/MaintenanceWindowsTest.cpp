@@ -7,6 +7,11 @@
 #include "gsp/Registers.h"
 #include "ui/gsp/GSP_ConifgForm.h"
 #include "ui/gsp/GSP_YHJH_AddForm.h"
+#include "ui/gsp/GSP_YHJL_AddForm.h"
+#include "ui/kit/CX_CKDJForm.h"
+#include "gsp/MaintenancePlans.h"
+#include "gsp/StockLines.h"
+#include <QScopeGuard>
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/RegisterListWindow.h"
@@ -30,6 +35,7 @@ private slots:
     void theKeyVarietiesAreGeneratedForAChosenDepartment();
     void theSettingsDialogWritesOnlyIntegerDays();
     void thePlanEditorFillsAndAppendsFromATypedDevice();
+    void theRecordEditorGeneratesFromAPlanThroughThePicker();
 
 private:
     static void click(QWidget &w, const char *name)
@@ -114,6 +120,11 @@ void MaintenanceWindowsTest::thePlanEditorFillsAndAppendsFromATypedDevice()
     QCOMPARE(lines->rowCount(), 4);
     QCOMPARE(lines->value(0, code).toString(), QStringLiteral("A001"));
 
+    click(d, "btAddLine");
+    QCOMPARE(lines->rowCount(), 5);
+    click(d, "btDeleteLine"); // the new empty line again
+    QCOMPARE(lines->rowCount(), 4);
+
     click(d, "btSave");
     QCOMPARE(said.texts.last(), QStringLiteral("保存成功！"));
     QCOMPARE(m_fx.db().scalar(QStringLiteral("select count(*) from GSP_YHJH_MX where ID = ?"), {d.savedNumber()}).toInt(), 4);
@@ -122,7 +133,52 @@ void MaintenanceWindowsTest::thePlanEditorFillsAndAppendsFromATypedDevice()
     QVERIFY(!d.findChild<QPushButton *>(QStringLiteral("btSave"))->isEnabled());
     QVERIFY(d.findChild<QPushButton *>(QStringLiteral("btNotOK"))->isEnabled());
     lines->setData(lines->index(0, code), QStringLiteral("A001")); // an audited plan takes no lines
+    click(d, "btDeleteLine");
     QCOMPARE(lines->rowCount(), 4);
+    d.close();
+}
+
+void MaintenanceWindowsTest::theRecordEditorGeneratesFromAPlanThroughThePicker()
+{
+    Connection &db = m_fx.db();
+    db.execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, KCSL, DWMC) values "
+                              "('01', '01', 'A001', 'B1', 2, '甲公司'), ('01', '02', 'A001', 'B1', 3, '乙公司')"));
+    MaintenancePlan plan = LoadMaintenancePlan(db, CurrentLogin(), NewMaintenancePlanNumber(db, CurrentLogin()));
+    StockLineConditions device;
+    device.device = QStringLiteral("A001");
+    RowSet stock = StockBatchLines(db, QStringLiteral("01"), device, CurrentLogin().WorkingDate);
+    stock.removeRow(1); // the plan holds the batch once
+    AddMaintenancePlanLines(plan, 0, stock);
+    SaveMaintenancePlan(db, CurrentLogin(), plan);
+    SetMaintenancePlanAudit(db, CurrentLogin(), plan, true);
+
+    Said said;
+    ScriptedPrompts prompts;
+    TFormGSP_YHJL_Add d(db, nullptr, nullptr);
+    d.show();
+    QCOMPARE(d.windowTitle(), QStringLiteral("器械养护记录－新增"));
+    bool seen = false;
+    WhenModal<TFormCX_CKDJ>(
+        [&](TFormCX_CKDJ *picker) {
+            auto closeAnyway = qScopeGuard([picker] {
+                if (picker->isVisible())
+                    picker->reject();
+            });
+            picker->listDocuments();
+            QCOMPARE(picker->model()->rowCount(), 1);
+            picker->grid()->setCurrentIndex(picker->model()->index(0, 0));
+            picker->choose();
+        },
+        &seen);
+    click(d, "btGenerate");
+    QVERIFY(seen);
+    GridModel *rows = d.lineModel();
+    QCOMPARE(rows->rowCount(), 2); // one row per stock row of the batch
+    QCOMPARE(rows->value(1, rows->columnOf(QStringLiteral("GHQY"))).toString(), QStringLiteral("乙公司"));
+    QCOMPARE(rows->value(0, rows->columnOf(QStringLiteral("YH_CL"))).toString(), QStringLiteral("继续销售"));
+    click(d, "btSave");
+    QCOMPARE(said.texts.last(), QStringLiteral("保存成功！"));
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from GSP_YHJL where YHR = ?"), {CurrentLogin().UserDisplayName}).toInt(), 2);
     d.close();
 }
 
