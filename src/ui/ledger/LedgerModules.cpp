@@ -11,6 +11,7 @@
 #include "ui/ledger/QC_KCDForm.h"
 #include "ui/ledger/QC_KMDForm.h"
 #include "ui/ledger/QC_WLDForm.h"
+#include "ui/ledger/ZW_JZForm.h"
 #include "ui/ledger/ZW_JzpzForm.h"
 #include "ui/ledger/ZW_MakeJzpzForm.h"
 #include "ui/ledger/ZL_KMForm.h"
@@ -54,6 +55,7 @@ void RegisterLedgerModules()
     DocumentWindow::registerOpener<TFormQC_KCD>(QStringLiteral("TFormQC_KCD"));
     RegisterModuleWindow<TFormQC_WLD>(QStringLiteral("ZT_WLYE"));
     RegisterModuleWindow<TFormQC_KMD>(QStringLiteral("ZT_KMYE"));
+    RegisterDialog<TFormZW_JZ>(QStringLiteral("ZW_JZ"));
     // The trial balance on the report frame.
     RegisterModule(TrialBalanceReport().frame.menuItem, [](const MenuCall &) {
         const ReportDefinition &d = TrialBalanceReport();
