@@ -56,12 +56,12 @@ void RegisterLedgerModules()
     RegisterModuleWindow<TFormQC_WLD>(QStringLiteral("ZT_WLYE"));
     RegisterModuleWindow<TFormQC_KMD>(QStringLiteral("ZT_KMYE"));
     RegisterDialog<TFormZW_JZ>(QStringLiteral("ZW_JZ"));
-    // The trial balance on the report frame.
-    RegisterModule(TrialBalanceReport().frame.menuItem, [](const MenuCall &) {
-        const ReportDefinition &d = TrialBalanceReport();
-        ShowMdiWindow(MdiSlotOf<ReportWindow>(d.frame.formName), [&d] { return new ReportWindow(d); });
-        return 0;
-    });
+    // The trial balance and the profit statement on the report frame.
+    for (const ReportDefinition *report : {&TrialBalanceReport(), &ProfitStatementReport()})
+        RegisterModule(report->frame.menuItem, [report](const MenuCall &) {
+            ShowMdiWindow(MdiSlotOf<ReportWindow>(report->frame.formName), [report] { return new ReportWindow(*report); });
+            return 0;
+        });
 }
 
 } // namespace meddesk
