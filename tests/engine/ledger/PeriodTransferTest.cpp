@@ -5,9 +5,8 @@
 #include "ledger/PeriodTransfer.h"
 
 #include "engine/documents/DocumentsTestSupport.h"
+#include "engine/ledger/LedgerTestSupport.h"
 #include "base/MessageRoutines.h"
-#include "ledger/Vouchers.h"
-#include "sql/Transaction.h"
 
 #include <gtest/gtest.h>
 
@@ -41,39 +40,13 @@ protected:
         m_login.PeriodMonth = 3;
         m_login.StartMonth = 5;
         m_login.ZTEnabled = true;
-        struct V {
-            const char *pzh, *km, *sh, *djlx;
-            QDate rq;
-            int jf, df;
-        };
-        const V vouchers[] = {
-            {"R1", "6001", "T", "SG", QDate(2026, 3, 3), 0, 1000},
-            {"R2", "6001", "T", "SG", QDate(2026, 3, 31), 100, 0},
-            {"R3", "6001", "F", "SG", QDate(2026, 3, 9), 0, 999},
-            {"R4", "6001", "T", "JZ", QDate(2026, 3, 31), 5, 0},
-            {"C1", "6401", "T", "SG", QDate(2026, 3, 10), 400, 0},
-            {"E1", "6601", "T", "SG", QDate(2026, 3, 12), 10, 60},
-            {"A1", "6001", "T", "SG", QDate(2026, 4, 1), 0, 77},
-        };
-        Transaction tx(db());
-        for (const V &v : vouchers) {
-            MachineVoucher m;
-            m.pzh = QString::fromLatin1(v.pzh);
-            m.rq = v.rq;
-            m.sh = QString::fromLatin1(v.sh);
-            m.djlx = QString::fromLatin1(v.djlx);
-            VoucherLine l;
-            l.zy = QStringLiteral("业务");
-            l.km1bm = l.kmbm = QString::fromLatin1(v.km);
-            l.kmqc = l.kmbm;
-            if (v.jf)
-                l.jfje = Decimal(v.jf);
-            if (v.df)
-                l.dfje = Decimal(v.df);
-            m.lines = {l};
-            WriteVoucher(db(), m);
-        }
-        tx.commit();
+        PostTestVoucher(db(), "R1", QDate(2026, 3, 3), {{"6001", 0, 1000}});
+        PostTestVoucher(db(), "R2", QDate(2026, 3, 31), {{"6001", 100, 0}});
+        PostTestVoucher(db(), "R3", QDate(2026, 3, 9), {{"6001", 0, 999}}, "SG", "F");
+        PostTestVoucher(db(), "R4", QDate(2026, 3, 31), {{"6001", 5, 0}}, "JZ");
+        PostTestVoucher(db(), "C1", QDate(2026, 3, 10), {{"6401", 400, 0}});
+        PostTestVoucher(db(), "E1", QDate(2026, 3, 12), {{"6601", 10, 60}});
+        PostTestVoucher(db(), "A1", QDate(2026, 4, 1), {{"6001", 0, 77}});
     }
 
     // Debit − credit of an account's audited lines in March 2026.

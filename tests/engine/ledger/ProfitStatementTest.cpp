@@ -5,10 +5,9 @@
 #include "ledger/LedgerReports.h"
 
 #include "engine/documents/DocumentsTestSupport.h"
-#include "ledger/Vouchers.h"
+#include "engine/ledger/LedgerTestSupport.h"
 #include "reports/ReportQuery.h"
 #include "reports/ResultTable.h"
-#include "sql/Transaction.h"
 
 #include <gtest/gtest.h>
 
@@ -27,39 +26,13 @@ TEST_P(ProfitStatementTest, RowsFollowVoucherPlacementAndSubtotalsAccumulate)
                                 "('5501', '5501', '产品销售费用', '5', '借', 0, 'T'), ('5102', '5102', '其它业务收入', '5', '贷', 0, 'T')"));
     db().execute(QStringLiteral("insert into QCKMD_ZB(ID, RQ, SH) values('Q1', ?, 'T')"), {QDateTime(QDate(2026, 1, 1), QTime())});
     db().execute(QStringLiteral("insert into QCKMD_MX(ID, KMID, KMBM, FL, FX, LJ_DF) values('Q1', '5101', '5101', '5', '贷', 500)"));
-    struct V {
-        const char *pzh, *km, *djlx;
-        QDate rq;
-        int jf, df;
-    };
-    const V vouchers[] = {
-        {"P1", "5101", "SG", QDate(2026, 3, 2), 0, 1000},  // in the period
-        {"P2", "5101", "SG", QDate(2026, 2, 2), 0, 200},   // earlier in the year
-        {"P3", "5101", "JZ", QDate(2026, 3, 31), 1200, 0}, // a transfer: left out
-        {"P4", "5401", "SG", QDate(2026, 3, 5), 600, 0},
-        {"P5", "5501", "SG", QDate(2026, 3, 6), 50, 0},
-        {"P6", "5102", "SG", QDate(2026, 3, 7), 30, 0},    // against the direction
-        {"P7", "5101", "SG", QDate(2026, 4, 1), 0, 9},     // after the period
-    };
-    {
-        Transaction tx(db());
-        for (const V &v : vouchers) {
-            MachineVoucher m;
-            m.pzh = QString::fromLatin1(v.pzh);
-            m.rq = v.rq;
-            m.djlx = QString::fromLatin1(v.djlx);
-            VoucherLine l;
-            l.zy = QStringLiteral("业务");
-            l.km1bm = l.kmbm = QString::fromLatin1(v.km);
-            if (v.jf)
-                l.jfje = Decimal(v.jf);
-            if (v.df)
-                l.dfje = Decimal(v.df);
-            m.lines = {l};
-            WriteVoucher(db(), m);
-        }
-        tx.commit();
-    }
+    PostTestVoucher(db(), "P1", QDate(2026, 3, 2), {{"5101", 0, 1000}});         // in the period
+    PostTestVoucher(db(), "P2", QDate(2026, 2, 2), {{"5101", 0, 200}});          // earlier in the year
+    PostTestVoucher(db(), "P3", QDate(2026, 3, 31), {{"5101", 1200, 0}}, "JZ");  // a transfer: left out
+    PostTestVoucher(db(), "P4", QDate(2026, 3, 5), {{"5401", 600, 0}});
+    PostTestVoucher(db(), "P5", QDate(2026, 3, 6), {{"5501", 50, 0}});
+    PostTestVoucher(db(), "P6", QDate(2026, 3, 7), {{"5102", 30, 0}});           // against the direction
+    PostTestVoucher(db(), "P7", QDate(2026, 4, 1), {{"5101", 0, 9}});            // after the period
     const RowSet rows = ProfitStatementRows(db(), {QDate(2026, 3, 1), QDate(2026, 3, 31)});
     ASSERT_EQ(rows.rowCount(), 16);
     // ID → BQ, LJ (kEmpty: empty).

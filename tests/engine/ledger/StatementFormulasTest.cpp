@@ -3,8 +3,7 @@
 #include "ledger/StatementFormulas.h"
 
 #include "accounts/Upgrade.h"
-#include "ledger/Vouchers.h"
-#include "sql/Transaction.h"
+#include "engine/ledger/LedgerTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -111,27 +110,10 @@ TEST_P(StatementSeedTest, TotalsBalanceAfterTheTransferAndCodesMatchWholeEntries
     db().execute(QStringLiteral("insert into QCKMD_ZB(ID, RQ, SH) values('Q1', ?, 'T')"), {QDateTime(QDate(2026, 1, 1), QTime())});
     db().execute(QStringLiteral("insert into QCKMD_MX(ID, KMID, KMBM, FL, FX, NC_JF, YE_JF) values('Q1', '1001', '1001', '1', '借', 100, 100)"));
     db().execute(QStringLiteral("insert into QCKMD_MX(ID, KMID, KMBM, FL, FX, NC_DF, YE_DF) values('Q1', '2202', '2202', '2', '贷', 100, 100)"));
-    auto voucher = [&](const char *pzh, const char *debit, const char *credit, int amount, const char *djlx) {
-        MachineVoucher m;
-        m.pzh = QString::fromLatin1(pzh);
-        m.rq = QDate(2026, 3, 10);
-        m.djlx = QString::fromLatin1(djlx);
-        VoucherLine d;
-        d.zy = QStringLiteral("业务");
-        d.km1bm = d.kmbm = QString::fromLatin1(debit);
-        d.jfje = Decimal(amount);
-        VoucherLine c = d;
-        c.km1bm = c.kmbm = QString::fromLatin1(credit);
-        c.jfje.reset();
-        c.dfje = Decimal(amount);
-        m.lines = {d, c};
-        Transaction tx(db());
-        WriteVoucher(db(), m);
-        tx.commit();
-    };
-    voucher("B1", "1001", "6001", 50, "SG");
-    voucher("B2", "1122", "2202", 30, "SG");
-    voucher("B3", "11001", "1001", 7, "SG");
+    const QDate march(2026, 3, 10);
+    PostTestVoucher(db(), "B1", march, {{"1001", 50, 0}, {"6001", 0, 50}});
+    PostTestVoucher(db(), "B2", march, {{"1122", 30, 0}, {"2202", 0, 30}});
+    PostTestVoucher(db(), "B3", march, {{"11001", 7, 0}, {"1001", 0, 7}});
     auto totals = [&] {
         const RowSet rows = BalanceSheetRows(db(), QDate(2026, 3, 31));
         return std::pair{rows.decimal(3, u"YE1"), rows.decimal(3, u"YE2")};
@@ -143,7 +125,7 @@ TEST_P(StatementSeedTest, TotalsBalanceAfterTheTransferAndCodesMatchWholeEntries
     EXPECT_TRUE(before.value(1, u"YE2").isNull());
     EXPECT_EQ(totals().first, Decimal(180));
     EXPECT_EQ(totals().first - totals().second, Decimal(50)); // the unclosed profit
-    voucher("J1", "6001", "3103", 50, "JZ");
+    PostTestVoucher(db(), "J1", march, {{"6001", 50, 0}, {"3103", 0, 50}}, "JZ");
     EXPECT_EQ(totals().first, totals().second);
 }
 
