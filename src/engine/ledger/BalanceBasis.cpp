@@ -69,12 +69,12 @@ QString BalanceDirectionText(const QString &direction, const Decimal &balance)
 }
 
 Movement AccountMovement(Connection &db, const QString &code, int level, const BalanceRange &range, MovementSpan span,
-                         const std::optional<AuxFilter> &item, bool withoutTransfers)
+                         const std::optional<AuxFilter> &item, bool withoutTransfers, bool deepByCode)
 {
     QVariantList params{code};
     QString sql = QStringLiteral("select sum(M.JFJE) as JF, sum(M.DFJE) as DF from JZPZ_MX M join JZPZ_ZB Z on Z.ID = M.ID "
                                  "where M.%1 = ? and Z.SH = 'T' and ")
-                      .arg(LevelColumn(level));
+                      .arg(deepByCode && level > 2 ? QStringLiteral("KMBM") : LevelColumn(level));
     sql += spanTest(range, span, params);
     if (item && !item->code.isEmpty()) {
         static const QStringList kItemColumns = {QStringLiteral("DWBM"), QStringLiteral("BMBM"), QStringLiteral("YGBM")};
@@ -280,6 +280,56 @@ QList<int> BalanceTableShown(const RowSet &rows, int maxLevel, const QString &no
         shown << r;
     }
     return shown;
+}
+
+RowSet ProfitStatementRows(Connection &db, const BalanceRange &range)
+{
+    RowSet out = db.select(QStringLiteral("select ID, XM, HC, KMBM, YSF from GG_LRB order by ID"));
+    const int bq = out.addColumn(QStringLiteral("BQ"), FieldType::Number);
+    const int lj = out.addColumn(QStringLiteral("LJ"), FieldType::Number);
+    const RowSet accounts =
+        OpenOpeningBalances(db, QStringLiteral("select * from BM_KM order by BM"), {}, {}, range.year());
+    auto accountRow = [&](const QString &code) {
+        for (int a = 0; a < accounts.rowCount(); ++a)
+            if (accounts.text(a, u"BM").compare(code, Qt::CaseInsensitive) == 0)
+                return a;
+        return -1;
+    };
+    Decimal periodResult;
+    Decimal yearResult;
+    for (int r = 0; r < out.rowCount(); ++r) {
+        const QString code = out.text(r, u"KMBM").trimmed();
+        const QString op = out.text(r, u"YSF").trimmed();
+        if (code.isEmpty()) {
+            if (op == u"=") {
+                out.setValue(r, bq, periodResult.isZero() ? QVariant() : QVariant::fromValue(periodResult));
+                out.setValue(r, lj, yearResult.isZero() ? QVariant() : QVariant::fromValue(yearResult));
+            }
+            continue;
+        }
+        const QVariant cc = db.scalar(QStringLiteral("select CC from BM_KM where BM = ?"), {code});
+        const int level = cc.isValid() && !cc.isNull() ? cc.toInt() : 0;
+        const Movement period = AccountMovement(db, code, level, range, MovementSpan::Period, std::nullopt, true, true);
+        const Movement year = AccountMovement(db, code, level, range, MovementSpan::YearToDate, std::nullopt, true, true);
+        const int a = accountRow(code);
+        const Decimal nc = a >= 0 ? accounts.decimal(a, u"NC") : Decimal();
+        Decimal periodAmount;
+        Decimal yearAmount;
+        if (op == u"+") {
+            periodAmount = period.credit - period.debit;
+            yearAmount = nc + (a >= 0 ? accounts.decimal(a, u"LJ_DF") : Decimal()) + year.credit - year.debit;
+            periodResult += periodAmount;
+            yearResult += yearAmount;
+        } else {
+            periodAmount = period.debit - period.credit;
+            yearAmount = nc + (a >= 0 ? accounts.decimal(a, u"LJ_JF") : Decimal()) + year.debit - year.credit;
+            periodResult -= periodAmount;
+            yearResult -= yearAmount;
+        }
+        out.setValue(r, bq, periodAmount.isZero() ? QVariant() : QVariant::fromValue(periodAmount));
+        out.setValue(r, lj, yearAmount.isZero() ? QVariant() : QVariant::fromValue(yearAmount));
+    }
+    return out;
 }
 
 } // namespace meddesk

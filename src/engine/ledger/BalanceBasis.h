@@ -57,9 +57,11 @@ struct AuxFilter {
 enum class MovementSpan { BeforePeriod, Period, YearToDate };
 
 // The audited voucher lines of one account (its code at its level), in a span of the range,
-// optionally narrowed to an item; "JZ" transfer vouchers left out when asked.
+// optionally narrowed to an item; "JZ" transfer vouchers left out when asked; with `deepByCode`
+// an account below the third level is found by KMBM (the profit statement).
 Movement AccountMovement(Connection &db, const QString &code, int level, const BalanceRange &range, MovementSpan span,
-                         const std::optional<AuxFilter> &item = std::nullopt, bool withoutTransfers = false);
+                         const std::optional<AuxFilter> &item = std::nullopt, bool withoutTransfers = false,
+                         bool deepByCode = false);
 
 // The audited voucher lines of a span grouped by path: KM1BM, KM2BM, KM3BM, JF, DF.
 RowSet PathMovements(Connection &db, const BalanceRange &range, MovementSpan span, bool withoutTransfers = false);
@@ -97,5 +99,14 @@ RowSet BalanceTableRows(Connection &db, const BalanceRange &range);
 // The rows the filter shows: a level below `maxLevel` ("1" first-level only, ..., "3" all) and, for
 // a node other than "%", a code beginning with the node's code; rows without a level never.
 QList<int> BalanceTableShown(const RowSet &rows, int maxLevel, const QString &node);
+
+// ---- The profit statement ----
+
+// The profit statement of a range over its definition GG_LRB, rows in ID order (ID, XM, HC, KMBM,
+// YSF, BQ, LJ): an account row's audited non-"JZ" movements at its level over the period and the
+// year to date; "+" gives credit − debit (the year adding NC and LJ_DF of the opening list), any
+// other operator debit − credit (adding NC and LJ_JF), added to or subtracted from the running
+// results; a "=" row shows the running results; zeros empty. The caller checks the year rule.
+RowSet ProfitStatementRows(Connection &db, const BalanceRange &range);
 
 } // namespace meddesk

@@ -1,6 +1,9 @@
 #include "ledger/StatementFormulas.h"
 
 #include "base/Messages.h"
+#include "ledger/BalanceBasis.h"
+#include "services/OpeningBalances.h"
+#include "sql/Connection.h"
 
 namespace meddesk {
 
@@ -79,6 +82,108 @@ StatementFigures EvaluateStatementFormula(const QList<FormulaTerm> &terms, const
         f.ye += sign * tables.ye[i];
     }
     return f;
+}
+
+int BalanceSheetSide(const QString &code)
+{
+    if (code.startsWith(u'1') || code.startsWith(u'4'))
+        return 1;
+    if (code.startsWith(u'2') || code.startsWith(u'3'))
+        return 2;
+    return 0;
+}
+
+bool AccountListHolds(const QString &list, const QString &code)
+{
+    if (code.isEmpty())
+        return false;
+    for (const QString &entry : list.split(u','))
+        if (entry.trimmed() == code)
+            return true;
+    return false;
+}
+
+RowSet BalanceSheetRows(Connection &db, const QDate &asOf)
+{
+    RowSet out = db.select(QStringLiteral("select ID, KMBM1, KMMC1, HC1, GS1, KMBM2, KMMC2, HC2, GS2 from GG_ZCFZB order by ID"));
+    for (const char *side : {"1", "2"})
+        for (const char *c : {"NC", "JF", "DF", "YE"})
+            out.addColumn(QString::fromLatin1(c) + QString::fromLatin1(side), FieldType::Number);
+    out.addColumn(QStringLiteral("FX1"), FieldType::Text);
+    out.addColumn(QStringLiteral("FX2"), FieldType::Text);
+    auto col = [](const char *name, int side) { return QString::fromLatin1(name) + QString::number(side); };
+    auto firstLine = [&](int side, const QString &code) {
+        for (int r = 0; r < out.rowCount(); ++r)
+            if (AccountListHolds(out.text(r, col("KMBM", side)), code))
+                return r;
+        return -1;
+    };
+    auto add = [&](int row, const QString &column, const Decimal &d) {
+        if (!d.isZero())
+            out.setValue(row, column, QVariant::fromValue(out.decimal(row, column) + d));
+    };
+    // The year-to-date movements by path.
+    const BalanceRange range{QDate(asOf.year(), 1, 1), asOf};
+    const RowSet paths = PathMovements(db, range, MovementSpan::YearToDate);
+    for (int p = 0; p < paths.rowCount(); ++p) {
+        const int side = BalanceSheetSide(paths.text(p, u"KM1BM"));
+        if (side == 0)
+            continue;
+        int row = -1;
+        for (const char16_t *level : {u"KM1BM", u"KM2BM", u"KM3BM"}) {
+            const QString code = paths.text(p, level);
+            if (!code.isEmpty() && (row = firstLine(side, code)) >= 0)
+                break;
+        }
+        if (row < 0)
+            continue;
+        add(row, col("JF", side), paths.decimal(p, u"JF"));
+        add(row, col("DF", side), paths.decimal(p, u"DF"));
+    }
+    // The opening figures of the year's list.
+    const RowSet accounts =
+        OpenOpeningBalances(db, QStringLiteral("select * from BM_KM where FL <> '*' order by BM"), {}, {}, asOf.year());
+    for (int a = 0; a < accounts.rowCount(); ++a) {
+        const QString code = accounts.text(a, u"BM");
+        const int side = BalanceSheetSide(code);
+        const int row = side == 0 ? -1 : firstLine(side, code);
+        if (row < 0)
+            continue;
+        out.setValue(row, col("FX", side), accounts.text(a, u"FX"));
+        add(row, col("NC", side), accounts.decimal(a, u"NC"));
+        add(row, col("JF", side), accounts.decimal(a, u"LJ_JF"));
+        add(row, col("DF", side), accounts.decimal(a, u"LJ_DF"));
+    }
+    // The lines, side 1 then side 2, through the line tables.
+    for (int side = 1; side <= 2; ++side) {
+        int size = 0;
+        for (int r = 0; r < out.rowCount(); ++r)
+            size = qMax(size, static_cast<int>(out.integer(r, col("HC", side))));
+        StatementLineTables tables(size);
+        for (int r = 0; r < out.rowCount(); ++r) {
+            const int line = static_cast<int>(out.integer(r, col("HC", side)));
+            if (line <= 0)
+                continue;
+            const QString formula = out.text(r, col("GS", side)).trimmed();
+            StatementFigures f{out.decimal(r, col("NC", side)), out.decimal(r, col("JF", side)),
+                               out.decimal(r, col("DF", side)), Decimal()};
+            if (!formula.isEmpty()) {
+                const StatementFigures terms =
+                    EvaluateStatementFormula(ParseStatementFormula(formula).value_or(QList<FormulaTerm>{}), tables);
+                f.nc += terms.nc;
+                f.jf += terms.jf;
+                f.df += terms.df;
+                f.ye = terms.ye;
+            } else {
+                f.ye = out.text(r, col("FX", side)) == u"借" ? f.nc + f.jf - f.df : f.df - f.jf + f.nc;
+            }
+            tables.store(line, f.nc, f.jf, f.df, f.ye);
+            for (const auto &[name, value] : {std::pair{"NC", f.nc}, std::pair{"JF", f.jf}, std::pair{"DF", f.df},
+                                              std::pair{"YE", f.ye}})
+                out.setValue(r, col(name, side), value.isZero() ? QVariant() : QVariant::fromValue(value));
+        }
+    }
+    return out;
 }
 
 } // namespace meddesk

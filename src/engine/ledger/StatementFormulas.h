@@ -3,6 +3,7 @@
 #include "base/Decimal.h"
 #include "base/RowSet.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -41,5 +42,21 @@ struct StatementFigures {
 };
 // The terms over the tables: a line outside them, or not yet computed, counts as 0.
 StatementFigures EvaluateStatementFormula(const QList<FormulaTerm> &terms, const StatementLineTables &tables);
+
+class Connection;
+
+// The side of an account code: 1 for codes beginning "1" or "4", 2 for "2" or "3", 0 otherwise.
+int BalanceSheetSide(const QString &code);
+// Whether a line's account list (codes joined by ",") holds the code as one whole entry.
+bool AccountListHolds(const QString &list, const QString &code);
+
+// The balance sheet as of a date over its definition GG_ZCFZB, rows in ID order with NC, JF, DF, YE
+// and FX of each side (NC1 ... FX1, NC2 ... FX2): the year-to-date movements of each voucher path
+// to the first line of its side whose list holds the path's first non-empty matching level, the
+// opening figures of the year's list to the first line holding each account (the last account's
+// direction), then side 1 and side 2 in ID order: a plain line's figures and its balance by
+// direction go into the line tables at its number; a formula line evaluates its terms over the
+// tables and also stores its results at its own number. Zeros empty.
+RowSet BalanceSheetRows(Connection &db, const QDate &asOf);
 
 } // namespace meddesk

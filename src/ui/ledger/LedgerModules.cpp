@@ -11,6 +11,7 @@
 #include "ui/ledger/QC_KCDForm.h"
 #include "ui/ledger/QC_KMDForm.h"
 #include "ui/ledger/QC_WLDForm.h"
+#include "ui/ledger/ZW_JZForm.h"
 #include "ui/ledger/ZW_JzpzForm.h"
 #include "ui/ledger/ZW_MakeJzpzForm.h"
 #include "ui/ledger/ZL_KMForm.h"
@@ -54,12 +55,13 @@ void RegisterLedgerModules()
     DocumentWindow::registerOpener<TFormQC_KCD>(QStringLiteral("TFormQC_KCD"));
     RegisterModuleWindow<TFormQC_WLD>(QStringLiteral("ZT_WLYE"));
     RegisterModuleWindow<TFormQC_KMD>(QStringLiteral("ZT_KMYE"));
-    // The trial balance on the report frame.
-    RegisterModule(TrialBalanceReport().frame.menuItem, [](const MenuCall &) {
-        const ReportDefinition &d = TrialBalanceReport();
-        ShowMdiWindow(MdiSlotOf<ReportWindow>(d.frame.formName), [&d] { return new ReportWindow(d); });
-        return 0;
-    });
+    RegisterDialog<TFormZW_JZ>(QStringLiteral("ZW_JZ"));
+    // The trial balance and the profit statement on the report frame.
+    for (const ReportDefinition *report : {&TrialBalanceReport(), &ProfitStatementReport()})
+        RegisterModule(report->frame.menuItem, [report](const MenuCall &) {
+            ShowMdiWindow(MdiSlotOf<ReportWindow>(report->frame.formName), [report] { return new ReportWindow(*report); });
+            return 0;
+        });
 }
 
 } // namespace meddesk

@@ -5,6 +5,7 @@
 #include "context/Rights.h"
 #include "documents/DocumentRows.h"
 #include "sql/Catalogue.h"
+#include "ui/kit/BarButtons.h"
 #include "ui/kit/GridRoutines.h"
 #include "ui/kit/LinesInGrid.h"
 #include "ui/kit/SaveAsExcel.h"
@@ -78,11 +79,7 @@ void OpeningDocumentWindow::build(QList<GridColumn> columns)
     auto *main = new QVBoxLayout(this);
     auto *tools = new QHBoxLayout();
     auto tool = [&](const char *name, const QString &text, auto slot) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        tools->addWidget(b);
-        connect(b, &QToolButton::clicked, this, slot);
+        connect(AddBarButton(this, tools, QString::fromLatin1(name), text), &QToolButton::clicked, this, slot);
     };
     tool("tbSave", QStringLiteral("保存[&S]"), [this] { saveDocument(); });
     tool("tbADD", QStringLiteral("新增[&A]"), [this] { newDocument(); });

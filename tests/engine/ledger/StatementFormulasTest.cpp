@@ -3,6 +3,7 @@
 #include "ledger/StatementFormulas.h"
 
 #include "accounts/Upgrade.h"
+#include "engine/ledger/LedgerTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,49 @@ TEST_P(StatementSeedTest, NetFixedAssetsSubtractDepreciationAndTheUpgradeMendsOn
     RunUpgradeScript(lines, db(), nullptr, target);
     EXPECT_EQ(formula(), QStringLiteral("H24-H25"));
     EXPECT_EQ(db().scalar(QStringLiteral("select GS1 from GG_ZCFZB where ID = 16")).toString(), QStringLiteral("H24+H25+H1"));
+}
+
+// Both totals agree once the month's profit is transferred; before, they differ by it. A code
+// matches a whole entry of a line's list only.
+TEST_P(StatementSeedTest, TotalsBalanceAfterTheTransferAndCodesMatchWholeEntries)
+{
+    EXPECT_TRUE(AccountListHolds(QStringLiteral("1001,1002"), QStringLiteral("1002")));
+    EXPECT_FALSE(AccountListHolds(QStringLiteral("11001,1002"), QStringLiteral("1001")));
+    EXPECT_EQ(BalanceSheetSide(QStringLiteral("4101")), 1);
+    EXPECT_EQ(BalanceSheetSide(QStringLiteral("3103")), 2);
+    EXPECT_EQ(BalanceSheetSide(QStringLiteral("6001")), 0);
+
+    db().execute(QStringLiteral("delete from GG_ZCFZB"));
+    db().execute(QStringLiteral("insert into GG_ZCFZB(ID, KMBM1, KMMC1, HC1, GS1, KMBM2, KMMC2, HC2, GS2) values"
+                                "(1, '11001', '其他', 4, null, '2202', '应付账款', 51, null),"
+                                "(2, '1001,1002', '货币资金', 1, null, '3103', '本年利润', 52, null),"
+                                "(3, '1122', '应收账款', 2, null, null, null, 0, null),"
+                                "(4, null, '资产总计', 3, 'H1+H2+H4', null, '负债及所有者权益总计', 53, 'H51+H52')"));
+    db().execute(QStringLiteral("delete from BM_KM"));
+    db().execute(QStringLiteral("insert into BM_KM(ID, BM, MC, FL, FX, CC, QY_FLAG) values"
+                                "('1001', '1001', '现金', '1', '借', 0, 'T'), ('11001', '11001', '其他', '1', '借', 0, 'T'),"
+                                "('1122', '1122', '应收账款', '1', '借', 0, 'T'), ('2202', '2202', '应付账款', '2', '贷', 0, 'T'),"
+                                "('3103', '3103', '本年利润', '3', '贷', 0, 'T'), ('6001', '6001', '收入', '5', '贷', 0, 'T')"));
+    db().execute(QStringLiteral("insert into QCKMD_ZB(ID, RQ, SH) values('Q1', ?, 'T')"), {QDateTime(QDate(2026, 1, 1), QTime())});
+    db().execute(QStringLiteral("insert into QCKMD_MX(ID, KMID, KMBM, FL, FX, NC_JF, YE_JF) values('Q1', '1001', '1001', '1', '借', 100, 100)"));
+    db().execute(QStringLiteral("insert into QCKMD_MX(ID, KMID, KMBM, FL, FX, NC_DF, YE_DF) values('Q1', '2202', '2202', '2', '贷', 100, 100)"));
+    const QDate march(2026, 3, 10);
+    PostTestVoucher(db(), "B1", march, {{"1001", 50, 0}, {"6001", 0, 50}});
+    PostTestVoucher(db(), "B2", march, {{"1122", 30, 0}, {"2202", 0, 30}});
+    PostTestVoucher(db(), "B3", march, {{"11001", 7, 0}, {"1001", 0, 7}});
+    auto totals = [&] {
+        const RowSet rows = BalanceSheetRows(db(), QDate(2026, 3, 31));
+        return std::pair{rows.decimal(3, u"YE1"), rows.decimal(3, u"YE2")};
+    };
+    const RowSet before = BalanceSheetRows(db(), QDate(2026, 3, 31));
+    EXPECT_EQ(before.decimal(1, u"YE1"), Decimal(143)); // 1001: 100 + 50 − 7, not taken by the 11001 line
+    EXPECT_EQ(before.decimal(0, u"YE1"), Decimal(7));
+    EXPECT_EQ(before.decimal(0, u"YE2"), Decimal(130));
+    EXPECT_TRUE(before.value(1, u"YE2").isNull());
+    EXPECT_EQ(totals().first, Decimal(180));
+    EXPECT_EQ(totals().first - totals().second, Decimal(50)); // the unclosed profit
+    PostTestVoucher(db(), "J1", march, {{"6001", 50, 0}, {"3103", 0, 50}}, "JZ");
+    EXPECT_EQ(totals().first, totals().second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StatementSeedTest, kBothKinds, KindName);
