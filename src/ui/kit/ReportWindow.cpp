@@ -15,6 +15,7 @@
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
+#include "ui/kit/MdiChild.h"
 #include "ui/kit/OpenDJForm.h"
 #include "ui/kit/PagedListKit.h"
 #include "ui/kit/PickerOpeners.h"
@@ -36,6 +37,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
@@ -236,7 +238,7 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
     top->addStretch();
     QWidget *boxes = nullptr;
     if (f.partnerBox || f.codeBoxes || f.settleBoxes || f.thresholdBox || f.methodBox || !f.positiveFilterColumn.isEmpty() ||
-        f.batchBox) {
+        f.batchBox || f.personBoxes || !f.kindItems.isEmpty()) {
         boxes = new QWidget(this);
         boxes->setObjectName(QStringLiteral("Panel2"));
         auto *row = new QHBoxLayout(boxes);
@@ -289,6 +291,32 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
                 }
             }
             row->addWidget(DBLookupComboBox_JSFS);
+        }
+        if (!f.kindItems.isEmpty()) {
+            row->addWidget(new QLabel(QStringLiteral("单据类型："), boxes));
+            ComboBox_DJLX = new QComboBox(boxes);
+            ComboBox_DJLX->setObjectName(QStringLiteral("ComboBox_DJLX"));
+            ComboBox_DJLX->setMaxVisibleItems(20);
+            ComboBox_DJLX->addItem(QStringLiteral("全部"));
+            ComboBox_DJLX->addItems(f.kindItems);
+            row->addWidget(ComboBox_DJLX);
+        }
+        if (f.personBoxes) {
+            auto person = [&](const QString &label, const char *name) {
+                row->addWidget(new QLabel(label, boxes));
+                auto *box = new QComboBox(boxes);
+                box->setObjectName(QString::fromLatin1(name));
+                box->setMaxVisibleItems(20);
+                box->setMinimumContentsLength(8);
+                row->addWidget(box);
+                return box;
+            };
+            DBLookupComboBox_ZDR = person(QStringLiteral("制单人："), "DBLookupComboBox_ZDR");
+            DBLookupComboBox_SHR = person(QStringLiteral("审核人："), "DBLookupComboBox_SHR");
+            DBLookupComboBox_JBR = person(QStringLiteral("经办人："), "DBLookupComboBox_JBR");
+            fillPersonBoxes();
+            if (DBLookupComboboxEh_BM)
+                connect(DBLookupComboboxEh_BM, &QComboBox::currentIndexChanged, this, [this] { fillPersonBoxes(); });
         }
         if (!f.positiveFilterColumn.isEmpty()) {
             m_positiveFilter = new QCheckBox(f.positiveFilterCaption, boxes);
@@ -363,6 +391,8 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
     m_model->setRowSet(m_result.rows());
     if (def.opens == RowOpens::GoodsPicture)
         m_grid->setToolTip(QStringLiteral("双击－显示药械图例(片) "));
+    if (!f.gridHint.isEmpty())
+        m_grid->setToolTip(f.gridHint);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (!index.isValid())
             return;
@@ -378,11 +408,24 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
             // The total row opens nothing, even with its label in the number column.
             const QString kind = m_def.openKindColumn.isEmpty() ? m_def.openKind : rows.text(row, m_def.openKindColumn);
             const QString number = rows.text(row, m_def.openNumberColumn);
+            if (number.isEmpty())
+                return;
             guarded([&] {
                 QApplication::restoreOverrideCursor();
                 OpenDJ(kind, number);
                 QApplication::setOverrideCursor(Qt::WaitCursor);
             });
+        } else if (m_def.opens == RowOpens::Report && !isTotalRow(rows, row)) {
+            const ReportDefinition *target = FindReport(m_def.openReport);
+            const QString key = rows.text(row, m_def.keyColumns.value(0));
+            if (!target || key.isEmpty())
+                return;
+            ReportRequest filters = request();
+            filters.method = key;
+            auto *w = qobject_cast<ReportWindow *>(ShowMdiWindow(MdiSlotOf<ReportWindow>(target->frame.formName),
+                                                                 [target] { return new ReportWindow(*target); }));
+            if (w)
+                w->openFor(filters);
         }
     });
 
@@ -557,6 +600,16 @@ ReportRequest ReportWindow::request() const
         r.batch = ComboBox_SCPH->currentText().trimmed();
     if (DBLookupComboBox_JSFS)
         r.method = DBLookupComboBox_JSFS->currentData().toString();
+    if (DBLookupComboBox_JBR) {
+        r.handler = DBLookupComboBox_JBR->currentData().toString();
+        auto name = [](const QComboBox *box) {
+            return box->currentData().toString() == kAllCode ? QString() : box->currentText().trimmed();
+        };
+        r.maker = name(DBLookupComboBox_ZDR);
+        r.auditor = name(DBLookupComboBox_SHR);
+    }
+    if (ComboBox_DJLX)
+        r.kind = ComboBox_DJLX->currentText();
     if (m_threshold) {
         r.thresholdMode = m_threshold->checkedId();
         r.threshold = Edit_XL->text().trimmed();
@@ -725,6 +778,58 @@ QString ReportWindow::reportTitle() const
     if (m_def.frame.titleWithGrouping && ComboBox1)
         return windowTitle() + u'-' + ComboBox1->currentText();
     return windowTitle();
+}
+
+void ReportWindow::fillPersonBoxes()
+{
+    if (!m_db)
+        return;
+    const QString dept = DBLookupComboboxEh_BM ? DBLookupComboboxEh_BM->currentData().toString() : kAllCode;
+    RowSet employees;
+    try {
+        employees = OpenEmployeeList(*m_db, CurrentLogin(), dept == kAllCode ? QString() : dept, QString(), true);
+    } catch (const DbError &e) {
+        ShowMessageBox(e.message());
+    }
+    for (QComboBox *box : {DBLookupComboBox_ZDR, DBLookupComboBox_SHR, DBLookupComboBox_JBR}) {
+        const QSignalBlocker block(box);
+        box->clear();
+        fillCodeBox(box, employees);
+        if (box->findData(kAllCode) < 0)
+            box->insertItem(0, kAllName, kAllCode);
+        box->setCurrentIndex(box->findData(kAllCode));
+    }
+}
+
+void ReportWindow::openFor(const ReportRequest &filters)
+{
+    if (DateTimePicker1) {
+        DateTimePicker1->setDate(filters.from);
+        DateTimePicker2->setDate(filters.to);
+    }
+    auto choose = [](QComboBox *box, const QString &code) {
+        if (box && !code.isEmpty() && code != kAllCode) {
+            const int i = box->findData(code);
+            if (i >= 0)
+                box->setCurrentIndex(i);
+        }
+    };
+    auto chooseText = [](QComboBox *box, const QString &text) {
+        if (box && !text.isEmpty() && text != kAllCode) {
+            const int i = box->findText(text);
+            if (i >= 0)
+                box->setCurrentIndex(i);
+        }
+    };
+    choose(DBLookupComboboxEh_BM, filters.dept);
+    choose(DBLookupComboBox_JBR, filters.handler);
+    chooseText(DBLookupComboBox_ZDR, filters.maker);
+    chooseText(DBLookupComboBox_SHR, filters.auditor);
+    if (DBLookupComboBox_JSFS) {
+        const int i = DBLookupComboBox_JSFS->findData(filters.method.isEmpty() ? kAllCode : filters.method);
+        DBLookupComboBox_JSFS->setCurrentIndex(qMax(0, i));
+    }
+    tbHZClick();
 }
 
 void ReportWindow::tbHZClick()

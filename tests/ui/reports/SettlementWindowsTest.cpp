@@ -1,0 +1,146 @@
+// The receipts and payments windows offscreen on the demonstration account set: the summary by
+// settlement method from its menu item, its person boxes following the department, and a
+// double-click on a method handing its filters to the analysis per document.
+#include "ui/shell/MainWindowTestSupport.h"
+
+#include "context/Rights.h"
+#include "ui/kit/DataGrid.h"
+#include "ui/kit/GridModel.h"
+#include "ui/kit/GridRoutines.h"
+#include "ui/kit/ReportWindow.h"
+#include "ui/shell/MainForm.h"
+#include "ui/shell/Modules.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace meddesk;
+using namespace meddesk::uitest;
+
+namespace {
+
+const QDate kDay(2031, 3, 6);
+
+QStringList Column(const GridModel &m, const char *field)
+{
+    QStringList out;
+    const int c = m.columnOf(QString::fromLatin1(field));
+    for (int r = 0; r < m.rowCount(); ++r)
+        out << m.displayText(r, c);
+    return out;
+}
+
+void DoubleClickRow(ReportWindow &w, int row, const char *field)
+{
+    const QModelIndex cell = w.model()->index(row, w.model()->columnOf(QString::fromLatin1(field)));
+    w.grid()->scrollTo(cell);
+    QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, w.grid()->visualRect(cell).center());
+    QTest::mouseDClick(w.grid()->viewport(), Qt::LeftButton, {}, w.grid()->visualRect(cell).center());
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class SettlementWindowsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TFormDM> m_dm;
+    Connection &db() { return *AccountConnection(); }
+    void receipt(const char *kind, const char *id, const char *handler, const char *method, const char *amount)
+    {
+        db().execute(QStringLiteral("insert into %1_ZB(ID, RQ, BMBM, BMMC, DWMC, JBRBM, JBRMC, ZDR, SHR, SH) "
+                                    "values (?, ?, '01', '一部', '报表单位', ?, '', '管理员', '管理员', 'T')")
+                         .arg(QString::fromLatin1(kind)),
+                     {QString::fromLatin1(id), QDateTime(kDay, QTime(9, 0)), QString::fromLatin1(handler)});
+        db().execute(QStringLiteral("insert into %1_JS(ID, XH, BM, MC, JSJE) values (?, 1, ?, ?, ?)").arg(QString::fromLatin1(kind)),
+                     {QString::fromLatin1(id), QString::fromLatin1(method), QStringLiteral("报表") + QString::fromLatin1(method),
+                      QString::fromLatin1(amount)});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        OpenProgramFolder(m_dir.path());
+        m_dm = std::make_unique<TFormDM>();
+        QVERIFY(LogInDemo(*m_dm, QStringLiteral("admin"), QStringLiteral("794")));
+        CurrentLogin().WorkingDate = kDay;
+        SetGridContext({AccountConnection(), CurrentLogin().UserCode, [] { return CurrentLogin().HideCost; },
+                        [](QWidget *, const QString &right) {
+                            return IsRightDenied(CurrentLogin(), right, RightNotice::Silent);
+                        }});
+        RegisterModules();
+        db().execute(QStringLiteral("insert into BM_JSFS(BM, MC, LX, QY_FLAG) values ('RP1', '报表RP1', 0, 'T'), "
+                                    "('RP2', '报表RP2', 1, 'T')"));
+        receipt("SKD", "RPTSK1", "001", "RP1", "300");
+        receipt("SKD", "RPTSK2", "RPTNOBODY", "RP1", "50");
+        receipt("FKD", "RPTFK1", "001", "RP2", "80");
+    }
+
+    void cleanupTestCase()
+    {
+        m_dm.reset();
+        CloseProgramFolder();
+    }
+
+    void aMethodRowRunsTheAnalysisWithItsFilters()
+    {
+        TFormMain main(*m_dm);
+        main.show();
+        main.ItemClick(QStringLiteral("JS_SFKMXB"), main.menuItem(QStringLiteral("JS_SFKMXB")));
+        QCoreApplication::processEvents();
+        auto *w = qobject_cast<ReportWindow *>(main.mdiArea()->activeSubWindow()->widget());
+        QVERIFY(w);
+        QCOMPARE(w->definition().frame.formName, QStringLiteral("TFormJS102"));
+        w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(kDay);
+        w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker2"))->setDate(kDay);
+        auto *dept = w->findChild<QComboBox *>(QStringLiteral("DBLookupComboboxEh_BM"));
+        auto *handler = w->findChild<QComboBox *>(QStringLiteral("DBLookupComboBox_JBR"));
+        QVERIFY(dept && handler);
+        QCOMPARE(handler->currentText(), QStringLiteral("全部"));
+
+        // A department change puts the person boxes back to "全部".
+        const int admin = handler->findData(QStringLiteral("001"));
+        QVERIFY(admin > 0);
+        handler->setCurrentIndex(admin);
+        QVERIFY(dept->count() > 1);
+        dept->setCurrentIndex(1);
+        QCOMPARE(handler->currentData().toString(), QStringLiteral("%"));
+        dept->setCurrentIndex(dept->findData(QStringLiteral("%")));
+        handler->setCurrentIndex(handler->findData(QStringLiteral("001")));
+
+        QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbHZ")), Qt::LeftButton);
+        QCOMPARE(Column(*w->model(), "BM"), (QStringList{"", "RP1", "RP2"}));
+        QCOMPARE(Column(*w->model(), "MC"), (QStringList{"合  计", "报表RP1", "报表RP2"}));
+
+        // The total row opens nothing; a method row runs the analysis for that method and handler.
+        DoubleClickRow(*w, 0, "MC");
+        QCOMPARE(main.mdiArea()->activeSubWindow()->widget(), w);
+        DoubleClickRow(*w, 1, "MC");
+        auto *analysis = qobject_cast<ReportWindow *>(main.mdiArea()->activeSubWindow()->widget());
+        QVERIFY(analysis && analysis != w);
+        QCOMPARE(analysis->definition().frame.formName, QStringLiteral("TFormJS107"));
+        QCOMPARE(analysis->findChild<QComboBox *>(QStringLiteral("DBLookupComboBox_JSFS"))->currentData().toString(),
+                 QStringLiteral("RP1"));
+        QCOMPARE(analysis->findChild<QComboBox *>(QStringLiteral("DBLookupComboBox_JBR"))->currentData().toString(),
+                 QStringLiteral("001"));
+        QCOMPARE(analysis->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->date(), kDay);
+        // The total row carries the computer's date, so a document dated later lists below it.
+        QCOMPARE(Column(*analysis->model(), "ID"), (QStringList{"", "RPTSK1"}));
+        QCOMPARE(Column(*analysis->model(), "LX"), (QStringList{"合 计", "收款单"}));
+        for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+            sub->close();
+        FlushDeletes();
+    }
+};
+
+QTEST_MAIN(SettlementWindowsTest)
+#include "SettlementWindowsTest.moc"
