@@ -82,6 +82,8 @@ struct FrameConfig {
     // "单据类型：" ComboBox_DJLX: "全部" then these captions; a source with another `kind` is not read.
     QStringList kindItems;
     QString gridHint;             // the result grid's tool tip
+    // The print header and the date variables carry the run's times (" 00:00:00", " 23:59:59").
+    bool timedPrintDates = false;
 };
 
 enum class ReportColumnType { Text, Decimal, Integer, Date, DateTime };

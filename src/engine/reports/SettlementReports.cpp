@@ -71,6 +71,7 @@ ReportDefinition summaryByGrouping()
     d.frame.menuItem = QStringLiteral("JS_SFKHZB");
     d.frame.printCode = QStringLiteral("JS101");
     d.frame.titleWithGrouping = true;
+    d.frame.timedPrintDates = true;
     ReportColumn code = TextColumn("BM", "编码", 10, 10);
     code.hidden = true;
     d.columns << code << TextColumn("MC", "日期", 10, 10);
@@ -111,6 +112,7 @@ ReportDefinition summaryByMethod()
     d.frame.printCode = QStringLiteral("JS102");
     d.frame.personBoxes = true;
     d.frame.gridHint = QStringLiteral("双击 －收款付款情况分析");
+    d.frame.timedPrintDates = true;
     d.opens = RowOpens::Report;
     d.openReport = QStringLiteral("TFormJS107");
     d.columns << TextColumn("BM", "结算方式|编码", 6, 6) << TextColumn("MC", "结算方式|名称", 20, 10);

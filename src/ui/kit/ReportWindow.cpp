@@ -671,6 +671,10 @@ void ReportWindow::run()
     const ReportRequest r = request();
     m_fromText = DateText(r.from);
     m_toText = DateText(r.to);
+    if (m_def.frame.timedPrintDates) {
+        m_fromText += QStringLiteral(" 00:00:00");
+        m_toText += QStringLiteral(" 23:59:59");
+    }
     if (m_def.hasGroupings() && (!ComboBox1 || ComboBox1->currentIndex() < 0)) {
         ShowMessageBox(QStringLiteral("请选择汇总方式！"), kPromptCaptionColon, mb::Warning);
         return;

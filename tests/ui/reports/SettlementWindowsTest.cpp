@@ -91,6 +91,38 @@ private slots:
         CloseProgramFolder();
     }
 
+    void theSummaryFromItsMenuGroupsByDayAndKeepsTheRunsTimes()
+    {
+        TFormMain main(*m_dm);
+        main.show();
+        main.ItemClick(QStringLiteral("JS_SFKHZB"), main.menuItem(QStringLiteral("JS_SFKHZB")));
+        QCoreApplication::processEvents();
+        auto *w = qobject_cast<ReportWindow *>(main.mdiArea()->activeSubWindow()->widget());
+        QVERIFY(w);
+        QCOMPARE(w->definition().frame.formName, QStringLiteral("TFormJS101"));
+        auto *grouping = w->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+        QCOMPARE(grouping->currentText(), QStringLiteral("日期"));
+        w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(kDay);
+        w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker2"))->setDate(kDay);
+        QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbHZ")), Qt::LeftButton);
+        QCOMPARE(Column(*w->model(), "MC"), (QStringList{"合  计", "2031-03-06"}));
+        QCOMPARE(w->model()->headerData(w->model()->columnOf(QStringLiteral("MC")), Qt::Horizontal).toString(),
+                 QStringLiteral("日期"));
+        QCOMPARE(w->reportVariable(QStringLiteral("起始日期")).toString(), QStringLiteral("2031-03-06 00:00:00"));
+        QCOMPARE(w->reportVariable(QStringLiteral("截止日期")).toString(), QStringLiteral("2031-03-06 23:59:59"));
+
+        // "年月" moves the range to the 1st to 10th of the working month and empties the result.
+        grouping->setFocus();
+        QTest::keyClick(grouping, Qt::Key_Down);
+        QCOMPARE(grouping->currentText(), QStringLiteral("年月"));
+        QCOMPARE(w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->date(), QDate(2031, 3, 1));
+        QCOMPARE(w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker2"))->date(), QDate(2031, 3, 10));
+        QCOMPARE(Column(*w->model(), "MC"), QStringList());
+        for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+            sub->close();
+        FlushDeletes();
+    }
+
     void aMethodRowRunsTheAnalysisWithItsFilters()
     {
         TFormMain main(*m_dm);
