@@ -84,6 +84,8 @@ struct FrameConfig {
     QString gridHint;             // the result grid's tool tip
     // The print header and the date variables carry the run's times (" 00:00:00", " 23:59:59").
     bool timedPrintDates = false;
+    // CheckBox1 "仅汇总已过结算期单据": shown under the first two groupings only, unticked under the others.
+    bool overdueBox = false;
 };
 
 enum class ReportColumnType { Text, Decimal, Integer, Date, DateTime };

@@ -56,6 +56,7 @@ struct ReportRequest {
     QString maker;                             // and the auditor's names; empty or "%": any
     QString auditor;
     QString kind;                              // the kind box's caption; empty or "全部": every source
+    bool overdueOnly = false;                  // the overdue box: documents past their deadline
 };
 // The distinct non-empty batches of a device's sales lines, audited or not, any date.
 QStringList SoldBatches(Connection &db, const QString &goods);

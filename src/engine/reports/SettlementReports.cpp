@@ -3,6 +3,9 @@
 #include "reports/ReportColumns.h"
 #include "reports/ReportQuery.h"
 #include "services/Pinyin.h"
+#include "sql/Connection.h"
+
+#include <QSqlQuery>
 
 #include <QDate>
 
@@ -188,11 +191,155 @@ ReportDefinition analysisPerDocument()
     return d;
 }
 
+// One source of the unsettled documents: its table, kind caption and order within a date, the
+// column standing for the amount due, its deadline column (a text one compared as text) and
+// whether it is read with the overdue box ticked.
+struct UnsettledSource {
+    const char *table;
+    const char *caption;
+    int sort;
+    const char *due;
+    const char *deadline;
+    bool textDeadline;
+    bool advanceOnly;   // receipts and payments flagged BJ "T"
+    bool withOverdue;
+};
+
+const QList<UnsettledSource> &unsettledSources(int account)
+{
+    static const QList<UnsettledSource> receivable = {{"XSD_ZB", "销售出库单", 1, "YJS", "SKQZ", true, false, true},
+                                                      {"THD_ZB", "采购退货单", 2, "YJS", "SKQZ", false, false, true},
+                                                      {"SRD_ZB", "收入单", 3, "ZJE", "", false, false, false}};
+    static const QList<UnsettledSource> payable = {{"RKD_ZB", "采购入库单", 1, "YJS", "FKQZ", false, false, true},
+                                                   {"XTD_ZB", "销售退货单", 2, "YJS", "FKQZ", false, false, true},
+                                                   {"ZCD_ZB", "支出单", 3, "ZJE", "", false, false, false}};
+    static const QList<UnsettledSource> advanceIn = {{"XDD_ZB", "销售订货单", 1, "YJS", "", false, false, true},
+                                                     {"SKD_ZB", "收款单", 1, "ZJE", "", false, true, true}};
+    static const QList<UnsettledSource> advanceOut = {{"DHD_ZB", "采购订货单", 1, "YJS", "", false, false, true},
+                                                      {"FKD_ZB", "付款单", 1, "ZJE", "", false, true, true}};
+    static const QList<QList<UnsettledSource>> all = {receivable, payable, advanceIn, advanceOut};
+    return all[qBound(0, account, 3)];
+}
+
+ReportDefinition unsettledDocuments()
+{
+    ReportDefinition d;
+    d.frame.formName = QStringLiteral("TFormJS108");
+    d.frame.caption = QStringLiteral("未结清业务单据清册");
+    d.frame.menuItem = QStringLiteral("CX_WJQDJQC");
+    d.frame.dates = ReportDates::OneDate;
+    d.frame.periodBox = false;
+    d.frame.partnerBox = true;
+    d.frame.partnerKind = QStringLiteral("GHS");
+    d.frame.overdueBox = true;
+    d.frame.gridHint = QStringLiteral("双击－打开单据");
+    d.frame.titleWithGrouping = true;
+    d.columns << IntegerColumn("SORT", "SORT", true) << TextColumn("RQ", "单据日期", 10, 10) << TextColumn("LX", "单据类型", 16, 16)
+              << TextColumn("ID", "单据编号", 16, 16) << TextColumn("ZY", "摘要", 50, 16) << FigureColumn("YJS", "应结算")
+              << FigureColumn("EJS", "已结算") << FigureColumn("WJS", "未结算") << TextColumn("DWMC", "往来单位", 50, 20)
+              << TextColumn("JBRMC", "经办人", 10, 10) << TextColumn("BZ", "备注", 200, 50);
+    d.keyColumns = {QStringLiteral("RQ"), QStringLiteral("SORT"), QStringLiteral("ID")};
+    for (const char *item : {"应收账款", "应付帐款", "预收帐款", "预付帐款"})
+        d.groupings << ReportGrouping{QString::fromUtf8(item), QStringLiteral("Z.ID"), QStringLiteral("Z.ID"), false, {}};
+    d.groupingLabel = QStringLiteral("款项类型");
+    d.groupingButtons = {QStringLiteral("RadioGroup1_0"), QStringLiteral("RadioGroup1_1"), QStringLiteral("RadioGroup1_2"),
+                         QStringLiteral("RadioGroup1_3")};
+    d.dateColumn.clear();
+    d.totals.enabled = false;
+    d.runHook = FillUnsettledDocuments;
+    d.opens = RowOpens::Document;
+    d.openKindColumn = QStringLiteral("LX");
+    d.openNumberColumn = QStringLiteral("ID");
+    d.printVariables.clear();
+    return d;
+}
+
 } // namespace
+
+void FillUnsettledDocuments(const ReportEnv &env, const ReportRequest &request, ResultTable &table)
+{
+    Connection &db = *env.db;
+    const int account = qBound(0, request.grouping, 3);
+    const bool overdue = request.overdueOnly && account < 2;
+    const QDate from = ReportOpeningStart(db, QStringLiteral("QCWLD_ZB"), request.to.year());
+    auto common = [&](bool dated) {
+        SqlCondition where;
+        if (dated)
+            where = DateRangeCondition(QStringLiteral("Z.RQ"), from, request.to, ReportDateMode::FullDay);
+        if (!request.partner.isEmpty())
+            where = where && SqlCondition{QStringLiteral("Z.DWBM = ?"), {request.partner}};
+        return where && DeptCondition(QStringLiteral("Z.BMBM"), request.dept, env);
+    };
+    auto deadline = [&](const QString &column, bool text) {
+        if (text)
+            return SqlCondition{column + QStringLiteral(" <> '' and ") + column + QStringLiteral(" < ?"),
+                                {env.workingDate.toString(QStringLiteral("yyyy-MM-dd"))}};
+        return SqlCondition{column + QStringLiteral(" < ?"), {QDateTime(env.workingDate, QTime(0, 0))}};
+    };
+    RowSet &rows = table.rows();
+    Decimal open;
+    auto read = [&](const QString &sql, const SqlCondition &where, bool opening) {
+        QSqlQuery &q = db.query(ExpandReportSql(sql, db.dialect(), nullptr, where.text), where.params);
+        while (q.next()) {
+            QVariantList values;
+            for (int i = 0; i < 11; ++i)
+                values << q.value(i);
+            const int row = rows.appendRow();
+            static const char *const kFields[] = {"RQ", "SORT", "LX", "ID", "ZY", "BZ", "YJS", "EJS", "WJS", "DWMC", "JBRMC"};
+            for (int i = 0; i < 11; ++i) {
+                const int c = rows.indexOf(QString::fromLatin1(kFields[i]));
+                const QVariant &v = values[i];
+                if (v.isNull())
+                    continue;
+                if (rows.columns()[c].type == FieldType::Number)
+                    rows.setValue(row, c, QVariant::fromValue(Decimal::fromVariant(v)));
+                else if (rows.columns()[c].type == FieldType::Integer)
+                    rows.setValue(row, c, v.toInt());
+                else
+                    rows.setValue(row, c, v.toString().trimmed());
+            }
+            if (opening) {
+                const QString zy = values[4].toString().trimmed();
+                rows.setValue(row, rows.indexOf(QStringLiteral("ZY")),
+                              zy.isEmpty() ? QStringLiteral("期初往来余额") : QStringLiteral("期初往来余额-") + zy);
+            }
+            open += Decimal::fromVariant(values[8]);
+        }
+        q.finish();
+    };
+    static const char *const kAccounts[] = {"应收账款", "应付账款", "预收账款", "预付账款"};
+    SqlCondition opening = SqlCondition{QStringLiteral("Z.KXLX = ?"), {QString::fromUtf8(kAccounts[account])}} && common(false);
+    if (overdue)
+        opening = opening && deadline(QStringLiteral("Z.JSQZ"), false);
+    opening = opening && SqlCondition{QStringLiteral("Z.ID in (select H.ID from QCWLD_ZB H where H.SH = 'T' and ") +
+                                          DateRangeCondition(QStringLiteral("H.RQ"), from, request.to, ReportDateMode::FullDay).text +
+                                          QStringLiteral(")"),
+                                      DateRangeCondition(QStringLiteral("H.RQ"), from, request.to, ReportDateMode::FullDay).params};
+    read(QStringLiteral("select {DAY(Z.DJRQ)},0,Z.DJLX,Z.DJID,Z.ZY,Z.BZ,Z.YJS,Z.EJS,Z.WJS,Z.DWMC,Z.JBRMC from QCWLD_MX Z "
+                        "where Z.WJS<>0{WHERE}"),
+         opening, true);
+    for (const UnsettledSource &s : unsettledSources(account)) {
+        if (overdue && !s.withOverdue)
+            continue;
+        SqlCondition where = common(true);
+        if (overdue && *s.deadline)
+            where = where && deadline(QStringLiteral("Z.") + QString::fromLatin1(s.deadline), s.textDeadline);
+        if (s.advanceOnly)
+            where = where && SqlCondition{QStringLiteral("Z.BJ = 'T'"), {}};
+        read(QStringLiteral("select {DAY(Z.RQ)},%1,'%2',Z.ID,Z.ZY,Z.BZ,Z.%3,Z.EJS,Z.WJS,Z.DWMC,Z.JBRMC from %4 Z "
+                            "where Z.SH='T' and Z.WJS<>0{WHERE}")
+                 .arg(s.sort)
+                 .arg(QString::fromUtf8(s.caption), QString::fromLatin1(s.due), QString::fromLatin1(s.table)),
+             where, false);
+    }
+    const int total = rows.appendRow();
+    rows.setValue(total, rows.indexOf(QStringLiteral("LX")), QStringLiteral("合  计"));
+    rows.setValue(total, rows.indexOf(QStringLiteral("WJS")), QVariant::fromValue(open));
+}
 
 QList<ReportDefinition> SettlementReports()
 {
-    return {summaryByGrouping(), summaryByMethod(), analysisPerDocument()};
+    return {summaryByGrouping(), summaryByMethod(), analysisPerDocument(), unsettledDocuments()};
 }
 
 } // namespace meddesk

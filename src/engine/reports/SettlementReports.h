@@ -20,6 +20,12 @@ const QList<MoneySource> &MoneySources();
 // settlement method TFormJS102 and the list per document TFormJS107.
 QList<ReportDefinition> SettlementReports();
 
+// The unsettled documents TFormJS108 of one partner account (its grouping: 0 receivables,
+// 1 payables, 2 advance receipts, 3 prepayments) up to the cut-off date `request.to`, from the
+// working year's opening rule: the opening lines standing for their documents, then the
+// documents; the total row "合  计" without a date first.
+void FillUnsettledDocuments(const ReportEnv &env, const ReportRequest &request, ResultTable &table);
+
 // Keeps at most `bytes` bytes of the GBK code page, never half a character.
 QString CutToGbkBytes(const QString &text, int bytes);
 

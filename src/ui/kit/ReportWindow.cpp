@@ -238,7 +238,7 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
     top->addStretch();
     QWidget *boxes = nullptr;
     if (f.partnerBox || f.codeBoxes || f.settleBoxes || f.thresholdBox || f.methodBox || !f.positiveFilterColumn.isEmpty() ||
-        f.batchBox || f.personBoxes || !f.kindItems.isEmpty()) {
+        f.batchBox || f.personBoxes || !f.kindItems.isEmpty() || f.overdueBox) {
         boxes = new QWidget(this);
         boxes->setObjectName(QStringLiteral("Panel2"));
         auto *row = new QHBoxLayout(boxes);
@@ -291,6 +291,18 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
                 }
             }
             row->addWidget(DBLookupComboBox_JSFS);
+        }
+        if (f.overdueBox) {
+            m_overdue = new QCheckBox(QStringLiteral("仅汇总已过结算期单据"), boxes);
+            m_overdue->setObjectName(QStringLiteral("CheckBox1"));
+            row->addWidget(m_overdue);
+            if (ComboBox1) {
+                connect(ComboBox1, &QComboBox::currentIndexChanged, m_overdue, [this](int i) {
+                    m_overdue->setVisible(i < 2);
+                    if (i >= 2)
+                        m_overdue->setChecked(false);
+                });
+            }
         }
         if (!f.kindItems.isEmpty()) {
             row->addWidget(new QLabel(QStringLiteral("单据类型："), boxes));
@@ -610,6 +622,8 @@ ReportRequest ReportWindow::request() const
     }
     if (ComboBox_DJLX)
         r.kind = ComboBox_DJLX->currentText();
+    if (m_overdue)
+        r.overdueOnly = m_overdue->isChecked();
     if (m_threshold) {
         r.thresholdMode = m_threshold->checkedId();
         r.threshold = Edit_XL->text().trimmed();

@@ -136,6 +136,7 @@ private:
     QComboBox *DBLookupComboBox_ZDR = nullptr;
     QComboBox *DBLookupComboBox_SHR = nullptr;
     QComboBox *ComboBox_DJLX = nullptr;
+    QCheckBox *m_overdue = nullptr;
     QLineEdit *Edit_XL = nullptr;
     QCheckBox *CheckBox1 = nullptr;
     QCheckBox *CheckBox2 = nullptr;

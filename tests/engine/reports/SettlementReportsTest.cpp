@@ -189,4 +189,70 @@ TEST_P(SettlementReportTest, AnalysisListsDocumentsByDateAndKindOrderWithItsFilt
     }
 }
 
+TEST_P(SettlementReportTest, UnsettledDocumentsPerAccountWithOpeningLinesAndTheOverdueBox)
+{
+    // table, number, date, partner, department, amount due, unsettled, deadline column and value (null: none)
+    struct Doc {
+        const char *table, *id;
+        QDateTime date;
+        const char *partner, *dept, *due, *open, *extra;
+        QVariant extraValue;
+    };
+    const QDateTime mar1(QDate(2026, 3, 1), QTime(0, 0)), mar2(QDate(2026, 3, 2), QTime(0, 0)),
+        mar3(QDate(2026, 3, 3), QTime(0, 0)), mar4(QDate(2026, 3, 4), QTime(0, 0)), lastYear(QDate(2025, 12, 30), QTime(0, 0));
+    const QList<Doc> docs = {
+        {"XSD", "U1", mar2, "C1", "01", "100", "60", "SKQZ", QStringLiteral("2026-03-01")},
+        {"XSD", "U2", mar3, "C2", "02", "50", "50", "SKQZ", QString()},
+        {"THD", "U3", mar4, "C1", "01", "20", "20", "SKQZ", QDateTime(QDate(2026, 3, 10), QTime(0, 0))},
+        {"SRD", "U4", mar2, "C1", "01", "30", "30", "BZ", QString()},
+        {"XSD", "U5", lastYear, "C1", "01", "99", "99", "BZ", QString()},
+        {"SKD", "U6", mar2, "C2", "01", "25", "25", "BJ", QStringLiteral("T")},
+        {"SKD", "U7", mar2, "C2", "01", "10", "10", "BJ", QStringLiteral("F")},
+        {"XDD", "U8", mar1, "C1", "01", "40", "40", "BZ", QString()},
+    };
+    for (const Doc &d : docs) {
+        const QString k = QString::fromLatin1(d.table);
+        const bool byTotal = k == u"SRD" || k == u"SKD";
+        db().execute(QStringLiteral("insert into %1_ZB(ID, RQ, SH, BMBM, DWBM, DWMC, %2, EJS, WJS, %3) values (?, ?, 'T', ?, ?, ?, ?, 0, ?, ?)")
+                         .arg(k, byTotal ? QStringLiteral("ZJE") : QStringLiteral("YJS"), QString::fromLatin1(d.extra)),
+                     {QString::fromLatin1(d.id), d.date, QString::fromLatin1(d.dept), QString::fromLatin1(d.partner),
+                      QStringLiteral("单位") + QString::fromLatin1(d.partner), QVariant::fromValue(Decimal::fromString(QString::fromLatin1(d.due))),
+                      QVariant::fromValue(Decimal::fromString(QString::fromLatin1(d.open))), d.extraValue});
+    }
+    db().execute(QStringLiteral("insert into QCWLD_ZB(ID, RQ, SH) values ('Q1', ?, 'T')"), {QDateTime(QDate(2026, 1, 1), QTime(0, 0))});
+    db().execute(QStringLiteral("insert into QCWLD_MX(ID, XH, KXLX, DJLX, DJID, DJRQ, ZY, YJS, EJS, WJS, DWBM, DWMC, BMBM, JSQZ) values "
+                                "('Q1', 1, '应收账款', '销售出库单', 'OLD1', ?, '', 80, 0, 80, 'C1', '单位C1', '01', ?), "
+                                "('Q1', 2, '预收账款', '收款单', 'OLD2', null, '定金', 15, 0, 15, 'C2', '单位C2', '01', null)"),
+                 {QDateTime(QDate(2025, 11, 1), QTime(0, 0)), QDateTime(QDate(2026, 2, 1), QTime(0, 0))});
+    struct Case {
+        const char *name;
+        int account;
+        bool overdue;
+        const char *partner;
+        QStringList lines; // RQ/LX/ID/ZY/YJS/WJS/DWMC
+    } cases[] = {
+        {"receivables: the total first, an opening line as its document, last year's document left out", 0, false, "",
+         {QStringLiteral("/合  计////240/"), QStringLiteral("2025-11-01/销售出库单/OLD1/期初往来余额/80/80/单位C1"),
+          QStringLiteral("2026-03-02/销售出库单/U1//100/60/单位C1"), QStringLiteral("2026-03-02/收入单/U4//30/30/单位C1"),
+          QStringLiteral("2026-03-03/销售出库单/U2//50/50/单位C2"), QStringLiteral("2026-03-04/采购退货单/U3//20/20/单位C1")}},
+        {"overdue only: no income, no empty deadline, none due later", 0, true, "",
+         {QStringLiteral("/合  计////140/"), QStringLiteral("2025-11-01/销售出库单/OLD1/期初往来余额/80/80/单位C1"),
+          QStringLiteral("2026-03-02/销售出库单/U1//100/60/单位C1")}},
+        {"one partner", 0, false, "C2", {QStringLiteral("/合  计////50/"), QStringLiteral("2026-03-03/销售出库单/U2//50/50/单位C2")}},
+        {"advance receipts: orders and flagged receipts, an undated opening line after the total", 2, true, "",
+         {QStringLiteral("/合  计////80/"), QStringLiteral("/收款单/OLD2/期初往来余额-定金/15/15/单位C2"),
+          QStringLiteral("2026-03-01/销售订货单/U8//40/40/单位C1"), QStringLiteral("2026-03-02/收款单/U6//25/25/单位C2")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportRequest r;
+        r.from = r.to = QDate(2026, 3, 5);
+        r.grouping = c.account;
+        r.overdueOnly = c.overdue;
+        r.partner = QString::fromLatin1(c.partner);
+        EXPECT_EQ(Lines(run("TFormJS108", r).rows(), {"RQ", "LX", "ID", "ZY", "YJS", "WJS", "DWMC"}).join(u'\n').toStdString(),
+                  c.lines.join(u'\n').toStdString());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, SettlementReportTest, kBothKinds, KindName);
