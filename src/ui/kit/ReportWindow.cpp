@@ -179,7 +179,15 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
     auto *top = new QHBoxLayout(panel);
     top->setContentsMargins(0, 0, 0, 0);
     const QDate working = m_env.workingDate;
-    if (f.dates != ReportDates::None) {
+    if (f.dates == ReportDates::OneDate) {
+        // One cut-off date: both ends of the run's range.
+        top->addWidget(new QLabel(QStringLiteral("截止日期："), panel));
+        DateTimePicker1 = new QDateEdit(working, panel);
+        DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+        DateTimePicker1->setCalendarPopup(true);
+        DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        top->addWidget(DateTimePicker1);
+    } else if (f.dates != ReportDates::None) {
         const PeriodBoxes period = AddPeriodBoxes(panel, top, QStringLiteral("日期范围："), startDate(f.dates, working), working);
         DateTimePicker1 = period.from;
         DateTimePicker2 = period.to;
@@ -580,7 +588,7 @@ ReportRequest ReportWindow::request() const
 {
     ReportRequest r;
     r.from = DateTimePicker1 ? DateTimePicker1->date() : m_env.workingDate;
-    r.to = DateTimePicker2 ? DateTimePicker2->date() : m_env.workingDate;
+    r.to = DateTimePicker2 ? DateTimePicker2->date() : r.from;
     if (DBLookupComboboxEh_BM && !DBLookupComboboxEh_BM->currentData().toString().isEmpty())
         r.dept = DBLookupComboboxEh_BM->currentData().toString();
     if (DBLookupComboboxEh_LB && !DBLookupComboboxEh_LB->currentData().toString().isEmpty())
@@ -821,7 +829,7 @@ void ReportWindow::fillPersonBoxes()
 
 void ReportWindow::openFor(const ReportRequest &filters)
 {
-    if (DateTimePicker1) {
+    if (DateTimePicker1 && DateTimePicker2) {
         DateTimePicker1->setDate(filters.from);
         DateTimePicker2->setDate(filters.to);
     }

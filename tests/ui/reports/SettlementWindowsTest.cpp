@@ -11,10 +11,12 @@
 #include "ui/shell/MainForm.h"
 #include "ui/shell/Modules.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -118,6 +120,36 @@ private slots:
         QCOMPARE(w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->date(), QDate(2031, 3, 1));
         QCOMPARE(w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker2"))->date(), QDate(2031, 3, 10));
         QCOMPARE(Column(*w->model(), "MC"), QStringList());
+        for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+            sub->close();
+        FlushDeletes();
+    }
+
+    void theUnsettledListOffersTheOverdueBoxForReceivablesAndPayablesOnly()
+    {
+        db().execute(QStringLiteral("insert into XSD_ZB(ID, RQ, SH, BMBM, DWBM, DWMC, YJS, EJS, WJS) "
+                                    "values ('RPTWJ1', ?, 'T', '01', 'RPTK1', '报表客户一', 70, 20, 50)"),
+                     {QDateTime(kDay, QTime(9, 0))});
+        TFormMain main(*m_dm);
+        main.show();
+        main.ItemClick(QStringLiteral("CX_WJQDJQC"), main.menuItem(QStringLiteral("CX_WJQDJQC")));
+        QCoreApplication::processEvents();
+        auto *w = qobject_cast<ReportWindow *>(main.mdiArea()->activeSubWindow()->widget());
+        QVERIFY(w);
+        QCOMPARE(w->definition().frame.formName, QStringLiteral("TFormJS108"));
+        QCOMPARE(w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->date(), kDay);
+        QVERIFY(!w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker2")));
+        auto *overdue = w->findChild<QCheckBox *>(QStringLiteral("CheckBox1"));
+        QVERIFY(overdue && overdue->isVisibleTo(w));
+        QTest::mouseClick(overdue, Qt::LeftButton, {}, QPoint(6, overdue->height() / 2));
+        QVERIFY(overdue->isChecked());
+        QTest::mouseClick(w->findChild<QRadioButton *>(QStringLiteral("RadioGroup1_2")), Qt::LeftButton);
+        QVERIFY(!overdue->isVisibleTo(w) && !overdue->isChecked());
+        QTest::mouseClick(w->findChild<QRadioButton *>(QStringLiteral("RadioGroup1_0")), Qt::LeftButton);
+        QVERIFY(overdue->isVisibleTo(w));
+        QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbHZ")), Qt::LeftButton);
+        QCOMPARE(Column(*w->model(), "LX").mid(0, 1), QStringList{QStringLiteral("合  计")});
+        QVERIFY(Column(*w->model(), "ID").contains(QStringLiteral("RPTWJ1")));
         for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
             sub->close();
         FlushDeletes();
