@@ -66,6 +66,22 @@ void moneyColumns(ReportDefinition &d)
     d.totals.label = QStringLiteral("合  计");
 }
 
+// The lists of one row per document: the kind order within a date (hidden), date, kind, number and
+// summary, the amounts, partner, handler and remark; ordered by date, kind order and number.
+void documentColumns(ReportDefinition &d, const QList<ReportColumn> &amounts, int partnerWidth)
+{
+    d.columns << IntegerColumn("SORT", "SORT", true) << TextColumn("RQ", "单据日期", 10, 10) << TextColumn("LX", "单据类型", 16, 16)
+              << TextColumn("ID", "单据编号", 16, 16) << TextColumn("ZY", "摘要", 50, 16) << amounts
+              << TextColumn("DWMC", "往来单位", 50, partnerWidth) << TextColumn("JBRMC", "经办人", 10, 10)
+              << TextColumn("BZ", "备注", 200, 50);
+    d.keyColumns = {QStringLiteral("RQ"), QStringLiteral("SORT"), QStringLiteral("ID")};
+    d.opens = RowOpens::Document;
+    d.openKindColumn = QStringLiteral("LX");
+    d.openNumberColumn = QStringLiteral("ID");
+    d.frame.gridHint = QStringLiteral("双击－打开单据");
+    d.totals.enabled = false;
+}
+
 ReportDefinition summaryByGrouping()
 {
     ReportDefinition d;
@@ -139,15 +155,10 @@ ReportDefinition analysisPerDocument()
     d.frame.printCode = QStringLiteral("JS107");
     d.frame.personBoxes = true;
     d.frame.methodBox = true;
-    d.frame.gridHint = QStringLiteral("双击－打开单据");
     for (const char *k : {"采购订货单", "采购入库单", "采购退货单", "销售订货单", "销售出库单", "销售退货单", "收款单", "付款单",
                           "收入单", "支出单", "待摊费用发生单"})
         d.frame.kindItems << QString::fromUtf8(k);
-    d.columns << IntegerColumn("SORT", "SORT", true) << TextColumn("RQ", "单据日期", 10, 10) << TextColumn("LX", "单据类型", 16, 16)
-              << TextColumn("ID", "单据编号", 16, 16) << TextColumn("ZY", "摘要", 50, 16) << FigureColumn("ZJ", "金额|增加")
-              << FigureColumn("JS", "金额|减少") << TextColumn("DWMC", "往来单位", 50, 30) << TextColumn("JBRMC", "经办人", 10, 10)
-              << TextColumn("BZ", "备注", 200, 50);
-    d.keyColumns = {QStringLiteral("RQ"), QStringLiteral("SORT"), QStringLiteral("ID")};
+    documentColumns(d, {FigureColumn("ZJ", "金额|增加"), FigureColumn("JS", "金额|减少")}, 30);
     d.methodColumn = QStringLiteral("J.BM");
     d.dateMode = ReportDateMode::FullDay;
     for (const MoneySource &s : MoneySources()) {
@@ -168,7 +179,6 @@ ReportDefinition analysisPerDocument()
         d.sources << src;
     }
     // The total row "合 计" is dated by the computer and sorts after the kinds of that date.
-    d.totals.enabled = false;
     d.runHook = [](const ReportEnv &, const ReportRequest &, ResultTable &table) {
         RowSet &rows = table.rows();
         Decimal in, out;
@@ -183,9 +193,6 @@ ReportDefinition analysisPerDocument()
         if (!out.isZero())
             rows.setValue(row, rows.indexOf(QStringLiteral("JS")), QVariant::fromValue(out));
     };
-    d.opens = RowOpens::Document;
-    d.openKindColumn = QStringLiteral("LX");
-    d.openNumberColumn = QStringLiteral("ID");
     d.printVariables << QStringLiteral("单据类型") << QStringLiteral("结算方式") << QStringLiteral("经办人") << QStringLiteral("制单人")
                      << QStringLiteral("审核人");
     return d;
@@ -232,24 +239,15 @@ ReportDefinition unsettledDocuments()
     d.frame.partnerBox = true;
     d.frame.partnerKind = QStringLiteral("GHS");
     d.frame.overdueBox = true;
-    d.frame.gridHint = QStringLiteral("双击－打开单据");
     d.frame.titleWithGrouping = true;
-    d.columns << IntegerColumn("SORT", "SORT", true) << TextColumn("RQ", "单据日期", 10, 10) << TextColumn("LX", "单据类型", 16, 16)
-              << TextColumn("ID", "单据编号", 16, 16) << TextColumn("ZY", "摘要", 50, 16) << FigureColumn("YJS", "应结算")
-              << FigureColumn("EJS", "已结算") << FigureColumn("WJS", "未结算") << TextColumn("DWMC", "往来单位", 50, 20)
-              << TextColumn("JBRMC", "经办人", 10, 10) << TextColumn("BZ", "备注", 200, 50);
-    d.keyColumns = {QStringLiteral("RQ"), QStringLiteral("SORT"), QStringLiteral("ID")};
+    documentColumns(d, {FigureColumn("YJS", "应结算"), FigureColumn("EJS", "已结算"), FigureColumn("WJS", "未结算")}, 20);
     for (const char *item : {"应收账款", "应付帐款", "预收帐款", "预付帐款"})
         d.groupings << ReportGrouping{QString::fromUtf8(item), QStringLiteral("Z.ID"), QStringLiteral("Z.ID"), false, {}};
     d.groupingLabel = QStringLiteral("款项类型");
     d.groupingButtons = {QStringLiteral("RadioGroup1_0"), QStringLiteral("RadioGroup1_1"), QStringLiteral("RadioGroup1_2"),
                          QStringLiteral("RadioGroup1_3")};
     d.dateColumn.clear();
-    d.totals.enabled = false;
     d.runHook = FillUnsettledDocuments;
-    d.opens = RowOpens::Document;
-    d.openKindColumn = QStringLiteral("LX");
-    d.openNumberColumn = QStringLiteral("ID");
     d.printVariables.clear();
     return d;
 }
