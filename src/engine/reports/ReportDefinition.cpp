@@ -5,6 +5,7 @@
 #include "reports/PurchaseReports.h"
 #include "reports/SalesReceiptReport.h"
 #include "reports/SalesReports.h"
+#include "reports/SettlementReports.h"
 #include "reports/SlowMovingReport.h"
 #include "sql/Catalogue.h"
 
@@ -42,6 +43,7 @@ QList<ReportDefinition> &registry()
         QList<ReportDefinition> out;
         out << PurchaseOrderReports();
         out << PurchaseReports() << SalesReports() << JournalReports() << SalesReceiptReports() << SlowMovingReports();
+        out << SettlementReports();
         return out;
     }();
     return reports;

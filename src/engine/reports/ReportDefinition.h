@@ -75,6 +75,17 @@ struct FrameConfig {
     // CheckBox1 "按[器械名称]分析" beside the device list: lines whose device name contains the
     // current device's name instead of its code.
     bool nameMatchBox = false;
+    // "经办人：" DBLookupComboBox_JBR, "制单人：" DBLookupComboBox_ZDR and "审核人：" DBLookupComboBox_SHR over
+    // the employees in use of the department, "全部" ("%") first; refilled and set to "全部" on every
+    // department change. The handler is compared by code, maker and auditor by name.
+    bool personBoxes = false;
+    // "单据类型：" ComboBox_DJLX: "全部" then these captions; a source with another `kind` is not read.
+    QStringList kindItems;
+    QString gridHint;             // the result grid's tool tip
+    // The print header and the date variables carry the run's times (" 00:00:00", " 23:59:59").
+    bool timedPrintDates = false;
+    // CheckBox1 "仅汇总已过结算期单据": shown under the first two groupings only, unticked under the others.
+    bool overdueBox = false;
 };
 
 enum class ReportColumnType { Text, Decimal, Integer, Date, DateTime };
@@ -128,6 +139,7 @@ struct ReportSource {
     QList<SourceMode> targetModes;
     bool undated = false;         // without the run's date range (the stock rows)
     bool byMethod = false;        // narrowed by the settlement-method box
+    QString kind;                 // the caption the kind box chooses it by; empty: always read
 };
 
 // One statement of a list joined from several by "union all" (the journals), with {WHERE}. A
@@ -169,7 +181,9 @@ struct ReportRanking {
 };
 
 // What a double-click on a result row opens.
-enum class RowOpens { Nothing, Document, GoodsPicture };
+// Report: the window of `openReport` with this window's filters and the row's key as its
+// settlement method, run at once.
+enum class RowOpens { Nothing, Document, GoodsPicture, Report };
 
 // A report as a declaration: its frame, result columns, groupings, sources and totals; what is
 // its own and no declaration can say goes into `runHook`, which runs after the sources and before
@@ -197,6 +211,7 @@ struct ReportDefinition {
     QString openKind;
     QString openNumberColumn;
     QString goodsColumn = QStringLiteral("SPBM");   // GoodsPicture
+    QString openReport;                              // Report: the form name ("TFormJS107")
     std::function<void(const ReportEnv &env, const ReportRequest &request, ResultTable &table)> runHook;
     // A direct-query list: the grid fetches the first statement's rows in slices as it scrolls,
     // ordered by a result column with `listKey` breaking ties, instead of a summary held whole.
@@ -224,6 +239,10 @@ struct ReportDefinition {
     QString serialColumn = QStringLiteral("M.PSID");
     QString openAmountColumn = QStringLiteral("Z.WJS");
     QString methodColumn = QStringLiteral("Z.JSFSBM");
+    // The person boxes' columns: the handler's code, the maker's and the auditor's names.
+    QString handlerColumn = QStringLiteral("Z.JBRBM");
+    QString makerColumn = QStringLiteral("Z.ZDR");
+    QString auditorColumn = QStringLiteral("Z.SHR");
     // With the device list: the line column its device is compared with; the batch box's column.
     QString goodsListColumn = QStringLiteral("M.SPBM");
     QString batchColumn = QStringLiteral("M.SCPH");

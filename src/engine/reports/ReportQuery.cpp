@@ -116,6 +116,10 @@ SqlCondition ReportWhere(const ReportDefinition &def, const ReportEnv &env, cons
     equal(def.frame.partnerBox, def.partnerColumn, request.partner);
     equal(def.frame.codeBoxes, def.supervisionColumn, request.supervision);
     equal(def.frame.codeBoxes, def.serialColumn, request.serial);
+    auto person = [](const QString &value) { return value == kAllCode ? QString() : value; };
+    equal(def.frame.personBoxes, def.handlerColumn, person(request.handler));
+    equal(def.frame.personBoxes, def.makerColumn, person(request.maker));
+    equal(def.frame.personBoxes, def.auditorColumn, person(request.auditor));
     if (def.frame.settleBoxes) {
         const QString &open = RequireColumnRef(def.openAmountColumn);
         if (request.openOnly)
@@ -239,7 +243,10 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
     }
     const bool byMethod = def.frame.methodBox && !request.method.isEmpty() && request.method != kAllCode;
     RowSet &rows = table.rows();
+    const bool byKind = !def.frame.kindItems.isEmpty() && !request.kind.isEmpty() && request.kind != u"全部";
     for (const ReportSource &source : def.sources) {
+        if (byKind && !source.kind.isEmpty() && source.kind != request.kind)
+            continue;
         SqlCondition where = source.undated ? undated : dated;
         if (source.byMethod && byMethod)
             where = where && SqlCondition{RequireColumnRef(def.methodColumn) + QStringLiteral(" = ?"), {request.method}};

@@ -52,6 +52,11 @@ struct ReportRequest {
     QString goodsName;                         // and its name
     bool byGoodsName = false;                  // lines whose device name contains that name
     QString batch;                             // the batch box; empty or "全部": any
+    QString handler;                           // the person boxes: the handler's code, the maker's
+    QString maker;                             // and the auditor's names; empty or "%": any
+    QString auditor;
+    QString kind;                              // the kind box's caption; empty or "全部": every source
+    bool overdueOnly = false;                  // the overdue box: documents past their deadline
 };
 // The distinct non-empty batches of a device's sales lines, audited or not, any date.
 QStringList SoldBatches(Connection &db, const QString &goods);

@@ -15,6 +15,7 @@
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
+#include "ui/kit/MdiChild.h"
 #include "ui/kit/OpenDJForm.h"
 #include "ui/kit/PagedListKit.h"
 #include "ui/kit/PickerOpeners.h"
@@ -36,6 +37,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
@@ -177,7 +179,15 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
     auto *top = new QHBoxLayout(panel);
     top->setContentsMargins(0, 0, 0, 0);
     const QDate working = m_env.workingDate;
-    if (f.dates != ReportDates::None) {
+    if (f.dates == ReportDates::OneDate) {
+        // One cut-off date: both ends of the run's range.
+        top->addWidget(new QLabel(QStringLiteral("截止日期："), panel));
+        DateTimePicker1 = new QDateEdit(working, panel);
+        DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+        DateTimePicker1->setCalendarPopup(true);
+        DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        top->addWidget(DateTimePicker1);
+    } else if (f.dates != ReportDates::None) {
         const PeriodBoxes period = AddPeriodBoxes(panel, top, QStringLiteral("日期范围："), startDate(f.dates, working), working);
         DateTimePicker1 = period.from;
         DateTimePicker2 = period.to;
@@ -236,7 +246,7 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
     top->addStretch();
     QWidget *boxes = nullptr;
     if (f.partnerBox || f.codeBoxes || f.settleBoxes || f.thresholdBox || f.methodBox || !f.positiveFilterColumn.isEmpty() ||
-        f.batchBox) {
+        f.batchBox || f.personBoxes || !f.kindItems.isEmpty() || f.overdueBox) {
         boxes = new QWidget(this);
         boxes->setObjectName(QStringLiteral("Panel2"));
         auto *row = new QHBoxLayout(boxes);
@@ -289,6 +299,44 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
                 }
             }
             row->addWidget(DBLookupComboBox_JSFS);
+        }
+        if (f.overdueBox) {
+            m_overdue = new QCheckBox(QStringLiteral("仅汇总已过结算期单据"), boxes);
+            m_overdue->setObjectName(QStringLiteral("CheckBox1"));
+            row->addWidget(m_overdue);
+            if (ComboBox1) {
+                connect(ComboBox1, &QComboBox::currentIndexChanged, m_overdue, [this](int i) {
+                    m_overdue->setVisible(i < 2);
+                    if (i >= 2)
+                        m_overdue->setChecked(false);
+                });
+            }
+        }
+        if (!f.kindItems.isEmpty()) {
+            row->addWidget(new QLabel(QStringLiteral("单据类型："), boxes));
+            ComboBox_DJLX = new QComboBox(boxes);
+            ComboBox_DJLX->setObjectName(QStringLiteral("ComboBox_DJLX"));
+            ComboBox_DJLX->setMaxVisibleItems(20);
+            ComboBox_DJLX->addItem(QStringLiteral("全部"));
+            ComboBox_DJLX->addItems(f.kindItems);
+            row->addWidget(ComboBox_DJLX);
+        }
+        if (f.personBoxes) {
+            auto person = [&](const QString &label, const char *name) {
+                row->addWidget(new QLabel(label, boxes));
+                auto *box = new QComboBox(boxes);
+                box->setObjectName(QString::fromLatin1(name));
+                box->setMaxVisibleItems(20);
+                box->setMinimumContentsLength(8);
+                row->addWidget(box);
+                return box;
+            };
+            DBLookupComboBox_ZDR = person(QStringLiteral("制单人："), "DBLookupComboBox_ZDR");
+            DBLookupComboBox_SHR = person(QStringLiteral("审核人："), "DBLookupComboBox_SHR");
+            DBLookupComboBox_JBR = person(QStringLiteral("经办人："), "DBLookupComboBox_JBR");
+            fillPersonBoxes();
+            if (DBLookupComboboxEh_BM)
+                connect(DBLookupComboboxEh_BM, &QComboBox::currentIndexChanged, this, [this] { fillPersonBoxes(); });
         }
         if (!f.positiveFilterColumn.isEmpty()) {
             m_positiveFilter = new QCheckBox(f.positiveFilterCaption, boxes);
@@ -363,6 +411,8 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
     m_model->setRowSet(m_result.rows());
     if (def.opens == RowOpens::GoodsPicture)
         m_grid->setToolTip(QStringLiteral("双击－显示药械图例(片) "));
+    if (!f.gridHint.isEmpty())
+        m_grid->setToolTip(f.gridHint);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (!index.isValid())
             return;
@@ -378,11 +428,24 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
             // The total row opens nothing, even with its label in the number column.
             const QString kind = m_def.openKindColumn.isEmpty() ? m_def.openKind : rows.text(row, m_def.openKindColumn);
             const QString number = rows.text(row, m_def.openNumberColumn);
+            if (number.isEmpty())
+                return;
             guarded([&] {
                 QApplication::restoreOverrideCursor();
                 OpenDJ(kind, number);
                 QApplication::setOverrideCursor(Qt::WaitCursor);
             });
+        } else if (m_def.opens == RowOpens::Report && !isTotalRow(rows, row)) {
+            const ReportDefinition *target = FindReport(m_def.openReport);
+            const QString key = rows.text(row, m_def.keyColumns.value(0));
+            if (!target || key.isEmpty())
+                return;
+            ReportRequest filters = request();
+            filters.method = key;
+            auto *w = qobject_cast<ReportWindow *>(ShowMdiWindow(MdiSlotOf<ReportWindow>(target->frame.formName),
+                                                                 [target] { return new ReportWindow(*target); }));
+            if (w)
+                w->openFor(filters);
         }
     });
 
@@ -525,7 +588,7 @@ ReportRequest ReportWindow::request() const
 {
     ReportRequest r;
     r.from = DateTimePicker1 ? DateTimePicker1->date() : m_env.workingDate;
-    r.to = DateTimePicker2 ? DateTimePicker2->date() : m_env.workingDate;
+    r.to = DateTimePicker2 ? DateTimePicker2->date() : r.from;
     if (DBLookupComboboxEh_BM && !DBLookupComboboxEh_BM->currentData().toString().isEmpty())
         r.dept = DBLookupComboboxEh_BM->currentData().toString();
     if (DBLookupComboboxEh_LB && !DBLookupComboboxEh_LB->currentData().toString().isEmpty())
@@ -557,6 +620,18 @@ ReportRequest ReportWindow::request() const
         r.batch = ComboBox_SCPH->currentText().trimmed();
     if (DBLookupComboBox_JSFS)
         r.method = DBLookupComboBox_JSFS->currentData().toString();
+    if (DBLookupComboBox_JBR) {
+        r.handler = DBLookupComboBox_JBR->currentData().toString();
+        auto name = [](const QComboBox *box) {
+            return box->currentData().toString() == kAllCode ? QString() : box->currentText().trimmed();
+        };
+        r.maker = name(DBLookupComboBox_ZDR);
+        r.auditor = name(DBLookupComboBox_SHR);
+    }
+    if (ComboBox_DJLX)
+        r.kind = ComboBox_DJLX->currentText();
+    if (m_overdue)
+        r.overdueOnly = m_overdue->isChecked();
     if (m_threshold) {
         r.thresholdMode = m_threshold->checkedId();
         r.threshold = Edit_XL->text().trimmed();
@@ -618,6 +693,10 @@ void ReportWindow::run()
     const ReportRequest r = request();
     m_fromText = DateText(r.from);
     m_toText = DateText(r.to);
+    if (m_def.frame.timedPrintDates) {
+        m_fromText += QStringLiteral(" 00:00:00");
+        m_toText += QStringLiteral(" 23:59:59");
+    }
     if (m_def.hasGroupings() && (!ComboBox1 || ComboBox1->currentIndex() < 0)) {
         ShowMessageBox(QStringLiteral("请选择汇总方式！"), kPromptCaptionColon, mb::Warning);
         return;
@@ -725,6 +804,58 @@ QString ReportWindow::reportTitle() const
     if (m_def.frame.titleWithGrouping && ComboBox1)
         return windowTitle() + u'-' + ComboBox1->currentText();
     return windowTitle();
+}
+
+void ReportWindow::fillPersonBoxes()
+{
+    if (!m_db)
+        return;
+    const QString dept = DBLookupComboboxEh_BM ? DBLookupComboboxEh_BM->currentData().toString() : kAllCode;
+    RowSet employees;
+    try {
+        employees = OpenEmployeeList(*m_db, CurrentLogin(), dept == kAllCode ? QString() : dept, QString(), true);
+    } catch (const DbError &e) {
+        ShowMessageBox(e.message());
+    }
+    for (QComboBox *box : {DBLookupComboBox_ZDR, DBLookupComboBox_SHR, DBLookupComboBox_JBR}) {
+        const QSignalBlocker block(box);
+        box->clear();
+        fillCodeBox(box, employees);
+        if (box->findData(kAllCode) < 0)
+            box->insertItem(0, kAllName, kAllCode);
+        box->setCurrentIndex(box->findData(kAllCode));
+    }
+}
+
+void ReportWindow::openFor(const ReportRequest &filters)
+{
+    if (DateTimePicker1 && DateTimePicker2) {
+        DateTimePicker1->setDate(filters.from);
+        DateTimePicker2->setDate(filters.to);
+    }
+    auto choose = [](QComboBox *box, const QString &code) {
+        if (box && !code.isEmpty() && code != kAllCode) {
+            const int i = box->findData(code);
+            if (i >= 0)
+                box->setCurrentIndex(i);
+        }
+    };
+    auto chooseText = [](QComboBox *box, const QString &text) {
+        if (box && !text.isEmpty() && text != kAllCode) {
+            const int i = box->findText(text);
+            if (i >= 0)
+                box->setCurrentIndex(i);
+        }
+    };
+    choose(DBLookupComboboxEh_BM, filters.dept);
+    choose(DBLookupComboBox_JBR, filters.handler);
+    chooseText(DBLookupComboBox_ZDR, filters.maker);
+    chooseText(DBLookupComboBox_SHR, filters.auditor);
+    if (DBLookupComboBox_JSFS) {
+        const int i = DBLookupComboBox_JSFS->findData(filters.method.isEmpty() ? kAllCode : filters.method);
+        DBLookupComboBox_JSFS->setCurrentIndex(qMax(0, i));
+    }
+    tbHZClick();
 }
 
 void ReportWindow::tbHZClick()

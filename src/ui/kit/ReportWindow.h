@@ -63,6 +63,11 @@ public:
     void Edit_WLDWExit();
     void btWLDWClick();
 
+    // Takes the filters another report hands over and runs: both dates and the settlement method
+    // always, the department and each person only where `filters` names one (not "%"); the kind
+    // box keeps its choice.
+    void openFor(const ReportRequest &filters);
+
     const ReportDefinition &definition() const { return m_def; }
     DataGrid *grid() const { return m_grid; }
     GridModel *model() const { return m_model; }
@@ -91,6 +96,8 @@ private:
     void run();
     // The positive filter's check box: the rows of the last run shown or filtered, without a run.
     void applyPositiveFilter();
+    // The person boxes refilled with the department's employees and set to "全部".
+    void fillPersonBoxes();
     // The device list reopened for the search; the batch box refilled for the current device.
     void openGoodsList();
     void fillBatchBox();
@@ -125,6 +132,11 @@ private:
     QCheckBox *m_byName = nullptr;
     QComboBox *DBLookupComboBox_JSFS = nullptr;
     QCheckBox *m_positiveFilter = nullptr;
+    QComboBox *DBLookupComboBox_JBR = nullptr;
+    QComboBox *DBLookupComboBox_ZDR = nullptr;
+    QComboBox *DBLookupComboBox_SHR = nullptr;
+    QComboBox *ComboBox_DJLX = nullptr;
+    QCheckBox *m_overdue = nullptr;
     QLineEdit *Edit_XL = nullptr;
     QCheckBox *CheckBox1 = nullptr;
     QCheckBox *CheckBox2 = nullptr;
