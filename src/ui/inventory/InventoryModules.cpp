@@ -3,11 +3,15 @@
 #include "ui/inventory/KC_BSDForm.h"
 #include "ui/inventory/KC_BYDForm.h"
 #include "ui/inventory/KC_CLDForm.h"
+#include "ui/inventory/KC_DBDForm.h"
 #include "ui/inventory/KC_LLDForm.h"
 #include "ui/inventory/KC_TJDForm.h"
 #include "ui/inventory/KC_TZDForm.h"
 #include "ui/inventory/KC_ZZDForm.h"
+#include "services/ReviewWindowRegistry.h"
 #include "ui/shell/ModuleRegistry.h"
+
+#include <QApplication>
 
 namespace meddesk {
 
@@ -30,6 +34,10 @@ void RegisterInventoryModules()
     RegisterDocumentModule<TFormKC_TZD>(QStringLiteral("KC_TZD"), QStringLiteral("TFormKC_TZD"));
     RegisterDocumentModule<TFormKC_CLD>(QStringLiteral("KC_CLD"), QStringLiteral("TFormKC_CLD"));
     RegisterDocumentModule<TFormKC_ZZD>(QStringLiteral("KC_ZZD"), QStringLiteral("TFormKC_ZZD"));
+    RegisterDocumentModule<TFormKC_DBD>(QStringLiteral("KC_DBD"), QStringLiteral("TFormKC_DBD"));
+    RegisterReviewWindow(QStringLiteral("DBD"), [](const QString &number) {
+        TFormKC_DBD::CreateForCheck(QApplication::activeWindow(), number);
+    });
 }
 
 } // namespace meddesk

@@ -31,7 +31,8 @@ RowSet WarehouseChoices(DocumentWindow &w)
 
 RowSet KeeperChoices(DocumentWindow &w)
 {
-    return OpenEmployeeList(w.connection(), CurrentLogin(), w.document().header.text(0, u"BMBM"), QStringLiteral("库管岗"),
+    return OpenEmployeeList(w.connection(), CurrentLogin(), w.document().header.text(0, w.kind().lineLeg().deptColumn),
+                            QStringLiteral("库管岗"),
                             false);
 }
 
@@ -65,7 +66,7 @@ void ApplyNewDocumentDepartment(DocumentWindow &window)
     const DocumentRows &header = window.document().header;
     const QVariant person = header.value(0, u"JBRBM");
     const QVariant name = header.value(0, u"JBRMC");
-    window.applyDepartment(header.text(0, u"BMBM"));
+    window.applyDepartment(header.text(0, window.kind().lineLeg().deptColumn));
     window.setHeaderValue(QStringLiteral("JBRBM"), person);
     window.setHeaderValue(QStringLiteral("JBRMC"), name);
 }
@@ -191,7 +192,8 @@ StockDocumentWindow::StockDocumentWindow(DocumentWindowDeclaration declaration, 
 StockLinePlace StockDocumentWindow::place() const
 {
     const Document &doc = document();
-    return {stockDept(), doc.isOpen() ? doc.header.text(0, u"CKBM") : QString(), CurrentLogin().AllowNegativeStock,
+    return {stockDept(), doc.isOpen() ? doc.header.text(0, kind().lineLeg().warehouseColumn) : QString(),
+            CurrentLogin().AllowNegativeStock,
             lineEditor().scanConditions(), m_terms.batchOrder};
 }
 

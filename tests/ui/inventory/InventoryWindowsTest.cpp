@@ -4,22 +4,29 @@
 // requisition's device lookup limited to the warehouse's stock; the price adjustment with a
 // generated price; the cost adjustment whose lines come from the warehouse chosen; the split's
 // counter dialog from a sales line (audited, closed unaudited) and its window; the assembly window
-// with its components spread over the batches in SCPH order.
+// with its components spread over the batches in SCPH order; the transfer from new to audit and
+// back with and without the receiving side's confirmation, its review with the signature, and
+// its page subtotal.
 #include "../kit/KitTestSupport.h"
 
 #include "base/MessageRoutines.h"
 #include "base/ProgramFolder.h"
+#include "base/Secrets.h"
 #include "context/LoginContext.h"
 #include "services/PriceLookups.h"
 #include "ui/inventory/KC_BSDForm.h"
 #include "ui/inventory/KC_BYDForm.h"
 #include "ui/inventory/KC_CLDForm.h"
+#include "ui/inventory/KC_DBDForm.h"
 #include "ui/inventory/KC_LLDForm.h"
 #include "ui/inventory/KC_TJDForm.h"
 #include "ui/inventory/KC_TZDForm.h"
 #include "ui/inventory/KC_ZZDForm.h"
 #include "ui/kit/GridModel.h"
+#include "ui/kit/SignForm.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -37,6 +44,12 @@ Decimal D(const char *text)
 {
     return Decimal::fromString(QString::fromLatin1(text));
 }
+
+class TransferProbe : public TFormKC_DBD {
+public:
+    using TFormKC_DBD::preparePrint;
+    using TFormKC_DBD::printVariable;
+};
 
 } // namespace
 
@@ -56,6 +69,10 @@ private slots:
     void counterDialogClosedUnauditedReportsNothing();
     void splitWindowSplitsAuditsAndCancels();
     void assemblyWindowBuildsSpreadsAuditsAndCancels();
+    void transferAuditsAndCancels_data();
+    void transferAuditsAndCancels();
+    void transferReviewSignsAndAudits();
+    void transferPageSubtotal();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -103,6 +120,8 @@ private:
 
     void putSplitFixture();
     void putAssemblyFixture();
+    // The receiving department 02 with its only warehouse 02; a new transfer to it.
+    QString startTransfer(TFormKC_DBD &w);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<KitAccountSet> m_set;
@@ -539,6 +558,147 @@ void InventoryWindowsTest::assemblyWindowBuildsSpreadsAuditsAndCancels()
     QCOMPARE(said.texts.last(), QStringLiteral("取消审核成功！"));
     QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'K'")), D("0"));
     QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'X' and SCPH = '1'")), D("4"));
+}
+
+QString InventoryWindowsTest::startTransfer(TFormKC_DBD &w)
+{
+    db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX, MZ) values('02', '门店', '', '门店')"));
+    db().execute(QStringLiteral("insert into BM_CK(BM, MC, BMBM, QY_FLAG) values('02', '店仓', '02', 'T')"));
+    w.show();
+    QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("tbADD")), Qt::LeftButton);
+    const DocumentRows &h = w.document().header;
+    // The sending side is the user's department with its only warehouse, the user its keeper.
+    if (h.text(0, u"DCBMBM") != u"01" || h.text(0, u"DCCKBM") != u"01" || h.text(0, u"JBRBM") != u"000"
+        || h.text(0, u"SYJG") != u"成本价")
+        return {};
+    type(w, "DBEdit_DRBMBM", QStringLiteral("02"));
+    if (h.text(0, u"DRCKBM") != u"02" || h.text(0, u"DRBMMC") != u"门店")
+        return {};
+    return w.numberBox()->text();
+}
+
+void InventoryWindowsTest::transferAuditsAndCancels_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("booked at once") << false;
+    QTest::newRow("awaiting receipt") << true;
+}
+
+void InventoryWindowsTest::transferAuditsAndCancels()
+{
+    QFETCH(bool, confirm);
+    Said said;
+    CurrentLogin().ConfirmTransfer = confirm;
+    TFormKC_DBD w;
+    const QString number = startTransfer(w);
+    QVERIFY(!number.isEmpty());
+    // 5 spread over B1 (3 at 2) and B2 (2 at 3), each line at its batch's cost.
+    setCell(w, 0, "SPBM", QStringLiteral("QXJ"));
+    setCell(w, 0, "SL", QStringLiteral("5"));
+    const Document &doc = w.document();
+    QCOMPARE(doc.lines.rowCount(), 2);
+    QCOMPARE(doc.lines.text(1, u"SCPH"), QStringLiteral("B2"));
+    QCOMPARE(doc.lines.decimal(1, u"DBCB"), D("6"));
+    QCOMPARE(doc.lines.text(1, u"FHJL"), QStringLiteral("合格"));
+    QCOMPARE(doc.header.decimal(0, u"ZCB"), D("12"));
+    // A typed amount: the difference to the cost.
+    setCell(w, 1, "JE", QStringLiteral("7"));
+    QCOMPARE(doc.lines.decimal(1, u"DBCE"), D("1"));
+    QCOMPARE(doc.header.decimal(0, u"ZCE"), D("1"));
+
+    click(w, "tbSave");
+    QCOMPARE(said.texts.last(), QStringLiteral("保存成功！"));
+    click(w, "btOK");
+    QCOMPARE(said.texts.last(), QStringLiteral("审核通过成功！"));
+    const QString received = QStringLiteral("select coalesce(sum(KCSL), 0) from KC_KCDTB where BMBM = '02' and CKBM = '02'");
+    QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where BMBM = '01' and SCPH = 'B2'")), D("8"));
+    QCOMPARE(num(received), confirm ? D("0") : D("5"));
+    QCOMPARE(db().scalar(QStringLiteral("select YS from DBD_ZB where ID = ?"), {number}).toString(),
+             confirm ? QStringLiteral("F") : QStringLiteral("T"));
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lbMessage"))->text(),
+             confirm ? QStringLiteral("【待收货】") : QString());
+    if (!confirm)
+        QCOMPARE(num(QStringLiteral("select KCJE from KC_KCDTB where BMBM = '02' and SCPH = 'B2'")), D("7"));
+    click(w, "btNotOK");
+    QCOMPARE(said.texts.last(), QStringLiteral("取消审核成功！"));
+    QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where BMBM = '01' and SCPH = 'B2'")), D("10"));
+    QCOMPARE(num(received), D("0"));
+    QCOMPARE(db().scalar(QStringLiteral("select YS from DBD_ZB where ID = ?"), {number}).toString(), QStringLiteral("F"));
+}
+
+void InventoryWindowsTest::transferReviewSignsAndAudits()
+{
+    Said said;
+    CurrentLogin().GspCheckEnabled = true;
+    db().execute(QStringLiteral("insert into BM_YG(BM, MC, BMBM, GW, MM) values('0102', '复核员', '01', '复核岗', ?)"),
+                 {HashPassword(QStringLiteral("fh-pw"))});
+    QString number;
+    {
+        TFormKC_DBD w;
+        number = startTransfer(w);
+        QVERIFY(!number.isEmpty());
+        setCell(w, 0, "SPBM", QStringLiteral("QXJ"));
+        click(w, "tbSave");
+        QCOMPARE(said.texts.last(), QStringLiteral("保存成功！"));
+        // Under GSP the transfer is audited in the approval centre; new lines carry no review.
+        QVERIFY(!w.findChild<QPushButton *>(QStringLiteral("btOK"))->isEnabled());
+        QVERIFY(w.document().lines.text(0, u"FHJL").isEmpty());
+    }
+    std::unique_ptr<TFormKC_DBD> r(TFormKC_DBD::createForReview(number));
+    r->show();
+    QCOMPARE(r->windowTitle(), QStringLiteral("调拨单复核 ( 单号: ") + number + QStringLiteral(" )"));
+    QVERIFY(r->findChild<QWidget *>(QStringLiteral("Panel_FH"))->isVisible());
+    auto sign = [&](const char *password) {
+        bool seen = false;
+        WhenModal<TFormSign>(
+            [password](TFormSign *d) {
+                auto *names = d->findChild<QComboBox *>(QStringLiteral("cbCZY"));
+                names->setCurrentIndex(names->findText(QStringLiteral("复核员")));
+                d->findChild<QLineEdit *>(QStringLiteral("edPassword"))->setText(QString::fromLatin1(password));
+                d->confirm();
+                if (d->isVisible())
+                    d->reject();
+            },
+            &seen);
+        r->findChild<QPushButton *>(QStringLiteral("btSign"))->click();
+        return seen;
+    };
+    // A wrong password signs nothing.
+    QVERIFY(sign("wrong"));
+    QVERIFY(r->document().lines.text(0, u"FHR2").isEmpty());
+    QVERIFY(sign("fh-pw"));
+    QCOMPARE(r->document().lines.text(0, u"FHR2"), QStringLiteral("复核员"));
+    QTest::mouseClick(r->findChild<QPushButton *>(QStringLiteral("btAllPassed")), Qt::LeftButton);
+    QCOMPARE(r->document().lines.text(0, u"ZLZK"), QStringLiteral("合格"));
+    auto *ok = r->findChild<QPushButton *>(QStringLiteral("btOK"));
+    QVERIFY(ok->isEnabled());
+    ok->click();
+    QCOMPARE(said.texts.last(), QStringLiteral("审核通过成功！"));
+    QCOMPARE(db().scalar(QStringLiteral("select FHR2 from DBD_MX where ID = ?"), {number}).toString(),
+             QStringLiteral("复核员"));
+}
+
+void InventoryWindowsTest::transferPageSubtotal()
+{
+    Said said;
+    TransferProbe w;
+    QVERIFY(!startTransfer(w).isEmpty());
+    // Three lines of B1 at 2 and B2 at 3: JE 2, 2, 3 (one per line).
+    setCell(w, 0, "SPBM", QStringLiteral("QXJ"));
+    for (int i = 1; i < 3; ++i) {
+        const int row = w.appendLine();
+        setCell(w, row, "SPBM", QStringLiteral("QXJ"));
+    }
+    setCell(w, 2, "SCPH", QStringLiteral("B2"));
+    QCOMPARE(w.document().lines.decimal(2, u"JE"), D("3"));
+    ResolvedPrintFormat format;
+    format.rows = 2;
+    w.preparePrint(format);
+    QCOMPARE(w.printVariable(QStringLiteral("AllRows"), 0), QStringLiteral("2"));
+    QCOMPARE(w.printVariable(QStringLiteral("CurrentXJ"), 1), QStringLiteral("4"));
+    QCOMPARE(w.printVariable(QStringLiteral("CurrentXJ"), 2), QStringLiteral("3"));
+    // The device's stock in the sending warehouse: 3 + 10.
+    QCOMPARE(w.printVariable(QStringLiteral("KCSL"), 0), QStringLiteral("13"));
 }
 
 QTEST_MAIN(InventoryWindowsTest)

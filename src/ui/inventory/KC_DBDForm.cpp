@@ -1,0 +1,277 @@
+#include "ui/inventory/KC_DBDForm.h"
+
+#include "context/LoginContext.h"
+#include "documents/StockBatches.h"
+#include "documents/inventory/TransferDocument.h"
+#include "master/CodeLookups.h"
+#include "services/Defaults.h"
+#include "services/ListRoutines.h"
+#include "services/PrintVariables.h"
+#include "ui/kit/DocumentHeaderPanel.h"
+#include "ui/kit/DocumentReviewPanel.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+
+namespace meddesk {
+
+namespace {
+
+StockWindowTerms TransferTerms()
+{
+    StockWindowTerms t;
+    t.objectName = QStringLiteral("TFormKC_DBD");
+    t.personCaption = QStringLiteral("库管员：");
+    t.fallback = CostFallback::WithNegativeStock;
+    t.negativeStockColumns = QStringLiteral("SCRQ,YXQZ,MJPH,PSID,JGBM");
+    return t;
+}
+
+RowSet ReceivingWarehouses(DocumentWindow &w)
+{
+    const QString dept = w.document().header.text(0, u"DRBMBM");
+    return dept.isEmpty() ? RowSet() : OpenWarehouseList(w.connection(), StockDeptOf(w.connection(), dept), false);
+}
+
+// The line's cost amount DBCB (its batch cost CBJJ, else its price, by the quantity) and the
+// difference DBCE to its amount JE; the header's six totals.
+void TransferTotals(DocumentRows &header, DocumentRows &lines)
+{
+    const int decimals = CurrentLogin().PriceDecimals;
+    Decimal sl, je, cb, ce;
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        const Decimal cost = lines.value(r, u"CBJJ").isNull() ? lines.decimal(r, u"DJ") : lines.decimal(r, u"CBJJ");
+        const Decimal amount = (cost * lines.decimal(r, u"SL")).rounded(decimals);
+        const Decimal difference = lines.decimal(r, u"JE") - amount;
+        if (lines.decimal(r, u"DBCB") != amount)
+            lines.setValue(r, u"DBCB", QVariant::fromValue(amount));
+        if (lines.decimal(r, u"DBCE") != difference)
+            lines.setValue(r, u"DBCE", QVariant::fromValue(difference));
+        sl = sl + lines.decimal(r, u"SL");
+        je = je + lines.decimal(r, u"JE");
+        cb = cb + amount;
+        ce = ce + difference;
+    }
+    const std::pair<const char *, Decimal> totals[] = {{"ZSL", sl}, {"ZJE", je}, {"ZCB", cb}, {"ZCE", ce}};
+    for (const auto &[column, value] : totals)
+        if (header.decimal(0, QString::fromLatin1(column)) != value)
+            header.setValue(0, QString::fromLatin1(column), QVariant::fromValue(value));
+}
+
+DocumentWindowDeclaration TransferDeclaration()
+{
+    DocumentWindowDeclaration d = StockWindowDeclaration(TransferKind(), TransferTerms());
+    using A = DocumentAction;
+    d.headerFields = {
+        {QStringLiteral("DCBMBM"), QStringLiteral("调出部门："), {}, A::FocusDepartment, false,
+         [](DocumentWindow &w) { return OpenDepartmentList(w.connection(), CurrentLogin(), false, true, false); }},
+        {QStringLiteral("DCBMMC"), QStringLiteral("部门名称："), {}, A::None, true},
+        {QStringLiteral("DCCKBM"), QStringLiteral("调出仓库："), {}, A::None, false,
+         [](DocumentWindow &w) { return OpenWarehouseList(w.connection(), w.stockDept(), false); }, QStringLiteral("DCCKMC")},
+        {QStringLiteral("DCCKMC"), QStringLiteral("仓库名称："), {}, A::None, true},
+        {QStringLiteral("DRBMBM"), QStringLiteral("调入部门："), {}, A::None, false,
+         [](DocumentWindow &w) { return OpenDepartmentList(w.connection(), CurrentLogin(), false, false, false); }},
+        {QStringLiteral("DRBMMC"), QStringLiteral("部门名称："), {}, A::None, true},
+        {QStringLiteral("DRCKBM"), QStringLiteral("调入仓库："), {}, A::None, false, ReceivingWarehouses,
+         QStringLiteral("DRCKMC")},
+        {QStringLiteral("DRCKMC"), QStringLiteral("仓库名称："), {}, A::None, true},
+        {QStringLiteral("JBRBM"), TransferTerms().personCaption, {}, A::FocusPerson, false,
+         [](DocumentWindow &w) {
+             return OpenEmployeeList(w.connection(), CurrentLogin(), w.document().header.text(0, u"DCBMBM"),
+                                     QStringLiteral("库管岗"), false);
+         },
+         QStringLiteral("JBRMC")},
+        {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, A::None, true},
+        {QStringLiteral("SYJG"), QStringLiteral("适用价格："), {}, A::None, true},
+        {QStringLiteral("ZDR"), QStringLiteral("制 单 人："), {}, A::None, true},
+        {QStringLiteral("SHR"), QStringLiteral("审核人："), {}, A::None, true},
+    };
+    d.goodsPickerNeeds = {{QStringLiteral("DCBMBM"), QStringLiteral("调出部门")},
+                          {QStringLiteral("DCCKBM"), QStringLiteral("调出仓库")},
+                          {QStringLiteral("DRBMBM"), QStringLiteral("调入部门")}};
+    // The batch's cost, the transfer cost and difference follow the amount (hidden); the
+    // sterilisation dates follow the sterilisation batch.
+    using F = GridFooterCell;
+    for (int i = 0; i < d.columns.size(); ++i) {
+        if (d.columns[i].field == u"JE") {
+            d.columns.insert(i + 1, {QStringLiteral("CBJJ"), QStringLiteral("成本均价"), 70, false, false, F::None, true});
+            d.columns.insert(i + 2, {QStringLiteral("DBCB"), QStringLiteral("调拨成本"), 70, false, false, F::Sum, true});
+            d.columns.insert(i + 3, {QStringLiteral("DBCE"), QStringLiteral("调拨差额"), 70, false, false, F::Sum, true});
+        } else if (d.columns[i].field == u"MJPH") {
+            d.columns.insert(i + 1, {QStringLiteral("MJRQ"), QStringLiteral("灭菌日期"), 80, false, false, F::None, true});
+            d.columns.insert(i + 2, {QStringLiteral("MJXQ"), QStringLiteral("灭菌效期"), 80, false, false, F::None, true});
+        }
+    }
+    d.totals += QList<DocumentTotal>{{QStringLiteral("DBCB"), QStringLiteral("ZCB"), QStringLiteral("总成本")},
+                                     {QStringLiteral("DBCE"), QStringLiteral("ZCE"), QStringLiteral("总差额")}};
+    d.totalsRoutine = TransferTotals;
+    d.takeBatchesOnQuantity = false; // the window spreads them itself, the rest at cost 0
+    d.approvalCentre = true;
+    return d;
+}
+
+} // namespace
+
+TFormKC_DBD::TFormKC_DBD(QWidget *parent, bool review)
+    : StockDocumentWindow(TransferDeclaration(), TransferTerms(), parent)
+{
+    auto *message = new QLabel(this);
+    message->setObjectName(QStringLiteral("lbMessage"));
+    message->setStyleSheet(QStringLiteral("color: red;"));
+    if (auto *main = qobject_cast<QVBoxLayout *>(layout()))
+        main->insertWidget(1, message);
+    if (review)
+        m_reviewPanel = new DocumentReviewPanel(*this);
+}
+
+TFormKC_DBD *TFormKC_DBD::createForReview(const QString &number)
+{
+    auto *w = new TFormKC_DBD(nullptr, true);
+    w->openForReview(number, QStringLiteral("复核 ( 单号: "));
+    if (w->m_reviewPanel) {
+        w->m_reviewPanel->panel()->show();
+        w->m_reviewPanel->refresh();
+    }
+    return w;
+}
+
+void TFormKC_DBD::CreateForCheck(QWidget *, const QString &number)
+{
+    showReviewModally(createForReview(number));
+}
+
+void TFormKC_DBD::afterLoad(LoadResult result)
+{
+    StockDocumentWindow::afterLoad(result);
+    if (result == LoadResult::New && document().header.text(0, u"SYJG").isEmpty())
+        setHeaderValue(QStringLiteral("SYJG"), QStringLiteral("成本价"));
+    if (m_reviewPanel)
+        m_reviewPanel->refresh();
+}
+
+void TFormKC_DBD::afterGoodsFilled(int row, const RowSet &goods)
+{
+    StockDocumentWindow::afterGoodsFilled(row, goods);
+    setCosts({row});
+}
+
+void TFormKC_DBD::setCosts(const QList<int> &rows)
+{
+    // The lines are priced at the cost of the batch they took, which the sending side books;
+    // without the GSP checks a new line is passed at once.
+    DocumentRows &lines = document().lines;
+    for (int r : rows) {
+        lines.setValue(r, u"CBJJ", lines.value(r, u"DJ"));
+        if (!CurrentLogin().GspCheckEnabled)
+            ReviewLineDefaults(lines, r);
+    }
+}
+
+void TFormKC_DBD::takeCosts(const QList<int> &rows)
+{
+    setCosts(rows);
+    refreshTotals();
+}
+
+bool TFormKC_DBD::lineValueAccepted(int row, const QString &field, QVariant &value)
+{
+    DocumentRows &lines = document().lines;
+    if (field == u"SCPH") {
+        if (!StockDocumentWindow::lineValueAccepted(row, field, value))
+            return false;
+        takeCosts({row});
+        return true;
+    }
+    // A quantity on a line costed by batch is spread over the batches, earliest expiry first;
+    // what they cannot cover stays on one line at cost 0 (the purchase price while negative stock
+    // is allowed).
+    if (field != u"SL" || lines.text(row, u"CB") != u"A" || Decimal::fromVariant(value).sign() <= 0)
+        return StockDocumentWindow::lineValueAccepted(row, field, value);
+    const LoginContext &login = CurrentLogin();
+    BatchTakingSettings settings;
+    settings.stockDept = stockDept();
+    settings.warehouse = document().header.text(0, u"DCCKBM");
+    settings.qtyDecimals = login.QtyDecimals;
+    settings.restAtZero = true;
+    settings.allowNegative = login.AllowNegativeStock;
+    QList<int> touched;
+    if (TakeStockBatches(connection(), lines, row, Decimal::fromVariant(value).toString(), settings, &touched)) {
+        for (int r : touched)
+            recalcLineField(r, QStringLiteral("DJ"));
+        reloadLines(row);
+        takeCosts(touched);
+    }
+    return false;
+}
+
+bool TFormKC_DBD::chooseLineBatch()
+{
+    const int row = currentLine();
+    if (!StockDocumentWindow::chooseLineBatch())
+        return false;
+    takeCosts({row});
+    return true;
+}
+
+bool TFormKC_DBD::chooseLineSerials()
+{
+    const int first = currentLine();
+    if (!StockDocumentWindow::chooseLineSerials())
+        return false;
+    QList<int> rows;
+    for (int r = std::max(first, 0); r < document().lines.rowCount(); ++r)
+        rows.append(r);
+    takeCosts(rows);
+    return true;
+}
+
+void TFormKC_DBD::headerValueChanged(const QString &column)
+{
+    if (column != u"DRBMBM" || !isEditable())
+        return;
+    // The receiving department's plain name; its only warehouse is taken at once.
+    const QString dept = document().header.text(0, u"DRBMBM");
+    setHeaderValue(QStringLiteral("DRBMMC"), dept.isEmpty() ? QVariant() : DepartmentPlainName(connection(), dept));
+    const RowSet warehouses =
+        dept.isEmpty() ? RowSet() : DepartmentWarehouses(connection(), StockDeptOf(connection(), dept));
+    setHeaderValue(QStringLiteral("DRCKBM"), warehouses.rowCount() == 1 ? warehouses.value(0, 0) : QVariant());
+    setHeaderValue(QStringLiteral("DRCKMC"), warehouses.rowCount() == 1 ? warehouses.value(0, 1) : QVariant());
+    refreshHeaderChoices();
+}
+
+void TFormKC_DBD::docStateRefreshed()
+{
+    auto *message = findChild<QLabel *>(QStringLiteral("lbMessage"));
+    const Document &doc = document();
+    QString text;
+    if (message && doc.isOpen() && CurrentLogin().ConfirmTransfer && doc.isAudited())
+        text = doc.header.text(0, u"YS") == u"T"   ? QStringLiteral("【已验收】")
+               : doc.header.text(0, u"QR") == u"T" ? QStringLiteral("【已收货】")
+                                                   : QStringLiteral("【待收货】");
+    if (message)
+        message->setText(text);
+}
+
+void TFormKC_DBD::preparePrint(ResolvedPrintFormat &format)
+{
+    // Seven rows per page unless the format's registry row says otherwise.
+    m_printRows = format.rows > 0 ? format.rows : 7;
+    format.rows = m_printRows;
+}
+
+QString TFormKC_DBD::printVariable(const QString &name, int line)
+{
+    const Document &doc = document();
+    if (name.compare(u"AllRows", Qt::CaseInsensitive) == 0)
+        return QString::number(m_printRows);
+    if (name.compare(u"CurrentXJ", Qt::CaseInsensitive) == 0)
+        return PageSubtotal(doc.lines.rows(), QStringLiteral("JE"), m_printRows, std::max(line, 0)).toString();
+    // The stock of the line's device in the sending warehouse.
+    if (name.compare(u"KCSL", Qt::CaseInsensitive) == 0 && line >= 0 && line < doc.lines.rowCount())
+        return WarehouseStockOf(connection(), {stockDept(), doc.header.text(0, u"DCCKBM"), true},
+                                doc.lines.text(line, u"SPBM"))
+            .toString();
+    return StockDocumentWindow::printVariable(name, line);
+}
+
+} // namespace meddesk

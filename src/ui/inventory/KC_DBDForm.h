@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/inventory/StockDocumentWindow.h"
+
+namespace meddesk {
+
+class DocumentReviewPanel;
+
+// The transfer "调拨单": devices leave the sending department's warehouse (DCBMBM, DCCKBM, from
+// the user's scope) for the receiving one (DRBMBM, DRCKBM, any active department) at their
+// batch cost; the lines come from the sending stock with their first batch, a typed quantity
+// spread over the batches. Under ConfirmTransfer lbMessage shows the receiving side's state.
+class TFormKC_DBD : public StockDocumentWindow {
+    Q_OBJECT
+public:
+    explicit TFormKC_DBD(QWidget *parent = nullptr, bool review = false);
+
+    // The approval centre's review (复核): a read-only viewer with the review panel Panel_FH.
+    static TFormKC_DBD *createForReview(const QString &number);
+    static void CreateForCheck(QWidget *owner, const QString &number);
+
+protected:
+    void afterLoad(LoadResult result) override;
+    void afterGoodsFilled(int row, const RowSet &goods) override;
+    bool lineValueAccepted(int row, const QString &field, QVariant &value) override;
+    bool chooseLineBatch() override;
+    bool chooseLineSerials() override;
+    void headerValueChanged(const QString &column) override;
+    void docStateRefreshed() override;
+    void preparePrint(ResolvedPrintFormat &format) override;
+    QString printVariable(const QString &name, int line) override;
+
+private:
+    void setCosts(const QList<int> &rows);
+    void takeCosts(const QList<int> &rows);
+
+    int m_printRows = 7;
+    DocumentReviewPanel *m_reviewPanel = nullptr;
+};
+
+} // namespace meddesk
