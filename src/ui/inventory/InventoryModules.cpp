@@ -4,6 +4,7 @@
 #include "ui/inventory/KC_BYDForm.h"
 #include "ui/inventory/KC_CLDForm.h"
 #include "ui/inventory/KC_DBDForm.h"
+#include "ui/inventory/KC_DRSHForm.h"
 #include "ui/inventory/KC_LLDForm.h"
 #include "ui/inventory/KC_TJDForm.h"
 #include "ui/inventory/KC_TZDForm.h"
@@ -38,6 +39,9 @@ void RegisterInventoryModules()
     RegisterReviewWindow(QStringLiteral("DBD"), [](const QString &number) {
         TFormKC_DBD::CreateForCheck(QApplication::activeWindow(), number);
     });
+    // The receiving side's windows; their menu items follow ConfirmTransfer.
+    RegisterModuleWindow<TFormKC_DRSH>(QStringLiteral("KC_DRSH"));
+    RegisterModuleWindow<TFormKC_DRYS>(QStringLiteral("KC_DRYS"));
 }
 
 } // namespace meddesk

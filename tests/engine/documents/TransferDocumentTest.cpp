@@ -145,6 +145,48 @@ TEST_P(TransferDocumentTest, SendingSideBelowZeroAndAnExpiredLineAreRefused)
     EXPECT_EQ(sent(), Dec("10"));
 }
 
+// The receiving side's lists: each audited transfer in exactly one list of each window, by its
+// stored flags, its receiving department and its date taken as whole days.
+TEST_P(TransferDocumentTest, ReceiptAndAcceptanceListsFollowTheStoredFlags)
+{
+    LoginContext login = m_login;
+    login.ConfirmTransfer = true;
+    DocumentService service(db(), m_kind, login);
+    Document waiting = saved(service);
+    Document accepted = saved(service);
+    saved(service); // never listed: not audited
+    for (Document *d : {&waiting, &accepted})
+        ASSERT_TRUE(service.post(*d, PostAction::Audit));
+    ASSERT_EQ(step(login, accepted.number, TransferStep::Receipt, false), QString());
+    ASSERT_EQ(step(login, accepted.number, TransferStep::Acceptance, false), QString());
+    const QDate day = waiting.header.dateTime(0, u"RQ").date();
+    db().execute(QStringLiteral("update DBD_ZB set RQ = ? where ID = ?"), {QDateTime(day, QTime(23, 59, 0)), waiting.number});
+    struct Case {
+        TransferStep step;
+        bool done;
+        const char *dept;
+        QDate from, to;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {TransferStep::Receipt, false, "%", day, day, {waiting.number}},
+        {TransferStep::Receipt, true, "%", day, day, {accepted.number}},
+        {TransferStep::Acceptance, false, "%", day, day, {}},
+        {TransferStep::Acceptance, true, "", day, day, {accepted.number}},
+        {TransferStep::Receipt, false, "0", day, day, {waiting.number}},
+        {TransferStep::Receipt, false, "01", day, day, {}},
+        {TransferStep::Receipt, false, "%", day.addDays(1), day.addDays(1), {}},
+    };
+    for (const Case &c : cases) {
+        const RowSet rows = ListTransfersFor(db(), login, c.step, {QString::fromLatin1(c.dept), c.from, c.to, c.done});
+        QStringList listed;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            listed << rows.text(r, u"ID");
+        EXPECT_EQ(listed, c.listed) << TransferStepWord(c.step, c.done).toStdString() << " " << c.dept;
+    }
+    EXPECT_EQ(TransferLines(db(), waiting.number).text(0, u"SCPH"), QStringLiteral("P1"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, TransferDocumentTest, kBothKinds, KindName);
 
 } // namespace

@@ -6,7 +6,7 @@
 // counter dialog from a sales line (audited, closed unaudited) and its window; the assembly window
 // with its components spread over the batches in SCPH order; the transfer from new to audit and
 // back with and without the receiving side's confirmation, its review with the signature, and
-// its page subtotal.
+// its page subtotal; the receipt and acceptance lists through their command button.
 #include "../kit/KitTestSupport.h"
 
 #include "base/MessageRoutines.h"
@@ -18,6 +18,7 @@
 #include "ui/inventory/KC_BYDForm.h"
 #include "ui/inventory/KC_CLDForm.h"
 #include "ui/inventory/KC_DBDForm.h"
+#include "ui/inventory/KC_DRSHForm.h"
 #include "ui/inventory/KC_LLDForm.h"
 #include "ui/inventory/KC_TJDForm.h"
 #include "ui/inventory/KC_TZDForm.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -73,6 +75,7 @@ private slots:
     void transferAuditsAndCancels();
     void transferReviewSignsAndAudits();
     void transferPageSubtotal();
+    void transferInListsRunTheirCommands();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -699,6 +702,82 @@ void InventoryWindowsTest::transferPageSubtotal()
     QCOMPARE(w.printVariable(QStringLiteral("CurrentXJ"), 2), QStringLiteral("3"));
     // The device's stock in the sending warehouse: 3 + 10.
     QCOMPARE(w.printVariable(QStringLiteral("KCSL"), 0), QStringLiteral("13"));
+}
+
+void InventoryWindowsTest::transferInListsRunTheirCommands()
+{
+    Said said;
+    CurrentLogin().ConfirmTransfer = true;
+    QString number;
+    {
+        TFormKC_DBD w;
+        number = startTransfer(w);
+        QVERIFY(!number.isEmpty());
+        setCell(w, 0, "SPBM", QStringLiteral("QXJ"));
+        click(w, "btOK");
+        QCOMPARE(said.texts.last(), QStringLiteral("审核通过成功！"));
+    }
+    auto flags = [&] {
+        const RowSet h = db().select(QStringLiteral("select QR, YS from DBD_ZB where ID = ?"), {number});
+        return h.text(0, u"QR") + h.text(0, u"YS");
+    };
+    const QString received = QStringLiteral("select coalesce(sum(KCSL), 0) from KC_KCDTB where BMBM = '02'");
+    TFormKC_DRSH receipt;
+    receipt.show();
+    QCOMPARE(receipt.model()->rowCount(), 1);
+    auto *receiptCmd = receipt.findChild<QToolButton *>(QStringLiteral("sbCmd"));
+    QCOMPARE(receiptCmd->text(), QStringLiteral("确认收货[Q]"));
+    {
+        ScriptedPrompts no({IdNo});
+        QTest::mouseClick(receiptCmd, Qt::LeftButton);
+        QCOMPARE(no.asked.value(0).text, QStringLiteral("您确信要执行[确认收货]吗?"));
+    }
+    QCOMPARE(flags(), QStringLiteral("FF"));
+    {
+        ScriptedPrompts yes({IdYes});
+        QTest::mouseClick(receiptCmd, Qt::LeftButton);
+    }
+    QCOMPARE(said.texts.last(), QStringLiteral("确认收货成功！"));
+    QCOMPARE(flags(), QStringLiteral("TF"));
+    QCOMPARE(receipt.model()->rowCount(), 0);
+    QCOMPARE(num(received), D("0"));
+
+    TFormKC_DRYS acceptance;
+    acceptance.show();
+    QCOMPARE(acceptance.model()->rowCount(), 1);
+    QCOMPARE(acceptance.lineModel()->rowCount(), 1);
+    auto *acceptCmd = acceptance.findChild<QToolButton *>(QStringLiteral("sbCmd"));
+    // A user without the right to confirm is refused before any question.
+    const LoginContext admin = CurrentLogin();
+    CurrentLogin().UserLoginName = QStringLiteral("zhang");
+    CurrentLogin().UserQX_QT = QStringLiteral("'DRQX'");
+    {
+        ScriptedPrompts yes({IdYes});
+        QTest::mouseClick(acceptCmd, Qt::LeftButton);
+        QVERIFY(yes.asked.isEmpty());
+    }
+    QVERIFY(said.texts.last().startsWith(QStringLiteral("对不起，您没有[")));
+    QCOMPARE(flags(), QStringLiteral("TF"));
+    CurrentLogin() = admin;
+    {
+        ScriptedPrompts yes({IdYes});
+        QTest::mouseClick(acceptCmd, Qt::LeftButton);
+    }
+    QCOMPARE(said.texts.last(), QStringLiteral("确认验收成功！"));
+    QCOMPARE(flags(), QStringLiteral("TT"));
+    QCOMPARE(num(received), D("1"));
+
+    // The received list: the command cancels, refused while the transfer stands accepted.
+    QTest::mouseClick(receipt.findChild<QRadioButton *>(QStringLiteral("RadioButton2")), Qt::LeftButton);
+    QCOMPARE(receipt.model()->rowCount(), 1);
+    QCOMPARE(receiptCmd->text(), QStringLiteral("取消收货[Q]"));
+    {
+        ScriptedPrompts yes({IdYes});
+        QTest::mouseClick(receiptCmd, Qt::LeftButton);
+        QVERIFY(yes.asked.isEmpty());
+    }
+    QCOMPARE(said.texts.last(), QStringLiteral("该单已确认验收，取消收货前，请先取消验收！"));
+    QCOMPARE(flags(), QStringLiteral("TT"));
 }
 
 QTEST_MAIN(InventoryWindowsTest)
