@@ -6,16 +6,24 @@
 #include "master/CodeLookups.h"
 #include "services/Defaults.h"
 #include "services/ListRoutines.h"
+#include "base/IniFile.h"
+#include "base/ProgramFolder.h"
+#include "context/Rights.h"
+#include "services/PriceLookups.h"
 #include "services/PrintVariables.h"
 #include "ui/kit/DocumentHeaderPanel.h"
 #include "ui/kit/DocumentReviewPanel.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QLabel>
 
 namespace meddesk {
 
 namespace {
+
+const QString kSection = QStringLiteral("DBD");
+const QString kCostPrice = QStringLiteral("成本价");
 
 StockWindowTerms TransferTerms()
 {
@@ -82,7 +90,6 @@ DocumentWindowDeclaration TransferDeclaration()
          },
          QStringLiteral("JBRMC")},
         {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, A::None, true},
-        {QStringLiteral("SYJG"), QStringLiteral("适用价格："), {}, A::None, true},
         {QStringLiteral("ZDR"), QStringLiteral("制 单 人："), {}, A::None, true},
         {QStringLiteral("SHR"), QStringLiteral("审核人："), {}, A::None, true},
     };
@@ -120,8 +127,69 @@ TFormKC_DBD::TFormKC_DBD(QWidget *parent, bool review)
     message->setStyleSheet(QStringLiteral("color: red;"));
     if (auto *main = qobject_cast<QVBoxLayout *>(layout()))
         main->insertWidget(1, message);
+    // The applied price: the price levels after the cost, chosen only with YJDB.
+    auto *pricePanel = new QWidget(this);
+    pricePanel->setObjectName(QStringLiteral("PricePanel"));
+    auto *row = new QHBoxLayout(pricePanel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(QStringLiteral("适用价格："), pricePanel));
+    m_priceBox = new QComboBox(pricePanel);
+    m_priceBox->setObjectName(QStringLiteral("DBComboBox_JG"));
+    m_priceBox->addItems(PriceNames(true).split(u','));
+    row->addWidget(m_priceBox);
+    row->addStretch();
+    if (auto *main = qobject_cast<QVBoxLayout *>(layout()))
+        main->insertWidget(2, pricePanel);
+    connect(m_priceBox, &QComboBox::activated, this, [this] { priceChosen(m_priceBox->currentText()); });
     if (review)
         m_reviewPanel = new DocumentReviewPanel(*this);
+    readChoices();
+}
+
+void TFormKC_DBD::readChoices()
+{
+    m_priceFixed = IsRightDenied(CurrentLogin(), QStringLiteral("YJDB"), RightNotice::Silent, &connection());
+    const QString stored = DefaultIni().readString(kSection, QStringLiteral("SYJG"), kCostPrice);
+    m_priceName = m_priceFixed || m_priceBox->findText(stored) < 0 ? kCostPrice : stored;
+    m_priceBox->setCurrentText(m_priceName);
+    m_priceBox->setEnabled(!m_priceFixed);
+}
+
+void TFormKC_DBD::writeChoices()
+{
+    DefaultIni().writeString(kSection, QStringLiteral("SYJG"), m_priceName);
+}
+
+QString TFormKC_DBD::priceField() const
+{
+    return PriceFieldOf(m_priceName, {}, QStringLiteral("CBJJ"));
+}
+
+void TFormKC_DBD::priceChosen(const QString &name)
+{
+    if (m_priceFixed || name == m_priceName)
+        return;
+    m_priceName = name;
+    if (!isEditable())
+        return;
+    setHeaderValue(QStringLiteral("SYJG"), name);
+    // Every line at the new price.
+    DocumentRows &lines = document().lines;
+    const QString field = priceField();
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        const QString device = lines.text(r, u"SPBM");
+        if (device.isEmpty())
+            continue;
+        const Decimal price =
+            field == u"CBJJ"
+                ? TransferBatchCost(connection(), stockDept(), document().header.text(0, u"DCCKBM"), device,
+                                    lines.text(r, u"SCPH"))
+                : GoodsFieldValue(connection(), field, device);
+        lines.setValue(r, u"DJ", QVariant::fromValue(price));
+        recalcLineField(r, QStringLiteral("DJ"));
+    }
+    linesChanged();
+    refreshTotals();
 }
 
 TFormKC_DBD *TFormKC_DBD::createForReview(const QString &number)
@@ -143,8 +211,14 @@ void TFormKC_DBD::CreateForCheck(QWidget *, const QString &number)
 void TFormKC_DBD::afterLoad(LoadResult result)
 {
     StockDocumentWindow::afterLoad(result);
-    if (result == LoadResult::New && document().header.text(0, u"SYJG").isEmpty())
-        setHeaderValue(QStringLiteral("SYJG"), QStringLiteral("成本价"));
+    if (result == LoadResult::New) {
+        setHeaderValue(QStringLiteral("SYJG"), m_priceName);
+    } else {
+        // The stored price is shown, the lines keep theirs.
+        const QString stored = document().header.text(0, u"SYJG");
+        m_priceName = m_priceBox->findText(stored) < 0 ? kCostPrice : stored;
+        m_priceBox->setCurrentText(m_priceName);
+    }
     if (m_reviewPanel)
         m_reviewPanel->refresh();
 }
@@ -160,8 +234,13 @@ void TFormKC_DBD::setCosts(const QList<int> &rows)
     // The lines are priced at the cost of the batch they took, which the sending side books;
     // without the GSP checks a new line is passed at once.
     DocumentRows &lines = document().lines;
+    const QString field = priceField();
     for (int r : rows) {
         lines.setValue(r, u"CBJJ", lines.value(r, u"DJ"));
+        if (field != u"CBJJ" && !lines.text(r, u"SPBM").isEmpty()) {
+            lines.setValue(r, u"DJ", QVariant::fromValue(GoodsFieldValue(connection(), field, lines.text(r, u"SPBM"))));
+            recalcLineField(r, QStringLiteral("DJ"));
+        }
         if (!CurrentLogin().GspCheckEnabled)
             ReviewLineDefaults(lines, r);
     }

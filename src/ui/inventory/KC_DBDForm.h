@@ -2,14 +2,19 @@
 
 #include "ui/inventory/StockDocumentWindow.h"
 
+class QComboBox;
+
 namespace meddesk {
 
 class DocumentReviewPanel;
 
+
 // The transfer "调拨单": devices leave the sending department's warehouse (DCBMBM, DCCKBM, from
 // the user's scope) for the receiving one (DRBMBM, DRCKBM, any active department) at their
 // batch cost; the lines come from the sending stock with their first batch, a typed quantity
-// spread over the batches. Under ConfirmTransfer lbMessage shows the receiving side's state.
+// spread over the batches. The applied price DBComboBox_JG (SYJG, kept in Default.ini [DBD],
+// "成本价" without YJDB) prices the lines and reprices them when chosen. Under ConfirmTransfer
+// lbMessage shows the receiving side's state.
 class TFormKC_DBD : public StockDocumentWindow {
     Q_OBJECT
 public:
@@ -21,6 +26,8 @@ public:
 
 protected:
     void afterLoad(LoadResult result) override;
+    void readChoices() override;
+    void writeChoices() override;
     void afterGoodsFilled(int row, const RowSet &goods) override;
     bool lineValueAccepted(int row, const QString &field, QVariant &value) override;
     bool chooseLineBatch() override;
@@ -31,10 +38,16 @@ protected:
     QString printVariable(const QString &name, int line) override;
 
 private:
+    // The applied price's BM_SP column ("成本价": CBJJ, the batch's cost).
+    QString priceField() const;
+    void priceChosen(const QString &name);
     void setCosts(const QList<int> &rows);
     void takeCosts(const QList<int> &rows);
 
     int m_printRows = 7;
+    QComboBox *m_priceBox = nullptr;
+    QString m_priceName;
+    bool m_priceFixed = true;
     DocumentReviewPanel *m_reviewPanel = nullptr;
 };
 

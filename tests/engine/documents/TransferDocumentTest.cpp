@@ -187,6 +187,18 @@ TEST_P(TransferDocumentTest, ReceiptAndAcceptanceListsFollowTheStoredFlags)
     EXPECT_EQ(TransferLines(db(), waiting.number).text(0, u"SCPH"), QStringLiteral("P1"));
 }
 
+TEST_P(TransferDocumentTest, RepricingAtCostTakesTheBatchsCostInTheSendingWarehouse)
+{
+    const struct {
+        const char *warehouse, *batch, *cost;
+    } cases[] = {{"01", "P1", "4"}, {"01", "P9", "0"}, {"02", "P1", "0"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TransferBatchCost(db(), QStringLiteral("01"), QString::fromLatin1(c.warehouse), QStringLiteral("A"),
+                                    QString::fromLatin1(c.batch)),
+                  Dec(c.cost))
+            << c.warehouse << "/" << c.batch;
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, TransferDocumentTest, kBothKinds, KindName);
 
 } // namespace

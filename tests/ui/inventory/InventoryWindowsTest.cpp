@@ -76,6 +76,7 @@ private slots:
     void transferReviewSignsAndAudits();
     void transferPageSubtotal();
     void transferInListsRunTheirCommands();
+    void transferAppliedPriceReprices();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -778,6 +779,47 @@ void InventoryWindowsTest::transferInListsRunTheirCommands()
     }
     QCOMPARE(said.texts.last(), QStringLiteral("该单已确认验收，取消收货前，请先取消验收！"));
     QCOMPARE(flags(), QStringLiteral("TT"));
+}
+
+void InventoryWindowsTest::transferAppliedPriceReprices()
+{
+    Said said;
+    {
+        TFormKC_DBD w;
+        QVERIFY(!startTransfer(w).isEmpty());
+        setCell(w, 0, "SPBM", QStringLiteral("QXJ"));
+        auto *price = w.findChild<QComboBox *>(QStringLiteral("DBComboBox_JG"));
+        QCOMPARE(price->currentText(), QStringLiteral("成本价"));
+        // 成本价, 批发价, 零售价: the retail price 12 against the batch's cost 2.
+        price->setFocus();
+        QTest::keyClick(price, Qt::Key_Down);
+        QTest::keyClick(price, Qt::Key_Down);
+        const Document &doc = w.document();
+        QCOMPARE(doc.header.text(0, u"SYJG"), QStringLiteral("零售价"));
+        QCOMPARE(doc.lines.decimal(0, u"JE"), D("12"));
+        QCOMPARE(doc.lines.decimal(0, u"DBCB"), D("2"));
+        QCOMPARE(doc.header.decimal(0, u"ZCE"), D("10"));
+        // A new line takes the applied price too.
+        const int added = w.appendLine();
+        setCell(w, added, "SPBM", QStringLiteral("QXJ"));
+        QCOMPARE(doc.lines.decimal(added, u"DJ"), D("12"));
+        QCOMPARE(doc.lines.decimal(added, u"CBJJ"), D("2"));
+        QTest::keyClick(price, Qt::Key_Up);
+        QTest::keyClick(price, Qt::Key_Up);
+        QCOMPARE(doc.lines.decimal(added, u"DJ"), D("2"));
+        QCOMPARE(doc.header.decimal(0, u"ZCE"), D("0"));
+        QTest::keyClick(price, Qt::Key_Down);
+        ScriptedPrompts leave({IdYes});
+        w.close();
+    }
+    // Kept for the next window; a user without YJDB has it fixed to the cost.
+    TFormKC_DBD kept;
+    QCOMPARE(kept.findChild<QComboBox *>(QStringLiteral("DBComboBox_JG"))->currentText(), QStringLiteral("批发价"));
+    CurrentLogin().UserLoginName = QStringLiteral("zhang");
+    TFormKC_DBD fixed;
+    auto *box = fixed.findChild<QComboBox *>(QStringLiteral("DBComboBox_JG"));
+    QCOMPARE(box->currentText(), QStringLiteral("成本价"));
+    QVERIFY(!box->isEnabled());
 }
 
 QTEST_MAIN(InventoryWindowsTest)

@@ -187,6 +187,15 @@ RowSet ListTransfersFor(Connection &db, const LoginContext &login, TransferStep 
     return db.select(sql, params);
 }
 
+Decimal TransferBatchCost(Connection &db, const QString &stockDept, const QString &warehouse, const QString &device,
+                          const QString &batch)
+{
+    const RowSet rows = db.select(QStringLiteral("select CBJJ from KC_KCDTB where BMBM = ? and CKBM = ? and SPBM = ? and "
+                                                 "coalesce(SCPH, '') = ? order by PSID"),
+                                  {stockDept, warehouse, device, batch});
+    return rows.isEmpty() ? Decimal() : rows.decimal(0, u"CBJJ");
+}
+
 RowSet TransferLines(Connection &db, const QString &number)
 {
     return db.select(QStringLiteral("select * from DBD_MX where ID = ? order by XH"), {number});

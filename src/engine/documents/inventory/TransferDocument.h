@@ -3,6 +3,7 @@
 #include "context/LoginContext.h"
 #include "documents/DocumentKind.h"
 
+#include "base/Decimal.h"
 #include "base/RowSet.h"
 
 #include <QDate>
@@ -42,6 +43,10 @@ struct TransferListQuery {
     bool done = false;
 };
 RowSet ListTransfersFor(Connection &db, const LoginContext &login, TransferStep step, const TransferListQuery &query);
+// The cost a transfer line takes when repriced at "成本价": CBJJ of the first stock row of the
+// device and batch in the sending warehouse (by serial number), 0 when there is none.
+Decimal TransferBatchCost(Connection &db, const QString &stockDept, const QString &warehouse, const QString &device,
+                          const QString &batch);
 // A transfer's lines in their order.
 RowSet TransferLines(Connection &db, const QString &number);
 
