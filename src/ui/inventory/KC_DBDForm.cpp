@@ -4,8 +4,8 @@
 #include "documents/StockBatches.h"
 #include "documents/inventory/TransferDocument.h"
 #include "master/CodeLookups.h"
-#include "services/Defaults.h"
 #include "services/ListRoutines.h"
+#include "services/Defaults.h"
 #include "base/IniFile.h"
 #include "base/ProgramFolder.h"
 #include "context/Rights.h"
@@ -17,6 +17,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 
 namespace meddesk {
 
@@ -137,6 +138,20 @@ TFormKC_DBD::TFormKC_DBD(QWidget *parent, bool review)
     m_priceBox->setObjectName(QStringLiteral("DBComboBox_JG"));
     m_priceBox->addItems(PriceNames(true).split(u','));
     row->addWidget(m_priceBox);
+    // The whole stock of the sending warehouse, of one category or all.
+    row->addWidget(new QLabel(QStringLiteral("器械类别："), pricePanel));
+    m_category = new QComboBox(pricePanel);
+    m_category->setObjectName(QStringLiteral("DBLookupComboboxEh_LB"));
+    RowSet categories = DeviceCategoriesInUse(connection());
+    IndentByLevel(categories, true);
+    for (int r = 0; r < categories.rowCount(); ++r)
+        m_category->addItem(categories.text(r, u"MC"), categories.text(r, u"BM"));
+    m_category->setCurrentIndex(std::max(m_category->findData(kAllCode), 0));
+    row->addWidget(m_category);
+    auto *all = new QPushButton(QStringLiteral("全部调拨(&V)"), pricePanel);
+    all->setObjectName(QStringLiteral("btALL"));
+    row->addWidget(all);
+    connect(all, &QPushButton::clicked, this, [this] { btALLClick(); });
     row->addStretch();
     if (auto *main = qobject_cast<QVBoxLayout *>(layout()))
         main->insertWidget(2, pricePanel);
@@ -144,6 +159,29 @@ TFormKC_DBD::TFormKC_DBD(QWidget *parent, bool review)
     if (review)
         m_reviewPanel = new DocumentReviewPanel(*this);
     readChoices();
+}
+
+int TFormKC_DBD::btALLClick()
+{
+    if (!isEditable() || !headerPlaceGiven())
+        return 0;
+    DocumentRows &lines = document().lines;
+    const int current = currentLine();
+    const int before = lines.rowCount();
+    const bool currentEmpty = current >= 0 && current < before && lines.text(current, u"SPBM").isEmpty();
+    StockRowSelection selection;
+    selection.categoryPrefix = m_category->currentData().toString();
+    selection.fallback = CostFallback::WithNegativeStock;
+    const int taken = AddStockRowLines(connection(), lines, current, place(), selection);
+    QList<int> rows;
+    if (taken > 0 && currentEmpty)
+        rows.append(current);
+    for (int r = before; r < lines.rowCount(); ++r)
+        rows.append(r);
+    setCosts(rows);
+    reloadLines(0);
+    refreshTotals();
+    return taken;
 }
 
 void TFormKC_DBD::readChoices()

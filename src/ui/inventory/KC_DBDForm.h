@@ -24,6 +24,10 @@ public:
     static TFormKC_DBD *createForReview(const QString &number);
     static void CreateForCheck(QWidget *owner, const QString &number);
 
+    // "全部调拨(&V)": every stock row of the sending warehouse under the category chosen
+    // becomes a line with its whole quantity; the number of rows taken.
+    int btALLClick();
+
 protected:
     void afterLoad(LoadResult result) override;
     void readChoices() override;
@@ -46,6 +50,7 @@ private:
 
     int m_printRows = 7;
     QComboBox *m_priceBox = nullptr;
+    QComboBox *m_category = nullptr;
     QString m_priceName;
     bool m_priceFixed = true;
     DocumentReviewPanel *m_reviewPanel = nullptr;

@@ -2,6 +2,7 @@
 // the sending side alone, the receipt and the acceptance on their stored flags, the cancel
 // refusals in their order, and a cancel after the option changed reversing only what was booked.
 #include "documents/inventory/TransferDocument.h"
+#include "documents/inventory/StockDocumentLines.h"
 #include "DocumentsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,36 @@ TEST_P(TransferDocumentTest, RepricingAtCostTakesTheBatchsCostInTheSendingWareho
                                     QString::fromLatin1(c.batch)),
                   Dec(c.cost))
             << c.warehouse << "/" << c.batch;
+}
+
+// "全部调拨(&V)": the warehouse's stock rows under a category code matched literally.
+TEST_P(TransferDocumentTest, WholeStockTakesTheCategoryPrefixLiterally)
+{
+    db().execute(QStringLiteral("insert into BM_SP(BM, MC, LB, CB_FLAG, JJ, QY_FLAG) values('A', '器械甲', '1', 'A', 3, 'T'), "
+                                "('B', '器械乙', '12', 'A', 3, 'T')"));
+    PutStock(db(), QStringLiteral("B"), QStringLiteral("Q1"), "2", "0", "0");
+    const struct {
+        const char *prefix;
+        QStringList devices;
+    } cases[] = {{"%", {"A", "B"}}, {"1", {"A", "B"}}, {"12", {"B"}}, {"1%", {}}, {"_2", {}}};
+    for (const auto &c : cases) {
+        Document doc;
+        DocumentService service(db(), m_kind, m_login);
+        ASSERT_EQ(service.loadNew(doc), LoadResult::New);
+        StockRowSelection selection;
+        selection.categoryPrefix = QString::fromLatin1(c.prefix);
+        selection.fallback = CostFallback::WithNegativeStock;
+        AddStockRowLines(db(), doc.lines, 0, {QStringLiteral("01"), QStringLiteral("01")}, selection);
+        QStringList devices;
+        for (int r = 0; r < doc.lines.rowCount(); ++r)
+            if (!doc.lines.text(r, u"SPBM").isEmpty())
+                devices << doc.lines.text(r, u"SPBM");
+        EXPECT_EQ(devices, c.devices) << c.prefix;
+        // A row without cost stays at 0 while negative stock is not allowed.
+        if (c.devices == QStringList{QStringLiteral("B")}) {
+            EXPECT_EQ(doc.lines.decimal(0, u"DJ"), Dec("0"));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TransferDocumentTest, kBothKinds, KindName);

@@ -77,6 +77,7 @@ private slots:
     void transferPageSubtotal();
     void transferInListsRunTheirCommands();
     void transferAppliedPriceReprices();
+    void transferTakesTheWholeStockOfACategory();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -820,6 +821,40 @@ void InventoryWindowsTest::transferAppliedPriceReprices()
     auto *box = fixed.findChild<QComboBox *>(QStringLiteral("DBComboBox_JG"));
     QCOMPARE(box->currentText(), QStringLiteral("成本价"));
     QVERIFY(!box->isEnabled());
+}
+
+// "全部调拨(&V)": one line per stock row with its whole quantity, under the category chosen.
+void InventoryWindowsTest::transferTakesTheWholeStockOfACategory()
+{
+    Said said;
+    db().execute(QStringLiteral("update BM_SP set LB = '2' where BM = 'E001'"));
+    db().execute(QStringLiteral("insert into BM_SPLB(BM, MC, CC) values('1', '耗材', 1), ('2', '设备', 1)"));
+    const struct {
+        const char *category;
+        QStringList batches;
+        const char *firstQuantity;
+    } cases[] = {{"%", {"B1", "B2", "X1"}, "3"}, {"1", {"B1", "B2"}, "3"}, {"2", {"X1"}, "2"}};
+    for (const auto &c : cases) {
+        TFormKC_DBD w;
+        QVERIFY(!startTransfer(w).isEmpty());
+        db().execute(QStringLiteral("delete from BM_BM where BM = '02'"));
+        db().execute(QStringLiteral("delete from BM_CK where BM = '02'"));
+        auto *category = w.findChild<QComboBox *>(QStringLiteral("DBLookupComboboxEh_LB"));
+        category->setCurrentIndex(category->findData(QString::fromLatin1(c.category)));
+        QVERIFY2(category->currentIndex() >= 0, c.category);
+        click(w, "btALL");
+        const Document &doc = w.document();
+        QStringList batches;
+        for (int r = 0; r < doc.lines.rowCount(); ++r)
+            batches << doc.lines.text(r, u"SCPH");
+        QCOMPARE(batches, c.batches);
+        QCOMPARE(doc.lines.decimal(0, u"SL"), D(c.firstQuantity));
+        // Each line at its row's cost, which the sending side books.
+        QCOMPARE(doc.lines.decimal(0, u"CBJJ"), doc.lines.decimal(0, u"DJ"));
+        QCOMPARE(doc.header.decimal(0, u"ZCE"), Decimal());
+        ScriptedPrompts leave({IdYes});
+        w.close();
+    }
 }
 
 QTEST_MAIN(InventoryWindowsTest)
