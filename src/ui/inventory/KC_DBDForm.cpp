@@ -5,6 +5,7 @@
 #include "documents/inventory/TransferDocument.h"
 #include "master/CodeLookups.h"
 #include "services/ListRoutines.h"
+#include "services/SourceDocuments.h"
 #include "services/Defaults.h"
 #include "base/IniFile.h"
 #include "base/ProgramFolder.h"
@@ -115,6 +116,41 @@ DocumentWindowDeclaration TransferDeclaration()
     d.totalsRoutine = TransferTotals;
     d.takeBatchesOnQuantity = false; // the window spreads them itself, the rest at cost 0
     d.approvalCentre = true;
+    // The sources: a stock-in copied with its batches; a transfer or replenishment spread over
+    // the sending stock. None is marked used.
+    const QList<std::pair<QString, QString>> common = {{QStringLiteral("ID"), QStringLiteral("单据编号")},
+                                                       {QStringLiteral("RQ"), QStringLiteral("单据日期")}};
+    const QList<std::pair<QString, QString>> tail = {
+        {QStringLiteral("ZSL"), QStringLiteral("总数量")}, {QStringLiteral("ZJE"), QStringLiteral("总金额")},
+        {QStringLiteral("JBRMC"), QStringLiteral("经办人")}, {QStringLiteral("ZDR"), QStringLiteral("制单人")},
+        {QStringLiteral("SHR"), QStringLiteral("审核人")}, {QStringLiteral("BZ"), QStringLiteral("备注")}};
+    const QList<std::pair<QString, QString>> stockIn =
+        common + QList<std::pair<QString, QString>>{{QStringLiteral("BMMC"), QStringLiteral("部门")},
+                                                    {QStringLiteral("DWMC"), QStringLiteral("供货商")},
+                                                    {QStringLiteral("ZSL"), QStringLiteral("总数量")},
+                                                    {QStringLiteral("ZJE"), QStringLiteral("总金额")},
+                                                    {QStringLiteral("ZSE"), QStringLiteral("总税额")},
+                                                    {QStringLiteral("ZHJ"), QStringLiteral("总合计")},
+                                                    {QStringLiteral("JBRMC"), QStringLiteral("经办人")},
+                                                    {QStringLiteral("ZDR"), QStringLiteral("制单人")},
+                                                    {QStringLiteral("SHR"), QStringLiteral("审核人")},
+                                                    {QStringLiteral("BZ"), QStringLiteral("备注")}};
+    const QList<std::pair<QString, QString>> transfers =
+        common + QList<std::pair<QString, QString>>{{QStringLiteral("DCBMMC"), QStringLiteral("调出部门")},
+                                                    {QStringLiteral("DCCKMC"), QStringLiteral("调出仓库")},
+                                                    {QStringLiteral("DRBMMC"), QStringLiteral("调入部门")},
+                                                    {QStringLiteral("DRCKMC"), QStringLiteral("调入仓库")}}
+        + tail;
+    const QList<std::pair<QString, QString>> replenishments =
+        common + QList<std::pair<QString, QString>>{{QStringLiteral("BMMC"), QStringLiteral("部门")}} + tail;
+    d.references = {
+        {QStringLiteral("入库单(&R)"), QStringLiteral("采购入库单"), QStringLiteral("RKD_ZB"), 0, QStringLiteral("SL"), stockIn,
+         false},
+        {QStringLiteral("调拨单(&D)"), QStringLiteral("调拨单"), QStringLiteral("DBD_ZB"), 0, QStringLiteral("SL"), transfers,
+         false},
+        {QStringLiteral("补货单(&B)"), QStringLiteral("销售补货单"), QStringLiteral("BHD_ZB"), 0, QStringLiteral("SL"),
+         replenishments, false},
+    };
     return d;
 }
 
@@ -304,6 +340,16 @@ bool TFormKC_DBD::lineValueAccepted(int row, const QString &field, QVariant &val
     // is allowed).
     if (field != u"SL" || lines.text(row, u"CB") != u"A" || Decimal::fromVariant(value).sign() <= 0)
         return StockDocumentWindow::lineValueAccepted(row, field, value);
+    const QList<int> touched = spreadQuantity(row, Decimal::fromVariant(value));
+    if (!touched.isEmpty()) {
+        reloadLines(row);
+        takeCosts(touched);
+    }
+    return false;
+}
+
+QList<int> TFormKC_DBD::spreadQuantity(int row, const Decimal &quantity)
+{
     const LoginContext &login = CurrentLogin();
     BatchTakingSettings settings;
     settings.stockDept = stockDept();
@@ -312,13 +358,57 @@ bool TFormKC_DBD::lineValueAccepted(int row, const QString &field, QVariant &val
     settings.restAtZero = true;
     settings.allowNegative = login.AllowNegativeStock;
     QList<int> touched;
-    if (TakeStockBatches(connection(), lines, row, Decimal::fromVariant(value).toString(), settings, &touched)) {
-        for (int r : touched)
-            recalcLineField(r, QStringLiteral("DJ"));
-        reloadLines(row);
-        takeCosts(touched);
+    if (!TakeStockBatches(connection(), document().lines, row, quantity.toString(), settings, &touched))
+        return {};
+    for (int r : touched)
+        recalcLineField(r, QStringLiteral("DJ"));
+    return touched;
+}
+
+void TFormKC_DBD::referenceChosen(const DocumentReference &reference, const QString &sourceNumber)
+{
+    if (sourceNumber.isEmpty() || !isEditable())
+        return;
+    DocumentRows &lines = document().lines;
+    const int before = lines.rowCount();
+    QList<bool> wasEmpty;
+    for (int r = 0; r < before; ++r)
+        wasEmpty.append(lines.text(r, u"SPBM").isEmpty());
+    QList<int> filled;
+    if (reference.table == u"RKD_ZB") {
+        // Copied with its batches; the cost is the stock-in's price.
+        StockDocumentWindow::referenceChosen(reference, sourceNumber);
+        for (int r = 0; r < lines.rowCount(); ++r)
+            if (r >= before || (wasEmpty[r] && !lines.text(r, u"SPBM").isEmpty()))
+                filled.append(r);
+    } else {
+        const RowSet source = SourceDocumentLines(connection(), reference.table.section(u'_', 0, 0) + QStringLiteral("_MX"),
+                                                  sourceNumber);
+        for (int s = 0; s < source.rowCount(); ++s) {
+            int row = -1;
+            for (int r = 0; r < lines.rowCount() && row < 0; ++r)
+                if (lines.text(r, u"SPBM").isEmpty())
+                    row = r;
+            if (row < 0)
+                row = appendLine();
+            // The device's own data where the source line has none (a replenishment keeps no
+            // costing method or shelf life).
+            const RowSet device = TransferLineDevice(connection(), source.text(s, u"SPBM"));
+            for (const char *c : {"SPBM", "SPMC", "XHGG", "CLMC", "SCCJ", "ZCZH", "YXQX", "JLDW", "MJSL", "CB"}) {
+                const QString column = QString::fromLatin1(c);
+                if (source.hasColumn(column) && !source.value(s, column).isNull())
+                    lines.setValue(row, column, source.value(s, column));
+                else if (!device.isEmpty())
+                    lines.setValue(row, column, device.value(0, column));
+            }
+            lines.setValue(row, u"SL", source.value(s, u"SL"));
+            const QList<int> touched = spreadQuantity(row, source.decimal(s, u"SL"));
+            filled += touched.isEmpty() ? QList<int>{row} : touched;
+        }
     }
-    return false;
+    setCosts(filled);
+    reloadLines(0);
+    refreshTotals();
 }
 
 bool TFormKC_DBD::chooseLineBatch()

@@ -38,6 +38,7 @@ protected:
     bool chooseLineSerials() override;
     void headerValueChanged(const QString &column) override;
     void docStateRefreshed() override;
+    void referenceChosen(const DocumentReference &reference, const QString &sourceNumber) override;
     void preparePrint(ResolvedPrintFormat &format) override;
     QString printVariable(const QString &name, int line) override;
 
@@ -45,6 +46,9 @@ private:
     // The applied price's BM_SP column ("成本价": CBJJ, the batch's cost).
     QString priceField() const;
     void priceChosen(const QString &name);
+    // A quantity spread over the sending stock, earliest expiry first, the rest at cost 0; the
+    // lines it wrote (none when refused).
+    QList<int> spreadQuantity(int row, const Decimal &quantity);
     void setCosts(const QList<int> &rows);
     void takeCosts(const QList<int> &rows);
 

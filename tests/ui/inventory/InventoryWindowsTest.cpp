@@ -23,11 +23,13 @@
 #include "ui/inventory/KC_TJDForm.h"
 #include "ui/inventory/KC_TZDForm.h"
 #include "ui/inventory/KC_ZZDForm.h"
+#include "ui/kit/CX_CKDJForm.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/SignForm.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -78,6 +80,7 @@ private slots:
     void transferInListsRunTheirCommands();
     void transferAppliedPriceReprices();
     void transferTakesTheWholeStockOfACategory();
+    void transferCopiesItsSources();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -852,6 +855,74 @@ void InventoryWindowsTest::transferTakesTheWholeStockOfACategory()
         // Each line at its row's cost, which the sending side books.
         QCOMPARE(doc.lines.decimal(0, u"CBJJ"), doc.lines.decimal(0, u"DJ"));
         QCOMPARE(doc.header.decimal(0, u"ZCE"), Decimal());
+        ScriptedPrompts leave({IdYes});
+        w.close();
+    }
+}
+
+// The reference sources: a replenishment spread over the sending stock (two batches, and none
+// for a device without stock), a stock-in copied with its batch under the retail price.
+void InventoryWindowsTest::transferCopiesItsSources()
+{
+    Said said;
+    const QDateTime day(QDate(2026, 3, 5), QTime(0, 0));
+    db().execute(QStringLiteral("insert into BHD_ZB(ID, RQ, BMBM, SH) values('BH0001', ?, '01', 'T')"), {day});
+    db().execute(QStringLiteral("insert into BHD_MX(ID, XH, SPBM, SPMC, SL) values('BH0001', 1, 'A001', '器械甲', 10), "
+                                "('BH0001', 2, 'Z001', '器械无库存', 4)"));
+    db().execute(QStringLiteral("insert into RKD_ZB(ID, RQ, BMBM, SH) values('RK0001', ?, '01', 'T')"), {day});
+    db().execute(QStringLiteral("insert into RKD_MX(ID, XH, SPBM, SPMC, SCPH, SL, DJ, JE, CB) "
+                                "values('RK0001', 1, 'A001', '器械甲', 'N1', 2, 5, 10, 'A')"));
+    const struct {
+        const char *table, *number;
+        bool retail;
+        QStringList batches;
+        QList<Decimal> quantities, prices, costs;
+    } cases[] = {
+        {"BHD_ZB", "BH0001", false, {"B1", "B2", ""}, {D("3"), D("7"), D("4")}, {D("2"), D("3"), D("0")},
+         {D("2"), D("3"), D("0")}},
+        {"RKD_ZB", "RK0001", true, {"N1"}, {D("2")}, {D("12")}, {D("5")}},
+    };
+    for (const auto &c : cases) {
+        TFormKC_DBD w;
+        QVERIFY(!startTransfer(w).isEmpty());
+        db().execute(QStringLiteral("delete from BM_BM where BM = '02'"));
+        db().execute(QStringLiteral("delete from BM_CK where BM = '02'"));
+        if (c.retail) {
+            auto *price = w.findChild<QComboBox *>(QStringLiteral("DBComboBox_JG"));
+            price->setFocus();
+            QTest::keyClick(price, Qt::Key_Down);
+            QTest::keyClick(price, Qt::Key_Down);
+        }
+        QAction *item = w.findChild<QToolButton *>(QStringLiteral("tbCK"))
+                            ->menu()
+                            ->findChild<QAction *>(QStringLiteral("PopupMenu1_") + QString::fromLatin1(c.table));
+        QVERIFY(item);
+        bool seen = false;
+        const QString number = QString::fromLatin1(c.number);
+        WhenModal<TFormCX_CKDJ>(
+            [number](TFormCX_CKDJ *d) {
+                d->findChild<QLineEdit *>(QStringLiteral("edID"))->setText(number);
+                d->listByNumber();
+                d->choose();
+            },
+            &seen);
+        item->trigger();
+        QVERIFY(seen);
+        const Document &doc = w.document();
+        QStringList batches;
+        QList<Decimal> quantities, prices, costs;
+        for (int r = 0; r < doc.lines.rowCount(); ++r) {
+            batches << doc.lines.text(r, u"SCPH");
+            quantities << doc.lines.decimal(r, u"SL");
+            prices << doc.lines.decimal(r, u"DJ");
+            costs << doc.lines.decimal(r, u"CBJJ");
+        }
+        QCOMPARE(batches, c.batches);
+        QCOMPARE(quantities, c.quantities);
+        QCOMPARE(prices, c.prices);
+        QCOMPARE(costs, c.costs);
+        // No source is marked used.
+        QVERIFY(w.document().sourcesToMark.isEmpty());
         ScriptedPrompts leave({IdYes});
         w.close();
     }

@@ -196,6 +196,13 @@ Decimal TransferBatchCost(Connection &db, const QString &stockDept, const QStrin
     return rows.isEmpty() ? Decimal() : rows.decimal(0, u"CBJJ");
 }
 
+RowSet TransferLineDevice(Connection &db, const QString &device)
+{
+    return db.select(QStringLiteral("select BM as SPBM, MC as SPMC, XHGG, CLMC, SCCJ, ZCZH, YXQX, JLDW, MJSL, CB_FLAG as CB "
+                                    "from BM_SP where BM = ?"),
+                     {device});
+}
+
 RowSet TransferLines(Connection &db, const QString &number)
 {
     return db.select(QStringLiteral("select * from DBD_MX where ID = ? order by XH"), {number});

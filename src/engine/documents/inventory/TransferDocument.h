@@ -47,6 +47,9 @@ RowSet ListTransfersFor(Connection &db, const LoginContext &login, TransferStep 
 // device and batch in the sending warehouse (by serial number), 0 when there is none.
 Decimal TransferBatchCost(Connection &db, const QString &stockDept, const QString &warehouse, const QString &device,
                           const QString &batch);
+// A device's columns as a transfer line names them (SPBM, SPMC, XHGG, CLMC, SCCJ, ZCZH, YXQX, JLDW,
+// MJSL and its costing method as CB), for a source line that lacks them; empty when unknown.
+RowSet TransferLineDevice(Connection &db, const QString &device);
 // A transfer's lines in their order.
 RowSet TransferLines(Connection &db, const QString &number);
 
