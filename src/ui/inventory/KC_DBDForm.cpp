@@ -175,15 +175,7 @@ TFormKC_DBD::TFormKC_DBD(QWidget *parent, bool review)
     m_priceBox->addItems(PriceNames(true).split(u','));
     row->addWidget(m_priceBox);
     // The whole stock of the sending warehouse, of one category or all.
-    row->addWidget(new QLabel(QStringLiteral("器械类别："), pricePanel));
-    m_category = new QComboBox(pricePanel);
-    m_category->setObjectName(QStringLiteral("DBLookupComboboxEh_LB"));
-    RowSet categories = DeviceCategoriesInUse(connection());
-    IndentByLevel(categories, true);
-    for (int r = 0; r < categories.rowCount(); ++r)
-        m_category->addItem(categories.text(r, u"MC"), categories.text(r, u"BM"));
-    m_category->setCurrentIndex(std::max(m_category->findData(kAllCode), 0));
-    row->addWidget(m_category);
+    m_category = AddCategoryBox(connection(), pricePanel, row);
     auto *all = new QPushButton(QStringLiteral("全部调拨(&V)"), pricePanel);
     all->setObjectName(QStringLiteral("btALL"));
     row->addWidget(all);

@@ -2,6 +2,7 @@
 
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
+#include "master/CodeLookups.h"
 #include "services/Defaults.h"
 #include "services/ListRoutines.h"
 #include "ui/kit/CX_JZPZForm.h"
@@ -12,6 +13,8 @@
 #include "ui/kit/PickerOpeners.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -97,6 +100,20 @@ QHBoxLayout *AddHeaderGoodsButtons(DocumentWindow &window, const QString &panelN
     if (auto *main = qobject_cast<QVBoxLayout *>(window.layout()))
         main->insertWidget(2, panel);
     return row;
+}
+
+QComboBox *AddCategoryBox(Connection &db, QWidget *panel, QHBoxLayout *row)
+{
+    row->addWidget(new QLabel(QStringLiteral("器械类别："), panel));
+    auto *box = new QComboBox(panel);
+    box->setObjectName(QStringLiteral("DBLookupComboboxEh_LB"));
+    RowSet categories = DeviceCategoriesInUse(db);
+    IndentByLevel(categories, true);
+    for (int r = 0; r < categories.rowCount(); ++r)
+        box->addItem(categories.text(r, u"MC"), categories.text(r, u"BM"));
+    box->setCurrentIndex(std::max(box->findData(kAllCode), 0));
+    row->addWidget(box);
+    return box;
 }
 
 int ChooseFoundGoods(DocumentWindow &window, RowSet &found)

@@ -130,6 +130,9 @@ private:
     void putAssemblyFixture();
     // The receiving department 02 with its only warehouse 02; a new transfer to it.
     QString startTransfer(TFormKC_DBD &w);
+    // A transfer of one line of QXJ (its first batch) stored by `button` with the message `said`;
+    // empty when it was not.
+    QString storedTransfer(const char *button, const QString &said);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<KitAccountSet> m_set;
@@ -570,6 +573,8 @@ void InventoryWindowsTest::assemblyWindowBuildsSpreadsAuditsAndCancels()
 
 QString InventoryWindowsTest::startTransfer(TFormKC_DBD &w)
 {
+    db().execute(QStringLiteral("delete from BM_BM where BM = '02'"));
+    db().execute(QStringLiteral("delete from BM_CK where BM = '02'"));
     db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX, MZ) values('02', '门店', '', '门店')"));
     db().execute(QStringLiteral("insert into BM_CK(BM, MC, BMBM, QY_FLAG) values('02', '店仓', '02', 'T')"));
     w.show();
@@ -583,6 +588,18 @@ QString InventoryWindowsTest::startTransfer(TFormKC_DBD &w)
     if (h.text(0, u"DRCKBM") != u"02" || h.text(0, u"DRBMMC") != u"门店")
         return {};
     return w.numberBox()->text();
+}
+
+QString InventoryWindowsTest::storedTransfer(const char *button, const QString &text)
+{
+    Said said;
+    TFormKC_DBD w;
+    const QString number = startTransfer(w);
+    if (number.isEmpty())
+        return {};
+    setCell(w, 0, "SPBM", QStringLiteral("QXJ"));
+    QTest::mouseClick(w.findChild<QWidget *>(QString::fromLatin1(button)), Qt::LeftButton);
+    return said.texts.value(said.texts.size() - 1) == text ? number : QString();
 }
 
 void InventoryWindowsTest::transferAuditsAndCancels_data()
@@ -640,15 +657,12 @@ void InventoryWindowsTest::transferReviewSignsAndAudits()
     CurrentLogin().GspCheckEnabled = true;
     db().execute(QStringLiteral("insert into BM_YG(BM, MC, BMBM, GW, MM) values('0102', '复核员', '01', '复核岗', ?)"),
                  {HashPassword(QStringLiteral("fh-pw"))});
-    QString number;
+    const QString number = storedTransfer("tbSave", QStringLiteral("保存成功！"));
+    QVERIFY(!number.isEmpty());
     {
-        TFormKC_DBD w;
-        number = startTransfer(w);
-        QVERIFY(!number.isEmpty());
-        setCell(w, 0, "SPBM", QStringLiteral("QXJ"));
-        click(w, "tbSave");
-        QCOMPARE(said.texts.last(), QStringLiteral("保存成功！"));
         // Under GSP the transfer is audited in the approval centre; new lines carry no review.
+        TFormKC_DBD w;
+        w.openNumber(number);
         QVERIFY(!w.findChild<QPushButton *>(QStringLiteral("btOK"))->isEnabled());
         QVERIFY(w.document().lines.text(0, u"FHJL").isEmpty());
     }
@@ -713,15 +727,8 @@ void InventoryWindowsTest::transferInListsRunTheirCommands()
 {
     Said said;
     CurrentLogin().ConfirmTransfer = true;
-    QString number;
-    {
-        TFormKC_DBD w;
-        number = startTransfer(w);
-        QVERIFY(!number.isEmpty());
-        setCell(w, 0, "SPBM", QStringLiteral("QXJ"));
-        click(w, "btOK");
-        QCOMPARE(said.texts.last(), QStringLiteral("审核通过成功！"));
-    }
+    const QString number = storedTransfer("btOK", QStringLiteral("审核通过成功！"));
+    QVERIFY(!number.isEmpty());
     auto flags = [&] {
         const RowSet h = db().select(QStringLiteral("select QR, YS from DBD_ZB where ID = ?"), {number});
         return h.text(0, u"QR") + h.text(0, u"YS");
@@ -840,8 +847,6 @@ void InventoryWindowsTest::transferTakesTheWholeStockOfACategory()
     for (const auto &c : cases) {
         TFormKC_DBD w;
         QVERIFY(!startTransfer(w).isEmpty());
-        db().execute(QStringLiteral("delete from BM_BM where BM = '02'"));
-        db().execute(QStringLiteral("delete from BM_CK where BM = '02'"));
         auto *category = w.findChild<QComboBox *>(QStringLiteral("DBLookupComboboxEh_LB"));
         category->setCurrentIndex(category->findData(QString::fromLatin1(c.category)));
         QVERIFY2(category->currentIndex() >= 0, c.category);
@@ -885,8 +890,6 @@ void InventoryWindowsTest::transferCopiesItsSources()
     for (const auto &c : cases) {
         TFormKC_DBD w;
         QVERIFY(!startTransfer(w).isEmpty());
-        db().execute(QStringLiteral("delete from BM_BM where BM = '02'"));
-        db().execute(QStringLiteral("delete from BM_CK where BM = '02'"));
         if (c.retail) {
             auto *price = w.findChild<QComboBox *>(QStringLiteral("DBComboBox_JG"));
             price->setFocus();
