@@ -81,6 +81,7 @@ private slots:
     void transferAppliedPriceReprices();
     void transferTakesTheWholeStockOfACategory();
     void transferCopiesItsSources();
+    void transferBarcodeRoutes();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -929,6 +930,37 @@ void InventoryWindowsTest::transferCopiesItsSources()
         ScriptedPrompts leave({IdYes});
         w.close();
     }
+}
+
+// The barcode box: a short code finds the device, "+n" goes to the quantity (spread over the
+// batches), a decimal to the price, a serial number of a stock row names its batch.
+void InventoryWindowsTest::transferBarcodeRoutes()
+{
+    Said said;
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ, YXQZ) "
+                                "values('01', '01', '主仓', 'A001', 'B3', '', 'SN20260000000001', '', 1, 7, 7, ?)"),
+                 {QDateTime(QDate(2099, 12, 31), QTime(0, 0))});
+    TFormKC_DBD w;
+    QVERIFY(!startTransfer(w).isEmpty());
+    auto scan = [&](const char *text) {
+        w.barcodeBox()->setFocus();
+        QTest::keyClicks(w.barcodeBox(), QString::fromLatin1(text));
+        QTest::keyClick(w.barcodeBox(), Qt::Key_Return);
+    };
+    const Document &doc = w.document();
+    scan("TM001");
+    QCOMPARE(doc.lines.text(0, u"SCPH"), QStringLiteral("B1"));
+    scan("+5");
+    QCOMPARE(doc.lines.rowCount(), 2);
+    QCOMPARE(doc.lines.decimal(1, u"SL"), D("2"));
+    QCOMPARE(doc.lines.decimal(1, u"DBCB"), D("6"));
+    const int current = w.currentLine();
+    scan("4.5");
+    QCOMPARE(doc.lines.decimal(current, u"DJ"), D("4.5"));
+    scan("SN20260000000001");
+    QCOMPARE(doc.lines.rowCount(), 3);
+    QCOMPARE(doc.lines.text(2, u"SCPH"), QStringLiteral("B3"));
+    QCOMPARE(doc.lines.decimal(2, u"CBJJ"), D("7"));
 }
 
 QTEST_MAIN(InventoryWindowsTest)
