@@ -3,12 +3,17 @@
 #include "ui/inventory/KC_BSDForm.h"
 #include "ui/inventory/KC_BYDForm.h"
 #include "ui/inventory/KC_CLDForm.h"
+#include "ui/inventory/KC_DBDForm.h"
+#include "ui/inventory/KC_DRSHForm.h"
 #include "ui/inventory/KC_LLDForm.h"
 #include "ui/inventory/KC_PDDForm.h"
 #include "ui/inventory/KC_TJDForm.h"
 #include "ui/inventory/KC_TZDForm.h"
 #include "ui/inventory/KC_ZZDForm.h"
+#include "services/ReviewWindowRegistry.h"
 #include "ui/shell/ModuleRegistry.h"
+
+#include <QApplication>
 
 namespace meddesk {
 
@@ -32,6 +37,13 @@ void RegisterInventoryModules()
     RegisterDocumentModule<TFormKC_CLD>(QStringLiteral("KC_CLD"), QStringLiteral("TFormKC_CLD"));
     RegisterDocumentModule<TFormKC_ZZD>(QStringLiteral("KC_ZZD"), QStringLiteral("TFormKC_ZZD"));
     RegisterDocumentModule<TFormKC_PDD>(QStringLiteral("KC_PDD"), QStringLiteral("TFormKC_PDD"));
+    RegisterDocumentModule<TFormKC_DBD>(QStringLiteral("KC_DBD"), QStringLiteral("TFormKC_DBD"));
+    RegisterReviewWindow(QStringLiteral("DBD"), [](const QString &number) {
+        TFormKC_DBD::CreateForCheck(QApplication::activeWindow(), number);
+    });
+    // The receiving side's windows; their menu items follow ConfirmTransfer.
+    RegisterModuleWindow<TFormKC_DRSH>(QStringLiteral("KC_DRSH"));
+    RegisterModuleWindow<TFormKC_DRYS>(QStringLiteral("KC_DRYS"));
 }
 
 } // namespace meddesk

@@ -73,15 +73,7 @@ TFormKC_TJD::TFormKC_TJD(QWidget *parent) : DocumentWindow(PriceAdjustmentDeclar
     panel->setObjectName(QStringLiteral("PricePanel"));
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel(QStringLiteral("器械类别："), panel));
-    m_category = new QComboBox(panel);
-    m_category->setObjectName(QStringLiteral("DBLookupComboboxEh_LB"));
-    RowSet categories = DeviceCategoriesInUse(connection());
-    IndentByLevel(categories, true);
-    for (int r = 0; r < categories.rowCount(); ++r)
-        m_category->addItem(categories.text(r, u"MC"), categories.text(r, u"BM"));
-    m_category->setCurrentIndex(std::max(m_category->findData(kAllCode), 0));
-    row->addWidget(m_category);
+    m_category = AddCategoryBox(connection(), panel, row);
     m_extract = new QPushButton(QStringLiteral("提取[&T]"), panel);
     m_extract->setObjectName(QStringLiteral("BitBtn1"));
     row->addWidget(m_extract);

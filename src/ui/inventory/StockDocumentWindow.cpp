@@ -2,6 +2,7 @@
 
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
+#include "master/CodeLookups.h"
 #include "services/Defaults.h"
 #include "services/ListRoutines.h"
 #include "ui/kit/CX_JZPZForm.h"
@@ -12,6 +13,8 @@
 #include "ui/kit/PickerOpeners.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -31,7 +34,8 @@ RowSet WarehouseChoices(DocumentWindow &w)
 
 RowSet KeeperChoices(DocumentWindow &w)
 {
-    return OpenEmployeeList(w.connection(), CurrentLogin(), w.document().header.text(0, u"BMBM"), QStringLiteral("库管岗"),
+    return OpenEmployeeList(w.connection(), CurrentLogin(), w.document().header.text(0, w.kind().lineLeg().deptColumn),
+                            QStringLiteral("库管岗"),
                             false);
 }
 
@@ -65,7 +69,7 @@ void ApplyNewDocumentDepartment(DocumentWindow &window)
     const DocumentRows &header = window.document().header;
     const QVariant person = header.value(0, u"JBRBM");
     const QVariant name = header.value(0, u"JBRMC");
-    window.applyDepartment(header.text(0, u"BMBM"));
+    window.applyDepartment(header.text(0, window.kind().lineLeg().deptColumn));
     window.setHeaderValue(QStringLiteral("JBRBM"), person);
     window.setHeaderValue(QStringLiteral("JBRMC"), name);
 }
@@ -96,6 +100,20 @@ QHBoxLayout *AddHeaderGoodsButtons(DocumentWindow &window, const QString &panelN
     if (auto *main = qobject_cast<QVBoxLayout *>(window.layout()))
         main->insertWidget(2, panel);
     return row;
+}
+
+QComboBox *AddCategoryBox(Connection &db, QWidget *panel, QHBoxLayout *row)
+{
+    row->addWidget(new QLabel(QStringLiteral("器械类别："), panel));
+    auto *box = new QComboBox(panel);
+    box->setObjectName(QStringLiteral("DBLookupComboboxEh_LB"));
+    RowSet categories = DeviceCategoriesInUse(db);
+    IndentByLevel(categories, true);
+    for (int r = 0; r < categories.rowCount(); ++r)
+        box->addItem(categories.text(r, u"MC"), categories.text(r, u"BM"));
+    box->setCurrentIndex(std::max(box->findData(kAllCode), 0));
+    row->addWidget(box);
+    return box;
 }
 
 int ChooseFoundGoods(DocumentWindow &window, RowSet &found)
@@ -191,8 +209,8 @@ StockDocumentWindow::StockDocumentWindow(DocumentWindowDeclaration declaration, 
 StockLinePlace StockDocumentWindow::place() const
 {
     const Document &doc = document();
-    return {stockDept(), doc.isOpen() ? doc.header.text(0, u"CKBM") : QString(), CurrentLogin().AllowNegativeStock,
-            lineEditor().stockScan(), m_terms.batchOrder};
+    return {stockDept(), doc.isOpen() ? doc.header.text(0, kind().lineLeg().warehouseColumn) : QString(),
+            CurrentLogin().AllowNegativeStock, lineEditor().stockScan(), m_terms.batchOrder};
 }
 
 void StockDocumentWindow::afterLoad(LoadResult result)

@@ -3,6 +3,7 @@
 #include "documents/inventory/StockDocumentLines.h"
 #include "ui/kit/DocumentWindow.h"
 
+class QComboBox;
 class QHBoxLayout;
 
 namespace meddesk {
@@ -26,6 +27,10 @@ void ApplyNewDocumentDepartment(DocumentWindow &window);
 QHBoxLayout *AddHeaderGoodsButtons(DocumentWindow &window, const QString &panelName, const QString &pickCaption,
                                    std::function<void()> pick, const QString &definitionName,
                                    std::function<void(const QString &goods)> define);
+
+// The device-category box DBLookupComboboxEh_LB of the categories in use, "全部" ("%") first and
+// chosen, after the label "器械类别：" at the end of `row`.
+QComboBox *AddCategoryBox(Connection &db, QWidget *panel, QHBoxLayout *row);
 
 // The row taken from the goods a header text found: -1 after "无符合条件的器械！" (none found)
 // or a cancelled choice list, the focus back in the goods box SPBM.

@@ -169,7 +169,7 @@ QWidget *DocumentHeaderPanel::build(QWidget *parent, QWidget *numberBox)
                 edit->setProperty(kShownText, text);
                 m_hooks.headerTextTyped(column, text);
             });
-        if (column.compare(u"BMBM", Qt::CaseInsensitive) == 0)
+        if (column.compare(m_w.kind().lineLeg().deptColumn, Qt::CaseInsensitive) == 0)
             connect(edit, &QLineEdit::editingFinished, this, [this, &doc, edit] {
                 if (!m_syncing && doc.isOpen() && !doc.isAudited() && code(edit) != m_appliedDept)
                     applyDepartment(code(edit));
@@ -573,14 +573,18 @@ void DocumentHeaderPanel::applyDepartment(const QString &code)
 {
     Document &doc = m_w.m_doc;
     Connection &db = m_w.connection();
-    if (!m_w.isEditable() || !doc.header.hasColumn(u"BMBM"))
+    // The department whose stock the lines draw on (BMBM; the transfer's sending DCBMBM).
+    const StockLeg &leg = m_w.kind().lineLeg();
+    const QString deptColumn = leg.deptColumn;
+    const QString deptNameColumn = deptColumn.chopped(2) + QStringLiteral("MC");
+    if (!m_w.isEditable() || !doc.header.hasColumn(deptColumn))
         return;
-    if (doc.header.text(0, u"BMBM") != code)
-        setValue(QStringLiteral("BMBM"), code.isEmpty() ? QVariant() : QVariant(code));
-    if (doc.header.hasColumn(u"BMMC")) {
+    if (doc.header.text(0, deptColumn) != code)
+        setValue(deptColumn, code.isEmpty() ? QVariant() : QVariant(code));
+    if (doc.header.hasColumn(deptNameColumn)) {
         const QVariant name =
             code.isEmpty() ? QVariant() : DepartmentPlainName(db, code);
-        setValue(QStringLiteral("BMMC"), name.isValid() ? name : QVariant());
+        setValue(deptNameColumn, name.isValid() ? name : QVariant());
     }
     computeStockDept(code);
     // The person belongs to the department: chosen again from its list.
@@ -588,12 +592,12 @@ void DocumentHeaderPanel::applyDepartment(const QString &code)
         if (doc.header.hasColumn(QString::fromLatin1(column)) && !doc.header.text(0, QString::fromLatin1(column)).isEmpty())
             setValue(QString::fromLatin1(column), QVariant());
     // A document with a header warehouse takes the department's only warehouse.
-    if (!m_w.kind().lineLeg().warehouseFromLine && doc.header.hasColumn(u"CKBM")) {
+    if (!leg.warehouseFromLine && doc.header.hasColumn(leg.warehouseColumn)) {
         const RowSet warehouses = m_stockDept.isEmpty() ? RowSet() : DepartmentWarehouses(db, m_stockDept);
         if (warehouses.rowCount() == 1) {
-            setValue(QStringLiteral("CKBM"), warehouses.value(0, 0));
-            if (doc.header.hasColumn(u"CKMC"))
-                setValue(QStringLiteral("CKMC"), warehouses.value(0, 1));
+            setValue(leg.warehouseColumn, warehouses.value(0, 0));
+            if (doc.header.hasColumn(leg.warehouseNameColumn))
+                setValue(leg.warehouseNameColumn, warehouses.value(0, 1));
         }
     }
     refreshChoices();

@@ -46,9 +46,16 @@ void DocumentLineSources::buildTools(QWidget *panel, QLayout *tools)
 
 bool DocumentLineSources::departmentGiven()
 {
+    // The department the lines' stock follows (the transfer's sending one), by the caption the
+    // goods picker asks it with.
     const DocumentRows &header = m_w.m_doc.header;
-    if (header.hasColumn(u"BMBM") && CheckRequired(header.text(0, u"BMBM").trimmed(), QStringLiteral("部门"))) {
-        m_w.headerPanel().focusColumn(QStringLiteral("BMBM"));
+    const QString column = m_w.kind().lineLeg().deptColumn;
+    QString caption = QStringLiteral("部门");
+    for (const auto &[needed, neededCaption] : m_w.m_decl.goodsPickerNeeds)
+        if (needed == column)
+            caption = neededCaption;
+    if (header.hasColumn(column) && CheckRequired(header.text(0, column).trimmed(), caption)) {
+        m_w.headerPanel().focusColumn(column);
         return false;
     }
     return true;

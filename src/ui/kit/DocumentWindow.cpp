@@ -392,7 +392,7 @@ bool DocumentWindow::mayLeaveDocument()
 
 void DocumentWindow::showLoaded(LoadResult result)
 {
-    m_header->computeStockDept(m_doc.header.text(0, u"BMBM"));
+    m_header->computeStockDept(m_doc.header.text(0, kind().lineLeg().deptColumn));
     showDocument();
     if (result == LoadResult::New) {
         m_header->setWorkingDate();

@@ -2,6 +2,7 @@
 // the sending side alone, the receipt and the acceptance on their stored flags, the cancel
 // refusals in their order, and a cancel after the option changed reversing only what was booked.
 #include "documents/inventory/TransferDocument.h"
+#include "documents/inventory/StockDocumentLines.h"
 #include "DocumentsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,90 @@ TEST_P(TransferDocumentTest, SendingSideBelowZeroAndAnExpiredLineAreRefused)
     EXPECT_FALSE(service.post(doc, PostAction::Audit));
     EXPECT_EQ(m_said.texts.last(), QStringLiteral("当前行的器械已过期！！"));
     EXPECT_EQ(sent(), Dec("10"));
+}
+
+// The receiving side's lists: each audited transfer in exactly one list of each window, by its
+// stored flags, its receiving department and its date taken as whole days.
+TEST_P(TransferDocumentTest, ReceiptAndAcceptanceListsFollowTheStoredFlags)
+{
+    LoginContext login = m_login;
+    login.ConfirmTransfer = true;
+    DocumentService service(db(), m_kind, login);
+    Document waiting = saved(service);
+    Document accepted = saved(service);
+    saved(service); // never listed: not audited
+    for (Document *d : {&waiting, &accepted})
+        ASSERT_TRUE(service.post(*d, PostAction::Audit));
+    ASSERT_EQ(step(login, accepted.number, TransferStep::Receipt, false), QString());
+    ASSERT_EQ(step(login, accepted.number, TransferStep::Acceptance, false), QString());
+    const QDate day = waiting.header.dateTime(0, u"RQ").date();
+    db().execute(QStringLiteral("update DBD_ZB set RQ = ? where ID = ?"), {QDateTime(day, QTime(23, 59, 0)), waiting.number});
+    struct Case {
+        TransferStep step;
+        bool done;
+        const char *dept;
+        QDate from, to;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {TransferStep::Receipt, false, "%", day, day, {waiting.number}},
+        {TransferStep::Receipt, true, "%", day, day, {accepted.number}},
+        {TransferStep::Acceptance, false, "%", day, day, {}},
+        {TransferStep::Acceptance, true, "", day, day, {accepted.number}},
+        {TransferStep::Receipt, false, "0", day, day, {waiting.number}},
+        {TransferStep::Receipt, false, "01", day, day, {}},
+        {TransferStep::Receipt, false, "%", day.addDays(1), day.addDays(1), {}},
+    };
+    for (const Case &c : cases) {
+        const RowSet rows = ListTransfersFor(db(), login, c.step, {QString::fromLatin1(c.dept), c.from, c.to, c.done});
+        QStringList listed;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            listed << rows.text(r, u"ID");
+        EXPECT_EQ(listed, c.listed) << TransferStepWord(c.step, c.done).toStdString() << " " << c.dept;
+    }
+    EXPECT_EQ(TransferLines(db(), waiting.number).text(0, u"SCPH"), QStringLiteral("P1"));
+}
+
+TEST_P(TransferDocumentTest, RepricingAtCostTakesTheBatchsCostInTheSendingWarehouse)
+{
+    const struct {
+        const char *warehouse, *batch, *cost;
+    } cases[] = {{"01", "P1", "4"}, {"01", "P9", "0"}, {"02", "P1", "0"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TransferBatchCost(db(), QStringLiteral("01"), QString::fromLatin1(c.warehouse), QStringLiteral("A"),
+                                    QString::fromLatin1(c.batch)),
+                  Dec(c.cost))
+            << c.warehouse << "/" << c.batch;
+}
+
+// "全部调拨(&V)": the warehouse's stock rows under a category code matched literally.
+TEST_P(TransferDocumentTest, WholeStockTakesTheCategoryPrefixLiterally)
+{
+    db().execute(QStringLiteral("insert into BM_SP(BM, MC, LB, CB_FLAG, JJ, QY_FLAG) values('A', '器械甲', '1', 'A', 3, 'T'), "
+                                "('B', '器械乙', '12', 'A', 3, 'T')"));
+    PutStock(db(), QStringLiteral("B"), QStringLiteral("Q1"), "2", "0", "0");
+    const struct {
+        const char *prefix;
+        QStringList devices;
+    } cases[] = {{"%", {"A", "B"}}, {"1", {"A", "B"}}, {"12", {"B"}}, {"1%", {}}, {"_2", {}}};
+    for (const auto &c : cases) {
+        Document doc;
+        DocumentService service(db(), m_kind, m_login);
+        ASSERT_EQ(service.loadNew(doc), LoadResult::New);
+        StockRowSelection selection;
+        selection.categoryPrefix = QString::fromLatin1(c.prefix);
+        selection.fallback = CostFallback::WithNegativeStock;
+        AddStockRowLines(db(), doc.lines, 0, {QStringLiteral("01"), QStringLiteral("01")}, selection);
+        QStringList devices;
+        for (int r = 0; r < doc.lines.rowCount(); ++r)
+            if (!doc.lines.text(r, u"SPBM").isEmpty())
+                devices << doc.lines.text(r, u"SPBM");
+        EXPECT_EQ(devices, c.devices) << c.prefix;
+        // A row without cost stays at 0 while negative stock is not allowed.
+        if (c.devices == QStringList{QStringLiteral("B")}) {
+            EXPECT_EQ(doc.lines.decimal(0, u"DJ"), Dec("0"));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TransferDocumentTest, kBothKinds, KindName);

@@ -4,24 +4,35 @@
 // requisition's device lookup limited to the warehouse's stock; the price adjustment with a
 // generated price; the cost adjustment whose lines come from the warehouse chosen; the split's
 // counter dialog from a sales line (audited, closed unaudited) and its window; the assembly window
-// with its components spread over the batches in SCPH order.
+// with its components spread over the batches in SCPH order; the transfer from new to audit and
+// back with and without the receiving side's confirmation, its review with the signature, and
+// its page subtotal; the receipt and acceptance lists through their command button.
 #include "../kit/KitTestSupport.h"
 
 #include "base/MessageRoutines.h"
 #include "base/ProgramFolder.h"
+#include "base/Secrets.h"
 #include "context/LoginContext.h"
 #include "services/PriceLookups.h"
 #include "ui/inventory/KC_BSDForm.h"
 #include "ui/inventory/KC_BYDForm.h"
 #include "ui/inventory/KC_CLDForm.h"
+#include "ui/inventory/KC_DBDForm.h"
+#include "ui/inventory/KC_DRSHForm.h"
 #include "ui/inventory/KC_LLDForm.h"
 #include "ui/inventory/KC_TJDForm.h"
 #include "ui/inventory/KC_TZDForm.h"
 #include "ui/inventory/KC_ZZDForm.h"
+#include "ui/kit/CX_CKDJForm.h"
 #include "ui/kit/GridModel.h"
+#include "ui/kit/SignForm.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -37,6 +48,12 @@ Decimal D(const char *text)
 {
     return Decimal::fromString(QString::fromLatin1(text));
 }
+
+class TransferProbe : public TFormKC_DBD {
+public:
+    using TFormKC_DBD::preparePrint;
+    using TFormKC_DBD::printVariable;
+};
 
 } // namespace
 
@@ -56,6 +73,15 @@ private slots:
     void counterDialogClosedUnauditedReportsNothing();
     void splitWindowSplitsAuditsAndCancels();
     void assemblyWindowBuildsSpreadsAuditsAndCancels();
+    void transferAuditsAndCancels_data();
+    void transferAuditsAndCancels();
+    void transferReviewSignsAndAudits();
+    void transferPageSubtotal();
+    void transferInListsRunTheirCommands();
+    void transferAppliedPriceReprices();
+    void transferTakesTheWholeStockOfACategory();
+    void transferCopiesItsSources();
+    void transferBarcodeRoutes();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -103,6 +129,11 @@ private:
 
     void putSplitFixture();
     void putAssemblyFixture();
+    // The receiving department 02 with its only warehouse 02; a new transfer to it.
+    QString startTransfer(TFormKC_DBD &w);
+    // A transfer of one line of QXJ (its first batch) stored by `button` with the message `said`;
+    // empty when it was not.
+    QString storedTransfer(const char *button, const QString &said);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<KitAccountSet> m_set;
@@ -539,6 +570,397 @@ void InventoryWindowsTest::assemblyWindowBuildsSpreadsAuditsAndCancels()
     QCOMPARE(said.texts.last(), QStringLiteral("取消审核成功！"));
     QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'K'")), D("0"));
     QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'X' and SCPH = '1'")), D("4"));
+}
+
+QString InventoryWindowsTest::startTransfer(TFormKC_DBD &w)
+{
+    db().execute(QStringLiteral("delete from BM_BM where BM = '02'"));
+    db().execute(QStringLiteral("delete from BM_CK where BM = '02'"));
+    db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX, MZ) values('02', '门店', '', '门店')"));
+    db().execute(QStringLiteral("insert into BM_CK(BM, MC, BMBM, QY_FLAG) values('02', '店仓', '02', 'T')"));
+    w.show();
+    QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("tbADD")), Qt::LeftButton);
+    const DocumentRows &h = w.document().header;
+    // The sending side is the user's department with its only warehouse, the user its keeper.
+    if (h.text(0, u"DCBMBM") != u"01" || h.text(0, u"DCCKBM") != u"01" || h.text(0, u"JBRBM") != u"000"
+        || h.text(0, u"SYJG") != u"成本价")
+        return {};
+    type(w, "DBEdit_DRBMBM", QStringLiteral("02"));
+    if (h.text(0, u"DRCKBM") != u"02" || h.text(0, u"DRBMMC") != u"门店")
+        return {};
+    return w.numberBox()->text();
+}
+
+QString InventoryWindowsTest::storedTransfer(const char *button, const QString &text)
+{
+    Said said;
+    TFormKC_DBD w;
+    const QString number = startTransfer(w);
+    if (number.isEmpty())
+        return {};
+    setCell(w, 0, "SPBM", QStringLiteral("QXJ"));
+    QTest::mouseClick(w.findChild<QWidget *>(QString::fromLatin1(button)), Qt::LeftButton);
+    return said.texts.value(said.texts.size() - 1) == text ? number : QString();
+}
+
+void InventoryWindowsTest::transferAuditsAndCancels_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("booked at once") << false;
+    QTest::newRow("awaiting receipt") << true;
+}
+
+void InventoryWindowsTest::transferAuditsAndCancels()
+{
+    QFETCH(bool, confirm);
+    Said said;
+    CurrentLogin().ConfirmTransfer = confirm;
+    TFormKC_DBD w;
+    const QString number = startTransfer(w);
+    QVERIFY(!number.isEmpty());
+    // 5 spread over B1 (3 at 2) and B2 (2 at 3), each line at its batch's cost.
+    setCell(w, 0, "SPBM", QStringLiteral("QXJ"));
+    setCell(w, 0, "SL", QStringLiteral("5"));
+    const Document &doc = w.document();
+    QCOMPARE(doc.lines.rowCount(), 2);
+    QCOMPARE(doc.lines.text(1, u"SCPH"), QStringLiteral("B2"));
+    QCOMPARE(doc.lines.decimal(1, u"DBCB"), D("6"));
+    QCOMPARE(doc.lines.text(1, u"FHJL"), QStringLiteral("合格"));
+    QCOMPARE(doc.header.decimal(0, u"ZCB"), D("12"));
+    // A typed amount: the difference to the cost.
+    setCell(w, 1, "JE", QStringLiteral("7"));
+    QCOMPARE(doc.lines.decimal(1, u"DBCE"), D("1"));
+    QCOMPARE(doc.header.decimal(0, u"ZCE"), D("1"));
+
+    click(w, "tbSave");
+    QCOMPARE(said.texts.last(), QStringLiteral("保存成功！"));
+    click(w, "btOK");
+    QCOMPARE(said.texts.last(), QStringLiteral("审核通过成功！"));
+    const QString received = QStringLiteral("select coalesce(sum(KCSL), 0) from KC_KCDTB where BMBM = '02' and CKBM = '02'");
+    QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where BMBM = '01' and SCPH = 'B2'")), D("8"));
+    QCOMPARE(num(received), confirm ? D("0") : D("5"));
+    QCOMPARE(db().scalar(QStringLiteral("select YS from DBD_ZB where ID = ?"), {number}).toString(),
+             confirm ? QStringLiteral("F") : QStringLiteral("T"));
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lbMessage"))->text(),
+             confirm ? QStringLiteral("【待收货】") : QString());
+    if (!confirm)
+        QCOMPARE(num(QStringLiteral("select KCJE from KC_KCDTB where BMBM = '02' and SCPH = 'B2'")), D("7"));
+    click(w, "btNotOK");
+    QCOMPARE(said.texts.last(), QStringLiteral("取消审核成功！"));
+    QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where BMBM = '01' and SCPH = 'B2'")), D("10"));
+    QCOMPARE(num(received), D("0"));
+    QCOMPARE(db().scalar(QStringLiteral("select YS from DBD_ZB where ID = ?"), {number}).toString(), QStringLiteral("F"));
+}
+
+void InventoryWindowsTest::transferReviewSignsAndAudits()
+{
+    Said said;
+    CurrentLogin().GspCheckEnabled = true;
+    db().execute(QStringLiteral("insert into BM_YG(BM, MC, BMBM, GW, MM) values('0102', '复核员', '01', '复核岗', ?)"),
+                 {HashPassword(QStringLiteral("fh-pw"))});
+    const QString number = storedTransfer("tbSave", QStringLiteral("保存成功！"));
+    QVERIFY(!number.isEmpty());
+    {
+        // Under GSP the transfer is audited in the approval centre; new lines carry no review.
+        TFormKC_DBD w;
+        w.openNumber(number);
+        QVERIFY(!w.findChild<QPushButton *>(QStringLiteral("btOK"))->isEnabled());
+        QVERIFY(w.document().lines.text(0, u"FHJL").isEmpty());
+    }
+    std::unique_ptr<TFormKC_DBD> r(TFormKC_DBD::createForReview(number));
+    r->show();
+    QCOMPARE(r->windowTitle(), QStringLiteral("调拨单复核 ( 单号: ") + number + QStringLiteral(" )"));
+    QVERIFY(r->findChild<QWidget *>(QStringLiteral("Panel_FH"))->isVisible());
+    auto sign = [&](const char *password) {
+        bool seen = false;
+        WhenModal<TFormSign>(
+            [password](TFormSign *d) {
+                auto *names = d->findChild<QComboBox *>(QStringLiteral("cbCZY"));
+                names->setCurrentIndex(names->findText(QStringLiteral("复核员")));
+                d->findChild<QLineEdit *>(QStringLiteral("edPassword"))->setText(QString::fromLatin1(password));
+                d->confirm();
+                if (d->isVisible())
+                    d->reject();
+            },
+            &seen);
+        r->findChild<QPushButton *>(QStringLiteral("btSign"))->click();
+        return seen;
+    };
+    // A wrong password signs nothing.
+    QVERIFY(sign("wrong"));
+    QVERIFY(r->document().lines.text(0, u"FHR2").isEmpty());
+    QVERIFY(sign("fh-pw"));
+    QCOMPARE(r->document().lines.text(0, u"FHR2"), QStringLiteral("复核员"));
+    QTest::mouseClick(r->findChild<QPushButton *>(QStringLiteral("btAllPassed")), Qt::LeftButton);
+    QCOMPARE(r->document().lines.text(0, u"ZLZK"), QStringLiteral("合格"));
+    auto *ok = r->findChild<QPushButton *>(QStringLiteral("btOK"));
+    QVERIFY(ok->isEnabled());
+    ok->click();
+    QCOMPARE(said.texts.last(), QStringLiteral("审核通过成功！"));
+    QCOMPARE(db().scalar(QStringLiteral("select FHR2 from DBD_MX where ID = ?"), {number}).toString(),
+             QStringLiteral("复核员"));
+}
+
+void InventoryWindowsTest::transferPageSubtotal()
+{
+    Said said;
+    TransferProbe w;
+    QVERIFY(!startTransfer(w).isEmpty());
+    // Three lines of B1 at 2 and B2 at 3: JE 2, 2, 3 (one per line).
+    setCell(w, 0, "SPBM", QStringLiteral("QXJ"));
+    for (int i = 1; i < 3; ++i) {
+        const int row = w.appendLine();
+        setCell(w, row, "SPBM", QStringLiteral("QXJ"));
+    }
+    setCell(w, 2, "SCPH", QStringLiteral("B2"));
+    QCOMPARE(w.document().lines.decimal(2, u"JE"), D("3"));
+    ResolvedPrintFormat format;
+    format.rows = 2;
+    w.preparePrint(format);
+    QCOMPARE(w.printVariable(QStringLiteral("AllRows"), 0), QStringLiteral("2"));
+    QCOMPARE(w.printVariable(QStringLiteral("CurrentXJ"), 1), QStringLiteral("4"));
+    QCOMPARE(w.printVariable(QStringLiteral("CurrentXJ"), 2), QStringLiteral("3"));
+    // The device's stock in the sending warehouse: 3 + 10.
+    QCOMPARE(w.printVariable(QStringLiteral("KCSL"), 0), QStringLiteral("13"));
+}
+
+void InventoryWindowsTest::transferInListsRunTheirCommands()
+{
+    Said said;
+    CurrentLogin().ConfirmTransfer = true;
+    const QString number = storedTransfer("btOK", QStringLiteral("审核通过成功！"));
+    QVERIFY(!number.isEmpty());
+    auto flags = [&] {
+        const RowSet h = db().select(QStringLiteral("select QR, YS from DBD_ZB where ID = ?"), {number});
+        return h.text(0, u"QR") + h.text(0, u"YS");
+    };
+    const QString received = QStringLiteral("select coalesce(sum(KCSL), 0) from KC_KCDTB where BMBM = '02'");
+    TFormKC_DRSH receipt;
+    receipt.show();
+    QCOMPARE(receipt.model()->rowCount(), 1);
+    auto *receiptCmd = receipt.findChild<QToolButton *>(QStringLiteral("sbCmd"));
+    QCOMPARE(receiptCmd->text(), QStringLiteral("确认收货[Q]"));
+    {
+        ScriptedPrompts no({IdNo});
+        QTest::mouseClick(receiptCmd, Qt::LeftButton);
+        QCOMPARE(no.asked.value(0).text, QStringLiteral("您确信要执行[确认收货]吗?"));
+    }
+    QCOMPARE(flags(), QStringLiteral("FF"));
+    {
+        ScriptedPrompts yes({IdYes});
+        QTest::mouseClick(receiptCmd, Qt::LeftButton);
+    }
+    QCOMPARE(said.texts.last(), QStringLiteral("确认收货成功！"));
+    QCOMPARE(flags(), QStringLiteral("TF"));
+    QCOMPARE(receipt.model()->rowCount(), 0);
+    QCOMPARE(num(received), D("0"));
+
+    TFormKC_DRYS acceptance;
+    acceptance.show();
+    QCOMPARE(acceptance.model()->rowCount(), 1);
+    QCOMPARE(acceptance.lineModel()->rowCount(), 1);
+    auto *acceptCmd = acceptance.findChild<QToolButton *>(QStringLiteral("sbCmd"));
+    // A user without the right to confirm is refused before any question.
+    const LoginContext admin = CurrentLogin();
+    CurrentLogin().UserLoginName = QStringLiteral("zhang");
+    CurrentLogin().UserQX_QT = QStringLiteral("'DRQX'");
+    {
+        ScriptedPrompts yes({IdYes});
+        QTest::mouseClick(acceptCmd, Qt::LeftButton);
+        QVERIFY(yes.asked.isEmpty());
+    }
+    QVERIFY(said.texts.last().startsWith(QStringLiteral("对不起，您没有[")));
+    QCOMPARE(flags(), QStringLiteral("TF"));
+    CurrentLogin() = admin;
+    {
+        ScriptedPrompts yes({IdYes});
+        QTest::mouseClick(acceptCmd, Qt::LeftButton);
+    }
+    QCOMPARE(said.texts.last(), QStringLiteral("确认验收成功！"));
+    QCOMPARE(flags(), QStringLiteral("TT"));
+    QCOMPARE(num(received), D("1"));
+
+    // The received list: the command cancels, refused while the transfer stands accepted.
+    QTest::mouseClick(receipt.findChild<QRadioButton *>(QStringLiteral("RadioButton2")), Qt::LeftButton);
+    QCOMPARE(receipt.model()->rowCount(), 1);
+    QCOMPARE(receiptCmd->text(), QStringLiteral("取消收货[Q]"));
+    {
+        ScriptedPrompts yes({IdYes});
+        QTest::mouseClick(receiptCmd, Qt::LeftButton);
+        QVERIFY(yes.asked.isEmpty());
+    }
+    QCOMPARE(said.texts.last(), QStringLiteral("该单已确认验收，取消收货前，请先取消验收！"));
+    QCOMPARE(flags(), QStringLiteral("TT"));
+}
+
+void InventoryWindowsTest::transferAppliedPriceReprices()
+{
+    Said said;
+    {
+        TFormKC_DBD w;
+        QVERIFY(!startTransfer(w).isEmpty());
+        setCell(w, 0, "SPBM", QStringLiteral("QXJ"));
+        auto *price = w.findChild<QComboBox *>(QStringLiteral("DBComboBox_JG"));
+        QCOMPARE(price->currentText(), QStringLiteral("成本价"));
+        // 成本价, 批发价, 零售价: the retail price 12 against the batch's cost 2.
+        price->setFocus();
+        QTest::keyClick(price, Qt::Key_Down);
+        QTest::keyClick(price, Qt::Key_Down);
+        const Document &doc = w.document();
+        QCOMPARE(doc.header.text(0, u"SYJG"), QStringLiteral("零售价"));
+        QCOMPARE(doc.lines.decimal(0, u"JE"), D("12"));
+        QCOMPARE(doc.lines.decimal(0, u"DBCB"), D("2"));
+        QCOMPARE(doc.header.decimal(0, u"ZCE"), D("10"));
+        // A new line takes the applied price too.
+        const int added = w.appendLine();
+        setCell(w, added, "SPBM", QStringLiteral("QXJ"));
+        QCOMPARE(doc.lines.decimal(added, u"DJ"), D("12"));
+        QCOMPARE(doc.lines.decimal(added, u"CBJJ"), D("2"));
+        QTest::keyClick(price, Qt::Key_Up);
+        QTest::keyClick(price, Qt::Key_Up);
+        QCOMPARE(doc.lines.decimal(added, u"DJ"), D("2"));
+        QCOMPARE(doc.header.decimal(0, u"ZCE"), D("0"));
+        QTest::keyClick(price, Qt::Key_Down);
+        ScriptedPrompts leave({IdYes});
+        w.close();
+    }
+    // Kept for the next window; a user without YJDB has it fixed to the cost.
+    TFormKC_DBD kept;
+    QCOMPARE(kept.findChild<QComboBox *>(QStringLiteral("DBComboBox_JG"))->currentText(), QStringLiteral("批发价"));
+    CurrentLogin().UserLoginName = QStringLiteral("zhang");
+    TFormKC_DBD fixed;
+    auto *box = fixed.findChild<QComboBox *>(QStringLiteral("DBComboBox_JG"));
+    QCOMPARE(box->currentText(), QStringLiteral("成本价"));
+    QVERIFY(!box->isEnabled());
+}
+
+// "全部调拨(&V)": one line per stock row with its whole quantity, under the category chosen.
+void InventoryWindowsTest::transferTakesTheWholeStockOfACategory()
+{
+    Said said;
+    db().execute(QStringLiteral("update BM_SP set LB = '2' where BM = 'E001'"));
+    db().execute(QStringLiteral("insert into BM_SPLB(BM, MC, CC) values('1', '耗材', 1), ('2', '设备', 1)"));
+    const struct {
+        const char *category;
+        QStringList batches;
+        const char *firstQuantity;
+    } cases[] = {{"%", {"B1", "B2", "X1"}, "3"}, {"1", {"B1", "B2"}, "3"}, {"2", {"X1"}, "2"}};
+    for (const auto &c : cases) {
+        TFormKC_DBD w;
+        QVERIFY(!startTransfer(w).isEmpty());
+        auto *category = w.findChild<QComboBox *>(QStringLiteral("DBLookupComboboxEh_LB"));
+        category->setCurrentIndex(category->findData(QString::fromLatin1(c.category)));
+        QVERIFY2(category->currentIndex() >= 0, c.category);
+        click(w, "btALL");
+        const Document &doc = w.document();
+        QStringList batches;
+        for (int r = 0; r < doc.lines.rowCount(); ++r)
+            batches << doc.lines.text(r, u"SCPH");
+        QCOMPARE(batches, c.batches);
+        QCOMPARE(doc.lines.decimal(0, u"SL"), D(c.firstQuantity));
+        // Each line at its row's cost, which the sending side books.
+        QCOMPARE(doc.lines.decimal(0, u"CBJJ"), doc.lines.decimal(0, u"DJ"));
+        QCOMPARE(doc.header.decimal(0, u"ZCE"), Decimal());
+        ScriptedPrompts leave({IdYes});
+        w.close();
+    }
+}
+
+// The reference sources: a replenishment spread over the sending stock (two batches, and none
+// for a device without stock), a stock-in copied with its batch under the retail price.
+void InventoryWindowsTest::transferCopiesItsSources()
+{
+    Said said;
+    const QDateTime day(QDate(2026, 3, 5), QTime(0, 0));
+    db().execute(QStringLiteral("insert into BHD_ZB(ID, RQ, BMBM, SH) values('BH0001', ?, '01', 'T')"), {day});
+    db().execute(QStringLiteral("insert into BHD_MX(ID, XH, SPBM, SPMC, SL) values('BH0001', 1, 'A001', '器械甲', 10), "
+                                "('BH0001', 2, 'Z001', '器械无库存', 4)"));
+    db().execute(QStringLiteral("insert into RKD_ZB(ID, RQ, BMBM, SH) values('RK0001', ?, '01', 'T')"), {day});
+    db().execute(QStringLiteral("insert into RKD_MX(ID, XH, SPBM, SPMC, SCPH, SL, DJ, JE, CB) "
+                                "values('RK0001', 1, 'A001', '器械甲', 'N1', 2, 5, 10, 'A')"));
+    const struct {
+        const char *table, *number;
+        bool retail;
+        QStringList batches;
+        QList<Decimal> quantities, prices, costs;
+    } cases[] = {
+        {"BHD_ZB", "BH0001", false, {"B1", "B2", ""}, {D("3"), D("7"), D("4")}, {D("2"), D("3"), D("0")},
+         {D("2"), D("3"), D("0")}},
+        {"RKD_ZB", "RK0001", true, {"N1"}, {D("2")}, {D("12")}, {D("5")}},
+    };
+    for (const auto &c : cases) {
+        TFormKC_DBD w;
+        QVERIFY(!startTransfer(w).isEmpty());
+        if (c.retail) {
+            auto *price = w.findChild<QComboBox *>(QStringLiteral("DBComboBox_JG"));
+            price->setFocus();
+            QTest::keyClick(price, Qt::Key_Down);
+            QTest::keyClick(price, Qt::Key_Down);
+        }
+        QAction *item = w.findChild<QToolButton *>(QStringLiteral("tbCK"))
+                            ->menu()
+                            ->findChild<QAction *>(QStringLiteral("PopupMenu1_") + QString::fromLatin1(c.table));
+        QVERIFY(item);
+        bool seen = false;
+        const QString number = QString::fromLatin1(c.number);
+        WhenModal<TFormCX_CKDJ>(
+            [number](TFormCX_CKDJ *d) {
+                d->findChild<QLineEdit *>(QStringLiteral("edID"))->setText(number);
+                d->listByNumber();
+                d->choose();
+            },
+            &seen);
+        item->trigger();
+        QVERIFY(seen);
+        const Document &doc = w.document();
+        QStringList batches;
+        QList<Decimal> quantities, prices, costs;
+        for (int r = 0; r < doc.lines.rowCount(); ++r) {
+            batches << doc.lines.text(r, u"SCPH");
+            quantities << doc.lines.decimal(r, u"SL");
+            prices << doc.lines.decimal(r, u"DJ");
+            costs << doc.lines.decimal(r, u"CBJJ");
+        }
+        QCOMPARE(batches, c.batches);
+        QCOMPARE(quantities, c.quantities);
+        QCOMPARE(prices, c.prices);
+        QCOMPARE(costs, c.costs);
+        // No source is marked used.
+        QVERIFY(w.document().sourcesToMark.isEmpty());
+        ScriptedPrompts leave({IdYes});
+        w.close();
+    }
+}
+
+// The barcode box: a short code finds the device, "+n" goes to the quantity (spread over the
+// batches), a decimal to the price, a serial number of a stock row names its batch.
+void InventoryWindowsTest::transferBarcodeRoutes()
+{
+    Said said;
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ, YXQZ) "
+                                "values('01', '01', '主仓', 'A001', 'B3', '', 'SN20260000000001', '', 1, 7, 7, ?)"),
+                 {QDateTime(QDate(2099, 12, 31), QTime(0, 0))});
+    TFormKC_DBD w;
+    QVERIFY(!startTransfer(w).isEmpty());
+    auto scan = [&](const char *text) {
+        w.barcodeBox()->setFocus();
+        QTest::keyClicks(w.barcodeBox(), QString::fromLatin1(text));
+        QTest::keyClick(w.barcodeBox(), Qt::Key_Return);
+    };
+    const Document &doc = w.document();
+    scan("TM001");
+    QCOMPARE(doc.lines.text(0, u"SCPH"), QStringLiteral("B1"));
+    scan("+5");
+    QCOMPARE(doc.lines.rowCount(), 2);
+    QCOMPARE(doc.lines.decimal(1, u"SL"), D("2"));
+    QCOMPARE(doc.lines.decimal(1, u"DBCB"), D("6"));
+    const int current = w.currentLine();
+    scan("4.5");
+    QCOMPARE(doc.lines.decimal(current, u"DJ"), D("4.5"));
+    scan("SN20260000000001");
+    QCOMPARE(doc.lines.rowCount(), 3);
+    QCOMPARE(doc.lines.text(2, u"SCPH"), QStringLiteral("B3"));
+    QCOMPARE(doc.lines.decimal(2, u"CBJJ"), D("7"));
 }
 
 QTEST_MAIN(InventoryWindowsTest)

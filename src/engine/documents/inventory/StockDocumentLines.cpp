@@ -115,15 +115,31 @@ RowSet FindLossReasons(Connection &db, const QString &text)
 
 int AddExpiredStockLines(Connection &db, DocumentRows &lines, int row, const StockLinePlace &place)
 {
+    StockRowSelection selection;
+    selection.expiredOnly = true;
+    selection.reason = QStringLiteral("过期");
+    return AddStockRowLines(db, lines, row, place, selection);
+}
+
+int AddStockRowLines(Connection &db, DocumentRows &lines, int row, const StockLinePlace &place,
+                     const StockRowSelection &selection)
+{
     const Dialect &d = db.dialect();
-    const RowSet stock = db.select(
-        QStringLiteral("select K.SPBM, S.MC as SPMC, S.XHGG, S.CLMC, S.SCCJ, S.ZCZH, S.YXQX, S.JLDW, S.CB_FLAG, S.JJ, "
-                       "K.SCPH, K.SCRQ, K.YXQZ, K.MJPH, K.MJRQ, K.MJXQ, K.PSID, K.JGBM, K.KCSL, K.CBJJ "
-                       "from KC_KCDTB K join BM_SP S on S.BM = K.SPBM "
-                       "where K.BMBM = ? and K.CKBM = ? and K.KCSL > 0 and K.YXQZ is not null and %1 < %2 "
-                       "order by K.SPBM, K.SCPH")
-            .arg(d.dateText(QStringLiteral("K.YXQZ")), d.dateText(d.now())),
-        {nonNull(place.stockDept), nonNull(place.warehouse)});
+    QString sql = QStringLiteral("select K.SPBM, S.MC as SPMC, S.XHGG, S.CLMC, S.SCCJ, S.ZCZH, S.YXQX, S.JLDW, S.MJSL, "
+                                 "S.CB_FLAG, S.JJ, K.SCPH, K.SCRQ, K.YXQZ, K.MJPH, K.MJRQ, K.MJXQ, K.PSID, K.JGBM, K.KCSL, "
+                                 "K.CBJJ from KC_KCDTB K join BM_SP S on S.BM = K.SPBM "
+                                 "where K.BMBM = ? and K.CKBM = ? and K.KCSL > 0");
+    QVariantList params = {nonNull(place.stockDept), nonNull(place.warehouse)};
+    if (selection.expiredOnly)
+        sql += QStringLiteral(" and K.YXQZ is not null and %1 < %2").arg(d.dateText(QStringLiteral("K.YXQZ")), d.dateText(d.now()));
+    const QString prefix = selection.categoryPrefix;
+    if (!prefix.isEmpty() && prefix != u"%") {
+        sql += QStringLiteral(" and substr(S.LB, 1, %1) = ?").arg(prefix.size());
+        params << prefix;
+    }
+    sql += QStringLiteral(" order by K.SPBM, K.SCPH");
+    const RowSet stock = db.select(sql, params);
+    const bool fallBack = selection.fallback == CostFallback::Always || place.allowNegative;
     for (int s = 0; s < stock.rowCount(); ++s) {
         int r = row;
         if (r < 0 || r >= lines.rowCount() || !lines.text(r, u"SPBM").isEmpty()) {
@@ -134,16 +150,18 @@ int AddExpiredStockLines(Connection &db, DocumentRows &lines, int row, const Sto
             lines.setValue(r, u"ID", id);
             lines.setValue(r, u"XH", static_cast<long long>(lines.rowCount()));
         }
-        for (const char *c : {"SPBM", "SPMC", "XHGG", "CLMC", "SCCJ", "ZCZH", "YXQX", "JLDW"})
+        for (const char *c : {"SPBM", "SPMC", "XHGG", "CLMC", "SCCJ", "ZCZH", "YXQX", "JLDW", "MJSL"})
             SetBatchValueIfPresent(lines, r, QString::fromLatin1(c), stock.value(s, QString::fromLatin1(c)));
         takeRowBatch(lines, r, stock, s, true);
         lines.setValue(r, u"CB", stock.value(s, u"CB_FLAG"));
         const Decimal quantity = stock.decimal(s, u"KCSL");
-        const Decimal cost = stock.decimal(s, u"CBJJ").sign() > 0 ? stock.decimal(s, u"CBJJ") : stock.decimal(s, u"JJ");
+        const Decimal cost =
+            stock.decimal(s, u"CBJJ").sign() > 0 || !fallBack ? stock.decimal(s, u"CBJJ") : stock.decimal(s, u"JJ");
         lines.setValue(r, u"SL", QVariant::fromValue(quantity));
         lines.setValue(r, u"DJ", QVariant::fromValue(cost));
         lines.setValue(r, u"JE", QVariant::fromValue(CheckRange(QStringLiteral("金额"), (quantity * cost).rounded(2))));
-        SetBatchValueIfPresent(lines, r, QStringLiteral("BSYY"), QStringLiteral("过期"));
+        if (!selection.reason.isEmpty())
+            SetBatchValueIfPresent(lines, r, QStringLiteral("BSYY"), selection.reason);
     }
     return stock.rowCount();
 }

@@ -57,4 +57,18 @@ RowSet FindLossReasons(Connection &db, const QString &text);
 // BSYY "过期". Returns the number of rows taken.
 int AddExpiredStockLines(Connection &db, DocumentRows &lines, int row, const StockLinePlace &place);
 
+// Which stock rows of the warehouse become lines, as AddExpiredStockLines takes them.
+struct StockRowSelection {
+    bool expiredOnly = false;  // YXQZ before the database server's today
+    // Devices whose category LB begins with it, matched literally ("%" or empty: every device).
+    QString categoryPrefix = {};
+    // When a row's cost of 0 falls back to the device's JJ.
+    CostFallback fallback = CostFallback::Always;
+    QString reason = {};       // BSYY of each line, where the lines have it
+};
+// The stock rows of the warehouse with KCSL above 0 under `selection`, as lines: the whole stock
+// of a transfer ("全部调拨(&V)"), the expired stock of a loss report.
+int AddStockRowLines(Connection &db, DocumentRows &lines, int row, const StockLinePlace &place,
+                     const StockRowSelection &selection);
+
 } // namespace meddesk

@@ -1,6 +1,7 @@
 #include "documents/inventory/TransferDocument.h"
 
 #include "base/MessageRoutines.h"
+#include "context/Rights.h"
 #include "documents/DocumentRows.h"
 #include "documents/DocumentService.h"
 #include "services/Defaults.h"
@@ -166,6 +167,45 @@ void RunTransferStep(Connection &db, const LoginContext &login, const QString &n
         PostStockLines(db, s, undo ? PostAction::Cancel : PostAction::Audit, lines);
     }
     tx.commit();
+}
+
+RowSet ListTransfersFor(Connection &db, const LoginContext &login, TransferStep step, const TransferListQuery &query)
+{
+    const QString done = query.done ? QStringLiteral("T") : QStringLiteral("F");
+    QString sql = QStringLiteral("select RQ, ID, DCBMMC, DCCKMC, DRBMMC, DRCKMC, ZSL, ZJE, QR, QRR, QRRQ, YS, YSR, YSRQ, BZ "
+                                 "from DBD_ZB where SH = 'T' and RQ between ? and ? and ");
+    sql += step == TransferStep::Receipt ? QStringLiteral("coalesce(QR, 'F') = ?")
+                                         : QStringLiteral("QR = 'T' and coalesce(YS, 'F') = ?");
+    QVariantList params = {QDateTime(query.from, QTime(0, 0, 0)), QDateTime(query.to, QTime(23, 59, 59)), done};
+    if (query.dept.isEmpty() || query.dept == u"%") {
+        sql += DeptScopeSql(login, QStringLiteral("DRBMBM"), QStringLiteral("and"));
+    } else {
+        sql += QStringLiteral(" and substr(DRBMBM, 1, %1) = ?").arg(query.dept.size());
+        params << query.dept;
+    }
+    sql += QStringLiteral(" order by RQ, ID");
+    return db.select(sql, params);
+}
+
+Decimal TransferBatchCost(Connection &db, const QString &stockDept, const QString &warehouse, const QString &device,
+                          const QString &batch)
+{
+    const RowSet rows = db.select(QStringLiteral("select CBJJ from KC_KCDTB where BMBM = ? and CKBM = ? and SPBM = ? and "
+                                                 "coalesce(SCPH, '') = ? order by PSID"),
+                                  {stockDept, warehouse, device, batch});
+    return rows.isEmpty() ? Decimal() : rows.decimal(0, u"CBJJ");
+}
+
+RowSet TransferLineDevice(Connection &db, const QString &device)
+{
+    return db.select(QStringLiteral("select BM as SPBM, MC as SPMC, XHGG, CLMC, SCCJ, ZCZH, YXQX, JLDW, MJSL, CB_FLAG as CB "
+                                    "from BM_SP where BM = ?"),
+                     {device});
+}
+
+RowSet TransferLines(Connection &db, const QString &number)
+{
+    return db.select(QStringLiteral("select * from DBD_MX where ID = ? order by XH"), {number});
 }
 
 } // namespace meddesk

@@ -3,6 +3,10 @@
 #include "context/LoginContext.h"
 #include "documents/DocumentKind.h"
 
+#include "base/Decimal.h"
+#include "base/RowSet.h"
+
+#include <QDate>
 #include <QString>
 
 namespace meddesk {
@@ -27,5 +31,26 @@ QString TransferStepWord(TransferStep step, bool undo);
 // a receipt is not cancelled while accepted. The person is the user, the date the working date.
 // Throws ServiceError (StockError for negative stock) with the reason.
 void RunTransferStep(Connection &db, const LoginContext &login, const QString &number, TransferStep step, bool undo);
+
+// The audited transfers a receiving side's list shows: those received (or accepted) when `done`,
+// else those awaiting it (the acceptance lists only received ones); received into departments
+// under the code `dept` ("%" or empty: the user's scope), dated from `from` 00:00:00 to `to`
+// 23:59:59, by date and number. The columns of the list: RQ, ID, the four department and
+// warehouse names, ZSL, ZJE, QR, QRR, QRRQ, YS, YSR, YSRQ, BZ.
+struct TransferListQuery {
+    QString dept;
+    QDate from, to;
+    bool done = false;
+};
+RowSet ListTransfersFor(Connection &db, const LoginContext &login, TransferStep step, const TransferListQuery &query);
+// The cost a transfer line takes when repriced at "成本价": CBJJ of the first stock row of the
+// device and batch in the sending warehouse (by serial number), 0 when there is none.
+Decimal TransferBatchCost(Connection &db, const QString &stockDept, const QString &warehouse, const QString &device,
+                          const QString &batch);
+// A device's columns as a transfer line names them (SPBM, SPMC, XHGG, CLMC, SCCJ, ZCZH, YXQX, JLDW,
+// MJSL and its costing method as CB), for a source line that lacks them; empty when unknown.
+RowSet TransferLineDevice(Connection &db, const QString &device);
+// A transfer's lines in their order.
+RowSet TransferLines(Connection &db, const QString &number);
 
 } // namespace meddesk
