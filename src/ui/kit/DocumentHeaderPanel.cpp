@@ -397,8 +397,8 @@ void DocumentHeaderPanel::refreshChoices()
             item->setData(name, Qt::UserRole + 1);
             model->appendRow(item);
         }
-        // The list may now name the code the box holds.
-        if (!e.second->hasFocus() || e.second->text().trimmed() == e.second->property(kShownText).toString())
+        // The list may now name the code the box holds (a box being typed into keeps its text).
+        if (e.second->text().trimmed() == e.second->property(kShownText).toString())
             showChoice(e.second, e.second->property(kTakenCode).toString());
     }
 }
