@@ -28,11 +28,12 @@ const TableDef &tableNamed(const QString &name)
     return *t;
 }
 
-SqlCondition containsOn(const QString &column, const QString &text)
+// `column` (after the alias prefix, "T." or none) containing the typed text; none when it is empty.
+SqlCondition containsOn(const QString &column, const QString &text, const QString &alias = {})
 {
     if (text.isEmpty())
         return {};
-    return {RequirePlainName(column) + QStringLiteral(" like ?") + kLikeEscapeClause, {ContainsPattern(text)}};
+    return {alias + RequirePlainName(column) + QStringLiteral(" like ?") + kLikeEscapeClause, {ContainsPattern(text)}};
 }
 
 QString whereOf(const SqlCondition &c) { return JoinCondition(c.text); }
@@ -210,14 +211,8 @@ RowSet ListCardRecords(Connection &db, const CardLedgerDef &def, const CardRecor
     SqlCondition where{date + QStringLiteral(" >= ? and ") + date + QStringLiteral(" <= ?"),
                        {QDateTime(query.from, QTime(0, 0)), QDateTime(query.to, QTime(0, 0))}};
     where = where && DeptPrefixOrScope(ctx, QStringLiteral("T.BMBM"), query.dept);
-    if (!query.number.isEmpty())
-        where = where && SqlCondition{QStringLiteral("T.") + RequirePlainName(def.numberColumn) + QStringLiteral(" like ?") +
-                                          kLikeEscapeClause,
-                                      {ContainsPattern(query.number)}};
-    if (!query.name.isEmpty())
-        where = where && SqlCondition{QStringLiteral("T.") + RequirePlainName(def.nameColumn) + QStringLiteral(" like ?") +
-                                          kLikeEscapeClause,
-                                      {ContainsPattern(query.name)}};
+    const QString card = QStringLiteral("T.");
+    where = where && containsOn(def.numberColumn, query.number, card) && containsOn(def.nameColumn, query.name, card);
     QStringList cardPart{QStringLiteral("T.BMMC"), QStringLiteral("T.") + RequirePlainName(def.numberColumn),
                          QStringLiteral("T.") + RequirePlainName(def.nameColumn), QStringLiteral("T.XHGG"),
                          QStringLiteral("T.SCCJ")};
