@@ -245,7 +245,13 @@ TEST_P(CardLedgersTest, InstrumentsKeepTheSameDesignWithOneRecord)
     SaveCardRecord(db(), def.records[0], m_clerk, r);
     EXPECT_EQ(column(ListCardRecords(db(), def, def.records[0], m_clerk, CardRecordOpening(m_clerk.WorkingDate)), "QJMC"),
               QStringList{S("温度计")});
-    EXPECT_THROW(DeleteCard(db(), def, id), ServiceError);
+    try {
+        DeleteCard(db(), def, id);
+        ADD_FAILURE() << "deleted an instrument with records";
+    } catch (const ServiceError &e) {
+        EXPECT_EQ(e.message(), S("该计量器具已有检定记录，不能删除！"));
+    }
+    EXPECT_EQ(column(ListCards(db(), def, m_clerk, CardQuery{}), "QJBH"), QStringList{"Q1"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CardLedgersTest, kBothKinds, KindName);
