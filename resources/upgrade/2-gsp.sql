@@ -1983,6 +1983,12 @@ insert into GSP_BB(ID,ShortName,FullName,FileName,Preview) select 502,'QXYHJL','
 insert into GSP_BB(ID,ShortName,FullName,FileName,Preview) select 503,'ZDYHPZ','重点养护品种','重点养护品种1.frf','T' where not exists(select 1 from GSP_BB where ID=503)
 insert into GSP_BB(ID,ShortName,FullName,FileName,Preview) select 601,'TSTZD','器械停售通知单','器械停售通知单1.frf','T' where not exists(select 1 from GSP_BB where ID=601)
 insert into GSP_BB(ID,ShortName,FullName,FileName,Preview) select 602,'JTTZD','器械解除停售通知单','器械解除停售通知单1.frf','T' where not exists(select 1 from GSP_BB where ID=602)
+update GSP_BB set ID=831,ShortName='SBTZ',FullName='设备台账',FileName='设备台账1.frf',Preview='T' where ShortName='QYSBYLB' and not exists(select 1 from GSP_BB where ID=831 or ShortName='SBTZ')
+insert into GSP_BB(ID,ShortName,FullName,FileName,Preview) select 831,'SBTZ','设备台账','设备台账1.frf','T' where not exists(select 1 from GSP_BB where ID=831)
+insert into GSP_BB(ID,ShortName,FullName,FileName,Preview) select 832,'SBSYJL','设备使用记录','设备使用记录1.frf','T' where not exists(select 1 from GSP_BB where ID=832)
+insert into GSP_BB(ID,ShortName,FullName,FileName,Preview) select 833,'SBJXWHJL','设备检修维护记录','设备检修维护记录1.frf','T' where not exists(select 1 from GSP_BB where ID=833)
+insert into GSP_BB(ID,ShortName,FullName,FileName,Preview) select 835,'JLQJTZ','计量器具台账','计量器具台账1.frf','T' where not exists(select 1 from GSP_BB where ID=835)
+insert into GSP_BB(ID,ShortName,FullName,FileName,Preview) select 836,'JLQJJDJL','计量器具检定记录','计量器具检定记录1.frf','T' where not exists(select 1 from GSP_BB where ID=836)
 // 条件项目
 insert into GG_CXXM(BB,XH,XM,LX,ZD) select 'GSP_SP',1,'往来单位(供货商或客户)','choice1','Z.DWBM' where not exists(select 1 from GG_CXXM where BB='GSP_SP' and XH=1)
 insert into GG_CXXM(BB,XH,XM,LX,ZD) select 'GSP_SP',2,'商品编码','choice2','S.BM' where not exists(select 1 from GG_CXXM where BB='GSP_SP' and XH=2)

@@ -100,12 +100,9 @@ SqlCondition boundScope(const LoginContext &ctx, const QString &column)
     return {column + QStringLiteral(" in (") + marks.join(u',') + u')', values};
 }
 
-// The department of a document register's header: the chosen code as a prefix, or the scope.
 SqlCondition documentDeptCondition(const LoginContext &ctx, const QString &column, const QString &dept)
 {
-    if (!dept.isEmpty() && dept != u"%")
-        return {column + QStringLiteral(" like ?") + kLikeEscapeClause, {PrefixPattern(dept)}};
-    return boundScope(ctx, column);
+    return DeptPrefixOrScope(ctx, column, dept);
 }
 
 // The date range of a document register: whole days, or plain dates (the to-date at midnight).
@@ -184,6 +181,42 @@ RowSet entryShape(const RegisterDef &def, const TableDef &table)
 }
 
 } // namespace
+
+SqlCondition DeptPrefixOrScope(const LoginContext &ctx, const QString &column, const QString &dept)
+{
+    if (!dept.isEmpty() && dept != u"%")
+        return {column + QStringLiteral(" like ?") + kLikeEscapeClause, {PrefixPattern(dept)}};
+    return boundScope(ctx, column);
+}
+
+long long WriteTableRow(Connection &db, const QString &table, const QString &key, const QStringList &columns,
+                        const QVariantList &values, long long id)
+{
+    const QString name = RequirePlainName(table);
+    const QString keyName = RequirePlainName(key);
+    if (id > 0) {
+        QStringList sets;
+        for (const QString &c : columns)
+            sets << RequirePlainName(c) + QStringLiteral(" = ?");
+        QVariantList params = values;
+        params << id;
+        if (db.execute(QStringLiteral("update %1 set %2 where %3 = ?").arg(name, sets.join(QStringLiteral(", ")), keyName),
+                       params) > 0)
+            return id;
+    }
+    // A new row, or one another user deleted meanwhile: inserted afresh.
+    QStringList marks;
+    for (const QString &c : columns) {
+        RequirePlainName(c);
+        marks << QStringLiteral("?");
+    }
+    const QString insert = QStringLiteral("insert into %1(%2) values(%3)")
+                               .arg(name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    if (db.kind() == DBKind::Server)
+        return db.select(insert + QStringLiteral(" returning ") + keyName, values).integer(0, keyName);
+    db.execute(insert, values);
+    return db.scalar(QStringLiteral("select last_insert_rowid()")).toLongLong();
+}
 
 QVariant StoredColumnValue(const ColumnDef *c, const QVariant &value)
 {
@@ -758,38 +791,10 @@ void SaveRegisterEntry(Connection &db, const RegisterDef &def, LoginContext &ctx
             throw RegisterSaveError(tooLong);
         values << v;
     }
-    const long long id = RegisterEntryId(def, attempt);
-    long long newId = id;
-    const QString name = RequirePlainName(def.table);
-    const QString key = RequirePlainName(def.key);
+    long long newId = 0;
     {
         Transaction tx(db);
-        int changed = 0;
-        if (id > 0) {
-            QStringList sets;
-            for (const QString &c : columns)
-                sets << RequirePlainName(c) + QStringLiteral(" = ?");
-            QVariantList params = values;
-            params << id;
-            changed = db.execute(QStringLiteral("update %1 set %2 where %3 = ?").arg(name, sets.join(QStringLiteral(", ")), key),
-                                 params);
-        }
-        if (changed == 0) {
-            // A new entry, or one another user deleted meanwhile: inserted afresh.
-            QStringList marks;
-            for (const QString &c : columns) {
-                RequirePlainName(c);
-                marks << QStringLiteral("?");
-            }
-            const QString insert = QStringLiteral("insert into %1(%2) values(%3)")
-                                       .arg(name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-            if (db.kind() == DBKind::Server) {
-                newId = db.select(insert + QStringLiteral(" returning ") + key, values).integer(0, key);
-            } else {
-                db.execute(insert, values);
-                newId = db.scalar(QStringLiteral("select last_insert_rowid()")).toLongLong();
-            }
-        }
+        newId = WriteTableRow(db, def.table, def.key, columns, values, RegisterEntryId(def, attempt));
         tx.commit();
     }
     for (int i = 0; i < columns.size(); ++i)

@@ -29,6 +29,14 @@ QVariant StoredColumnValue(const ColumnDef *c, const QVariant &value);
 // kind would keep), else empty.
 QString TextWidthProblem(const ColumnDef *c, const QVariant &value, const QString &caption);
 
+// A list's department condition on `column`: the chosen code as a prefix, or under 全部 ("%" or
+// empty) the user's department scope as bound codes.
+SqlCondition DeptPrefixOrScope(const LoginContext &ctx, const QString &column, const QString &dept);
+// Updates row `id` of `table` (by `key`) with the values, or inserts it when `id` is 0 or the row
+// is gone; the caller holds the transaction. The row's key.
+long long WriteTableRow(Connection &db, const QString &table, const QString &key, const QStringList &columns,
+                        const QVariantList &values, long long id);
+
 // ---- The declarations ----------------------------------------------------------------------
 
 // Every GSP register, in menu order.

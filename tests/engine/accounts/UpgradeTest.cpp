@@ -284,6 +284,24 @@ TEST_P(Upgrade, ScriptLinesGoToTheirDatabaseAndTheFormTheDatabaseRejectsFailsQui
     EXPECT_TRUE(zt.exists(QStringLiteral("select 1 from GG_DL where BM='zz'")));
 }
 
+TEST_P(Upgrade, TheOlderEquipmentFormatRowBecomesTheLedgersOnce)
+{
+    db().execute(QStringLiteral("delete from GSP_BB where ID=831"));
+    db().execute(QString::fromUtf8("insert into GSP_BB(ID,ShortName,FullName,FileName,Preview) "
+                                   "values(834,'QYSBYLB','企业设备一览表','企业设备一览表1.frf','F')"));
+    for (int run = 0; run < 2; ++run) {
+        const UpgradeResult result = RunUpgrade(db(), nullptr);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        const RowSet rows = db().select(QStringLiteral("select ID, ShortName, FullName, FileName, Preview from GSP_BB "
+                                                       "where ID in (831, 834) or ShortName in ('SBTZ', 'QYSBYLB')"));
+        ASSERT_EQ(rows.rowCount(), 1);
+        EXPECT_EQ(rows.integer(0, u"ID"), 831);
+        EXPECT_EQ(rows.text(0, u"ShortName"), QStringLiteral("SBTZ"));
+        EXPECT_EQ(rows.text(0, u"FileName"), QString::fromUtf8("设备台账1.frf"));
+        EXPECT_EQ(rows.text(0, u"Preview"), QStringLiteral("T"));
+    }
+}
+
 TEST_P(Upgrade, DecimalRangesAndSharedHotKeys)
 {
     struct Range {
