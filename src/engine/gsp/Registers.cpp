@@ -47,15 +47,6 @@ QString captionOf(const RegisterDef &def, const TableDef &table, const QString &
     return c ? c->caption : column;
 }
 
-// The condition of a DeptScopeSql text (" and X in (..)", " and 1=2 " or empty).
-SqlCondition scopeCondition(const LoginContext &ctx, const QString &column)
-{
-    QString text = DeptScopeSql(ctx, column, QStringLiteral("and")).trimmed();
-    if (text.startsWith(QStringLiteral("and "), Qt::CaseInsensitive))
-        text = text.mid(4);
-    return {text, {}};
-}
-
 // ---- Document registers: alias.column names of their four tables
 
 // The table an alias of a document register reads: Z header, M lines, S devices, W partners.
@@ -98,11 +89,6 @@ SqlCondition boundScope(const LoginContext &ctx, const QString &column)
         values << c;
     }
     return {column + QStringLiteral(" in (") + marks.join(u',') + u')', values};
-}
-
-SqlCondition documentDeptCondition(const LoginContext &ctx, const QString &column, const QString &dept)
-{
-    return DeptPrefixOrScope(ctx, column, dept);
 }
 
 // The date range of a document register: whole days, or plain dates (the to-date at midnight).
@@ -418,7 +404,7 @@ SqlCondition RegisterListCondition(const RegisterDef &def, const LoginContext &c
     if (def.isDocumentRegister()) {
         SqlCondition where = documentDateCondition(def, qualifiedName(def, def.document.date), query.from, query.to);
         if (def.hasDepartment())
-            where = where && documentDeptCondition(ctx, QStringLiteral("Z.") + RequirePlainName(def.deptCode), query.dept);
+            where = where && DeptPrefixOrScope(ctx, QStringLiteral("Z.") + RequirePlainName(def.deptCode), query.dept);
         if (!def.conditionCode.isEmpty() && !query.extra.isEmpty())
             where = where && query.extra.bracketed();
         for (const auto &[column, value] : def.document.equals)
@@ -435,11 +421,8 @@ SqlCondition RegisterListCondition(const RegisterDef &def, const LoginContext &c
     if (!def.fixedWhere.isEmpty())
         where = where && SqlCondition{def.fixedWhere, {}}.bracketed();
     if (def.hasDepartment() && def.deptMode != RegisterDeptMode::None) {
-        const QString dept = RequirePlainName(def.deptCode);
-        if (def.hasDeptBox() && !query.dept.isEmpty() && query.dept != u"%")
-            where = where && SqlCondition{dept + QStringLiteral(" like ?") + kLikeEscapeClause, {PrefixPattern(query.dept)}};
-        else
-            where = where && scopeCondition(ctx, dept);
+        // Without a department box the list keeps to the user's departments.
+        where = where && DeptPrefixOrScope(ctx, RequirePlainName(def.deptCode), def.hasDeptBox() ? query.dept : QStringLiteral("%"));
     }
     for (int i = 0; i < def.filters.size(); ++i) {
         const QString text = query.filterTexts.value(i);
@@ -542,7 +525,7 @@ int CountRegisterRows(Connection &db, const RegisterDef &def, const SqlCondition
 RowSet ListRegisterDocuments(Connection &db, const RegisterDef &def, const LoginContext &ctx, const RegisterQuery &query)
 {
     const SqlCondition where = documentDateCondition(def, QStringLiteral("RQ"), query.from, query.to)
-        && documentDeptCondition(ctx, RequirePlainName(def.deptCode), query.dept)
+        && DeptPrefixOrScope(ctx, RequirePlainName(def.deptCode), query.dept)
         && SqlCondition{QStringLiteral("SH = ?"), {QStringLiteral("T")}};
     return db.select(QStringLiteral("select * from %1%2 order by RQ desc, ID desc")
                          .arg(RequirePlainName(def.document.header), JoinCondition(where.text)),
