@@ -1,0 +1,68 @@
+#pragma once
+
+#include "services/PagedList.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace meddesk {
+
+// Where a movement's department and warehouse are read.
+enum class StockMovePlace {
+    LineWarehouse,    // Z.BMBM, M.CKBM
+    HeaderWarehouse,  // Z.BMBM, Z.CKBM
+    TransferIn,       // Z.DRBMBM, Z.DRCKBM
+    TransferOut,      // Z.DCBMBM, Z.DCCKBM
+};
+
+// How a movement's figures enter the ledger.
+enum class StockMoveSign {
+    Incoming,   // RKSL, RKDJ, RKJE
+    Outgoing,   // CKSL, CKDJ, CKJE
+    BySign,     // a positive quantity comes in, any other goes out with both figures negated
+    ValueOut,   // CKJE alone: value taken off the stock, no quantity, no price
+};
+
+// One kind of audited document line that moves stock, as the stock ledger, the stock analysis
+// and the movement by kind read it.
+struct StockMoveSource {
+    int sort = 0;               // the ledger's SORT: increases 1..7, decreases 8..16
+    QString caption;            // the document opener's caption ("采购入库单")
+    QString prefix;             // "RKD": RKD_ZB Z with RKD_MX M
+    bool headerOnly = false;    // the moved device is the header's own (split, assembly)
+    StockMovePlace place = StockMovePlace::LineWarehouse;
+    StockMoveSign sign = StockMoveSign::Incoming;
+    QString quantity;           // columns of the moving row (M, or Z when header-only); empty: none
+    QString price;
+    QString amount;
+    QString nameColumn;         // the header column the summary's suffix names
+    QString suffixBefore;       // "-" or "-从["
+    QString suffixAfter;        // "" or "]调入"
+    bool acceptedOnly = false;  // transfers in: only once accepted (Z.YS = 'T')
+    bool dateOnly = false;      // the row's date without its time of day (sales outbound, return)
+    bool hasHandler = true;     // Z.JBRMC exists
+
+    QString headerTable() const { return prefix + QStringLiteral("_ZB"); }
+    QString lineTable() const { return headerOnly ? QString() : prefix + QStringLiteral("_MX"); }
+    QString rowAlias() const { return headerOnly ? QStringLiteral("Z") : QStringLiteral("M"); }
+    QString deptColumn() const;
+    QString warehouseColumn() const;
+    QString goodsColumn() const { return rowAlias() + QStringLiteral(".SPBM"); }
+    QString batchColumn() const { return rowAlias() + QStringLiteral(".SCPH"); }
+};
+
+// The sixteen sources in SORT order.
+const QList<StockMoveSource> &StockMoveSources();
+
+// The columns every source's select gives, in order.
+inline const QStringList kStockMoveColumns = {
+    QStringLiteral("SORT"), QStringLiteral("ID"), QStringLiteral("RQ"), QStringLiteral("SCPH"), QStringLiteral("JBRMC"),
+    QStringLiteral("ZY"), QStringLiteral("MC"), QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE")};
+
+// The select of one source's audited rows: SORT, ID, RQ, SCPH, JBRMC, ZY, MC (the suffix's
+// name), SL, DJ, JE as stored (the sign applies later), each "and"-joined condition of `where`
+// (written on the source's own columns) appended.
+QString StockMoveSelect(const StockMoveSource &source, const QString &where);
+
+} // namespace meddesk

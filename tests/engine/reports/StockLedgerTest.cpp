@@ -1,0 +1,440 @@
+#include "context/LoginContext.h"
+#include "reports/ReportQuery.h"
+#include "reports/StockAdjustment.h"
+#include "reports/StockLedger.h"
+#include "sql/Catalogue.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace meddesk;
+using namespace meddesk::test;
+
+namespace {
+
+Decimal D(const char *text) { return Decimal::fromString(QString::fromLatin1(text)); }
+std::optional<Decimal> O(const char *text)
+{
+    return *text ? std::optional<Decimal>(D(text)) : std::nullopt;
+}
+QString T(const std::optional<Decimal> &v) { return v ? v->toString() : QString(); }
+
+// "SORT/ID/增加数量/增加金额/减少数量/减少金额/结存数量/均价/结存金额", hidden rows marked "~".
+QStringList Shown(const LedgerResult &r)
+{
+    QStringList out;
+    for (const LedgerRow &row : r.rows)
+        out << (row.hidden ? QStringLiteral("~") : QString()) +
+                   QStringList{QString::number(row.sort), row.id, T(row.rksl), T(row.rkje), T(row.cksl), T(row.ckje),
+                               T(row.jcsl), T(row.cbjj), T(row.jcje)}
+                       .join(u'/');
+    return out;
+}
+
+LedgerMove Move(int sort, const QDateTime &rq, const char *id, const char *rksl, const char *rkje, const char *cksl,
+                const char *ckje)
+{
+    LedgerMove m;
+    m.sort = sort;
+    m.rq = rq;
+    m.id = QString::fromLatin1(id);
+    m.rksl = O(rksl);
+    m.rkje = O(rkje);
+    m.cksl = O(cksl);
+    m.ckje = O(ckje);
+    return m;
+}
+
+const QDate kFrom(2026, 3, 1), kTo(2026, 3, 31);
+const QDateTime kFeb(QDate(2026, 2, 10), QTime(9, 0)), kDay(QDate(2026, 3, 2), QTime(0, 0)),
+    kTimed(QDate(2026, 3, 2), QTime(10, 0));
+
+} // namespace
+
+// The ledger over movements of our own: order, balances, hidden rows, totals, empty cells.
+TEST(StockLedgerComputation, BalancesTotalsAndOrder)
+{
+    struct Case {
+        const char *name;
+        QList<LedgerMove> moves;
+        QStringList rows;
+        const char *closingQuantity;
+        const char *closingValue;
+    };
+    const QList<Case> cases = {
+        {"no movements: the totals row alone, every figure empty", {}, {"99////////"}, "0", "0"},
+        {"movements before the from date are hidden but counted",
+         {Move(2, kFeb, "R1", "3", "10", "", "")},
+         {"~2/R1/3/10///3/3.33/10", "99//3/10///3/3.33/10"},
+         "3",
+         "10"},
+        {"same day: a dated sale sorts before timed rows, then by source and number",
+         {Move(2, kTimed, "R2", "1", "1", "", ""), Move(8, kDay, "S1", "", "", "2", "4"),
+          Move(2, kTimed, "R1", "5", "10", "", ""), Move(11, kTimed, "B1", "", "", "1", "2")},
+         {"8/S1///2/4/-2//-4", "2/R1/5/10///3/2/6", "2/R2/1/1///4/1.75/7", "11/B1///1/2/3/1.67/5",
+          "99//6/11/3/6/3/1.67/5"},
+         "3",
+         "5"},
+        {"a zero balance stays empty; a value-only row keeps the quantity",
+         {Move(2, kTimed, "R1", "2", "4", "", ""), Move(8, kTimed, "S1", "", "", "2", "3"),
+          Move(16, kTimed, "Z1", "", "", "", "1")},
+         {"2/R1/2/4///2/2/4", "8/S1///2/3///1", "16/Z1////1///", "99//2/4/2/4///"},
+         "0",
+         "0"},
+        {"a running quantity at or under 0.0001 shows no average",
+         {Move(2, kTimed, "R1", "0.0001", "5", "", "")},
+         {"2/R1/0.0001/5///0.0001//5", "99//0.0001/5///0.0001//5"},
+         "0.0001",
+         "5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const LedgerResult r = ComputeLedger(c.moves, kFrom, kTo, 2);
+        EXPECT_EQ(Shown(r), c.rows);
+        EXPECT_EQ(r.closingQuantity, D(c.closingQuantity));
+        EXPECT_EQ(r.closingValue, D(c.closingValue));
+    }
+}
+
+TEST(StockLedgerComputation, SummaryCutAtNinetyEightBytes)
+{
+    StockMoveSource s = StockMoveSources().at(1);
+    const LedgerMove m = StockMoveOf(s, {2, "R1", kTimed, "B1", "甲", QString(60, QChar(0x6458)), "单位", "1", "2", "2"});
+    EXPECT_EQ(m.zy, QString(49, QChar(0x6458)));
+    EXPECT_EQ(m.lx, QStringLiteral("采购入库单"));
+}
+
+TEST(StockLedgerSources, EveryColumnIsCatalogued)
+{
+    const Catalogue &cat = Catalogue::builtIn();
+    auto has = [&](const QString &table, const QString &column) {
+        const TableDef *t = cat.table(table);
+        return t && t->column(column);
+    };
+    for (const StockMoveSource &s : StockMoveSources()) {
+        SCOPED_TRACE(s.caption.toStdString());
+        const QString row = s.headerOnly ? s.headerTable() : s.lineTable();
+        for (const QString &c : {s.quantity, s.price, s.amount, QStringLiteral("SCPH"), QStringLiteral("SPBM")})
+            if (!c.isEmpty()) {
+                EXPECT_TRUE(has(row, c)) << c.toStdString();
+            }
+        for (const QString &c : {s.deptColumn(), s.warehouseColumn()})
+            EXPECT_TRUE(has(c.startsWith(u"M.") ? s.lineTable() : s.headerTable(), c.mid(2))) << c.toStdString();
+        EXPECT_TRUE(has(s.headerTable(), s.nameColumn));
+    }
+}
+
+// A small account set with a line of every source for device SP1 in 一部 (W1) and 二部 (W2).
+class StockLedgerTest : public AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        db().execute(QStringLiteral("insert into BM_BM(BM, MC) values ('01', '一部'), ('02', '二部')"));
+        db().execute(QStringLiteral("insert into BM_SP(BM, MC, CB_FLAG, YXQX) values ('SP1', '器械一', 'A', 365), "
+                                    "('SP9', '器械九', 'A', 0), ('SPM', '均价器械', 'M', 0)"));
+        const QDateTime jan(QDate(2026, 1, 1), QTime(0, 0));
+        const QDateTime late(QDate(2026, 3, 2), QTime(15, 0));
+        line("QCKCD", "Q1", jan, {{"BMBM", "01"}, {"BMMC", "一部"}}, {{"SL", "10"}, {"DJ", "2"}, {"JE", "20"}, {"CKBM", "W1"}});
+        line("RKD", "R1", kTimed, {{"BMBM", "01"}, {"DWMC", "供货商"}}, {{"SL", "5"}, {"DJ", "3"}, {"JE", "15"}, {"CKBM", "W1"}, {"SCPH", "B2"}});
+        line("RKD", "R9", kTimed, {{"BMBM", "01"}, {"SH", "F"}}, {{"SL", "100"}, {"JE", "100"}, {"CKBM", "W1"}});
+        line("CLD", "C1", kTimed, {{"BMBM", "01"}, {"CKBM", "W1"}, {"BMMC", "一部"}, {"SPBM", "SP9"}}, {{"SL", "4"}, {"DJ", "1"}, {"JE", "4"}});
+        header("ASS", "A1", kTimed, {{"BMBM", "01"}, {"CKBM", "W1"}, {"SPBM", "SP1"}, {"SCPH", "B1"}, {"SL", "2"}, {"DJ", "5"}, {"JE", "10"}});
+        line("XTD", "T1", late, {{"BMBM", "01"}, {"DWMC", "客户"}}, {{"SL", "1"}, {"CBJJ", "2"}, {"XSCB", "2"}, {"JE", "9"}, {"CKBM", "W1"}});
+        line("DBD", "D1", kTimed, {{"DCBMBM", "02"}, {"DCCKBM", "W2"}, {"DRBMBM", "01"}, {"DRCKBM", "W1"}, {"DCBMMC", "二部"}, {"DRBMMC", "一部"}, {"YS", "T"}},
+             {{"SL", "3"}, {"DJ", "2"}, {"JE", "6"}, {"CBJJ", "2.5"}, {"DBCB", "7.5"}});
+        line("DBD", "D2", kTimed, {{"DCBMBM", "01"}, {"DCCKBM", "W1"}, {"DRBMBM", "02"}, {"DRCKBM", "W2"}, {"DRBMMC", "二部"}, {"YS", "F"}},
+             {{"SL", "1"}, {"DJ", "2"}, {"JE", "2"}, {"CBJJ", "2"}, {"DBCB", "2"}});
+        line("BYD", "Y1", kTimed, {{"BMBM", "01"}, {"CKBM", "W1"}}, {{"SL", "1"}, {"DJ", "2"}, {"JE", "2"}});
+        line("XSD", "S1", kTimed, {{"BMBM", "01"}, {"DWMC", "客户"}}, {{"SL", "2"}, {"CBJJ", "2"}, {"XSCB", "4"}, {"JE", "100"}, {"CKBM", "W1"}});
+        line("THD", "H1", kTimed, {{"BMBM", "01"}}, {{"SL", "1"}, {"DJ", "3"}, {"JE", "3"}, {"CKBM", "W1"}});
+        line("PDD", "P1", kTimed, {{"BMBM", "01"}, {"CKBM", "W1"}}, {{"SL", "2"}, {"DJ", "2"}, {"JE", "4"}});
+        line("PDD", "P2", kTimed, {{"BMBM", "01"}, {"CKBM", "W1"}}, {{"SL", "-1"}, {"DJ", "2"}, {"JE", "-2"}});
+        line("BSD", "B1", kTimed, {{"BMBM", "01"}, {"CKBM", "W1"}}, {{"SL", "1"}, {"DJ", "2"}, {"JE", "2"}});
+        line("LLD", "L1", kTimed, {{"BMBM", "01"}, {"CKBM", "W1"}}, {{"SL", "1"}, {"DJ", "2"}, {"JE", "2"}});
+        header("CLD", "C2", kTimed, {{"BMBM", "01"}, {"CKBM", "W1"}, {"SPBM", "SP1"}, {"SCPH", "B1"}, {"SL", "1"}, {"DJ", "4"}, {"JE", "4"}});
+        line("ASS", "A2", kTimed, {{"BMBM", "01"}, {"CKBM", "W1"}, {"SPBM", "SP9"}}, {{"SL", "1"}, {"DJ", "2"}, {"JE", "2"}});
+        line("TZD", "Z1", kTimed, {{"BMBM", "01"}, {"CKBM", "W1"}}, {{"JE", "1.5"}});
+    }
+
+    using Values = QList<std::pair<const char *, const char *>>;
+
+    void insert(const QString &table, const QVariantMap &values)
+    {
+        QStringList marks;
+        for (int i = 0; i < values.size(); ++i)
+            marks << QStringLiteral("?");
+        db().execute(QStringLiteral("insert into %1(%2) values (%3)").arg(table, values.keys().join(u','), marks.join(u',')),
+                     values.values());
+    }
+    static QVariantMap map(const Values &values)
+    {
+        QVariantMap m;
+        for (const auto &[k, v] : values) {
+            const QString value = QString::fromUtf8(v);
+            bool number = false;
+            value.toDouble(&number);
+            m.insert(QString::fromLatin1(k), number && QString::fromLatin1(k) != u"BMBM" && !QString::fromLatin1(k).contains(u"BMBM")
+                                                  ? QVariant::fromValue(Decimal::fromString(value))
+                                                  : QVariant(value));
+        }
+        return m;
+    }
+    void header(const char *prefix, const char *id, const QDateTime &rq, const Values &values)
+    {
+        QVariantMap m = map(values);
+        m.insert(QStringLiteral("ID"), QString::fromLatin1(id));
+        m.insert(QStringLiteral("RQ"), rq);
+        if (!m.contains(QStringLiteral("SH")))
+            m.insert(QStringLiteral("SH"), QStringLiteral("T"));
+        m.insert(QStringLiteral("ZY"), QStringLiteral("摘要"));
+        insert(QString::fromLatin1(prefix) + QStringLiteral("_ZB"), m);
+    }
+    void line(const char *prefix, const char *id, const QDateTime &rq, const Values &head, const Values &values)
+    {
+        header(prefix, id, rq, head);
+        QVariantMap m = map(values);
+        m.insert(QStringLiteral("ID"), QString::fromLatin1(id));
+        m.insert(QStringLiteral("XH"), 1);
+        if (!m.contains(QStringLiteral("SPBM")))
+            m.insert(QStringLiteral("SPBM"), QStringLiteral("SP1"));
+        if (!m.contains(QStringLiteral("SCPH")))
+            m.insert(QStringLiteral("SCPH"), QStringLiteral("B1"));
+        insert(QString::fromLatin1(prefix) + QStringLiteral("_MX"), m);
+    }
+    ReportEnv admin()
+    {
+        ReportEnv env;
+        env.db = &db();
+        env.administrator = true;
+        env.hideCost = false;
+        return env;
+    }
+    LedgerResult run(const char *dept, const char *warehouse, const char *batch = "", const ReportEnv *env = nullptr)
+    {
+        LedgerRequest r;
+        r.goods = QStringLiteral("SP1");
+        r.dept = QString::fromLatin1(dept);
+        r.warehouse = QString::fromLatin1(warehouse);
+        r.batch = QString::fromLatin1(batch);
+        r.from = kFrom;
+        r.to = kTo;
+        const ReportEnv a = admin();
+        return RunStockLedger(db(), env ? *env : a, r, 2);
+    }
+    QStringList ids(const LedgerResult &r)
+    {
+        QStringList out;
+        for (const LedgerRow &row : r.rows)
+            out << QStringLiteral("%1%2").arg(row.sort).arg(row.id);
+        return out;
+    }
+    Decimal stockValue(const char *dept, const char *warehouse)
+    {
+        return Decimal::fromVariant(db().scalar(QStringLiteral("select sum(KCJE) from KC_KCDTB where BMBM = ? and CKBM = ?"),
+                                                {QString::fromLatin1(dept), QString::fromLatin1(warehouse)}));
+    }
+};
+
+TEST_P(StockLedgerTest, EverySourceLandsWithItsSignFiguresAndPlace)
+{
+    const LedgerResult all = run("%", "%");
+    EXPECT_EQ(Shown(all), QStringList({
+                              "~1/Q1/10/20///10/2/20", "5/T1/1/2///11/2/22", "8/S1///2/4/9/2/18", "2/R1/5/15///14/2.36/33",
+                              "3/C1/4/4///18/2.06/37", "4/A1/2/10///20/2.35/47", "6/D1/3/6///23/2.3/53",
+                              "7/Y1/1/2///24/2.29/55", "9/H1///1/3/23/2.26/52", "10/P1/2/4///25/2.24/56",
+                              "10/P2///1/2/24/2.25/54", "11/B1///1/2/23/2.26/52", "12/L1///1/2/22/2.27/50",
+                              "13/C2///1/4/21/2.19/46", "14/A2///1/2/20/2.2/44", "15/D1///3/7.5/17/2.15/36.5",
+                              "15/D2///1/2/16/2.16/34.5", "16/Z1////1.5/16/2.06/33", "99//28/63/12/30/16/2.06/33",
+                          }));
+    EXPECT_EQ(all.rows.at(1).lx, QStringLiteral("销售退货单"));
+    EXPECT_EQ(all.rows.at(1).rq, kDay);   // the date alone
+    EXPECT_EQ(all.rows.at(6).zy, QStringLiteral("摘要-从[二部]调入"));
+    EXPECT_EQ(all.rows.at(15).zy, QStringLiteral("摘要-调出至[一部]"));
+    EXPECT_EQ(all.rows.at(3).zy, QStringLiteral("摘要-供货商"));
+
+    struct Case {
+        const char *name;
+        const char *dept, *warehouse, *batch;
+        QStringList rows;
+    };
+    const QList<Case> places = {
+        {"the receiving side of an accepted transfer, the sending side of the other", "01", "W1", "B2", {"2R1", "99"}},
+        {"the sending department alone", "02", "%", "", {"15D1", "99"}},
+        {"a warehouse of the department", "01", "W1", "B1",
+         {"1Q1", "5T1", "8S1", "3C1", "4A1", "6D1", "7Y1", "9H1", "10P1", "10P2", "11B1", "12L1", "13C2", "14A2", "15D2", "16Z1", "99"}},
+    };
+    for (const Case &c : places) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ids(run(c.dept, c.warehouse, c.batch)), c.rows);
+    }
+    ReportEnv scoped = admin();
+    scoped.administrator = false;
+    scoped.deptScope = {QStringLiteral("02")};
+    EXPECT_EQ(ids(run("%", "%", "", &scoped)), QStringList({"15D1", "99"}));
+}
+
+TEST_P(StockLedgerTest, OpeningDocumentKeepsTheRangeInOneYear)
+{
+    LedgerRequest r;
+    r.goods = QStringLiteral("SP1");
+    r.from = QDate(2025, 12, 1);
+    r.to = kTo;
+    try {
+        RunStockLedger(db(), admin(), r, 2);
+        FAIL() << "a range across years was accepted";
+    } catch (const ServiceError &e) {
+        EXPECT_EQ(e.message(), kCrossYearMessage);
+    }
+    db().execute(QStringLiteral("update QCKCD_ZB set SH = 'F'"));
+    const LedgerResult r2 = RunStockLedger(db(), admin(), r, 2);
+    EXPECT_EQ(r2.rows.first().id, QStringLiteral("T1"));
+    EXPECT_FALSE(r2.rows.first().hidden);
+}
+
+TEST_P(StockLedgerTest, BatchListOfLinesAndNoneForMovingAverage)
+{
+    EXPECT_EQ(LedgerBatches(db(), QStringLiteral("SP1")), QStringList({"B1", "B2"}));
+    db().execute(QStringLiteral("update BM_SP set CB_FLAG = 'M' where BM = 'SP1'"));
+    EXPECT_TRUE(LedgerBatches(db(), QStringLiteral("SP1")).isEmpty());
+}
+
+TEST_P(StockLedgerTest, UpdateStockRefusesAndWritesTheClosingBalance)
+{
+    LedgerRunState s;
+    s.goods = QStringLiteral("SP1");
+    s.closingQuantity = D("12");
+    s.closingValue = D("30");
+    struct Case {
+        const char *name, *dept, *warehouse, *batch, *refusal;
+    };
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ) values "
+                                "('01', 'W1', 'SP1', 'B1', '', '', '', 1, 1, 1), ('01', 'W1', 'SP1', 'B1', 'M2', '', '', 1, 1, 1), "
+                                "('0101', 'W3', 'SP1', 'B1', '', '', '', 1, 1, 1)"));
+    const QList<Case> refusals = {
+        {"every department", "%", "W1", "B1", "请先选择具体的[部门]作为条件汇总！"},
+        {"every warehouse", "01", "%", "B1", "请先选择具体的[仓库]作为条件汇总！"},
+        {"a device by batch without one", "01", "W1", "", "请先选择具体的[生产批号]作为条件汇总！"},
+        {"two rows take the figures", "01", "W1", "B1", "台帐的结存不只属于一条库存记录，不能更新库存！"},
+        {"a row of a department below", "01", "W3", "B1", "台帐的结存不只属于一条库存记录，不能更新库存！"},
+    };
+    const RowSet before = db().select(QStringLiteral("select * from KC_KCDTB order by BMBM, CKBM, MJPH"));
+    for (const Case &c : refusals) {
+        SCOPED_TRACE(c.name);
+        s.dept = QString::fromLatin1(c.dept);
+        s.warehouse = QString::fromLatin1(c.warehouse);
+        s.batch = QString::fromLatin1(c.batch);
+        EXPECT_EQ(UpdateStockRefusal(db(), s), QString::fromUtf8(c.refusal));
+        EXPECT_THROW(UpdateStockFromLedger(db(), s, 2), ServiceError);
+    }
+    EXPECT_EQ(db().select(QStringLiteral("select * from KC_KCDTB order by BMBM, CKBM, MJPH")).row(0), before.row(0));
+    EXPECT_EQ(db().select(QStringLiteral("select * from KC_KCDTB order by BMBM, CKBM, MJPH")).row(1), before.row(1));
+
+    db().execute(QStringLiteral("delete from KC_KCDTB where MJPH = 'M2'"));
+    s.dept = QStringLiteral("01");
+    s.warehouse = QStringLiteral("W1");
+    s.batch = QStringLiteral("B1");
+    EXPECT_EQ(UpdateStockRefusal(db(), s), QString());
+    UpdateStockFromLedger(db(), s, 2);
+    RowSet row = db().select(QStringLiteral("select KCSL, KCJE, CBJJ from KC_KCDTB where BMBM = '01' and CKBM = 'W1'"));
+    ASSERT_EQ(row.rowCount(), 1);
+    EXPECT_EQ(row.decimal(0, u"KCSL"), D("12"));
+    EXPECT_EQ(row.decimal(0, u"KCJE"), D("30"));
+    EXPECT_EQ(row.decimal(0, u"CBJJ"), D("2.5"));
+
+    // No row yet: one is created with the batch.
+    s.warehouse = QStringLiteral("W9");
+    s.warehouseName = QStringLiteral("九库");
+    UpdateStockFromLedger(db(), s, 2);
+    row = db().select(QStringLiteral("select SCPH, CKMC, KCSL, KCJE from KC_KCDTB where CKBM = 'W9'"));
+    ASSERT_EQ(row.rowCount(), 1);
+    EXPECT_EQ(row.text(0, u"SCPH"), QStringLiteral("B1"));
+    EXPECT_EQ(row.text(0, u"CKMC"), QStringLiteral("九库"));
+    EXPECT_EQ(row.decimal(0, u"KCJE"), D("30"));
+}
+
+TEST_P(StockLedgerTest, RecostChangesLinesHeaderAndTheSendingRowOnly)
+{
+    EXPECT_EQ(RecostKindRefusal(QStringLiteral("采购入库单")), QStringLiteral("[重摊成本]仅适用于") + kRecostKinds + QStringLiteral("！"));
+    EXPECT_EQ(RecostKindRefusal(kLedgerTotalsCaption), RecostKindRefusal(QStringLiteral("采购入库单")));
+    EXPECT_TRUE(RecostKindRefusal(QStringLiteral("调拨单")).isEmpty());
+    db().execute(QStringLiteral("update BSD_ZB set PZH = '记-1'"));
+    EXPECT_EQ(RecostBookedRefusal(db(), QStringLiteral("报损单"), QStringLiteral("B1")), QStringLiteral("该单据已记帐,不能再重新分摊成本！"));
+    EXPECT_THROW(RecostLedgerRow(db(), QStringLiteral("报损单"), QStringLiteral("B1"), QStringLiteral("SP1"), QStringLiteral("B1"), D("3"), 2),
+                 ServiceError);
+    EXPECT_EQ(Decimal::fromVariant(db().scalar(QStringLiteral("select JE from BSD_MX"))), D("2"));
+
+    db().execute(QStringLiteral("update DBD_ZB set ZCB = 7.5, ZCE = 0 where ID = 'D1'"));
+    db().execute(QStringLiteral("update DBD_MX set DBCE = 0 where ID = 'D1'"));
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ) values "
+                                "('02', 'W2', 'SP1', 'B1', '', '', '', 4, 10, 2.5), ('01', 'W1', 'SP1', 'B1', '', '', '', 3, 6, 2)"));
+    // 3 × 2 = 6 instead of 7.5: D = 1.5 goes back onto the sending row.
+    EXPECT_EQ(RecostLedgerRow(db(), QStringLiteral("调拨单"), QStringLiteral("D1"), QStringLiteral("SP1"), QStringLiteral("B1"), D("2"), 2),
+              D("1.5"));
+    const RowSet line = db().select(QStringLiteral("select CBJJ, DBCB, DBCE from DBD_MX where ID = 'D1'"));
+    EXPECT_EQ(line.decimal(0, u"CBJJ"), D("2"));
+    EXPECT_EQ(line.decimal(0, u"DBCB"), D("6"));
+    EXPECT_EQ(line.decimal(0, u"DBCE"), D("1.5"));
+    EXPECT_EQ(Decimal::fromVariant(db().scalar(QStringLiteral("select ZCB from DBD_ZB where ID = 'D1'"))), D("6"));
+    EXPECT_EQ(stockValue("02", "W2"), D("11.5"));
+    EXPECT_EQ(Decimal::fromVariant(db().scalar(QStringLiteral("select CBJJ from KC_KCDTB where BMBM = '02'"))), D("2.88"));
+    EXPECT_EQ(stockValue("01", "W1"), D("6"));   // the receiving row stays
+
+    // A stock row past its column's range fails the posting: lines and header stay.
+    db().execute(QStringLiteral("update KC_KCDTB set KCJE = 99999999999999 where BMBM = '01'"));
+    EXPECT_ANY_THROW(RecostLedgerRow(db(), QStringLiteral("销售出库单"), QStringLiteral("S1"), QStringLiteral("SP1"),
+                                     QStringLiteral("B1"), D("1"), 2));
+    EXPECT_EQ(Decimal::fromVariant(db().scalar(QStringLiteral("select XSCB from XSD_MX where ID = 'S1'"))), D("4"));
+    EXPECT_EQ(Decimal::fromVariant(db().scalar(QStringLiteral("select CBJJ from XSD_MX where ID = 'S1'"))), D("2"));
+}
+
+TEST_P(StockLedgerTest, AdjustmentSavesByTheOriginalKeyAndRefusesACollision)
+{
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ) values "
+                                "('01', 'W1', 'SP1', 'B1', '', '', '', 10, 25, 2.5), ('01', 'W1', 'SP1', 'B2', '', '', '', 1, 1, 1)"));
+    LoginContext admin;
+    admin.UserLoginName = kAdminLoginName;
+    admin.UserCode = kAdminUserCode;
+    admin.HideCost = false;
+    const StockKey key{QStringLiteral("01"), QStringLiteral("W1"), QStringLiteral("SP1"), QStringLiteral("B1"), "", "", ""};
+    ASSERT_EQ(AdjustmentRows(db(), key).rowCount(), 1);
+    EXPECT_EQ(GoodsShelfLife(db(), QStringLiteral("SP1")), 365);
+    EXPECT_EQ(AdjustmentValue(D("5"), D("2.5")), D("12.5"));
+
+    StockRowValues v{key, D("5"), D("2.5"), D("13"), QDate(2027, 1, 31)};
+    v.key.scph = QStringLiteral("B2");
+    try {
+        SaveStockAdjustment(db(), admin, key, v);
+        FAIL() << "a key change onto another row was saved";
+    } catch (const ServiceError &e) {
+        EXPECT_EQ(e.message(), kStockRowExists);
+    }
+    EXPECT_EQ(Decimal::fromVariant(db().scalar(QStringLiteral("select KCSL from KC_KCDTB where SCPH = 'B1'"))), D("10"));
+
+    LoginContext clerk = admin;
+    clerk.UserLoginName = QStringLiteral("clerk");
+    clerk.UserCode = QStringLiteral("007");
+    v.key.scph = QStringLiteral("B3");
+    EXPECT_THROW(SaveStockAdjustment(db(), clerk, key, v), ServiceError);
+
+    const int logged = db().scalar(QStringLiteral("select count(*) from GG_LOG")).toInt();
+    SaveStockAdjustment(db(), admin, key, v);
+    const RowSet row = db().select(QStringLiteral("select KCSL, KCJE, YXQZ from KC_KCDTB where SCPH = 'B3'"));
+    ASSERT_EQ(row.rowCount(), 1);
+    EXPECT_EQ(row.decimal(0, u"KCSL"), D("5"));
+    EXPECT_EQ(row.decimal(0, u"KCJE"), D("13"));
+    EXPECT_EQ(row.dateTime(0, u"YXQZ").date(), QDate(2027, 1, 31));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from GG_LOG")).toInt(), logged + 1);
+    EXPECT_TRUE(db().scalar(QStringLiteral("select CONTENT from GG_LOG order by ID desc")).toString().startsWith(u"库存调整"));
+
+    ReportEnv scoped;
+    scoped.deptScope = {QStringLiteral("02")};
+    EXPECT_EQ(BatchDetailRows(db(), scoped, QStringLiteral("%"), QStringLiteral("%"), QStringLiteral("SP1")).rowCount(), 0);
+    scoped.administrator = true;
+    EXPECT_EQ(ColumnTexts(BatchDetailRows(db(), scoped, QStringLiteral("%"), QStringLiteral("%"), QStringLiteral("SP1")), u"SCPH"),
+              QStringList({"B2", "B3"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StockLedgerTest, kBothKinds, KindName);
