@@ -8,6 +8,7 @@
 #include "ui/purchase/CG_DHDForm.h"
 #include "ui/purchase/CG_THDForm.h"
 #include "ui/reports/CheckCenterForm.h"
+#include "ui/reports/CX_TZForm.h"
 #include "ui/sales/XS_DHDForm.h"
 #include "ui/sales/XS_THDForm.h"
 #include "ui/sales/XS_XSDForm.h"
@@ -73,6 +74,12 @@ void RegisterReportModules()
             return 0;
         });
     }
+
+    // The stock ledger of a device.
+    RegisterModule(QStringLiteral("KC_TZ"), [](const MenuCall &) {
+        ShowMdiWindow<TFormCX_TZ>();
+        return 0;
+    });
 }
 
 } // namespace meddesk
