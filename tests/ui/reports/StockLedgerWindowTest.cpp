@@ -1,0 +1,180 @@
+// The stock ledger, the batch detail and the stock-row adjustment offscreen on the demonstration
+// account set: the ledger from its menu item and opened for a device by another window, the
+// adjustment typed and saved.
+#include "ui/shell/MainWindowTestSupport.h"
+
+#include "base/MessageRoutines.h"
+#include "base/Messages.h"
+#include "context/Rights.h"
+#include "ui/kit/DataGrid.h"
+#include "ui/kit/GridModel.h"
+#include "ui/kit/GridRoutines.h"
+#include "ui/reports/CX_TZForm.h"
+#include "ui/reports/KC_KCTZForm.h"
+#include "ui/reports/Kc004Form.h"
+#include "ui/shell/MainForm.h"
+#include "ui/shell/Modules.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace meddesk;
+using namespace meddesk::uitest;
+
+namespace {
+
+const QDate kWorking(2031, 3, 20);
+
+QStringList Column(const GridModel &m, const char *field)
+{
+    QStringList out;
+    const int c = m.columnOf(QString::fromLatin1(field));
+    for (int r = 0; r < m.rowCount(); ++r)
+        out << m.displayText(r, c);
+    return out;
+}
+
+} // namespace
+
+class StockLedgerWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TFormDM> m_dm;
+    QStringList m_said;
+    Connection &db() { return *AccountConnection(); }
+
+    void stockIn(const char *id, const QDateTime &rq, const char *batch, const char *sl, const char *je)
+    {
+        db().execute(QStringLiteral("insert into RKD_ZB(ID, RQ, SH, BMBM, BMMC, DWMC, ZY) values (?, ?, 'T', 'LT1', '台帐部', '台帐供货商', '')"),
+                     {QString::fromLatin1(id), rq});
+        db().execute(QStringLiteral("insert into RKD_MX(ID, XH, SPBM, SCPH, SL, DJ, JE, CKBM) values (?, 1, 'LTSP', ?, ?, 1, ?, 'LW1')"),
+                     {QString::fromLatin1(id), QString::fromLatin1(batch), QString::fromLatin1(sl), QString::fromLatin1(je)});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        OpenProgramFolder(m_dir.path());
+        m_dm = std::make_unique<TFormDM>();
+        QVERIFY(LogInDemo(*m_dm, QStringLiteral("admin"), QStringLiteral("794")));
+        CurrentLogin().WorkingDate = kWorking;
+        SetGridContext({AccountConnection(), CurrentLogin().UserCode, [] { return CurrentLogin().HideCost; },
+                        [](QWidget *, const QString &right) {
+                            return IsRightDenied(CurrentLogin(), right, RightNotice::Silent);
+                        }});
+        setPromptHandler([this](const QString &text, const QString &, int) {
+            m_said << text;
+            return IdYes;
+        });
+        RegisterModules();
+        db().execute(QStringLiteral("insert into BM_BM(BM, MC, QY_FLAG) values ('LT1', '台帐部', 'T')"));
+        db().execute(QStringLiteral("insert into BM_CK(BM, MC, BMBM, QY_FLAG) values ('LW1', '台帐库', 'LT1', 'T')"));
+        db().execute(QStringLiteral("insert into BM_SP(BM, MC, JLDW, CB_FLAG, YXQX, QY_FLAG) values ('LTSP', '台帐器械', '个', 'A', 365, 'T')"));
+        stockIn("LTRK1", QDateTime(QDate(2031, 3, 2), QTime(9, 0)), "B1", "4", "8");
+        stockIn("LTRK2", QDateTime(QDate(2031, 3, 3), QTime(9, 0)), "B2", "2", "6");
+        stockIn("LTRK3", QDateTime(QDate(2031, 2, 3), QTime(9, 0)), "B2", "1", "1");
+        db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ) values "
+                                    "('LT1', 'LW1', '台帐库', 'LTSP', 'B1', '', '', '', 10, 25, 2.5)"));
+    }
+
+    void cleanupTestCase()
+    {
+        setPromptHandler({});
+        m_dm.reset();
+        CloseProgramFolder();
+    }
+
+    void theMenuItemOpensTheLedgerAndOpenForRunsOnTheRowsPlace()
+    {
+        TFormMain main(*m_dm);
+        main.show();
+        main.ItemClick(QStringLiteral("KC_TZ"), main.menuItem(QStringLiteral("KC_TZ")));
+        QCoreApplication::processEvents();
+        QMdiSubWindow *sub = main.mdiArea()->activeSubWindow();
+        QVERIFY(sub);
+        auto *w = qobject_cast<TFormCX_TZ *>(sub->widget());
+        QVERIFY(w);
+        QCOMPARE(w->ledgerModel()->rowCount(), 0);   // nothing runs on opening
+        w->close();
+        FlushDeletes();
+
+        LedgerRequest r;
+        r.goods = QStringLiteral("LTSP");
+        r.dept = QStringLiteral("LT1");
+        r.warehouse = QStringLiteral("LW1");
+        r.batch = QStringLiteral("b2");
+        w = TFormCX_TZ::openFor(r);
+        QVERIFY(w);
+        QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("DBLookupComboboxEh_BM"))->currentData().toString(), QStringLiteral("LT1"));
+        QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("DBLookupComboboxEh_CK"))->currentData().toString(), QStringLiteral("LW1"));
+        QCOMPARE(w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->date(), QDate(2031, 3, 1));
+        QCOMPARE(w->lastRun().batch, QStringLiteral("B2"));
+        // The February stock-in is before the from date: hidden, but in the balance.
+        QCOMPARE(Column(*w->ledgerModel(), "ID"), (QStringList{"LTRK2", ""}));
+        QCOMPARE(Column(*w->ledgerModel(), "LX"), (QStringList{"采购入库单", "合  计"}));
+        QCOMPARE(w->lastRun().closingQuantity, Decimal::fromString(u"3"));
+
+        // Every batch: the batch list's "全部" row, by a click and the run button.
+        auto *batches = w->findChild<DataGrid *>(QStringLiteral("DBGridEh3"));
+        const QModelIndex all = w->batchModel()->index(w->batchModel()->rowCount() - 1, 0);
+        QCOMPARE(w->batchModel()->displayText(all.row(), 0), QStringLiteral("全部"));
+        QTest::mouseClick(batches->viewport(), Qt::LeftButton, {}, batches->visualRect(all).center());
+        QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbHZ")), Qt::LeftButton);
+        QCOMPARE(Column(*w->ledgerModel(), "ID"), (QStringList{"LTRK1", "LTRK2", ""}));
+        QCOMPARE(w->lastRun().closingQuantity, Decimal::fromString(u"7"));
+
+        // A range across years while no opening document exists runs from all history.
+        w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2030, 12, 1));
+        QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbHZ")), Qt::LeftButton);
+        QCOMPARE(Column(*w->ledgerModel(), "ID"), (QStringList{"LTRK3", "LTRK1", "LTRK2", ""}));
+        w->close();
+        FlushDeletes();
+    }
+
+    void theBatchDetailOpensTheAdjustmentWhichSaves()
+    {
+        m_said.clear();
+        const MessageHandler before = setMessageHandler([this](MessageKind, const QString &, const QString &text) { m_said << text; });
+        bool shown = false;
+        auto previous = TFormKc004::setAdjustmentShow([&](QDialog *dialog) {
+            shown = true;
+            auto *kcsl = dialog->findChild<QLineEdit *>(QStringLiteral("Edit_KCSL"));
+            auto *kcje = dialog->findChild<QLineEdit *>(QStringLiteral("Edit_KCJE"));
+            QCOMPARE(kcje->text(), QStringLiteral("25"));
+            kcsl->selectAll();
+            QTest::keyClicks(kcsl, QStringLiteral("5"));
+            QCOMPARE(kcje->text(), QStringLiteral("12.5"));
+            kcje->selectAll();
+            QTest::keyClicks(kcje, QStringLiteral("13"));
+            QVERIFY(dialog->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->isVisibleTo(dialog));
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        });
+        TFormKc004 detail(QStringLiteral("LT1"), QStringLiteral("%"), QStringLiteral("LTSP"), QStringLiteral("台帐器械"));
+        QCOMPARE(Column(*detail.model(), "SCPH"), QStringList{"B1"});
+        detail.show();
+        const QModelIndex cell = detail.model()->index(0, 0);
+        QTest::mouseClick(detail.grid()->viewport(), Qt::LeftButton, {}, detail.grid()->visualRect(cell).center());
+        QTest::mouseDClick(detail.grid()->viewport(), Qt::LeftButton, {}, detail.grid()->visualRect(cell).center());
+        TFormKc004::setAdjustmentShow(previous);
+        setMessageHandler(before);
+        QVERIFY(shown);
+        QCOMPARE(m_said, QStringList{"保存成功！"});
+        const RowSet row = db().select(QStringLiteral("select KCSL, KCJE from KC_KCDTB where SPBM = 'LTSP'"));
+        QCOMPARE(row.decimal(0, u"KCSL"), Decimal::fromString(u"5"));
+        QCOMPARE(row.decimal(0, u"KCJE"), Decimal::fromString(u"13"));
+    }
+};
+
+QTEST_MAIN(StockLedgerWindowTest)
+#include "StockLedgerWindowTest.moc"
