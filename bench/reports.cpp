@@ -3,6 +3,7 @@
 // of 1,000,000 audited lines each (with 100,000 return lines against the last two); the sales
 // journal's count and first page of a month. The file kind
 // always runs; the server kind runs when MEDDESK_TEST_PG ("host:port") names a PostgreSQL server.
+// The stock ledger of one device over those lines and a stock-row adjustment among 100,000 stock rows.
 //
 //   build/bench/bench_reports [--benchmark_filter=...]
 #include "BenchKinds.h"
@@ -10,6 +11,8 @@
 
 #include "context/LoginContext.h"
 #include "reports/ReportQuery.h"
+#include "reports/StockAdjustment.h"
+#include "reports/StockLedger.h"
 #include "sql/Catalogue.h"
 
 #include <benchmark/benchmark.h>
@@ -123,6 +126,55 @@ void JournalFirstPage(benchmark::State &state, size_t k)
     }
 }
 
+// The account set of the summaries with 100,000 stock rows besides, made once.
+Connection &WithStockRows(size_t k)
+{
+    static bool filled[2] = {false, false};
+    Connection &db = Prepared(k);
+    if (!filled[k]) {
+        FillStockRows(db, kResultRows, kDevices);
+        filled[k] = true;
+    }
+    return db;
+}
+
+// The stock ledger of one device over the year's 2,200,000 stock-moving lines: every source in
+// one statement, the balances and the totals.
+void StockLedgerOfOneDevice(benchmark::State &state, size_t k)
+{
+    Connection &db = Prepared(k);
+    LoginContext login;
+    login.UserLoginName = QStringLiteral("admin");
+    login.HideCost = false;
+    const ReportEnv env = ReportEnvFromLogin(&db, login);
+    LedgerRequest request;
+    request.goods = QStringLiteral("000777");
+    request.from = QDate(2026, 12, 1);
+    request.to = QDate(2026, 12, 31);
+    for (auto _ : state) {
+        const LedgerResult r = RunStockLedger(db, env, request, 2);
+        benchmark::DoNotOptimize(r.rows.size());
+    }
+}
+
+// One stock-row adjustment saved by its original key among 100,000 stock rows.
+void StockAdjustmentSave(benchmark::State &state, size_t k)
+{
+    Connection &db = WithStockRows(k);
+    LoginContext login;
+    login.UserLoginName = QStringLiteral("admin");
+    login.UserCode = QStringLiteral("000");
+    login.HideCost = false;
+    const RowSet first = db.select(QStringLiteral("select BMBM, CKBM, SPBM, SCPH from KC_KCDTB where SPBM = '000777' order by SCPH"));
+    StockKey key{first.text(0, u"BMBM"), first.text(0, u"CKBM"), first.text(0, u"SPBM"), first.text(0, u"SCPH"), "", "", ""};
+    int i = 0;
+    for (auto _ : state) {
+        StockRowValues v{key, Decimal::fromParts(1 + i % 7, 0), Decimal::fromParts(10, 0), Decimal::fromParts(10 * (1 + i % 7), 0), {}};
+        SaveStockAdjustment(db, login, key, v);
+        ++i;
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -149,6 +201,15 @@ int main(int argc, char **argv)
     for (size_t k = 0; k < g_kinds.size(); ++k) {
         const std::string name = "SalesJournalFirstPage/" + g_kinds[k].name.toStdString();
         benchmark::RegisterBenchmark(name.c_str(), JournalFirstPage, k)->Unit(benchmark::kMillisecond)->Iterations(5);
+    }
+    for (size_t k = 0; k < g_kinds.size(); ++k) {
+        const std::string kind = g_kinds[k].name.toStdString();
+        benchmark::RegisterBenchmark(("StockLedgerOfOneDevice/" + kind).c_str(), StockLedgerOfOneDevice, k)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(10);
+        benchmark::RegisterBenchmark(("StockAdjustmentSave/" + kind).c_str(), StockAdjustmentSave, k)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(50);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
