@@ -202,6 +202,13 @@ CatalogueChanges AlignWithCatalogue(Connection &db, const Catalogue &catalogue, 
 {
     CatalogueChanges changes;
     const Dialect &d = db.dialect();
+    // The views read the tables being aligned: dropped first, made again at the end.
+    for (const QString &sql : DropViewStatements()) {
+        try {
+            db.execute(sql);
+        } catch (const DbError &) {
+        }
+    }
     QHash<QString, ActualTable> actual = readActualSchema(db, catalogue);
     QHash<QString, QSet<QString>> addedNullable; // key columns added as nullable, by table
 
@@ -366,6 +373,12 @@ CatalogueChanges AlignWithCatalogue(Connection &db, const Catalogue &catalogue, 
     // The fixed indexes of a new account set, where a table lacks them.
     for (QString sql : FixedIndexStatements()) {
         sql.replace(QStringLiteral("create index "), QStringLiteral("create index if not exists "));
+        try {
+            db.execute(sql);
+        } catch (const DbError &) {
+        }
+    }
+    for (const QString &sql : FixedViewStatements(db.kind())) {
         try {
             db.execute(sql);
         } catch (const DbError &) {

@@ -26,11 +26,6 @@ std::optional<Decimal> figure(const QVariant &v)
     return Decimal::fromVariant(v);
 }
 
-std::optional<Decimal> negated(const std::optional<Decimal> &v)
-{
-    return v ? std::optional<Decimal>(-*v) : std::nullopt;
-}
-
 Decimal sumOf(const std::optional<Decimal> &v) { return v.value_or(Decimal()); }
 
 std::optional<Decimal> shownWhenNonZero(const Decimal &v)
@@ -65,24 +60,12 @@ LedgerMove StockMoveOf(const StockMoveSource &s, const QVariantList &row)
     m.jbrmc = row.value(4).toString();
     m.zy = CutToGbkBytes(row.value(5).toString() + s.suffixBefore + row.value(6).toString() + s.suffixAfter,
                          kLedgerSummaryBytes);
-    const std::optional<Decimal> sl = figure(row.value(7)), dj = figure(row.value(8)), je = figure(row.value(9));
-    switch (s.sign) {
-    case StockMoveSign::Incoming:
-        m.rksl = sl, m.rkdj = dj, m.rkje = je;
-        break;
-    case StockMoveSign::Outgoing:
-        m.cksl = sl, m.ckdj = dj, m.ckje = je;
-        break;
-    case StockMoveSign::BySign:
-        if (sl && sl->sign() > 0)
-            m.rksl = sl, m.rkdj = dj, m.rkje = je;
-        else
-            m.cksl = negated(sl), m.ckdj = dj, m.ckje = negated(je);
-        break;
-    case StockMoveSign::ValueOut:
-        m.ckje = je;
-        break;
-    }
+    m.rksl = figure(row.value(7));
+    m.rkdj = figure(row.value(8));
+    m.rkje = figure(row.value(9));
+    m.cksl = figure(row.value(10));
+    m.ckdj = figure(row.value(11));
+    m.ckje = figure(row.value(12));
     return m;
 }
 
@@ -151,29 +134,27 @@ LedgerResult RunStockLedger(Connection &db, const ReportEnv &env, const LedgerRe
     const bool byBatch = !request.batch.isEmpty() && request.batch != kLedgerAllBatches;
     const bool byDept = !request.dept.isEmpty() && request.dept != u"%";
     const bool byWarehouse = byDept && !request.warehouse.isEmpty() && request.warehouse != u"%";
-    QStringList parts;
-    QVariantList params;
-    for (const StockMoveSource &s : StockMoveSources()) {
-        SqlCondition where{s.goodsColumn() + QStringLiteral(" = ?"), {request.goods}};
-        where = where && DateRangeCondition(QStringLiteral("Z.RQ"), start, request.to, ReportDateMode::FullDay);
-        where = where && DeptCondition(s.deptColumn(), byDept ? request.dept : QStringLiteral("%"), env);
-        if (byWarehouse)
-            where = where && SqlCondition{s.warehouseColumn() + QStringLiteral(" = ?"), {request.warehouse}};
-        if (byBatch)
-            where = where && SqlCondition{s.batchColumn() + QStringLiteral(" = ?"), {request.batch}};
-        parts << StockMoveSelect(s, where.text);
-        params << where.params;
-    }
+    SqlCondition where{QStringLiteral("SPBM = ?"), {request.goods}};
+    where = where && DateRangeCondition(QStringLiteral("RQ"), start, request.to, ReportDateMode::FullDay);
+    where = where && DeptCondition(QStringLiteral("BMBM"), byDept ? request.dept : QStringLiteral("%"), env);
+    if (byWarehouse)
+        where = where && SqlCondition{QStringLiteral("CKBM = ?"), {request.warehouse}};
+    if (byBatch)
+        where = where && SqlCondition{QStringLiteral("SCPH = ?"), {request.batch}};
     QList<LedgerMove> moves;
     const QList<StockMoveSource> &sources = StockMoveSources();
-    QSqlQuery q = db.run(parts.join(QStringLiteral(" union all ")), params);
-    QVariantList row(kStockMoveColumns.size());
+    QSqlQuery &q = db.query(QStringLiteral("select ") + kLedgerViewColumns.join(u',') + QStringLiteral(" from ") +
+                                kStockMovesView + QStringLiteral(" where ") + where.text,
+                            where.params);
+    QVariantList row(kLedgerViewColumns.size());
     while (q.next()) {
         for (int c = 0; c < row.size(); ++c)
             row[c] = q.value(c);
         const int sort = q.value(0).toInt();
-        moves.append(StockMoveOf(sources.at(sort - 1), row));
+        if (sort >= 1 && sort <= sources.size())
+            moves.append(StockMoveOf(sources.at(sort - 1), row));
     }
+    q.finish();
     return ComputeLedger(std::move(moves), request.from, request.to, priceDecimals);
 }
 

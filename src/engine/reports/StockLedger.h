@@ -62,14 +62,19 @@ inline constexpr int kLedgerSummaryBytes = 98;
 // hidden but counted.
 LedgerResult ComputeLedger(QList<LedgerMove> moves, const QDate &from, const QDate &to, int priceDecimals);
 
-// The movement of one row of a source's select (StockMoveSelect's columns) with its sign applied
-// and its summary built and cut to the field.
+// The columns the ledger reads from the movement view, in order.
+inline const QStringList kLedgerViewColumns = {
+    QStringLiteral("SORT"), QStringLiteral("ID"),   QStringLiteral("RQ"),   QStringLiteral("SCPH"), QStringLiteral("JBRMC"),
+    QStringLiteral("ZY"),   QStringLiteral("MC"),   QStringLiteral("RKSL"), QStringLiteral("RKDJ"), QStringLiteral("RKJE"),
+    QStringLiteral("CKSL"), QStringLiteral("CKDJ"), QStringLiteral("CKJE")};
+// The movement of one row of the view (kLedgerViewColumns) of its source: the caption, the date
+// alone where the source says so, the summary with its suffix cut to the field.
 LedgerMove StockMoveOf(const StockMoveSource &source, const QVariantList &row);
 
 // The ledger's run: the opening test (an audited opening-stock document in the to date's year
 // starts the rows on 1 January of that year and refuses a from date in another year with
-// kCrossYearMessage; without one the rows start in 1899), then every source of the device in
-// one statement, conditioned on the place, the batch and the scope.
+// kCrossYearMessage; without one the rows start in 1899), then the device's rows of the movement
+// view in one statement, conditioned on the place, the batch and the scope.
 LedgerResult RunStockLedger(Connection &db, const ReportEnv &env, const LedgerRequest &request, int priceDecimals);
 // The date the run's rows start from.
 QDate LedgerBaseStart(Connection &db, const QDate &from, const QDate &to);

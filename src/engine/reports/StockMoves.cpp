@@ -73,23 +73,47 @@ const QList<StockMoveSource> &StockMoveSources()
     return sources;
 }
 
-QString StockMoveSelect(const StockMoveSource &s, const QString &where)
+QString StockMovesViewSql(DBKind kind)
 {
-    const QString r = s.rowAlias() + u'.';
-    auto figure = [&](const QString &column) { return column.isEmpty() ? QStringLiteral("null") : r + column; };
-    QString sql = QStringLiteral("select %1 as SORT,Z.ID,Z.RQ,%2SCPH,%3,Z.ZY,Z.%4 as MC,%5 as SL,%6 as DJ,%7 as JE from %8 Z")
-                      .arg(QString::number(s.sort), r, s.hasHandler ? QStringLiteral("Z.JBRMC") : QStringLiteral("'' as JBRMC"),
-                           s.nameColumn, figure(s.quantity), figure(s.price), figure(s.amount), s.headerTable());
-    if (!s.headerOnly)
-        sql += u',' + s.lineTable() + QStringLiteral(" M where Z.ID=M.ID and");
-    else
-        sql += QStringLiteral(" where");
-    sql += QStringLiteral(" Z.SH='T'");
-    if (s.acceptedOnly)
-        sql += QStringLiteral(" and Z.YS='T'");
-    if (!where.trimmed().isEmpty())
-        sql += QStringLiteral(" and ") + where;
-    return sql;
+    const bool server = kind == DBKind::Server;
+    // The server kind types every arm's empty figure, so the arms agree without guessing.
+    const QString none = server ? QStringLiteral("cast(null as numeric(18,4))") : QStringLiteral("null");
+    QStringList arms;
+    for (const StockMoveSource &s : StockMoveSources()) {
+        const QString r = s.rowAlias() + u'.';
+        auto col = [&](const QString &c) { return c.isEmpty() ? none : r + c; };
+        const QString sl = col(s.quantity), dj = col(s.price), je = col(s.amount);
+        QString in = QStringLiteral("%1,%2,%3,%4,%4,%4").arg(sl, dj, je, none);
+        QString out = QStringLiteral("%4,%4,%4,%1,%2,%3").arg(sl, dj, je, none);
+        if (s.sign == StockMoveSign::BySign) {
+            const QString gain = r + s.quantity + QStringLiteral(">0");
+            in = QStringLiteral("case when %1 then %2 end,case when %1 then %3 end,case when %1 then %4 end,"
+                                "case when %1 then null else -%2 end,case when %1 then null else %3 end,"
+                                "case when %1 then null else -%4 end")
+                     .arg(gain, sl, dj, je);
+            out.clear();
+        } else if (s.sign == StockMoveSign::ValueOut) {
+            in = QStringLiteral("%1,%1,%1,%1,%1,%2").arg(none, je);
+            out.clear();
+        }
+        const QString figures = s.sign == StockMoveSign::Outgoing ? out : in;
+        QString arm = QStringLiteral("select %1 as SORT,'%2' as LX,Z.ID,Z.RQ,%3SPBM,%3SCPH,%4 as BMBM,%5 as CKBM,%6,Z.ZY,"
+                                     "Z.%7 as MC,%8 from %9 Z")
+                          .arg(QString::number(s.sort), s.caption, r, s.deptColumn(), s.warehouseColumn(),
+                               s.hasHandler ? QStringLiteral("Z.JBRMC") : QStringLiteral("'' as JBRMC"), s.nameColumn)
+                          .arg(figures, s.headerTable());
+        if (!s.headerOnly)
+            arm += u',' + s.lineTable() + QStringLiteral(" M where Z.ID=M.ID and");
+        else
+            arm += QStringLiteral(" where");
+        arm += QStringLiteral(" Z.SH='T'");
+        if (s.acceptedOnly)
+            arm += QStringLiteral(" and Z.YS='T'");
+        arms << arm;
+    }
+    return QStringLiteral("create view %1(SORT,LX,ID,RQ,SPBM,SCPH,BMBM,CKBM,JBRMC,ZY,MC,RKSL,RKDJ,RKJE,CKSL,CKDJ,CKJE) as ")
+               .arg(kStockMovesView) +
+           arms.join(QStringLiteral(" union all "));
 }
 
 } // namespace meddesk

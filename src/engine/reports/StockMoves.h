@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/PagedList.h"
+#include "sql/Dialect.h"
 
 #include <QList>
 #include <QString>
@@ -55,14 +56,11 @@ struct StockMoveSource {
 // The sixteen sources in SORT order.
 const QList<StockMoveSource> &StockMoveSources();
 
-// The columns every source's select gives, in order.
-inline const QStringList kStockMoveColumns = {
-    QStringLiteral("SORT"), QStringLiteral("ID"), QStringLiteral("RQ"), QStringLiteral("SCPH"), QStringLiteral("JBRMC"),
-    QStringLiteral("ZY"), QStringLiteral("MC"), QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE")};
-
-// The select of one source's audited rows: SORT, ID, RQ, SCPH, JBRMC, ZY, MC (the suffix's
-// name), SL, DJ, JE as stored (the sign applies later), each "and"-joined condition of `where`
-// (written on the source's own columns) appended.
-QString StockMoveSelect(const StockMoveSource &source, const QString &where);
+// The movement view every account set has: one row per audited line (or header) of every source,
+// with SORT, LX, ID, RQ (as stored), SPBM, SCPH, BMBM and CKBM (the source's place), JBRMC, ZY, MC
+// (the summary suffix's name) and the signed figures RKSL, RKDJ, RKJE, CKSL, CKDJ, CKJE; a transfer
+// in only once accepted. Generated from the sources, one text per kind.
+inline const QString kStockMovesView = QStringLiteral("V_STOCK_MOVES");
+QString StockMovesViewSql(DBKind kind);
 
 } // namespace meddesk

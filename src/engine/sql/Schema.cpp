@@ -2,6 +2,7 @@
 
 #include "base/RowFile.h"
 #include "base/ProgramFolder.h"
+#include "reports/StockMoves.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
@@ -176,6 +177,16 @@ QStringList ReportIndexStatements(const Catalogue &catalogue)
     return out;
 }
 
+QStringList FixedViewStatements(DBKind kind)
+{
+    return {StockMovesViewSql(kind)};
+}
+
+QStringList DropViewStatements()
+{
+    return {QStringLiteral("drop view if exists ") + kStockMovesView};
+}
+
 QStringList ExtraColumnTables()
 {
     return {QStringLiteral("DHD_MX"), QStringLiteral("RKD_MX"), QStringLiteral("THD_MX"), QStringLiteral("XDD_MX"),
@@ -198,6 +209,8 @@ void runIgnoringError(Connection &db, const QString &sql)
 
 bool CreateTable(Connection &db, const Catalogue &catalogue, int cmMax, const ContinueQuestion &ask)
 {
+    for (const QString &sql : DropViewStatements())
+        runIgnoringError(db, sql);
     for (const TableDef &t : catalogue.tables()) {
         if (!t.isUse)
             continue;
@@ -222,6 +235,8 @@ bool CreateTable(Connection &db, const Catalogue &catalogue, int cmMax, const Co
         if (cat.table(table))
             runIgnoringError(db, sql);
     }
+    for (const QString &sql : FixedViewStatements(db.kind()))
+        runIgnoringError(db, sql);
     if (cmMax > 0) {
         for (const QString &t : ExtraColumnTables()) {
             if (!cat.table(t))

@@ -32,6 +32,10 @@ QStringList FixedIndexStatements();
 // stock rows; opening documents; devices by category and supplier; partners by kind; the saved
 // conditions and grid layouts by user. Part of FixedIndexStatements.
 QStringList ReportIndexStatements(const Catalogue &catalogue);
+// The views every account set gets after its tables and indexes, one text per kind; and the
+// statements that drop them before tables are made again or altered.
+QStringList FixedViewStatements(DBKind kind);
+QStringList DropViewStatements();
 // The tables that get CMFB and C1..Cn when Public/CM_MAX is above 0.
 QStringList ExtraColumnTables();
 // Tables a formal account set leaves empty even when seed rows exist.

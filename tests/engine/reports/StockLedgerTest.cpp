@@ -1,3 +1,4 @@
+#include "accounts/Upgrade.h"
 #include "context/LoginContext.h"
 #include "reports/ReportQuery.h"
 #include "reports/StockAdjustment.h"
@@ -99,7 +100,7 @@ TEST(StockLedgerComputation, BalancesTotalsAndOrder)
 TEST(StockLedgerComputation, SummaryCutAtNinetyEightBytes)
 {
     StockMoveSource s = StockMoveSources().at(1);
-    const LedgerMove m = StockMoveOf(s, {2, "R1", kTimed, "B1", "甲", QString(60, QChar(0x6458)), "单位", "1", "2", "2"});
+    const LedgerMove m = StockMoveOf(s, {2, "R1", kTimed, "B1", "甲", QString(60, QChar(0x6458)), "单位", "1", "2", "2", {}, {}, {}});
     EXPECT_EQ(m.zy, QString(49, QChar(0x6458)));
     EXPECT_EQ(m.lx, QStringLiteral("采购入库单"));
 }
@@ -435,6 +436,21 @@ TEST_P(StockLedgerTest, AdjustmentSavesByTheOriginalKeyAndRefusesACollision)
     scoped.administrator = true;
     EXPECT_EQ(ColumnTexts(BatchDetailRows(db(), scoped, QStringLiteral("%"), QStringLiteral("%"), QStringLiteral("SP1")), u"SCPH"),
               QStringList({"B2", "B3"}));
+}
+
+TEST_P(StockLedgerTest, MovementViewStandsAfterCreationAndAfterAnUpgrade)
+{
+    const QString count = QStringLiteral("select count(*) from V_STOCK_MOVES where SPBM = 'SP1'");
+    EXPECT_EQ(db().scalar(count).toInt(), 18);
+    db().execute(QStringLiteral("drop view V_STOCK_MOVES"));
+    AlignWithCatalogue(db(), Catalogue::builtIn());
+    EXPECT_EQ(db().scalar(count).toInt(), 18);
+    // The view's signs: a stocktake loss goes out with positive figures, a value adjustment has no quantity.
+    const RowSet loss = db().select(QStringLiteral("select RKSL, CKSL, CKJE from V_STOCK_MOVES where ID = 'P2'"));
+    EXPECT_TRUE(loss.value(0, u"RKSL").isNull());
+    EXPECT_EQ(loss.decimal(0, u"CKSL"), D("1"));
+    EXPECT_EQ(loss.decimal(0, u"CKJE"), D("2"));
+    EXPECT_TRUE(db().select(QStringLiteral("select CKSL from V_STOCK_MOVES where ID = 'Z1'")).value(0, u"CKSL").isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StockLedgerTest, kBothKinds, KindName);
