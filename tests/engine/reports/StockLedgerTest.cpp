@@ -2,6 +2,7 @@
 #include "context/LoginContext.h"
 #include "reports/ReportQuery.h"
 #include "reports/StockAdjustment.h"
+#include "reports/StockAnalysis.h"
 #include "reports/StockLedger.h"
 #include "sql/Catalogue.h"
 #include "support/TestSupport.h"
@@ -10,6 +11,7 @@
 
 using namespace meddesk;
 using namespace meddesk::test;
+
 
 namespace {
 
@@ -451,6 +453,83 @@ TEST_P(StockLedgerTest, MovementViewStandsAfterCreationAndAfterAnUpgrade)
     EXPECT_EQ(loss.decimal(0, u"CKSL"), D("1"));
     EXPECT_EQ(loss.decimal(0, u"CKJE"), D("2"));
     EXPECT_TRUE(db().select(QStringLiteral("select CKSL from V_STOCK_MOVES where ID = 'Z1'")).value(0, u"CKSL").isNull());
+}
+
+namespace {
+
+// "SPBM/QCSL/QCJE/RKSL/RKJE/CKSL/CKJE/JCSL/CBJJ/JCJE/KCSL/KCCY/BZ" of every row.
+QStringList AnalysisRows(const RowSet &rows)
+{
+    QStringList out;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList cells{rows.text(r, u"SPBM").isEmpty() ? rows.text(r, u"SPMC") : rows.text(r, u"SPBM")};
+        for (const char *c : {"QCSL", "QCJE", "RKSL", "RKJE", "CKSL", "CKJE", "JCSL", "CBJJ", "JCJE", "KCSL", "KCCY"}) {
+            const QVariant v = rows.value(r, QString::fromLatin1(c));
+            cells << (v.isNull() ? QString() : Decimal::fromVariant(v).toString());
+        }
+        cells << rows.text(r, u"BZ");
+        out << cells.join(u'/');
+    }
+    return out;
+}
+
+// The same rows with an empty figure read as 0.
+QStringList AnalysisFigures(const RowSet &rows)
+{
+    QStringList out;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList cells{rows.text(r, u"SPBM"), rows.text(r, u"BZ")};
+        for (const char *c : {"QCSL", "QCJE", "RKSL", "RKJE", "CKSL", "CKJE", "JCSL", "CBJJ", "JCJE", "KCSL", "KCCY"})
+            cells << rows.decimal(r, QString::fromLatin1(c)).toString();
+        out << cells.join(u'/');
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_P(StockLedgerTest, StockAnalysisInOnePassAgreesWithTheLedgerAndThePerSourceReads)
+{
+    // A second letter case of the device's code, a device costed "N" and one with stock rows alone.
+    db().execute(QStringLiteral("insert into BM_SP(BM, MC, CB_FLAG) values ('SPN', '不核算', 'N')"));
+    line("RKD", "R5", kFeb, {{"BMBM", "01"}}, {{"SL", "2"}, {"DJ", "1"}, {"JE", "2"}, {"CKBM", "W1"}, {"SPBM", "sp1"}});
+    line("RKD", "R6", kTimed, {{"BMBM", "01"}}, {{"SL", "9"}, {"JE", "9"}, {"CKBM", "W1"}, {"SPBM", "SPN"}});
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ) values "
+                                "('01', 'W1', 'SP1', 'B1', '', '', '', 15, 30, 2), ('01', 'W1', 'sp1', 'B9', '', '', '', 2, 4, 2), "
+                                "('01', 'W1', 'SPM', '', '', '', '', 4, 8, 2), ('01', 'W1', 'SPN', '', '', '', '', 9, 9, 1)"));
+    StockAnalysisRequest r;
+    r.from = kFrom;
+    r.to = kTo;
+    ReportEnv env = admin();
+    env.workingDate = kTo;
+    int sent = 0;
+    const RowSet one = RunStockAnalysis(db(), env, r, &sent);
+    EXPECT_EQ(sent, 4);
+    // SP1: the opening document, the February stock-in of "sp1" folded into the opening, March's
+    // movements; 17 in stock (of both letter cases) against 18 computed. SP9 went in and out again.
+    EXPECT_EQ(AnalysisRows(one), QStringList({
+                                     "合  计/12/22/19/43/13/30/18//35/21/3/",
+                                     "SP1/12/22/18/43/12/30/18/1.94/35/17/-1/",
+                                     "SP9///1//1//0//0///",
+                                     "SPM///////0//0/4/4/该编码在业务单据中不存在！",
+                                 }));
+    EXPECT_EQ(ColumnTexts(one, u"SPBM").mid(1), QStringList({"SP1", "SP9", "SPM"}));
+    EXPECT_EQ(StockAnalysisShownRows(one, 1), QList<int>({0, 1}));
+    EXPECT_EQ(StockAnalysisShownRows(one, 2), QList<int>({0, 1, 3}));
+
+    int baseline = 0;
+    EXPECT_EQ(AnalysisFigures(RunStockAnalysisPerSource(db(), env, r, &baseline)), AnalysisFigures(one));
+    EXPECT_EQ(baseline, 2 + 15 + 15 + 1);
+
+    // Not the working date: no current stock; the ledger's closing is the analysis's.
+    env.workingDate = QDate(2026, 4, 2);
+    const RowSet later = RunStockAnalysis(db(), env, r, &sent);
+    EXPECT_EQ(sent, 3);
+    EXPECT_EQ(AnalysisRows(later).value(1), QStringLiteral("SP1/12/22/18/43/12/30/18/1.94/35///"));
+    const LedgerResult ledger = run("%", "%");
+    EXPECT_EQ(ledger.closingQuantity, D("16"));   // the ledger reads the code as written: no "sp1"
+    r.from = QDate(2025, 12, 1);
+    EXPECT_THROW(RunStockAnalysis(db(), env, r), ServiceError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StockLedgerTest, kBothKinds, KindName);

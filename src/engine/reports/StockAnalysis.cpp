@@ -1,0 +1,330 @@
+#include "reports/StockAnalysis.h"
+
+#include "base/Rounding.h"
+#include "reports/ReportQuery.h"
+#include "reports/StockLedger.h"
+#include "reports/StockMoves.h"
+#include "services/ServiceError.h"
+#include "sql/Connection.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <numeric>
+
+namespace meddesk {
+
+namespace {
+
+const QStringList kGoodsColumns = {QStringLiteral("SPBM"), QStringLiteral("SPMC"), QStringLiteral("XHGG"),
+                                   QStringLiteral("CLMC"), QStringLiteral("SCCJ"), QStringLiteral("ZCZH"),
+                                   QStringLiteral("JLDW")};
+const QStringList kFigures = {QStringLiteral("QCSL"), QStringLiteral("QCJE"), QStringLiteral("RKSL"), QStringLiteral("RKJE"),
+                              QStringLiteral("CKSL"), QStringLiteral("CKJE"), QStringLiteral("JCSL"), QStringLiteral("CBJJ"),
+                              QStringLiteral("JCJE"), QStringLiteral("KCSL"), QStringLiteral("KCCY")};
+
+RowSet emptyResult()
+{
+    QList<RowSetColumn> columns;
+    for (const QString &c : kGoodsColumns)
+        columns << RowSetColumn{c, FieldType::Text};
+    for (const QString &c : kFigures)
+        columns << RowSetColumn{c, FieldType::Number};
+    columns << RowSetColumn{QStringLiteral("BZ"), FieldType::Text};
+    return RowSet(columns);
+}
+
+// The result while it is built: rows found by the device's code as the master spells it.
+struct Builder {
+    RowSet rows = emptyResult();
+    QHash<QString, int> byCode;
+
+    int row(QSqlQuery &q)
+    {
+        const QString code = q.value(0).toString();
+        const QString key = code.toCaseFolded();
+        auto it = byCode.constFind(key);
+        if (it != byCode.constEnd())
+            return *it;
+        QVariantList values;
+        for (int c = 0; c < kGoodsColumns.size(); ++c)
+            values << q.value(c).toString();
+        const int r = rows.appendRow(values);
+        byCode.insert(key, r);
+        return r;
+    }
+    void add(int r, const char *column, const QVariant &v)
+    {
+        if (v.isNull())
+            return;
+        const int c = rows.indexOf(QString::fromLatin1(column));
+        rows.setValue(r, c, QVariant::fromValue(Decimal::fromVariant(rows.value(r, c)) + Decimal::fromVariant(v)));
+    }
+};
+
+struct Conditions {
+    SqlCondition linePlace;     // Z.BMBM and M.CKBM
+    SqlCondition headerPlace;   // Z.BMBM and Z.CKBM
+    SqlCondition viewPlace;     // V.BMBM and V.CKBM
+    SqlCondition goods;         // on S
+};
+
+SqlCondition place(const QString &dept, const QString &warehouse, const char *deptColumn, const char *warehouseColumn,
+                   const ReportEnv &env)
+{
+    const bool byDept = !dept.isEmpty() && dept != u"%";
+    SqlCondition c = DeptCondition(QString::fromLatin1(deptColumn), byDept ? dept : QStringLiteral("%"), env);
+    if (byDept && !warehouse.isEmpty() && warehouse != u"%")
+        c = c && SqlCondition{QString::fromLatin1(warehouseColumn) + QStringLiteral(" = ?"), {warehouse}};
+    return c;
+}
+
+Conditions conditions(const ReportEnv &env, const StockAnalysisRequest &r)
+{
+    Conditions c;
+    c.linePlace = place(r.dept, r.warehouse, "Z.BMBM", "M.CKBM", env);
+    c.headerPlace = place(r.dept, r.warehouse, "Z.BMBM", "Z.CKBM", env);
+    c.viewPlace = place(r.dept, r.warehouse, "V.BMBM", "V.CKBM", env);
+    c.goods = SqlCondition{QStringLiteral("S.CB_FLAG in ('A','M')"), {}};
+    c.goods = c.goods && GoodsMarkCondition(QStringLiteral("S.BJ"), env);
+    if (!r.category.isEmpty() && r.category != u"%")
+        c.goods = c.goods && PrefixRangeCondition(QStringLiteral("S.LB"), r.category);
+    return c;
+}
+
+const QString kGoodsSelect = QStringLiteral("select S.BM,S.MC,S.XHGG,S.CLMC,S.SCCJ,S.ZCZH,S.JLDW");
+
+// Sums grouped by the case-folded code before the devices are joined.
+QString joined(const QString &grouped, const QString &sums, const SqlCondition &goods)
+{
+    return kGoodsSelect + u',' + sums + QStringLiteral(" from (") + grouped + QStringLiteral(") G,BM_SP S where upper(S.BM)=G.CODE and ") +
+           goods.text;
+}
+
+// The opening documents' read: the to date's year, or every earlier year.
+SqlCondition openingYears(bool opened, int year)
+{
+    const QDateTime start(QDate(year, 1, 1), QTime(0, 0)), next(QDate(year + 1, 1, 1), QTime(0, 0));
+    if (opened)
+        return {QStringLiteral("Z.RQ >= ? and Z.RQ < ?"), {start, next}};
+    return {QStringLiteral("Z.RQ < ?"), {start}};
+}
+
+void readOpening(Connection &db, Builder &b, const Conditions &c, bool opened, int year)
+{
+    const SqlCondition where = SqlCondition{QStringLiteral("Z.ID=M.ID and Z.SH='T'"), {}} && openingYears(opened, year) && c.linePlace;
+    const QString grouped = QStringLiteral("select upper(M.SPBM) as CODE,sum(M.SL) as SL,sum(M.JE) as JE from QCKCD_ZB Z,QCKCD_MX M where ") +
+                            where.text + QStringLiteral(" group by upper(M.SPBM)");
+    QSqlQuery &q = db.query(joined(grouped, QStringLiteral("G.SL,G.JE"), c.goods), where.params + c.goods.params);
+    while (q.next()) {
+        const int r = b.row(q);
+        b.add(r, "QCSL", q.value(7));
+        b.add(r, "QCJE", q.value(8));
+    }
+    q.finish();
+}
+
+void readCurrentStock(Connection &db, Builder &b, const Conditions &c)
+{
+    const QString grouped = QStringLiteral("select upper(Z.SPBM) as CODE,sum(Z.KCSL) as KCSL from KC_KCDTB Z") +
+                            MakeWhereClause(c.headerPlace.text) + QStringLiteral(" group by upper(Z.SPBM) having sum(Z.KCSL)<>0");
+    QSqlQuery &q = db.query(joined(grouped, QStringLiteral("G.KCSL"), c.goods), c.headerPlace.params + c.goods.params);
+    while (q.next()) {
+        const QString key = q.value(0).toString().toCaseFolded();
+        const bool known = b.byCode.contains(key);
+        const int r = known ? b.byCode.value(key) : b.rows.appendRow({q.value(0).toString()});
+        if (!known) {
+            b.byCode.insert(key, r);
+            b.rows.setValue(r, u"BZ", kCodeNotInDocuments);
+        }
+        b.add(r, "KCSL", q.value(7));
+    }
+    q.finish();
+}
+
+RowSet finish(Builder &b, const StockAnalysisRequest &r, bool current)
+{
+    RowSet &rows = b.rows;
+    auto dec = [&](int row, const char *c) { return Decimal::fromVariant(rows.value(row, QString::fromLatin1(c))); };
+    auto set = [&](int row, const char *c, const Decimal &d) { rows.setValue(row, QString::fromLatin1(c), QVariant::fromValue(d)); };
+    QList<Decimal> sums(kFigures.size());
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const Decimal jcsl = dec(row, "QCSL") + dec(row, "RKSL") - dec(row, "CKSL");
+        const Decimal jcje = dec(row, "QCJE") + dec(row, "RKJE") - dec(row, "CKJE");
+        set(row, "JCSL", jcsl);
+        set(row, "JCJE", jcje);
+        if (jcsl.sign() > 0)
+            set(row, "CBJJ", RoundAddingHalf(jcje / jcsl, r.priceDecimals));
+        if (current) {
+            const Decimal d = RoundChecked(r.qtyDecimals, QString(), dec(row, "KCSL") - jcsl);
+            if (!d.isZero())
+                set(row, "KCCY", d);
+        }
+        for (int f = 0; f < kFigures.size(); ++f)
+            sums[f] += Decimal::fromVariant(rows.value(row, kFigures[f]));
+    }
+    // By code; the totals row, without one, first.
+    QList<int> order(rows.rowCount());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int c) { return rows.text(a, u"SPBM") < rows.text(c, u"SPBM"); });
+    RowSet out = emptyResult();
+    const int total = out.appendRow();
+    out.setValue(total, u"SPMC", kLedgerTotalsCaption);
+    for (int f = 0; f < kFigures.size(); ++f)
+        if (kFigures[f] != u"CBJJ" && !sums[f].isZero())
+            out.setValue(total, kFigures[f], QVariant::fromValue(sums[f]));
+    for (int row : order)
+        out.appendRow(rows.row(row));
+    return out;
+}
+
+struct Run {
+    QDate baseStart;
+    bool opened = false;
+    bool current = false;
+};
+
+Run begin(Connection &db, const ReportEnv &env, const StockAnalysisRequest &r)
+{
+    Run run;
+    run.baseStart = LedgerBaseStart(db, r.from, r.to);
+    run.opened = run.baseStart.year() == r.to.year();
+    run.current = r.to == env.workingDate;
+    return run;
+}
+
+} // namespace
+
+RowSet RunStockAnalysis(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, int *statements)
+{
+    const Run run = begin(db, env, request);
+    const Conditions c = conditions(env, request);
+    Builder b;
+    readOpening(db, b, c, run.opened, request.to.year());
+    // Every source but the opening stock in one scan: before the from date into the opening,
+    // within the range into the movements.
+    const QDateTime start(request.from, QTime(0, 0));
+    const SqlCondition where = SqlCondition{QStringLiteral("V.SORT > 1"), {}} &&
+                               DateRangeCondition(QStringLiteral("V.RQ"), run.baseStart, request.to, ReportDateMode::FullDay) &&
+                               c.viewPlace;
+    const QString grouped =
+        QStringLiteral("select upper(V.SPBM) as CODE,"
+                       "sum(case when V.RQ < ? then coalesce(V.RKSL,0)-coalesce(V.CKSL,0) end) as PSL,"
+                       "sum(case when V.RQ < ? then coalesce(V.RKJE,0)-coalesce(V.CKJE,0) end) as PJE,"
+                       "sum(case when V.RQ >= ? then V.RKSL end) as RKSL,sum(case when V.RQ >= ? then V.RKJE end) as RKJE,"
+                       "sum(case when V.RQ >= ? then V.CKSL end) as CKSL,sum(case when V.RQ >= ? then V.CKJE end) as CKJE "
+                       "from V_STOCK_MOVES V where ") +
+        where.text + QStringLiteral(" group by upper(V.SPBM)");
+    QVariantList params{start, start, start, start, start, start};
+    params << where.params << c.goods.params;
+    QSqlQuery &q = db.query(joined(grouped, QStringLiteral("G.PSL,G.PJE,G.RKSL,G.RKJE,G.CKSL,G.CKJE"), c.goods), params);
+    while (q.next()) {
+        const int r = b.row(q);
+        b.add(r, "QCSL", q.value(7));
+        b.add(r, "QCJE", q.value(8));
+        b.add(r, "RKSL", q.value(9));
+        b.add(r, "RKJE", q.value(10));
+        b.add(r, "CKSL", q.value(11));
+        b.add(r, "CKJE", q.value(12));
+    }
+    q.finish();
+    if (run.current)
+        readCurrentStock(db, b, c);
+    if (statements)
+        *statements = 3 + (run.current ? 1 : 0);
+    return finish(b, request, run.current);
+}
+
+RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, int *statements)
+{
+    const Run run = begin(db, env, request);
+    const Conditions c = conditions(env, request);
+    Builder b;
+    readOpening(db, b, c, run.opened, request.to.year());
+    int sent = 2;
+    auto pass = [&](const QDate &from, const QDate &to, bool intoOpening) {
+        for (const StockMoveSource &s : StockMoveSources()) {
+            if (s.sort == 1)
+                continue;
+            const QString r = s.rowAlias() + u'.';
+            SqlCondition where = SqlCondition{QStringLiteral("Z.SH='T'"), {}};
+            if (!s.headerOnly)
+                where = SqlCondition{QStringLiteral("Z.ID=M.ID"), {}} && where;
+            if (s.acceptedOnly)
+                where = where && SqlCondition{QStringLiteral("Z.YS='T'"), {}};
+            where = where && DateRangeCondition(QStringLiteral("Z.RQ"), from, to, ReportDateMode::FullDay) &&
+                    place(request.dept, request.warehouse, "Z.BMBM", "Z.CKBM", env);
+            // The place columns of the source.
+            where.text.replace(QStringLiteral("Z.BMBM"), s.deptColumn()).replace(QStringLiteral("Z.CKBM"), s.warehouseColumn());
+            const QString qty = s.quantity.isEmpty() ? QStringLiteral("0") : r + s.quantity;
+            const QString grouped = QStringLiteral("select upper(%1SPBM) as CODE,sum(%2) as SL,sum(%3%4) as JE,sum(%5) as GSL,"
+                                                   "sum(%6) as GJE from %7 Z%8 where ")
+                                        .arg(r, qty, r, s.amount,
+                                             s.sign == StockMoveSign::BySign ? QStringLiteral("case when %1>0 then %1 end").arg(qty)
+                                                                               : QStringLiteral("0"),
+                                             s.sign == StockMoveSign::BySign
+                                                 ? QStringLiteral("case when %1>0 then %2%3 end").arg(qty, r, s.amount)
+                                                 : QStringLiteral("0"),
+                                             s.headerTable(), s.headerOnly ? QString() : u',' + s.lineTable() + QStringLiteral(" M")) +
+                                    where.text + QStringLiteral(" group by upper(%1SPBM)").arg(r);
+            QSqlQuery &q = db.query(joined(grouped, QStringLiteral("G.SL,G.JE,G.GSL,G.GJE"), c.goods), where.params + c.goods.params);
+            ++sent;
+            while (q.next()) {
+                const int row = b.row(q);
+                const Decimal sl = Decimal::fromVariant(q.value(7)), je = Decimal::fromVariant(q.value(8));
+                Decimal inSl, inJe, outSl, outJe;
+                switch (s.sign) {
+                case StockMoveSign::Incoming: inSl = sl, inJe = je; break;
+                case StockMoveSign::Outgoing: outSl = sl, outJe = je; break;
+                case StockMoveSign::ValueOut: outJe = je; break;
+                case StockMoveSign::BySign: {
+                    inSl = Decimal::fromVariant(q.value(9));
+                    inJe = Decimal::fromVariant(q.value(10));
+                    outSl = inSl - sl;
+                    outJe = inJe - je;
+                    break;
+                }
+                }
+                const bool quantity = s.sign != StockMoveSign::ValueOut;
+                if (intoOpening) {
+                    b.add(row, "QCSL", QVariant::fromValue(inSl - outSl));
+                    b.add(row, "QCJE", QVariant::fromValue(inJe - outJe));
+                } else {
+                    if (s.sign != StockMoveSign::Outgoing && s.sign != StockMoveSign::ValueOut) {
+                        b.add(row, "RKSL", QVariant::fromValue(inSl));
+                        b.add(row, "RKJE", QVariant::fromValue(inJe));
+                    }
+                    if (s.sign != StockMoveSign::Incoming) {
+                        if (quantity)
+                            b.add(row, "CKSL", QVariant::fromValue(outSl));
+                        b.add(row, "CKJE", QVariant::fromValue(outJe));
+                    }
+                }
+            }
+            q.finish();
+        }
+    };
+    if (request.from > run.baseStart)
+        pass(run.baseStart, request.from.addDays(-1), true);
+    pass(request.from, request.to, false);
+    if (run.current) {
+        readCurrentStock(db, b, c);
+        ++sent;
+    }
+    if (statements)
+        *statements = sent;
+    return finish(b, request, run.current);
+}
+
+QList<int> StockAnalysisShownRows(const RowSet &rows, int displayType)
+{
+    QList<int> shown;
+    const QString column = displayType == 2 ? QStringLiteral("KCCY") : QStringLiteral("JCSL");
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (displayType == 0 || !rows.decimal(r, column).isZero())
+            shown << r;
+    return shown;
+}
+
+} // namespace meddesk

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "base/RowSet.h"
+
+#include <QDate>
+#include <QString>
+
+namespace meddesk {
+
+class Connection;
+struct ReportEnv;
+
+// What a run of the stock analysis takes from its window.
+struct StockAnalysisRequest {
+    QDate from;
+    QDate to;
+    QString dept = QStringLiteral("%");
+    QString warehouse = QStringLiteral("%");
+    QString category = QStringLiteral("%");
+    int priceDecimals = 2;
+    int qtyDecimals = 2;
+};
+
+inline const QString kCodeNotInDocuments = QStringLiteral("该编码在业务单据中不存在！");
+
+// The stock analysis: per costed device (within the scope, SEE_ALL_SP and the category) its
+// opening QCSL/QCJE (the opening documents, then every movement before the from date folded in),
+// the range's RKSL/RKJE and CKSL/CKJE, the closing JCSL/JCJE with CBJJ while JCSL is above 0
+// and, when the to date is the working date, the current KCSL with the difference KCCY; device
+// codes merged without regard to case; the totals row (SPMC "合  计") first, then by code. At
+// most four statements: the opening test, the opening, the movements in one scan of the movement
+// view, the current stock. Refuses a range across years with an opening document in the to
+// date's year ("日期范围不能跨年度！").
+RowSet RunStockAnalysis(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, int *statements = nullptr);
+
+// The same figures read the long way, one grouped statement per source and pass (the test, the
+// opening, sixteen reads before the range, sixteen in it, the current stock): the baseline the
+// one-pass run is measured and checked against.
+RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request,
+                                 int *statements = nullptr);
+
+// The rows the display type shows: 0 every row, 1 (the default) JCSL not 0, 2 KCCY not 0; the
+// totals row filtered like any other.
+QList<int> StockAnalysisShownRows(const RowSet &rows, int displayType);
+
+} // namespace meddesk
