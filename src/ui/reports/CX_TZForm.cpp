@@ -18,6 +18,7 @@
 #include "ui/kit/PrintTable.h"
 #include "ui/kit/ReportWindow.h"
 #include "ui/kit/SaveAsExcel.h"
+#include "ui/reports/StockPlaceBoxes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -108,19 +109,9 @@ TFormCX_TZ::TFormCX_TZ(Connection *db, QWidget *parent)
     DateTimePicker1 = period.from;
     DateTimePicker2 = period.to;
     period.period->setVisible(false);
-    top->addSpacing(12);
-    top->addWidget(new QLabel(QStringLiteral("部门："), panel));
-    DBLookupComboboxEh_BM = new QComboBox(panel);
-    DBLookupComboboxEh_BM->setObjectName(QStringLiteral("DBLookupComboboxEh_BM"));
-    DBLookupComboboxEh_BM->setMinimumContentsLength(12);
-    DBLookupComboboxEh_BM->setMaxVisibleItems(20);
-    top->addWidget(DBLookupComboboxEh_BM);
-    top->addSpacing(12);
-    top->addWidget(new QLabel(QStringLiteral("仓库："), panel));
-    DBLookupComboboxEh_CK = new QComboBox(panel);
-    DBLookupComboboxEh_CK->setObjectName(QStringLiteral("DBLookupComboboxEh_CK"));
-    DBLookupComboboxEh_CK->setMinimumContentsLength(10);
-    top->addWidget(DBLookupComboboxEh_CK);
+    const StockPlaceBoxes place = AddStockPlaceBoxes(panel, top, m_db, QStringLiteral("部门："), QStringLiteral("仓库："));
+    DBLookupComboboxEh_BM = place.dept;
+    DBLookupComboboxEh_CK = place.warehouse;
     top->addStretch();
     auto *second = new QHBoxLayout;
     rows->addLayout(second);
@@ -190,17 +181,6 @@ TFormCX_TZ::TFormCX_TZ(Connection *db, QWidget *parent)
     layout->addWidget(splitter, 1);
     layout->addWidget(ProgressBar1);
 
-    if (m_db) {
-        guarded([this] {
-            const RowSet depts = OpenDepartmentList(*m_db, CurrentLogin(), true, true, true);
-            for (int r = 0; r < depts.rowCount(); ++r)
-                DBLookupComboboxEh_BM->addItem(depts.text(r, u"MC"), depts.text(r, u"BM"));
-        });
-    }
-    DBLookupComboboxEh_BM->setCurrentIndex(qMax(0, DBLookupComboboxEh_BM->findData(QStringLiteral("%"))));
-    fillWarehouses();
-    connect(DBLookupComboboxEh_BM, &QComboBox::currentIndexChanged, this, [this] { fillWarehouses(); });
-
     FillGoodsFilterItems(ComboBox_FilterItems);
     ComboBox_FilterItems->setCurrentIndex(0);
     connect(ComboBox_FilterItems, &QComboBox::currentIndexChanged, this, [this] {
@@ -215,27 +195,6 @@ TFormCX_TZ::TFormCX_TZ(Connection *db, QWidget *parent)
     connect(DBGridEh3, &QAbstractItemView::doubleClicked, this, [this] { tbHZClick(); });
     connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, [this] { openDocument(); });
     openGoodsList();
-}
-
-void TFormCX_TZ::fillWarehouses()
-{
-    DBLookupComboboxEh_CK->clear();
-    const QString dept = DBLookupComboboxEh_BM->currentData().toString();
-    const bool chosen = !dept.isEmpty() && dept != u"%";
-    DBLookupComboboxEh_CK->setEnabled(chosen);
-    if (m_db) {
-        guarded([&] {
-            const RowSet houses = OpenWarehouseList(*m_db, chosen ? dept : QString(), true);
-            for (int r = 0; r < houses.rowCount(); ++r)
-                DBLookupComboboxEh_CK->addItem(houses.text(r, u"MC"), houses.text(r, u"BM"));
-        });
-    }
-    int all = DBLookupComboboxEh_CK->findData(QStringLiteral("%"));
-    if (all < 0) {
-        DBLookupComboboxEh_CK->insertItem(0, QStringLiteral("全部"), QStringLiteral("%"));
-        all = 0;
-    }
-    DBLookupComboboxEh_CK->setCurrentIndex(all);
 }
 
 void TFormCX_TZ::openGoodsList()
@@ -288,8 +247,9 @@ void TFormCX_TZ::tbHZClick()
     LedgerRequest request;
     request.goods = goods;
     request.batch = currentBatch();
-    request.dept = DBLookupComboboxEh_BM->currentData().toString();
-    request.warehouse = DBLookupComboboxEh_CK->isEnabled() ? DBLookupComboboxEh_CK->currentData().toString() : QStringLiteral("%");
+    const StockPlaceBoxes place{DBLookupComboboxEh_BM, DBLookupComboboxEh_CK};
+    request.dept = place.deptCode();
+    request.warehouse = place.warehouseCode();
     request.from = DateTimePicker1->date();
     request.to = DateTimePicker2->date();
     m_last = LedgerRunState{};
@@ -486,16 +446,7 @@ void TFormCX_TZ::applyRequest(const LedgerRequest &request, bool created)
     } else if (created) {
         ApplyPeriod(QStringLiteral("本月"), DateTimePicker1, DateTimePicker2);
     }
-    if (!request.dept.isEmpty() && request.dept != u"%") {
-        const int i = DBLookupComboboxEh_BM->findData(request.dept);
-        if (i >= 0)
-            DBLookupComboboxEh_BM->setCurrentIndex(i);
-        if (!request.warehouse.isEmpty() && request.warehouse != u"%") {
-            const int k = DBLookupComboboxEh_CK->findData(request.warehouse);
-            if (k >= 0)
-                DBLookupComboboxEh_CK->setCurrentIndex(k);
-        }
-    }
+    StockPlaceBoxes{DBLookupComboboxEh_BM, DBLookupComboboxEh_CK}.choose(request.dept, request.warehouse);
     {
         const QSignalBlocker block(Edit_FilterContent);
         ComboBox_FilterItems->setCurrentText(QStringLiteral("编码"));

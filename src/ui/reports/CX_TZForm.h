@@ -46,7 +46,6 @@ public:
     const LedgerRunState &lastRun() const { return m_last; }
 
 private:
-    void fillWarehouses();
     void openGoodsList();
     void fillBatches();
     QString currentGoods() const;

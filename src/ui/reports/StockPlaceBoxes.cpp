@@ -1,0 +1,102 @@
+#include "ui/reports/StockPlaceBoxes.h"
+
+#include "base/MessageRoutines.h"
+#include "context/LoginContext.h"
+#include "services/ListRoutines.h"
+#include "services/ServiceError.h"
+#include "sql/Connection.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+
+namespace meddesk {
+
+namespace {
+
+void fillWarehouses(QComboBox *dept, QComboBox *warehouse, Connection *db)
+{
+    warehouse->clear();
+    const QString code = dept->currentData().toString();
+    const bool chosen = !code.isEmpty() && code != u"%";
+    warehouse->setEnabled(chosen);
+    if (db) {
+        try {
+            const RowSet houses = OpenWarehouseList(*db, chosen ? code : QString(), true);
+            for (int r = 0; r < houses.rowCount(); ++r)
+                warehouse->addItem(houses.text(r, u"MC"), houses.text(r, u"BM"));
+        } catch (const DbError &e) {
+            ShowMessageBox(e.message());
+        }
+    }
+    int all = warehouse->findData(QStringLiteral("%"));
+    if (all < 0) {
+        warehouse->insertItem(0, QStringLiteral("全部"), QStringLiteral("%"));
+        all = 0;
+    }
+    warehouse->setCurrentIndex(all);
+}
+
+} // namespace
+
+QString StockPlaceBoxes::deptCode() const
+{
+    const QString code = dept->currentData().toString();
+    return code.isEmpty() ? QStringLiteral("%") : code;
+}
+
+QString StockPlaceBoxes::warehouseCode() const
+{
+    const QString code = warehouse->currentData().toString();
+    return warehouse->isEnabled() && !code.isEmpty() ? code : QStringLiteral("%");
+}
+
+void StockPlaceBoxes::choose(const QString &deptCode, const QString &warehouseCode) const
+{
+    if (deptCode.isEmpty() || deptCode == u"%")
+        return;
+    const int i = dept->findData(deptCode);
+    if (i >= 0)
+        dept->setCurrentIndex(i);
+    if (!warehouseCode.isEmpty() && warehouseCode != u"%") {
+        const int k = warehouse->findData(warehouseCode);
+        if (k >= 0)
+            warehouse->setCurrentIndex(k);
+    }
+}
+
+StockPlaceBoxes AddStockPlaceBoxes(QWidget *owner, QBoxLayout *row, Connection *db, const QString &deptLabel,
+                                   const QString &warehouseLabel)
+{
+    StockPlaceBoxes b;
+    row->addSpacing(12);
+    row->addWidget(new QLabel(deptLabel, owner));
+    b.dept = new QComboBox(owner);
+    b.dept->setObjectName(QStringLiteral("DBLookupComboboxEh_BM"));
+    b.dept->setMinimumContentsLength(12);
+    b.dept->setMaxVisibleItems(20);
+    row->addWidget(b.dept);
+    row->addSpacing(12);
+    row->addWidget(new QLabel(warehouseLabel, owner));
+    b.warehouse = new QComboBox(owner);
+    b.warehouse->setObjectName(QStringLiteral("DBLookupComboboxEh_CK"));
+    b.warehouse->setMinimumContentsLength(10);
+    b.warehouse->setMaxVisibleItems(20);
+    row->addWidget(b.warehouse);
+    if (db) {
+        try {
+            const RowSet depts = OpenDepartmentList(*db, CurrentLogin(), true, true, true);
+            for (int r = 0; r < depts.rowCount(); ++r)
+                b.dept->addItem(depts.text(r, u"MC"), depts.text(r, u"BM"));
+        } catch (const DbError &e) {
+            ShowMessageBox(e.message());
+        }
+    }
+    b.dept->setCurrentIndex(qMax(0, b.dept->findData(QStringLiteral("%"))));
+    QComboBox *dept = b.dept, *warehouse = b.warehouse;
+    fillWarehouses(dept, warehouse, db);
+    QObject::connect(dept, &QComboBox::currentIndexChanged, warehouse, [dept, warehouse, db] { fillWarehouses(dept, warehouse, db); });
+    return b;
+}
+
+} // namespace meddesk
