@@ -57,23 +57,6 @@ DataGrid *listGrid(QWidget *owner, const char *name, GridModel *&model)
     return grid;
 }
 
-// Runs an action with the wait cursor; a failure shows its reason.
-bool guarded(const std::function<void()> &action)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        action();
-        QApplication::restoreOverrideCursor();
-        return true;
-    } catch (const ServiceError &e) {
-        QApplication::restoreOverrideCursor();
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
-    } catch (const std::exception &e) {
-        QApplication::restoreOverrideCursor();
-        ShowMessageBox(QString::fromStdString(e.what()), kPromptCaptionColon, mb::Warning);
-    }
-    return false;
-}
 
 } // namespace
 
@@ -201,7 +184,7 @@ void TFormCX_TZ::openGoodsList()
 {
     if (!m_db)
         return;
-    guarded([this] {
+    RunStockAction([this] {
         m_goods->setRowSet(OpenGoodsList(*m_db, ComboBox_FilterItems->currentText(), Edit_FilterContent->text(),
                                          m_env.maySeeAllGoods));
     });
@@ -223,7 +206,7 @@ void TFormCX_TZ::fillBatches()
     RowSet rows({{QStringLiteral("SCPH"), FieldType::Text}});
     const QString goods = currentGoods();
     if (m_db && !goods.isEmpty())
-        guarded([&] {
+        RunStockAction([&] {
             for (const QString &b : LedgerBatches(*m_db, goods))
                 rows.appendRow({b});
         });
@@ -265,7 +248,7 @@ void TFormCX_TZ::tbHZClick()
     m_ledger->setRowSet(LedgerRowSet(LedgerResult{}));
     m_ledger->setRowFilter(QList<int>{});
     LedgerResult result;
-    const bool ok = guarded([&] {
+    const bool ok = RunStockAction([&] {
         m_baseStartText = DayStartText(LedgerBaseStart(*m_db, request.from, request.to));
         result = RunStockLedger(*m_db, m_env, request, CurrentLogin().PriceDecimals);
     });
@@ -304,7 +287,7 @@ void TFormCX_TZ::openDocument()
     if (row < 0 || m_ledger->rowSet().integer(row, u"SORT") == kLedgerTotalsSort)
         return;
     const QString kind = m_ledger->rowSet().text(row, u"LX"), id = m_ledger->rowSet().text(row, u"ID");
-    guarded([&] {
+    RunStockAction([&] {
         QApplication::restoreOverrideCursor();
         OpenDJ(kind, id);
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -325,7 +308,7 @@ void TFormCX_TZ::tbPrintClick()
     spec.titleAlign = 1;
     spec.landscape = true;
     spec.a3 = true;
-    guarded([&] {
+    RunStockAction([&] {
         QApplication::restoreOverrideCursor();
         PrintTable(this, spec, *DBGridEh2);
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -336,7 +319,7 @@ void TFormCX_TZ::tbDCClick()
 {
     if (m_goods->rowCount() == 0)
         return;
-    guarded([&] {
+    RunStockAction([&] {
         QApplication::restoreOverrideCursor();
         ExportToExcel(DBGridEh2, windowTitle(), QStringLiteral("黑体"), 18);
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -350,7 +333,7 @@ void TFormCX_TZ::tbUpdateKCClick()
     if (IsRightDenied(CurrentLogin(), QStringLiteral("KCTZ"), RightNotice::Warn, m_db))
         return;
     QString refusal;
-    if (!guarded([&] { refusal = UpdateStockRefusal(*m_db, m_last); }))
+    if (!RunStockAction([&] { refusal = UpdateStockRefusal(*m_db, m_last); }))
         return;
     if (!refusal.isEmpty()) {
         ShowMessageBox(refusal, kPromptCaptionColon, mb::Warning);
@@ -358,7 +341,7 @@ void TFormCX_TZ::tbUpdateKCClick()
     }
     if (ShowMessageBox(kUpdateStockQuestion, kPromptCaptionColon, mb::Question) != IdYes)
         return;
-    guarded([&] { UpdateStockFromLedger(*m_db, m_last, CurrentLogin().PriceDecimals); });
+    RunStockAction([&] { UpdateStockFromLedger(*m_db, m_last, CurrentLogin().PriceDecimals); });
 }
 
 void TFormCX_TZ::tbUpdateCBClick()
@@ -378,7 +361,7 @@ void TFormCX_TZ::tbUpdateCBClick()
         return;
     }
     QString booked;
-    if (!guarded([&] { booked = RecostBookedRefusal(*m_db, kind, id); }))
+    if (!RunStockAction([&] { booked = RecostBookedRefusal(*m_db, kind, id); }))
         return;
     if (!booked.isEmpty()) {
         ShowMessageBox(booked, kPromptCaptionColon, mb::Warning);

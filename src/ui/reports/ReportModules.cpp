@@ -9,6 +9,7 @@
 #include "ui/purchase/CG_THDForm.h"
 #include "ui/reports/CheckCenterForm.h"
 #include "ui/reports/CX_TZForm.h"
+#include "ui/reports/Kc005Form.h"
 #include "ui/sales/XS_DHDForm.h"
 #include "ui/sales/XS_THDForm.h"
 #include "ui/sales/XS_XSDForm.h"
@@ -78,6 +79,11 @@ void RegisterReportModules()
     // The stock ledger of a device.
     RegisterModule(QStringLiteral("KC_TZ"), [](const MenuCall &) {
         ShowMdiWindow<TFormCX_TZ>();
+        return 0;
+    });
+    // The stock analysis.
+    RegisterModule(QStringLiteral("KC_KCFX"), [](const MenuCall &) {
+        ShowMdiWindow<TFormKc005>();
         return 0;
     });
 }

@@ -6,6 +6,7 @@
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
@@ -38,6 +39,23 @@ void fillWarehouses(QComboBox *dept, QComboBox *warehouse, Connection *db)
 }
 
 } // namespace
+
+bool RunStockAction(const std::function<void()> &action)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        action();
+        QApplication::restoreOverrideCursor();
+        return true;
+    } catch (const ServiceError &e) {
+        QApplication::restoreOverrideCursor();
+        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+    } catch (const std::exception &e) {
+        QApplication::restoreOverrideCursor();
+        ShowMessageBox(QString::fromStdString(e.what()), kPromptCaptionColon, mb::Warning);
+    }
+    return false;
+}
 
 QString StockPlaceBoxes::deptCode() const
 {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QBoxLayout;
 class QComboBox;
 class QWidget;
@@ -24,6 +26,10 @@ struct StockPlaceBoxes {
     // Chooses a department and then a warehouse when given (not "%").
     void choose(const QString &deptCode, const QString &warehouseCode) const;
 };
+// Runs an action of a stock window with the wait cursor; a failure shows its reason in a "提示："
+// box and gives false.
+bool RunStockAction(const std::function<void()> &action);
+
 StockPlaceBoxes AddStockPlaceBoxes(QWidget *owner, QBoxLayout *row, Connection *db, const QString &deptLabel,
                                    const QString &warehouseLabel);
 

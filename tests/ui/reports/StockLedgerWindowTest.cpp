@@ -9,9 +9,11 @@
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
+#include "ui/kit/MdiChild.h"
 #include "ui/reports/CX_TZForm.h"
 #include "ui/reports/KC_KCTZForm.h"
 #include "ui/reports/Kc004Form.h"
+#include "ui/reports/Kc005Form.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/Modules.h"
 
@@ -21,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -139,6 +142,49 @@ private slots:
         QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbHZ")), Qt::LeftButton);
         QCOMPARE(Column(*w->ledgerModel(), "ID"), (QStringList{"LTRK3", "LTRK1", "LTRK2", ""}));
         w->close();
+        FlushDeletes();
+    }
+
+    void theStockAnalysisRunsFiltersWithoutARunAndOpensTheLedgerWithItsDates()
+    {
+        TFormMain main(*m_dm);
+        main.show();
+        main.ItemClick(QStringLiteral("KC_KCFX"), main.menuItem(QStringLiteral("KC_KCFX")));
+        QCoreApplication::processEvents();
+        auto *w = qobject_cast<TFormKc005 *>(main.mdiArea()->activeSubWindow()->widget());
+        QVERIFY(w);
+        w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2031, 3, 3));
+        w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2031, 3, 19));
+        auto *dept = w->findChild<QComboBox *>(QStringLiteral("DBLookupComboboxEh_BM"));
+        dept->setCurrentIndex(dept->findData(QStringLiteral("LT1")));
+        QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbHZ")), Qt::LeftButton);
+        const int code = w->model()->columnOf(QStringLiteral("SPBM"));
+        int row = -1;
+        for (int r = 0; r < w->model()->rowCount(); ++r)
+            if (w->model()->displayText(r, code) == u"LTSP")
+                row = r;
+        QVERIFY(row > 0);
+        // 1 in February and 4 on 2 March before the range, 2 in it.
+        QCOMPARE(w->model()->displayText(row, w->model()->columnOf(QStringLiteral("QCSL"))).toDouble(), 5.0);
+        QCOMPARE(w->model()->displayText(row, w->model()->columnOf(QStringLiteral("JCSL"))).toDouble(), 7.0);
+        const int shown = w->model()->rowCount();
+        QTest::mouseClick(w->findChild<QRadioButton *>(QStringLiteral("RadioGroup1_0")), Qt::LeftButton);
+        QVERIFY(w->model()->rowCount() >= shown);
+        QTest::mouseClick(w->findChild<QRadioButton *>(QStringLiteral("RadioGroup1_2")), Qt::LeftButton);
+        QCOMPARE(w->model()->rowCount(), 0);   // no current stock off the working date
+        QTest::mouseClick(w->findChild<QRadioButton *>(QStringLiteral("RadioGroup1_1")), Qt::LeftButton);
+        for (int r = 0; r < w->model()->rowCount(); ++r)
+            if (w->model()->displayText(r, code) == u"LTSP")
+                w->grid()->setCurrentIndex(w->model()->index(r, code));
+        QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbTZ")), Qt::LeftButton);
+        auto *ledger = FindMdiWindow<TFormCX_TZ>();
+        QVERIFY(ledger);
+        QCOMPARE(ledger->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->date(), QDate(2031, 3, 3));
+        QCOMPARE(ledger->lastRun().goods, QStringLiteral("LTSP"));
+        QCOMPARE(ledger->lastRun().dept, QStringLiteral("LT1"));
+        QCOMPARE(ledger->lastRun().closingQuantity, Decimal::fromString(u"7"));
+        for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+            sub->close();
         FlushDeletes();
     }
 
