@@ -3,7 +3,8 @@
 // of 1,000,000 audited lines each (with 100,000 return lines against the last two); the sales
 // journal's count and first page of a month. The file kind
 // always runs; the server kind runs when MEDDESK_TEST_PG ("host:port") names a PostgreSQL server.
-// The stock ledger of one device over those lines and a stock-row adjustment among 100,000 stock rows.
+// The stock ledger of one device over those lines and a stock-row adjustment among 100,000 stock rows;
+// the stock analysis over the full history and over one month, in one pass and read per source.
 //
 //   build/bench/bench_reports [--benchmark_filter=...]
 #include "BenchKinds.h"
@@ -12,6 +13,7 @@
 #include "context/LoginContext.h"
 #include "reports/ReportQuery.h"
 #include "reports/StockAdjustment.h"
+#include "reports/StockAnalysis.h"
 #include "reports/StockLedger.h"
 #include "sql/Catalogue.h"
 
@@ -175,6 +177,25 @@ void StockAdjustmentSave(benchmark::State &state, size_t k)
     }
 }
 
+// The stock analysis of every device: over the year (full history, no opening document) and over
+// December, in one pass or with the per-source reads of the baseline.
+void StockAnalysisRun(benchmark::State &state, size_t k, bool month, bool perSource)
+{
+    Connection &db = WithStockRows(k);
+    LoginContext login;
+    login.UserLoginName = QStringLiteral("admin");
+    login.HideCost = false;
+    login.WorkingDate = QDate(2026, 12, 31);
+    const ReportEnv env = ReportEnvFromLogin(&db, login);
+    StockAnalysisRequest request;
+    request.from = month ? QDate(2026, 12, 1) : QDate(2026, 1, 1);
+    request.to = QDate(2026, 12, 31);
+    for (auto _ : state) {
+        const RowSet rows = perSource ? RunStockAnalysisPerSource(db, env, request) : RunStockAnalysis(db, env, request);
+        benchmark::DoNotOptimize(rows.rowCount());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -210,6 +231,17 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("StockAdjustmentSave/" + kind).c_str(), StockAdjustmentSave, k)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(50);
+    }
+    for (size_t k = 0; k < g_kinds.size(); ++k) {
+        const std::string kind = g_kinds[k].name.toStdString();
+        for (const bool month : {false, true})
+            for (const bool perSource : {false, true}) {
+                const std::string name = std::string("StockAnalysis/") + kind + (month ? "/December" : "/Year") +
+                                         (perSource ? "/PerSource" : "/OnePass");
+                benchmark::RegisterBenchmark(name.c_str(), StockAnalysisRun, k, month, perSource)
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(3);
+            }
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
