@@ -8,6 +8,7 @@
 #include "ui/purchase/CG_DHDForm.h"
 #include "ui/purchase/CG_THDForm.h"
 #include "ui/reports/CheckCenterForm.h"
+#include "ui/reports/StockReportForms.h"
 #include "ui/sales/XS_DHDForm.h"
 #include "ui/sales/XS_THDForm.h"
 #include "ui/sales/XS_XSDForm.h"
@@ -73,6 +74,9 @@ void RegisterReportModules()
             return 0;
         });
     }
+
+    // The stock windows open their own classes on the report frame.
+    RegisterStockReportModules();
 }
 
 } // namespace meddesk
