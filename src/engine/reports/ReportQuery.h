@@ -24,6 +24,8 @@ struct ReportEnv {
     bool hideCost = true;         // lacks SEE_CB
     bool maySeeAllGoods = false;  // holds SEE_ALL_SP
     QDate workingDate;
+    int priceDecimals = 2;
+    int qtyDecimals = 2;
 };
 ReportEnv ReportEnvFromLogin(Connection *db, const LoginContext &login);
 
@@ -57,6 +59,12 @@ struct ReportRequest {
     QString auditor;
     QString kind;                              // the kind box's caption; empty or "全部": every source
     bool overdueOnly = false;                  // the overdue box: documents past their deadline
+    // The stock windows: the warehouse box ("%": 全部), the stock-state type, the alarm's radio
+    // button (0 the first) and the near-expiry day box.
+    QString warehouse = QStringLiteral("%");
+    int stockType = 1;
+    int alarmMode = 0;
+    QString days;
 };
 // The distinct non-empty batches of a device's sales lines, audited or not, any date.
 QStringList SoldBatches(Connection &db, const QString &goods);

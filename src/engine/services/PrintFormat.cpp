@@ -29,7 +29,8 @@ constexpr BandName kBandNames[] = {
 const QStringList &barcodeTypes()
 {
     static const QStringList types = {QStringLiteral("code128"), QStringLiteral("code39"), QStringLiteral("ean13"),
-                                      QStringLiteral("qrcode"), QStringLiteral("datamatrix"), QStringLiteral("pdf417")};
+                                      QStringLiteral("qrcode"), QStringLiteral("datamatrix"), QStringLiteral("pdf417"),
+                                      QStringLiteral("gs1-128")};
     return types;
 }
 

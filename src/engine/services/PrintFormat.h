@@ -54,7 +54,7 @@ struct PrintElement {
     double lineWidth = 0.2; // line, box and frame width in millimetres
     int decimals = -1;      // text: places of the numbers it shows; -1 the general form
     QString fill;           // box: "#rrggbb", empty for none
-    QString barcodeType;    // barcode: code128, code39, ean13, qrcode, datamatrix, pdf417
+    QString barcodeType;    // barcode: code128, code39, ean13, qrcode, datamatrix, pdf417, gs1-128
     bool showText = true;   // barcode: the human-readable text under the bars
     QString imageFile;      // image: a bare file name beside the format file
     QByteArray imageData;   // image: the picture itself (base64 in the file)

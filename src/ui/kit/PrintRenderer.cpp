@@ -170,6 +170,8 @@ int symbologyOf(const QString &type)
         return BARCODE_DATAMATRIX;
     if (type == u"pdf417")
         return BARCODE_PDF417;
+    if (type == u"gs1-128")
+        return BARCODE_GS1_128;
     return BARCODE_CODE128;
 }
 
@@ -181,7 +183,8 @@ void paintBarcode(QPainter &p, const PrintItem &item, const QRectF &rect)
     if (!symbol)
         return;
     symbol->symbology = symbologyOf(item.barcodeType);
-    symbol->input_mode = UNICODE_MODE;
+    // A GS1-128 symbol takes its element string with the AIs in parentheses: "(01)...(10)...".
+    symbol->input_mode = symbol->symbology == BARCODE_GS1_128 ? (GS1_MODE | GS1PARENS_MODE) : UNICODE_MODE;
     symbol->show_hrt = item.showText ? 1 : 0;
     const QByteArray data = item.text.toUtf8();
     const int rc = ZBarcode_Encode_and_Buffer_Vector(symbol.get(), reinterpret_cast<const unsigned char *>(data.constData()),

@@ -119,6 +119,11 @@ QComboBox *AddDepartmentBox(QWidget *owner, QBoxLayout *row, Connection *db)
     return box;
 }
 
+void ReportWindow::showPreview(QWidget *parent, const QString &title, const PrintRenderer &pages)
+{
+    previewSlot()(parent, title, pages);
+}
+
 ReportWindow::Preview ReportWindow::setPreview(Preview preview)
 {
     Preview previous = previewSlot();
@@ -638,6 +643,7 @@ ReportRequest ReportWindow::request() const
     }
     r.conditionItems = m_conditionItems;
     r.conditionRows = m_conditionRows;
+    amendRequest(r);
     return r;
 }
 
@@ -730,6 +736,7 @@ void ReportWindow::run()
     }
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));
+    afterRun();
 }
 
 void ReportWindow::openGoodsList()

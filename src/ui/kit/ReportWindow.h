@@ -75,7 +75,7 @@ public:
     const ResolvedPrintFormat &printFormat() const { return m_format; }
     ReportRequest request() const;
     const ReportEnv &env() const { return m_env; }
-    QVariant reportVariable(const QString &name) const;
+    virtual QVariant reportVariable(const QString &name) const;
     // What a print format is handed: the rows without cost columns for a user without SEE_CB.
     PrintData printData() const;
     // The rows the chart filter keeps: every row but the total row.
@@ -84,9 +84,15 @@ public:
     // Where a preview goes: the print-preview dialog by default; tests write the pages to a file.
     using Preview = std::function<void(QWidget *parent, const QString &title, const PrintRenderer &pages)>;
     static Preview setPreview(Preview preview);
+    // Shows pages where previews go.
+    static void showPreview(QWidget *parent, const QString &title, const PrintRenderer &pages);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // A window's own boxes added to the request of every run.
+    virtual void amendRequest(ReportRequest &) const {}
+    // After each run, the result shown.
+    virtual void afterRun() {}
 
 private:
     // Runs an action with the wait cursor; a failure shows its reason and the window stays.

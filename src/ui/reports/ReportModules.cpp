@@ -10,6 +10,7 @@
 #include "ui/reports/CheckCenterForm.h"
 #include "ui/reports/CX_TZForm.h"
 #include "ui/reports/Kc005Form.h"
+#include "ui/reports/StockReportForms.h"
 #include "ui/sales/XS_DHDForm.h"
 #include "ui/sales/XS_THDForm.h"
 #include "ui/sales/XS_XSDForm.h"
@@ -86,6 +87,8 @@ void RegisterReportModules()
         ShowMdiWindow<TFormKc005>();
         return 0;
     });
+    // The stock windows open their own classes on the report frame.
+    RegisterStockReportModules();
 }
 
 } // namespace meddesk

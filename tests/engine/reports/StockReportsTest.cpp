@@ -1,0 +1,303 @@
+#include "context/LoginContext.h"
+#include "reports/StockReports.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace meddesk;
+using namespace meddesk::test;
+
+namespace {
+
+LoginContext Admin()
+{
+    LoginContext l;
+    l.UserLoginName = kAdminLoginName;
+    l.UserCode = kAdminUserCode;
+    l.HideCost = false;
+    l.WorkingDate = QDate::currentDate();
+    return l;
+}
+
+LoginContext User(const QString &depts, const QString &rights = {})
+{
+    LoginContext l;
+    l.UserLoginName = QStringLiteral("u1");
+    l.UserCode = QStringLiteral("001");
+    l.UserQX_BM = depts;
+    l.UserQX_QT = rights;
+    l.HideCost = !rights.contains(u"SEE_CB");
+    l.WorkingDate = QDate::currentDate();
+    return l;
+}
+
+QString Cell(const RowSet &rows, int r, const char *column)
+{
+    const QVariant v = rows.value(r, QString::fromLatin1(column));
+    if (v.isNull())
+        return QString();
+    if (v.metaType() == QMetaType::fromType<Decimal>())
+        return v.value<Decimal>().toString();
+    return v.toString();
+}
+
+QStringList Lines(const RowSet &rows, const QList<const char *> &columns)
+{
+    QStringList out;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList cells;
+        for (const char *c : columns)
+            cells << Cell(rows, r, c);
+        out << cells.join(u'/');
+    }
+    return out;
+}
+
+QVariant Num(const char *text)
+{
+    return text ? QVariant::fromValue(Decimal::fromString(QString::fromLatin1(text))) : QVariant();
+}
+
+class StockReportsTest : public AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char *d : {"K1", "K101", "K2"})
+            db().execute(QStringLiteral("insert into BM_BM(BM, MC) values (?, ?)"),
+                         {QString::fromLatin1(d), QStringLiteral("部门") + QString::fromLatin1(d)});
+    }
+
+    // A device: code, category (null: none), pack size, prices, shelf life and warning period,
+    // minimum and maximum stock, mark, in use.
+    void device(const char *bm, const char *lb, const char *mjsl = nullptr, const char *pfj = nullptr,
+                const char *lsj = nullptr, QVariant yxqx = 0, QVariant jxqx = QVariant(), const char *min = nullptr,
+                const char *max = nullptr, const char *bj = nullptr, const char *qy = "T")
+    {
+        db().execute(QStringLiteral("insert into BM_SP(BM, MC, TM, LB, MJSL, PFJ, LSJ, YXQX, JXQX, MIN_KC, MAX_KC, BJ, QY_FLAG, "
+                                    "CB_FLAG) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'A')"),
+                     {QString::fromLatin1(bm), QStringLiteral("器械") + QString::fromLatin1(bm), QStringLiteral("0690000000000"),
+                      lb ? QVariant(QString::fromLatin1(lb)) : QVariant(), Num(mjsl), Num(pfj), Num(lsj), yxqx, jxqx,
+                      Num(min), Num(max), bj ? QVariant(QString::fromLatin1(bj)) : QVariant(), QString::fromLatin1(qy)});
+    }
+
+    void stock(const char *dept, const char *spbm, const char *scph, const char *kcsl, const char *kcje, int zt = 0,
+               const QDate &yxqz = {}, const char *ckbm = "CK1")
+    {
+        db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, CKMC, KCSL, KCJE, CBJJ, YXQZ, ZT) "
+                                    "values (?, ?, ?, ?, '', '', '', ?, ?, ?, 0, ?, ?)"),
+                     {QString::fromLatin1(dept), QString::fromLatin1(ckbm), QString::fromLatin1(spbm), QString::fromLatin1(scph),
+                      QStringLiteral("仓库") + QString::fromLatin1(ckbm), Num(kcsl), Num(kcje),
+                      yxqz.isValid() ? QVariant(QDateTime(yxqz, QTime(0, 0))) : QVariant(), zt});
+    }
+
+    RowSet run(const char *form, const LoginContext &login, const ReportRequest &request)
+    {
+        const ReportDefinition *def = FindReport(QString::fromLatin1(form));
+        EXPECT_NE(def, nullptr);
+        ResultTable t = MakeResultTable(*def);
+        RunReport(*def, ReportEnvFromLogin(&db(), login), request, t);
+        return t.rows();
+    }
+
+    static ReportRequest place(const char *dept, int type = kDefaultStockType, int mode = 0, const char *days = "")
+    {
+        ReportRequest r;
+        r.dept = QString::fromLatin1(dept);
+        r.stockType = type;
+        r.alarmMode = mode;
+        r.days = QString::fromLatin1(days);
+        return r;
+    }
+
+    // Devices whose sums are of every type, in department K1 and below, one in K2.
+    void typedStock()
+    {
+        device("A", "01", "12", "2", "3");
+        device("E", "01");
+        device("F", "01");
+        device("G", "01");
+        device("B", "0101", nullptr, nullptr, nullptr, 0, {}, nullptr, nullptr, "*");
+        device("H", "02");
+        device("N", "02");   // no stock rows at all
+        stock("K1", "A", "P1", "30", "90");
+        stock("K101", "A", "P2", "0", "0");
+        stock("K1", "E", "E1", "2", "10");
+        stock("K1", "E", "E2", "-2", "-5");
+        stock("K1", "F", "F1", "-3", "0");
+        stock("K1", "G", "G1", "4", "0", 1);
+        stock("K1", "B", "B1", "1", "1");
+        stock("K2", "H", "H1", "2", "2");
+    }
+};
+
+TEST_P(StockReportsTest, SummaryTypesTestEachDevicesSum)
+{
+    typedStock();
+    struct Case {
+        int type;
+        QStringList codes;
+    };
+    const QList<Case> cases = {
+        {0, {"A", "E", "F", "G", "B"}}, {1, {"A", "F", "G", "B"}}, {2, {"E"}},      {3, {"F"}},
+        {4, {"E"}},                     {5, {"F", "G"}},           {6, {"G"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Lines(run("TFormKc001", Admin(), place("K1", c.type)), {"BM"}), c.codes) << c.type;
+
+    // Packs, average cost, wholesale and retail values; an empty or negative quantity leaves the cost empty.
+    EXPECT_EQ(Lines(run("TFormKc001", Admin(), place("K1", 0)), {"BM", "KCSL", "ZJS", "SZS", "CBJJ", "PFJE", "LSJE"}),
+              QStringList({"A/30/2/6/3/60/90", "E/0/0/0//0/0", "F/-3/0/-3//0/0", "G/4/0/4/0/0/0", "B/1/0/1/1/0/0"}));
+    // Without SEE_ALL_SP the marked device stays out; "全部" is the user's scope.
+    EXPECT_EQ(Lines(run("TFormKc001", User("'K1','K101'"), place("K1", 0)), {"BM"}), QStringList({"A", "E", "F", "G"}));
+    EXPECT_EQ(Lines(run("TFormKc001", User("'K2'"), place("%", 0)), {"BM"}), QStringList({"H"}));
+    const StockTotals t = SumStockRows(run("TFormKc001", Admin(), place("K1", 1)));
+    EXPECT_EQ(t.count, 4);
+    EXPECT_EQ(t.quantity.toString(), "32");
+    EXPECT_EQ(t.value.toString(), "91");
+}
+
+TEST_P(StockReportsTest, DetailTypesTestEachStockRow)
+{
+    typedStock();
+    struct Case {
+        int type;
+        QStringList rows;
+    };
+    const QList<Case> cases = {
+        // The zero row of A is hidden though A holds stock; rows below the department count.
+        {1, {"K1/A/P1", "K1/E/E1", "K1/E/E2", "K1/F/F1", "K1/G/G1", "K1/B/B1"}},
+        {2, {"K101/A/P2"}},
+        {3, {"K1/E/E2", "K1/F/F1"}},
+        {6, {"K1/G/G1"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Lines(run("TFormKc008", Admin(), place("K1", c.type)), {"BMBM", "BM", "SCPH"}), c.rows) << c.type;
+    const RowSet rows = run("TFormKc008", Admin(), place("K1", 1));
+    EXPECT_EQ(Lines(rows, {"SCPH", "ZJS", "SZS", "PFJE", "BMMC", "CKMC"}).first(), "P1/2/6/60/部门K1/仓库CK1");
+}
+
+TEST_P(StockReportsTest, NearExpiryListsByWarningPeriodAndDepartmentAlone)
+{
+    const QDate today = QDate::currentDate();
+    device("A", "01", nullptr, nullptr, nullptr, 365, 90);
+    device("N", "01", nullptr, nullptr, nullptr, 365);      // no warning period
+    device("Z", "01", nullptr, nullptr, nullptr, 365, 0);
+    device("Q", "01", nullptr, nullptr, nullptr, 0, 90);    // no shelf life
+    device("C", nullptr, nullptr, nullptr, nullptr, 365, 90);   // no category
+    stock("K1", "A", "A0", "1", "1", 0, today);
+    stock("K1", "A", "A59", "1", "1", 0, today.addDays(59));
+    stock("K1", "A", "A100", "1", "1", 0, today.addDays(100));
+    stock("K1", "A", "AX", "1", "1", 0, today.addDays(-1));
+    stock("K1", "A", "AE", "0", "0", 0, today);             // no quantity
+    stock("K101", "A", "AB", "1", "1", 0, today);           // below the department
+    stock("K1", "N", "N10", "1", "1", 0, today.addDays(10));
+    stock("K1", "Z", "Z0", "1", "1", 0, today);
+    stock("K1", "Z", "Z1", "1", "1", 0, today.addDays(1));
+    stock("K1", "Q", "Q0", "1", "1", 0, today);
+    stock("K1", "C", "C0", "1", "1", 0, today);
+    struct Case {
+        int mode;
+        const char *days;
+        QStringList rows;
+    };
+    const QList<Case> cases = {
+        {0, "", {"A0/0", "A59/59", "Z0/0"}},
+        {0, "x", {"A0/0", "A59/59", "Z0/0"}},
+        {0, "60", {"A0/0", "A59/59", "N10/10", "Z0/0", "Z1/1"}},
+        {1, "", {"AX/-1"}},
+    };
+    for (const Case &c : cases) {
+        QStringList got = Lines(run("TFormKc002", Admin(), place("K1", 0, c.mode, c.days)), {"SCPH", "TS"});
+        EXPECT_EQ(got, c.rows) << c.mode << c.days;
+    }
+    EXPECT_EQ(Lines(run("TFormKc002", Admin(), place("K101")), {"SCPH"}), QStringList({"AB"}));
+}
+
+TEST_P(StockReportsTest, StockLevelsGiveTheDifference)
+{
+    device("A", "01", nullptr, nullptr, nullptr, 0, {}, "50", "0");
+    device("D", "01", nullptr, nullptr, nullptr, 0, {}, "5", "8");       // no stock rows
+    device("U", "01", nullptr, nullptr, nullptr, 0, {}, "0", "10");
+    device("M", "01", nullptr, nullptr, nullptr, 0, {}, "0", "0");
+    device("S", "01", nullptr, nullptr, nullptr, 0, {}, "50", "1", nullptr, "F");   // not in use
+    device("C", nullptr, nullptr, nullptr, nullptr, 0, {}, "50", "0");            // no category
+    stock("K1", "A", "1", "30", "30");
+    stock("K101", "A", "2", "100", "100");
+    stock("K1", "U", "1", "12", "12");
+    stock("K1", "S", "1", "12", "12");
+    EXPECT_EQ(Lines(run("TFormKc003", Admin(), place("K1", 0, 0)), {"BM", "SL", "CY"}), QStringList({"A/30/20", "D//5"}));
+    EXPECT_EQ(Lines(run("TFormKc003", Admin(), place("K1", 0, 1)), {"BM", "SL", "CY"}), QStringList({"U/12/2"}));
+    // Every department: A's rows summed.
+    EXPECT_EQ(Lines(run("TFormKc003", Admin(), place("%", 0, 0)), {"BM", "SL"}), QStringList({"D/"}));
+}
+
+TEST_P(StockReportsTest, DeletingEmptyRowsKeepsStoppedRowsAndOtherDepartments)
+{
+    device("A", "01");
+    stock("K1", "A", "E1", "0", "0");
+    stock("K1", "A", "S1", "0", "0", 1);
+    stock("K1", "A", "V1", "0", "3");
+    stock("K2", "A", "E2", "0", "0");
+    const QVariant logs = db().scalar(QStringLiteral("select count(*) from GG_LOG"));
+    auto batches = [&] {
+        return Lines(db().select(QStringLiteral("select SCPH from KC_KCDTB order by SCPH")), {"SCPH"});
+    };
+    EXPECT_EQ(DeleteEmptyStockRows(db(), User("'K1'", "KCTZ")), 1);
+    EXPECT_EQ(batches(), QStringList({"E2", "S1", "V1"}));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from GG_LOG")).toInt(), logs.toInt() + 1);
+    EXPECT_EQ(DeleteEmptyStockRows(db(), Admin()), 1);
+    EXPECT_EQ(batches(), QStringList({"S1", "V1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StockReportsTest, kBothKinds, KindName);
+
+TEST(StockShades, ByTheDaysToExpiry)
+{
+    struct Case {
+        long long shelfLife;
+        std::optional<int> days;
+        bool red;
+        ExpiryShade shade;
+    };
+    const QList<Case> cases = {
+        {365, 0, true, ExpiryShade::Lime},    {365, 59, true, ExpiryShade::Lime},  {365, 60, true, ExpiryShade::Green},
+        {365, 89, false, ExpiryShade::Green}, {365, 90, true, ExpiryShade::Blue},  {365, 179, true, ExpiryShade::Blue},
+        {365, 180, true, ExpiryShade::None},  {365, -1, true, ExpiryShade::Red},   {365, -1, false, ExpiryShade::Lime},
+        {365, -100, false, ExpiryShade::Blue}, {0, 10, true, ExpiryShade::None},   {365, std::nullopt, true, ExpiryShade::None},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ExpiryShadeOf(c.shelfLife, c.days, c.red), c.shade) << c.shelfLife << " " << c.days.value_or(9999);
+    EXPECT_EQ(DaysToExpiry(QStringLiteral("2025-06-30 00:00:00"), QDate(2025, 6, 1)), 29);
+    EXPECT_EQ(DaysToExpiry(QDateTime(QDate(2025, 5, 31), QTime(0, 0)), QDate(2025, 6, 1)), -1);
+}
+
+TEST(StockLabels, ElementStringAndRowFields)
+{
+    RowSet rows({{QStringLiteral("TM"), FieldType::Text}, {QStringLiteral("SCPH"), FieldType::Text},
+                 {QStringLiteral("YXQZ"), FieldType::DateTime}, {QStringLiteral("KCSL"), FieldType::Number}});
+    rows.appendRow({QStringLiteral("6901234567892"), QStringLiteral("B1"), QDateTime(QDate(2025, 6, 30), QTime(0, 0)),
+                    QVariant::fromValue(Decimal::fromString(QStringLiteral("2.5")))});
+    rows.appendRow({QString(), QStringLiteral("B2"), QStringLiteral("2026-01-02 00:00:00"), QVariant()});
+    struct Case {
+        int row;
+        const char *name;
+        std::optional<QString> value;
+    };
+    const QList<Case> cases = {
+        {0, "qxtm", QStringLiteral("(01)06901234567892(10)B1(17)250630")},
+        {1, "qxtm", QStringLiteral("(01)(10)B2(17)260102")},
+        {0, "SQL_MX.\"SCPH\"", QStringLiteral("B1")},
+        {0, "kc_kcdtb.\"scph\"", QStringLiteral("B1")},
+        {0, "KC_KCDTB.\"KCSL\"", QStringLiteral("2.5")},
+        {0, "X.\"SCPH\"", std::nullopt},
+        {0, "QXTM", std::nullopt},
+        {0, "SQL_MX.\"NONE\"", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(StockLabelVariable(rows, c.row, QString::fromLatin1(c.name)), c.value) << c.name;
+}
+
+} // namespace
