@@ -7,6 +7,7 @@
 #include "reports/SalesReports.h"
 #include "reports/SettlementReports.h"
 #include "reports/SlowMovingReport.h"
+#include "reports/DocumentFinder.h"
 #include "sql/Catalogue.h"
 
 #include <QHash>
@@ -44,6 +45,7 @@ QList<ReportDefinition> &registry()
         out << PurchaseOrderReports();
         out << PurchaseReports() << SalesReports() << JournalReports() << SalesReceiptReports() << SlowMovingReports();
         out << SettlementReports();
+        out << TraceReports();
         return out;
     }();
     return reports;

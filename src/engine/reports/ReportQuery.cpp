@@ -30,6 +30,7 @@ ReportEnv ReportEnvFromLogin(Connection *db, const LoginContext &login)
     env.hideCost = env.administrator ? false : login.HideCost;
     env.maySeeAllGoods = !IsRightDenied(login, QStringLiteral("SEE_ALL_SP"), RightNotice::Silent);
     env.workingDate = login.WorkingDate.isValid() ? login.WorkingDate : QDate::currentDate();
+    env.docRights = login.UserQX_DJ;
     return env;
 }
 

@@ -24,6 +24,7 @@ struct ReportEnv {
     bool hideCost = true;         // lacks SEE_CB
     bool maySeeAllGoods = false;  // holds SEE_ALL_SP
     QDate workingDate;
+    QString docRights;            // UserQX_DJ
 };
 ReportEnv ReportEnvFromLogin(Connection *db, const LoginContext &login);
 

@@ -86,6 +86,11 @@ QDate startDate(ReportDates dates, const QDate &working)
 
 } // namespace
 
+void FillCodeBox(QComboBox *box, const RowSet &rows)
+{
+    fillCodeBox(box, rows);
+}
+
 DataGrid *AddResultGrid(QWidget *owner, GridModel *&model)
 {
     auto *grid = new DataGrid(owner);
@@ -404,6 +409,7 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
         c.readOnly = true;
         c.kind = gridKind(rc.type);
         c.visible = !rc.hidden && !(rc.cost && m_env.hideCost);
+        c.displayFormat = def.displayFormats.value(rc.field);
         columns << c;
     }
     m_model->setColumns(columns);
@@ -762,8 +768,12 @@ void ReportWindow::fillBatchBox()
     if (goods.isEmpty())
         return;
     guarded([&] {
-        ComboBox_SCPH->addItem(QStringLiteral("全部"));
-        ComboBox_SCPH->addItems(SoldBatches(*m_db, goods));
+        if (m_def.batchItems) {
+            ComboBox_SCPH->addItems(m_def.batchItems(*m_db, goods));
+        } else {
+            ComboBox_SCPH->addItem(QStringLiteral("全部"));
+            ComboBox_SCPH->addItems(SoldBatches(*m_db, goods));
+        }
         ComboBox_SCPH->setCurrentIndex(-1);
         ComboBox_SCPH->setEditText(QString());
     });
@@ -911,6 +921,8 @@ void ReportWindow::tbChartClick()
 
 void ReportWindow::tbDCClick()
 {
+    if (m_def.frame.outputAfterRun && !m_ran)
+        return;
     guarded([this] {
         while (m_model->canFetchMore())
             m_model->fetchMore();
@@ -942,15 +954,25 @@ PrintData ReportWindow::printData() const
 
 void ReportWindow::tbPrintClick()
 {
+    if (m_def.frame.outputAfterRun && !m_ran)
+        return;
     guarded([this] {
         while (m_model->canFetchMore())
             m_model->fetchMore();
         if (m_format.file.isEmpty()) {
             PrintTableSpec spec;
             spec.title = reportTitle();
-            spec.pageHeader = m_def.frame.gridPrintLabel + m_fromText + QStringLiteral("至") + m_toText;
-            spec.pageFooter = QStringLiteral("制表日期：") + DateText(m_env.workingDate);
-            spec.titleAlign = 0;
+            const GridPrint kind = m_def.frame.gridPrint;
+            if (kind == GridPrint::Standard) {
+                spec.pageHeader = m_def.frame.gridPrintLabel + m_fromText + QStringLiteral("至") + m_toText;
+                spec.pageFooter = QStringLiteral("制表日期：") + DateText(m_env.workingDate);
+                spec.titleAlign = 0;
+            } else {
+                spec.a3 = true;
+                spec.landscape = true;
+                if (kind == GridPrint::WideComputerDate)
+                    spec.pageFooter = QStringLiteral("制表日期：") + DateText(QDate::currentDate());
+            }
             const RowSet rows = GridRows(*m_grid, &spec.columns);
             PrintData data;
             data.lines = rows;

@@ -33,6 +33,8 @@ DataGrid *AddResultGrid(QWidget *owner, GridModel *&model);
 // departments in use within the user's scope, sections included, "全部" first and chosen. A
 // failing read is shown and leaves the box with what it has.
 QComboBox *AddDepartmentBox(QWidget *owner, QBoxLayout *row, Connection *db);
+// A code box filled from BM, MC rows and set on "全部" ("%") where it has one.
+void FillCodeBox(QComboBox *box, const RowSet &rows);
 
 // The report window frame: one MDI child per report, built from its declaration. The tool bar
 // runs the report (tbHZ), opens the conditions (tbTJ), charts a summary (tbChart), exports

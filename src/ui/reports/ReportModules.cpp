@@ -8,6 +8,7 @@
 #include "ui/purchase/CG_DHDForm.h"
 #include "ui/purchase/CG_THDForm.h"
 #include "ui/reports/CheckCenterForm.h"
+#include "ui/reports/CX_FindDJForm.h"
 #include "ui/sales/XS_DHDForm.h"
 #include "ui/sales/XS_THDForm.h"
 #include "ui/sales/XS_XSDForm.h"
@@ -73,6 +74,11 @@ void RegisterReportModules()
             return 0;
         });
     }
+
+    RegisterModule(QStringLiteral("CX_FindDJ"), [](const MenuCall &) {
+        ShowMdiWindow<TFormCX_FindDJ>();
+        return 0;
+    });
 }
 
 } // namespace meddesk
