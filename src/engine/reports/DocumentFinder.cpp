@@ -340,8 +340,10 @@ ReportStatement FinderStatement(const ReportEnv &env, const FinderRequest &r)
         if (l.headerGoods)
             where = where && SqlCondition{QStringLiteral("Z.SPBM = ?"), {r.goods.trimmed()}};
         else if (!l.lineTable.isEmpty())
-            where = where && SqlCondition{QStringLiteral("exists(select 1 from ") + RequirePlainName(l.lineTable) +
-                                              QStringLiteral(" M where M.ID=Z.ID and M.SPBM = ?)"),
+            // A document any of whose lines carries the device: its numbers read through the
+            // line table's device index rather than probing every header of the range.
+            where = where && SqlCondition{QStringLiteral("Z.ID in (select M.ID from ") + RequirePlainName(l.lineTable) +
+                                              QStringLiteral(" M where M.SPBM = ?)"),
                                           {r.goods.trimmed()}};
     }
     if (!l.settlement && chosen(r.category)) {

@@ -8,6 +8,7 @@
 #include "reports/SettlementReports.h"
 #include "reports/SlowMovingReport.h"
 #include "reports/DocumentFinder.h"
+#include "reports/CommissionReport.h"
 #include "sql/Catalogue.h"
 
 #include <QHash>
@@ -46,6 +47,7 @@ QList<ReportDefinition> &registry()
         out << PurchaseReports() << SalesReports() << JournalReports() << SalesReceiptReports() << SlowMovingReports();
         out << SettlementReports();
         out << TraceReports();
+        out << CommissionReports();
         return out;
     }();
     return reports;

@@ -94,6 +94,9 @@ struct FrameConfig {
     bool overdueBox = false;
     GridPrint gridPrint = GridPrint::Standard;
     bool outputAfterRun = false;  // print and export do nothing before the first run
+    // A button beside the run that does what a double-click on a row does (RowOpens::Custom).
+    QString rowButton;            // "BitBtn_FX"
+    QString rowButtonCaption;     // "提成分析[&F]"
 };
 
 enum class ReportColumnType { Text, Decimal, Integer, Date, DateTime };
@@ -191,7 +194,8 @@ struct ReportRanking {
 // What a double-click on a result row opens.
 // Report: the window of `openReport` with this window's filters and the row's key as its
 // settlement method, run at once.
-enum class RowOpens { Nothing, Document, GoodsPicture, Report };
+// Custom: the action the window layer registers for the report's form name.
+enum class RowOpens { Nothing, Document, GoodsPicture, Report, Custom };
 
 // A report as a declaration: its frame, result columns, groupings, sources and totals; what is
 // its own and no declaration can say goes into `runHook`, which runs after the sources and before

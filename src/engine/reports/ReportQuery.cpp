@@ -31,6 +31,7 @@ ReportEnv ReportEnvFromLogin(Connection *db, const LoginContext &login)
     env.maySeeAllGoods = !IsRightDenied(login, QStringLiteral("SEE_ALL_SP"), RightNotice::Silent);
     env.workingDate = login.WorkingDate.isValid() ? login.WorkingDate : QDate::currentDate();
     env.docRights = login.UserQX_DJ;
+    env.maySeeAllCommission = !IsRightDenied(login, QStringLiteral("SEE_ALL_TC"), RightNotice::Silent);
     return env;
 }
 

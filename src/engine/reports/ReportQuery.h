@@ -25,6 +25,7 @@ struct ReportEnv {
     bool maySeeAllGoods = false;  // holds SEE_ALL_SP
     QDate workingDate;
     QString docRights;            // UserQX_DJ
+    bool maySeeAllCommission = false;   // holds SEE_ALL_TC
 };
 ReportEnv ReportEnvFromLogin(Connection *db, const LoginContext &login);
 

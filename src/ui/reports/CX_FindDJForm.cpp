@@ -38,18 +38,6 @@ namespace meddesk {
 
 namespace {
 
-ColumnKind gridKind(ReportColumnType t)
-{
-    switch (t) {
-    case ReportColumnType::Decimal: return ColumnKind::Decimal;
-    case ReportColumnType::Integer: return ColumnKind::Integer;
-    case ReportColumnType::Date: return ColumnKind::Date;
-    case ReportColumnType::DateTime: return ColumnKind::DateTime;
-    case ReportColumnType::Text: break;
-    }
-    return ColumnKind::Text;
-}
-
 QComboBox *codeBox(QWidget *owner, const char *name)
 {
     auto *box = new QComboBox(owner);
@@ -261,21 +249,9 @@ void TFormCX_FindDJ::SQL_DJAfterScroll()
     Edit_WLDW->setEnabled(partner);
     btWLDW->setEnabled(partner);
 
-    QList<GridColumn> columns;
-    const int charWidth = qMax(6, fontMetrics().averageCharWidth());
-    if (m_layout) {
-        for (const ReportColumn &rc : m_layout->columns) {
-            GridColumn c;
-            c.field = rc.field;
-            c.caption = rc.caption;
-            c.width = rc.width * charWidth + 8;
-            c.readOnly = true;
-            c.kind = gridKind(rc.type);
-            c.displayFormat = m_layout->displayFormats.value(rc.field);
-            columns << c;
-        }
-    }
-    m_resultModel->setColumns(columns);
+    SetReportColumns(m_resultModel, m_layout ? m_layout->columns : QList<ReportColumn>(),
+                     m_layout ? m_layout->displayFormats : QHash<QString, QString>(), m_env,
+                     qMax(6, fontMetrics().averageCharWidth()));
     guarded([this] {
         m_resultModel->setRowSet(m_layout && m_db ? m_db->select(FinderEmptyStatement(m_layout->table).sql) : RowSet());
     });

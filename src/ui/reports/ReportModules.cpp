@@ -9,6 +9,7 @@
 #include "ui/purchase/CG_THDForm.h"
 #include "ui/reports/CheckCenterForm.h"
 #include "ui/reports/CX_FindDJForm.h"
+#include "ui/reports/CX_TCFXForm.h"
 #include "ui/sales/XS_DHDForm.h"
 #include "ui/sales/XS_THDForm.h"
 #include "ui/sales/XS_XSDForm.h"
@@ -78,6 +79,18 @@ void RegisterReportModules()
     RegisterModule(QStringLiteral("CX_FindDJ"), [](const MenuCall &) {
         ShowMdiWindow<TFormCX_FindDJ>();
         return 0;
+    });
+
+    // A commission row opens the analysis of its employee: the pickers' dates, the last run's
+    // department.
+    ReportWindow::setRowAction(QStringLiteral("TFormXS107"), [](ReportWindow &w, const RowSet &rows, int row) {
+        const QString employee = rows.text(row, u"BM");
+        if (employee.isEmpty())
+            return;
+        const ReportRequest now = w.request();
+        std::unique_ptr<TFormCX_TCFX> dialog(
+            TFormCX_TCFX::CreateForEmployee(&w, w.lastRun().dept, now.from, now.to, employee));
+        dialog->exec();
     });
 }
 
