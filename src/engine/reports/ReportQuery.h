@@ -108,6 +108,11 @@ struct ReportStatement {
     QString sql;
     QVariantList params;
     QStringList defaultOrder;   // result columns ordered by before a title click
+    // A list joined by "union all": its parts and the values each binds, so that a slice is
+    // taken from the head of each part in the slice's order and a count adds the parts' counts.
+    QStringList parts;
+    QList<QVariantList> partParams;
+    QStringList columns;        // the union's column names, which a part's order names by position
 };
 // A saved condition on result columns rebuilt on the columns one part of a list names them by;
 // `refused` counts the rows it cannot name.
