@@ -1,7 +1,8 @@
 // The report frame: a 100,000-row result table filled, merged, totalled and sorted; the
 // purchase-order summary, the purchase summary and the sales summary by each grouping over a year
 // of 1,000,000 audited lines each (with 100,000 return lines against the last two); the sales
-// journal's count and first page of a month. The file kind
+// journal's count and first page of a month; the document finder's stock-ins of one device over the year and
+// the trace of a device and of one of its batches; the slow-moving goods over 100,000 stock rows. The file kind
 // always runs; the server kind runs when MEDDESK_TEST_PG ("host:port") names a PostgreSQL server.
 // The stock ledger of one device over those lines and a stock-row adjustment among 100,000 stock rows;
 // the stock analysis over the full history and over one month, in one pass and read per source.
@@ -11,6 +12,7 @@
 #include "data/DocumentData.h"
 
 #include "context/LoginContext.h"
+#include "reports/DocumentFinder.h"
 #include "reports/ReportQuery.h"
 #include "reports/StockAdjustment.h"
 #include "reports/StockAnalysis.h"
@@ -196,6 +198,77 @@ void StockAnalysisRun(benchmark::State &state, size_t k, bool month, bool perSou
     }
 }
 
+// The document finder: the year's stock-ins carrying one device, counted and their first page.
+void FinderByDevice(benchmark::State &state, size_t k)
+{
+    Connection &db = Prepared(k);
+    LoginContext login;
+    login.UserLoginName = QStringLiteral("admin");
+    login.HideCost = false;
+    const ReportEnv env = ReportEnvFromLogin(&db, login);
+    FinderRequest request;
+    request.table = QStringLiteral("RKD_ZB");
+    request.from = QDate(2026, 1, 1);
+    request.to = QDate(2026, 12, 31);
+    request.goods = QStringLiteral("000123");
+    for (auto _ : state) {
+        const ReportStatement statement = FinderStatement(env, request);
+        const int count = CountStatementRows(db, statement);
+        const RowSet page = FetchStatementRows(db, statement, {}, {}, false, QStringLiteral("ID"), 0, 200);
+        benchmark::DoNotOptimize(count + page.rowCount());
+    }
+}
+
+// Device tracing over the ten kinds: one device, then one of its batches (given to its lines once).
+void TraceDevice(benchmark::State &state, size_t k, bool batch)
+{
+    Connection &db = Prepared(k);
+    static bool batched[2] = {false, false};
+    if (!batched[k]) {
+        for (const char *lines : {"RKD_MX", "THD_MX", "XSD_MX", "XTD_MX"})
+            db.execute(QStringLiteral("update %1 set SCPH = 'P' || (XH % 4) where SPBM = '000123'").arg(QLatin1String(lines)));
+        batched[k] = true;
+    }
+    LoginContext login;
+    login.UserLoginName = QStringLiteral("admin");
+    const ReportEnv env = ReportEnvFromLogin(&db, login);
+    const ReportDefinition &def = *FindReport(u"TFormCX_QXZS");
+    ReportRequest request;
+    request.goods = QStringLiteral("000123");
+    if (batch)
+        request.batch = QStringLiteral("P1");
+    for (auto _ : state) {
+        const ReportStatement statement = ListStatement(def, env, request);
+        const int count = CountStatementRows(db, statement);
+        const RowSet page = FetchStatementRows(db, statement, {}, {}, false, def.listKey, 0, 200);
+        benchmark::DoNotOptimize(count + page.rowCount());
+    }
+}
+
+// The slow-moving goods over 100,000 stock rows (filled once when the table is empty) against a
+// year of sales: the count and the first page.
+void SlowMovingGoods(benchmark::State &state, size_t k)
+{
+    Connection &db = Prepared(k);
+    if (db.scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt() == 0)
+        FillStockRows(db, 100000, kDevices);
+    LoginContext login;
+    login.UserLoginName = QStringLiteral("admin");
+    const ReportEnv env = ReportEnvFromLogin(&db, login);
+    const ReportDefinition &def = *FindReport(u"TFormXS105");
+    ReportRequest request;
+    request.from = QDate(2026, 1, 1);
+    request.to = QDate(2026, 12, 31);
+    request.thresholdMode = 2;
+    request.threshold = QStringLiteral("30");
+    for (auto _ : state) {
+        const ReportStatement statement = ListStatement(def, env, request);
+        const int count = CountStatementRows(db, statement);
+        const RowSet page = FetchStatementRows(db, statement, {}, {}, false, def.listKey, 0, 200);
+        benchmark::DoNotOptimize(count + page.rowCount());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -242,6 +315,21 @@ int main(int argc, char **argv)
                     ->Unit(benchmark::kMillisecond)
                     ->Iterations(3);
             }
+    }
+    for (size_t k = 0; k < g_kinds.size(); ++k) {
+        const std::string kind = g_kinds[k].name.toStdString();
+        benchmark::RegisterBenchmark(("FinderByDevice/" + kind).c_str(), FinderByDevice, k)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+        benchmark::RegisterBenchmark(("TraceDevice/" + kind).c_str(), TraceDevice, k, false)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+        benchmark::RegisterBenchmark(("TraceDeviceBatch/" + kind).c_str(), TraceDevice, k, true)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+        benchmark::RegisterBenchmark(("SlowMovingGoods/" + kind).c_str(), SlowMovingGoods, k)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -52,6 +52,10 @@ ReportDefinition journal(const char *form, const char *caption, const char *item
     d.dateMode = ReportDateMode::FullDay;
     d.printVariables = {QStringLiteral("起始日期"), QStringLiteral("截止日期")};
     d.opens = RowOpens::Document;
+    // The grid print: A3 landscape dated by the computer; print and export wait for a run.
+    d.frame.gridPrint = GridPrint::WideComputerDate;
+    d.frame.outputAfterRun = true;
+    d.displayFormats = {{QStringLiteral("SCRQ"), QStringLiteral("YYYY/MM/DD")}, {QStringLiteral("YXQZ"), QStringLiteral("YYYY/MM/DD")}};
     // The remark and the number of either part are the line's and the header's.
     d.conditionColumns = {{QStringLiteral("BZ"), QStringLiteral("M.BZ")}, {QStringLiteral("DJID"), QStringLiteral("Z.ID")}};
     return d;
@@ -95,6 +99,9 @@ ReportDefinition purchases()
                          {"ZDR", "制单人", T, false},      {"SHR", "审核人", T, false},      {"BZ", "备注", T, false},
                          {"Sort", "Sort", I, true},        {"XH", "序号", I, true}});
     d.frame.extraCostColumns = QStringLiteral("[YJ][DJ][SE][JE][HJ]");
+    // Amounts, prices and the tax rate with two places.
+    for (const char *f : {"YJ", "DJ", "JE", "RT", "SE", "HJ", "ZKJE"})
+        d.displayFormats.insert(QString::fromLatin1(f), QStringLiteral("0.00"));
     d.frame.exclusiveSettleBoxes = false;
     d.frame.footerLabel = QStringLiteral("DJID");
     d.frame.footerSums = QStringLiteral("SL,JE,SE,HJ,ZKJE");

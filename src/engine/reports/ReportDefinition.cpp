@@ -8,6 +8,8 @@
 #include "reports/SettlementReports.h"
 #include "reports/SlowMovingReport.h"
 #include "reports/StockReports.h"
+#include "reports/DocumentFinder.h"
+#include "reports/CommissionReport.h"
 #include "sql/Catalogue.h"
 
 #include <QHash>
@@ -46,6 +48,8 @@ QList<ReportDefinition> &registry()
         out << PurchaseReports() << SalesReports() << JournalReports() << SalesReceiptReports() << SlowMovingReports();
         out << SettlementReports();
         out << StockReports();
+        out << TraceReports();
+        out << CommissionReports();
         return out;
     }();
     return reports;

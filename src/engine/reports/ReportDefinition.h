@@ -2,6 +2,7 @@
 
 #include "services/PagedList.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,11 @@ struct ReportStatement;
 
 // How a report window starts its two dates.
 enum class ReportDates { WorkingDay, MonthStart, YearStart, OneDate, None };
+
+// The grid print without a print format: A4 portrait with the dates as page header and the
+// working date in the footer; or A3 landscape with a centred title, no page header, and the page
+// number alone or "制表日期：" with the computer's date in the footer.
+enum class GridPrint { Standard, WidePageNumber, WideComputerDate };
 
 // How the run compares the header date: a bare date ("yyyy-mm-dd 00:00:00" both ends, so a
 // document timed later on the to date stays out) or whole days (" 00:00:00" to " 23:59:59").
@@ -86,6 +92,11 @@ struct FrameConfig {
     bool timedPrintDates = false;
     // CheckBox1 "仅汇总已过结算期单据": shown under the first two groupings only, unticked under the others.
     bool overdueBox = false;
+    GridPrint gridPrint = GridPrint::Standard;
+    bool outputAfterRun = false;  // print and export do nothing before the first run
+    // A button beside the run that does what a double-click on a row does (RowOpens::Custom).
+    QString rowButton;            // "BitBtn_FX"
+    QString rowButtonCaption;     // "提成分析[&F]"
 };
 
 enum class ReportColumnType { Text, Decimal, Integer, Date, DateTime };
@@ -183,7 +194,8 @@ struct ReportRanking {
 // What a double-click on a result row opens.
 // Report: the window of `openReport` with this window's filters and the row's key as its
 // settlement method, run at once.
-enum class RowOpens { Nothing, Document, GoodsPicture, Report };
+// Custom: the action the window layer registers for the report's form name.
+enum class RowOpens { Nothing, Document, GoodsPicture, Report, Custom };
 
 // A report as a declaration: its frame, result columns, groupings, sources and totals; what is
 // its own and no declaration can say goes into `runHook`, which runs after the sources and before
@@ -263,6 +275,11 @@ struct ReportDefinition {
     QString resultOrder;
     // A list whose statement no declaration can say: made by the hook from the run's request.
     std::function<ReportStatement(const ReportEnv &env, const ReportRequest &request)> statementHook;
+    // The batch box's items for the device list's current device, without a "全部" row; unset:
+    // the device's sold batches after "全部".
+    std::function<QStringList(Connection &db, const QString &goods)> batchItems;
+    // The display formats of result columns ("SL" → "0.00", "YXQZ" → "YYYY/MM/DD").
+    QHash<QString, QString> displayFormats;
 
     const ReportColumn *column(QStringView field) const;
     bool deptBox() const { return frame.deptBox; }

@@ -32,6 +32,8 @@ ReportEnv ReportEnvFromLogin(Connection *db, const LoginContext &login)
     env.workingDate = login.WorkingDate.isValid() ? login.WorkingDate : QDate::currentDate();
     env.priceDecimals = login.PriceDecimals;
     env.qtyDecimals = login.QtyDecimals;
+    env.docRights = login.UserQX_DJ;
+    env.maySeeAllCommission = !IsRightDenied(login, QStringLiteral("SEE_ALL_TC"), RightNotice::Silent);
     return env;
 }
 
@@ -445,8 +447,16 @@ ReportStatement ListStatement(const ReportDefinition &def, const ReportEnv &env,
         const SqlCondition where = common && ListPartCondition(def, part, request.conditionItems, rows).bracketed();
         parts << ExpandReportSql(part.sql, env.db->dialect(), grouping, where.text, join);
         out.params << where.params;
+        out.partParams << where.params;
     }
     out.sql = parts.join(QStringLiteral(" union all "));
+    if (parts.size() > 1) {
+        out.parts = parts;
+        const RowSet shape = env.db->select(QStringLiteral("select * from (") + parts.first() + QStringLiteral(") X limit 0"),
+                                            out.partParams.first());
+        for (const RowSetColumn &c : shape.columns())
+            out.columns << c.name;
+    }
     return out;
 }
 
@@ -460,21 +470,51 @@ RowSet FetchStatementRows(Connection &db, const ReportStatement &statement, cons
             order = RequirePlainName(c);
             chosen = true;
         }
-    QString sql = QStringLiteral("select * from (") + statement.sql + QStringLiteral(") Q order by ");
-    if (!chosen && !statement.defaultOrder.isEmpty()) {
+    // The order of the slice on the columns of an alias, or (`byPosition`) by their places among
+    // the union's columns, since a later part names its columns its own way.
+    bool positioned = true;
+    auto orderOn = [&](const QString &alias, bool byPosition) {
+        auto ref = [&](const QString &column) {
+            if (!byPosition)
+                return alias + u'.' + RequirePlainName(column);
+            qsizetype at = -1;
+            for (qsizetype i = 0; i < statement.columns.size() && at < 0; ++i)
+                if (statement.columns[i].compare(column, Qt::CaseInsensitive) == 0)
+                    at = i;
+            positioned = positioned && at >= 0;
+            return QString::number(at + 1);
+        };
         QStringList by;
-        for (const QString &c : statement.defaultOrder) {
-            const bool down = c.endsWith(QStringLiteral(" desc"));
-            by << QStringLiteral("Q.") + RequirePlainName(down ? c.chopped(5) : c) + (down ? QStringLiteral(" desc") : QString());
+        if (!chosen && !statement.defaultOrder.isEmpty()) {
+            for (const QString &c : statement.defaultOrder) {
+                const bool down = c.endsWith(QStringLiteral(" desc"));
+                by << ref(down ? c.chopped(5) : c) + (down ? QStringLiteral(" desc") : QString());
+            }
+        } else {
+            by << ref(order) + (descending ? QStringLiteral(" desc") : QString());
         }
-        sql += by.join(u',');
+        if (order.compare(keyColumn, Qt::CaseInsensitive) != 0 || (!chosen && !statement.defaultOrder.isEmpty()))
+            by << ref(keyColumn);
+        return by.join(QStringLiteral(", "));
+    };
+    QVariantList params;
+    QString source = statement.sql;
+    const QString partOrder = statement.parts.isEmpty() ? QString() : orderOn(QString(), true);
+    if (!statement.parts.isEmpty() && statement.parts.size() == statement.partParams.size() && positioned) {
+        // The slice lies within the first offset + limit rows of each part in the same order, so
+        // each part stops there and the union never holds more.
+        QStringList heads;
+        for (int i = 0; i < statement.parts.size(); ++i) {
+            heads << QStringLiteral("select * from (select * from (") + statement.parts[i] + QStringLiteral(") X order by ") +
+                         partOrder + QStringLiteral(" limit ?) P") + QString::number(i);
+            params << statement.partParams[i] << offset + limit;
+        }
+        source = heads.join(QStringLiteral(" union all "));
     } else {
-        sql += QStringLiteral("Q.") + order + (descending ? QStringLiteral(" desc") : QString());
+        params = statement.params;
     }
-    if (order.compare(keyColumn, Qt::CaseInsensitive) != 0 || (!chosen && !statement.defaultOrder.isEmpty()))
-        sql += QStringLiteral(", Q.") + RequirePlainName(keyColumn);
-    sql += QStringLiteral(" limit ? offset ?");
-    QVariantList params = statement.params;
+    const QString sql = QStringLiteral("select * from (") + source + QStringLiteral(") Q order by ") + orderOn(QStringLiteral("Q"), false) +
+                        QStringLiteral(" limit ? offset ?");
     params << limit << offset;
     return db.select(sql, params);
 }
@@ -492,6 +532,14 @@ QStringList SoldBatches(Connection &db, const QString &goods)
 
 int CountStatementRows(Connection &db, const ReportStatement &statement)
 {
+    if (!statement.parts.isEmpty() && statement.parts.size() == statement.partParams.size()) {
+        int count = 0;
+        for (int i = 0; i < statement.parts.size(); ++i)
+            count += db.scalar(QStringLiteral("select count(*) from (") + statement.parts[i] + QStringLiteral(") X"),
+                               statement.partParams[i])
+                         .toInt();
+        return count;
+    }
     return db.scalar(QStringLiteral("select count(*) from (") + statement.sql + QStringLiteral(") Q"), statement.params)
         .toInt();
 }

@@ -26,6 +26,8 @@ struct ReportEnv {
     QDate workingDate;
     int priceDecimals = 2;
     int qtyDecimals = 2;
+    QString docRights;            // UserQX_DJ
+    bool maySeeAllCommission = false;   // holds SEE_ALL_TC
 };
 ReportEnv ReportEnvFromLogin(Connection *db, const LoginContext &login);
 
@@ -114,6 +116,11 @@ struct ReportStatement {
     QString sql;
     QVariantList params;
     QStringList defaultOrder;   // result columns ordered by before a title click
+    // A list joined by "union all": its parts and the values each binds, so that a slice is
+    // taken from the head of each part in the slice's order and a count adds the parts' counts.
+    QStringList parts;
+    QList<QVariantList> partParams;
+    QStringList columns;        // the union's column names, which a part's order names by position
 };
 // A saved condition on result columns rebuilt on the columns one part of a list names them by;
 // `refused` counts the rows it cannot name.

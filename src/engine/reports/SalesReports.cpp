@@ -110,6 +110,8 @@ ReportDefinition salesSummary()
     d.frame.chartTitle = QStringLiteral("销售开单情况");
     d.frame.gridPrintLabel = QStringLiteral("开单日期:");
     d.frame.titleWithGrouping = true;
+    // The print header and the date variables carry the run's times.
+    d.frame.timedPrintDates = true;
     d.columns << TextColumn("BM", "编码", 15, 10) << TextColumn("MC", "名称", 50, 20)
               << FigureColumn("XSJE", "销售出库|金额") << FigureColumn("XSSE", "销售出库|税额")
               << FigureColumn("XSHJ", "销售出库|合计") << FigureColumn("THJE", "销售退货|金额")

@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -47,6 +48,12 @@
 namespace meddesk {
 
 namespace {
+
+QHash<QString, ReportWindow::RowAction> &rowActions()
+{
+    static QHash<QString, ReportWindow::RowAction> actions;
+    return actions;
+}
 
 ReportWindow::Preview &previewSlot()
 {
@@ -85,6 +92,29 @@ QDate startDate(ReportDates dates, const QDate &working)
 }
 
 } // namespace
+
+void SetReportColumns(GridModel *model, const QList<ReportColumn> &reportColumns, const QHash<QString, QString> &formats,
+                      const ReportEnv &env, int charWidth)
+{
+    QList<GridColumn> columns;
+    for (const ReportColumn &rc : reportColumns) {
+        GridColumn c;
+        c.field = rc.field;
+        c.caption = rc.caption;
+        c.width = rc.width * charWidth + 8;
+        c.readOnly = true;
+        c.kind = gridKind(rc.type);
+        c.visible = !rc.hidden && !(rc.cost && env.hideCost);
+        c.displayFormat = formats.value(rc.field);
+        columns << c;
+    }
+    model->setColumns(columns);
+}
+
+void FillCodeBox(QComboBox *box, const RowSet &rows)
+{
+    fillCodeBox(box, rows);
+}
 
 DataGrid *AddResultGrid(QWidget *owner, GridModel *&model)
 {
@@ -400,59 +430,20 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
     m_grid = AddResultGrid(this, m_model);
     m_model->setClientDataSet(!def.directList);
     const int charWidth = qMax(6, fontMetrics().averageCharWidth());
-    QList<GridColumn> columns;
-    for (const ReportColumn &rc : def.columns) {
-        GridColumn c;
-        c.field = rc.field;
-        c.caption = rc.caption;
-        c.width = rc.width * charWidth + 8;
-        c.readOnly = true;
-        c.kind = gridKind(rc.type);
-        c.visible = !rc.hidden && !(rc.cost && m_env.hideCost);
-        columns << c;
-    }
-    m_model->setColumns(columns);
+    SetReportColumns(m_model, def.columns, def.displayFormats, m_env, charWidth);
     m_grid->setTitleSort(f.titleSort || def.directList);
     m_model->setRowSet(m_result.rows());
     if (def.opens == RowOpens::GoodsPicture)
         m_grid->setToolTip(QStringLiteral("双击－显示药械图例(片) "));
     if (!f.gridHint.isEmpty())
         m_grid->setToolTip(f.gridHint);
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (!index.isValid())
-            return;
-        const RowSet &rows = m_model->rowSet();
-        const int row = m_model->sourceRow(index.row());
-        if (row < 0)
-            return;
-        if (m_def.opens == RowOpens::GoodsPicture) {
-            const QString code = rows.text(row, m_def.goodsColumn);
-            if (!code.isEmpty())
-                ShowGoodsPicture(code);
-        } else if (m_def.opens == RowOpens::Document && !isTotalRow(rows, row)) {
-            // The total row opens nothing, even with its label in the number column.
-            const QString kind = m_def.openKindColumn.isEmpty() ? m_def.openKind : rows.text(row, m_def.openKindColumn);
-            const QString number = rows.text(row, m_def.openNumberColumn);
-            if (number.isEmpty())
-                return;
-            guarded([&] {
-                QApplication::restoreOverrideCursor();
-                OpenDJ(kind, number);
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-            });
-        } else if (m_def.opens == RowOpens::Report && !isTotalRow(rows, row)) {
-            const ReportDefinition *target = FindReport(m_def.openReport);
-            const QString key = rows.text(row, m_def.keyColumns.value(0));
-            if (!target || key.isEmpty())
-                return;
-            ReportRequest filters = request();
-            filters.method = key;
-            auto *w = qobject_cast<ReportWindow *>(ShowMdiWindow(MdiSlotOf<ReportWindow>(target->frame.formName),
-                                                                 [target] { return new ReportWindow(*target); }));
-            if (w)
-                w->openFor(filters);
-        }
-    });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, &ReportWindow::openRow);
+    if (!f.rowButton.isEmpty()) {
+        auto *rowButton = new QPushButton(f.rowButtonCaption, panel);
+        rowButton->setObjectName(f.rowButton);
+        top->insertWidget(top->count() - 1, rowButton);
+        connect(rowButton, &QPushButton::clicked, this, [this] { openRow(m_grid->currentIndex()); });
+    }
 
     QWidget *results = m_grid;
     if (f.goodsList) {
@@ -526,6 +517,51 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
     }
     ComboBox1Change();
     ApplyGridLayout(m_grid, f.userLayout ? objectName() : QString(), f.extraCostColumns);
+}
+
+void ReportWindow::openRow(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    const RowSet &rows = m_model->rowSet();
+    const int row = m_model->sourceRow(index.row());
+    if (row < 0)
+        return;
+    if (m_def.opens == RowOpens::GoodsPicture) {
+        const QString code = rows.text(row, m_def.goodsColumn);
+        if (!code.isEmpty())
+            ShowGoodsPicture(code);
+    } else if (m_def.opens == RowOpens::Document && !isTotalRow(rows, row)) {
+        // The total row opens nothing, even with its label in the number column.
+        const QString kind = m_def.openKindColumn.isEmpty() ? m_def.openKind : rows.text(row, m_def.openKindColumn);
+        const QString number = rows.text(row, m_def.openNumberColumn);
+        if (number.isEmpty())
+            return;
+        guarded([&] {
+            QApplication::restoreOverrideCursor();
+            OpenDJ(kind, number);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        });
+    } else if (m_def.opens == RowOpens::Custom && !isTotalRow(rows, row)) {
+        if (const RowAction action = rowActions().value(m_def.frame.formName))
+            action(*this, rows, row);
+    } else if (m_def.opens == RowOpens::Report && !isTotalRow(rows, row)) {
+        const ReportDefinition *target = FindReport(m_def.openReport);
+        const QString key = rows.text(row, m_def.keyColumns.value(0));
+        if (!target || key.isEmpty())
+            return;
+        ReportRequest filters = request();
+        filters.method = key;
+        auto *w = qobject_cast<ReportWindow *>(ShowMdiWindow(MdiSlotOf<ReportWindow>(target->frame.formName),
+                                                             [target] { return new ReportWindow(*target); }));
+        if (w)
+            w->openFor(filters);
+    }
+}
+
+void ReportWindow::setRowAction(const QString &formName, RowAction action)
+{
+    rowActions().insert(formName, std::move(action));
 }
 
 ReportWindow::~ReportWindow()
@@ -697,6 +733,7 @@ void ReportWindow::run()
             Edit_XL->setText(QStringLiteral("0"));
     }
     const ReportRequest r = request();
+    m_lastRun = r;
     m_fromText = DateText(r.from);
     m_toText = DateText(r.to);
     if (m_def.frame.timedPrintDates) {
@@ -769,8 +806,12 @@ void ReportWindow::fillBatchBox()
     if (goods.isEmpty())
         return;
     guarded([&] {
-        ComboBox_SCPH->addItem(QStringLiteral("全部"));
-        ComboBox_SCPH->addItems(SoldBatches(*m_db, goods));
+        if (m_def.batchItems) {
+            ComboBox_SCPH->addItems(m_def.batchItems(*m_db, goods));
+        } else {
+            ComboBox_SCPH->addItem(QStringLiteral("全部"));
+            ComboBox_SCPH->addItems(SoldBatches(*m_db, goods));
+        }
         ComboBox_SCPH->setCurrentIndex(-1);
         ComboBox_SCPH->setEditText(QString());
     });
@@ -918,6 +959,8 @@ void ReportWindow::tbChartClick()
 
 void ReportWindow::tbDCClick()
 {
+    if (m_def.frame.outputAfterRun && !m_ran)
+        return;
     guarded([this] {
         while (m_model->canFetchMore())
             m_model->fetchMore();
@@ -949,15 +992,25 @@ PrintData ReportWindow::printData() const
 
 void ReportWindow::tbPrintClick()
 {
+    if (m_def.frame.outputAfterRun && !m_ran)
+        return;
     guarded([this] {
         while (m_model->canFetchMore())
             m_model->fetchMore();
         if (m_format.file.isEmpty()) {
             PrintTableSpec spec;
             spec.title = reportTitle();
-            spec.pageHeader = m_def.frame.gridPrintLabel + m_fromText + QStringLiteral("至") + m_toText;
-            spec.pageFooter = QStringLiteral("制表日期：") + DateText(m_env.workingDate);
-            spec.titleAlign = 0;
+            const GridPrint kind = m_def.frame.gridPrint;
+            if (kind == GridPrint::Standard) {
+                spec.pageHeader = m_def.frame.gridPrintLabel + m_fromText + QStringLiteral("至") + m_toText;
+                spec.pageFooter = QStringLiteral("制表日期：") + DateText(m_env.workingDate);
+                spec.titleAlign = 0;
+            } else {
+                spec.a3 = true;
+                spec.landscape = true;
+                if (kind == GridPrint::WideComputerDate)
+                    spec.pageFooter = QStringLiteral("制表日期：") + DateText(QDate::currentDate());
+            }
             const RowSet rows = GridRows(*m_grid, &spec.columns);
             PrintData data;
             data.lines = rows;

@@ -33,6 +33,12 @@ DataGrid *AddResultGrid(QWidget *owner, GridModel *&model);
 // departments in use within the user's scope, sections included, "全部" first and chosen. A
 // failing read is shown and leaves the box with what it has.
 QComboBox *AddDepartmentBox(QWidget *owner, QBoxLayout *row, Connection *db);
+// The read-only grid columns of report columns: captions, widths, kinds and display formats;
+// hidden columns, and cost columns for a user without SEE_CB, not shown.
+void SetReportColumns(GridModel *model, const QList<ReportColumn> &columns, const QHash<QString, QString> &formats,
+                      const ReportEnv &env, int charWidth);
+// A code box filled from BM, MC rows and set on "全部" ("%") where it has one.
+void FillCodeBox(QComboBox *box, const RowSet &rows);
 
 // The report window frame: one MDI child per report, built from its declaration. The tool bar
 // runs the report (tbHZ), opens the conditions (tbTJ), charts a summary (tbChart), exports
@@ -86,6 +92,15 @@ public:
     static Preview setPreview(Preview preview);
     // Shows pages where previews go.
     static void showPreview(QWidget *parent, const QString &title, const PrintRenderer &pages);
+
+    // What a double-click on a row (and the definition's row button) does for a report whose rows
+    // open RowOpens::Custom, registered by the window layer under the form name.
+    using RowAction = std::function<void(ReportWindow &window, const RowSet &rows, int row)>;
+    static void setRowAction(const QString &formName, RowAction action);
+    // A double-click on the row of the index.
+    void openRow(const QModelIndex &index);
+    // The request of the last run (the window's boxes at its start).
+    const ReportRequest &lastRun() const { return m_lastRun; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -157,6 +172,7 @@ private:
     QString m_toText;
     SqlCondition m_condition;
     ResolvedPrintFormat m_format;
+    ReportRequest m_lastRun;
 };
 
 } // namespace meddesk

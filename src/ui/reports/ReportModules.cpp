@@ -11,6 +11,8 @@
 #include "ui/reports/CX_TZForm.h"
 #include "ui/reports/Kc005Form.h"
 #include "ui/reports/StockReportForms.h"
+#include "ui/reports/CX_FindDJForm.h"
+#include "ui/reports/CX_TCFXForm.h"
 #include "ui/sales/XS_DHDForm.h"
 #include "ui/sales/XS_THDForm.h"
 #include "ui/sales/XS_XSDForm.h"
@@ -89,6 +91,22 @@ void RegisterReportModules()
     });
     // The stock windows open their own classes on the report frame.
     RegisterStockReportModules();
+    RegisterModule(QStringLiteral("CX_FindDJ"), [](const MenuCall &) {
+        ShowMdiWindow<TFormCX_FindDJ>();
+        return 0;
+    });
+
+    // A commission row opens the analysis of its employee: the pickers' dates, the last run's
+    // department.
+    ReportWindow::setRowAction(QStringLiteral("TFormXS107"), [](ReportWindow &w, const RowSet &rows, int row) {
+        const QString employee = rows.text(row, u"BM");
+        if (employee.isEmpty())
+            return;
+        const ReportRequest now = w.request();
+        std::unique_ptr<TFormCX_TCFX> dialog(
+            TFormCX_TCFX::CreateForEmployee(&w, w.lastRun().dept, now.from, now.to, employee));
+        dialog->exec();
+    });
 }
 
 } // namespace meddesk

@@ -634,6 +634,27 @@ TEST_P(PurchaseSalesReportTest, AJournalRebuildsItsConditionsForEachPartOnItsOwn
     }
 }
 
+// A slice is taken from the head of each part: slices of one row at every offset, in the journal's
+// order and in a title's, join to the whole list.
+TEST_P(PurchaseSalesReportTest, AJournalsSlicesJoinToItsWholeListInEveryOrder)
+{
+    const ReportDefinition &def = *FindReport(u"TFormCX_LSZ_XS");
+    const ReportStatement st = ListStatement(def, ReportEnvFromLogin(&db(), Admin()), Period(QDate(2026, 3, 1), QDate(2026, 3, 5)));
+    ASSERT_EQ(st.parts.size(), 2);
+    const QStringList columns{QStringLiteral("SL"), QStringLiteral("DJID")};
+    for (const auto &[order, descending] : {std::pair<QString, bool>{QString(), false}, {QStringLiteral("SL"), true}}) {
+        SCOPED_TRACE(order.toStdString());
+        const QStringList whole =
+            Lines(FetchStatementRows(db(), st, columns, order, descending, def.listKey, 0, 100), {"DJLX", "DJID", "XH", "SL"});
+        EXPECT_EQ(whole.size(), CountStatementRows(db(), st));
+        EXPECT_EQ(whole.size(), 4);
+        QStringList sliced;
+        for (int offset = 0; offset < whole.size() + 1; ++offset)
+            sliced << Lines(FetchStatementRows(db(), st, columns, order, descending, def.listKey, offset, 1), {"DJLX", "DJID", "XH", "SL"});
+        EXPECT_EQ(sliced, whole);
+    }
+}
+
 TEST_P(PurchaseSalesReportTest, ReceiptsGoToTheirMethodColumnsAndAMethodWithoutOneToOthers)
 {
     db().execute(QStringLiteral("delete from BM_JSFS"));
