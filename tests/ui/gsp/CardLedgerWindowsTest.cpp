@@ -4,6 +4,7 @@
 #include "../purchase/ChainWindowFixture.h"
 
 #include "base/MessageRoutines.h"
+#include "services/PrintFormatResolver.h"
 #include "ui/gsp/CardLedgerViews.h"
 #include "ui/gsp/GSP_SBXX_AddForm.h"
 #include "ui/gsp/GSP_SBXX_ListForm.h"
@@ -15,8 +16,11 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QTabWidget>
 #include <QScopeGuard>
 #include <QTest>
@@ -206,6 +210,24 @@ void CardLedgerWindowsTest::theRecordListOpensOnTheWorkingMonth()
     QCOMPARE(w.model()->rowCount(), 1);
     QCOMPARE(w.model()->rowSet().text(0, u"SYYY"), QStringLiteral("本月"));
     QCOMPARE(w.model()->rowSet().text(0, u"SBBH"), QStringLiteral("SB01"));
+
+    // The delivered format previews; its page reaches a PDF.
+    QVERIFY(GspPrintFormatFile(db(), QStringLiteral("SBSYJL"), PrintUserFromLogin(CurrentLogin())).file.endsWith(u"设备使用记录.mpf"));
+    bool seen = false;
+    const QString pdf = m_fx.path(QStringLiteral("uses.pdf"));
+    WhenModal<QPrintPreviewDialog>(
+        [&](QPrintPreviewDialog *d) {
+            QPrinter *printer = d->printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            emit d->paintRequested(printer);
+            d->reject();
+        },
+        &seen);
+    click(w, "tbPrint");
+    QVERIFY(seen);
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QCOMPARE(w.reportVariable(QStringLiteral("部门")).toString(), dept->currentText());
 }
 
 QTEST_MAIN(CardLedgerWindowsTest)
