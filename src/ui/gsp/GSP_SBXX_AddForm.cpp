@@ -110,6 +110,19 @@ void CardDialog::finish(QBoxLayout *layout)
     LoadRecord(m_list ? listId() : 0);
 }
 
+QLineEdit *CardDialog::lineBox(const QString &column, RowSet &row)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(QStringLiteral("DBEdit_") + column);
+    connect(edit, &QLineEdit::textEdited, this, [this, &row, column](const QString &t) {
+        if (row.isEmpty())
+            return;
+        row.setValue(0, column, t);
+        m_modified = true;
+    });
+    return edit;
+}
+
 bool CardDialog::runSave(const std::function<void()> &save)
 {
     try {
@@ -184,15 +197,7 @@ TFormGSP_SBXX_Add::TFormGSP_SBXX_Add(const CardLedgerView &view, Connection &db,
             });
             box = states;
         } else {
-            auto *edit = new QLineEdit(this);
-            edit->setObjectName(QStringLiteral("DBEdit_") + f.column);
-            connect(edit, &QLineEdit::textEdited, this, [this, c = f.column](const QString &t) {
-                if (m_card.isEmpty())
-                    return;
-                m_card.setValue(0, c, t);
-                m_modified = true;
-            });
-            box = edit;
+            box = lineBox(f.column, m_card);
         }
         m_boxes.append({f.column, box});
         placeRow(grid, this, f.label, box);
@@ -365,15 +370,7 @@ TFormGSP_SBSYJL_Add::TFormGSP_SBSYJL_Add(const CardLedgerView &ledger, const Car
             m_persons << combo;
             box = combo;
         } else {
-            auto *edit = new QLineEdit(this);
-            edit->setObjectName(QStringLiteral("DBEdit_") + f.column);
-            connect(edit, &QLineEdit::textEdited, this, [this, c = f.column](const QString &t) {
-                if (m_entry.isEmpty())
-                    return;
-                m_entry.setValue(0, c, t);
-                m_modified = true;
-            });
-            box = edit;
+            box = lineBox(f.column, m_entry);
         }
         m_boxes.append({f.column, box});
         placeRow(grid, this, f.label, box);

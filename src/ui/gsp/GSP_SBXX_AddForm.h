@@ -39,6 +39,8 @@ protected:
     CardDialog(Connection &db, DataGrid *list, QWidget *owner);
     // The step and save buttons under `layout`, and the first load (the list's row or a new one).
     void finish(QBoxLayout *layout);
+    // A line edit "DBEdit_<column>" writing its typed text into `row`.
+    QLineEdit *lineBox(const QString &column, RowSet &row);
     // Runs an engine save; false (after "保存失败！" with its reason) when it failed.
     bool runSave(const std::function<void()> &save);
     long long listId() const;

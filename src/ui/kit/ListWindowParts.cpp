@@ -42,8 +42,15 @@ GridModel *SetUpReadOnlyList(DataGrid *grid, const QList<GridColumn> &columns, c
     return model;
 }
 
-void PrintThroughFormat(QWidget *owner, const ResolvedPrintFormat &format, const PrintData &data, const QString &title)
+void PrintThroughFormat(QWidget *owner, const ResolvedPrintFormat &format, const RowSet &rows,
+                        const std::function<QVariant(const QString &name)> &variable, const QString &title)
 {
+    PrintData data;
+    data.lines = rows;
+    data.variable = [variable](const QString &name, int) {
+        const QVariant v = variable(name);
+        return v.isValid() ? v.toString() : QString();
+    };
     std::optional<PrintRenderer> renderer = RenderPrintFile(format.file, data);
     if (!renderer)
         return;

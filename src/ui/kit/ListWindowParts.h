@@ -13,7 +13,7 @@ namespace meddesk {
 class DataGrid;
 class GridModel;
 struct GridColumn;
-struct PrintData;
+class RowSet;
 struct ResolvedPrintFormat;
 
 // One tool-bar button of a list window: object name, caption, what a click does.
@@ -31,8 +31,10 @@ QToolBar *AddListToolBar(QWidget *window, const QList<ListBarButton> &buttons);
 // the user's layout of `gridKey`. Returns the grid's model.
 GridModel *SetUpReadOnlyList(DataGrid *grid, const QList<GridColumn> &columns, const QString &gridKey);
 
-// Prints `data` through a resolved print format: the preview when the format asks for one, else
-// straight to the printer ("打印完成！"; without a printer "打印失败！原因：没有安装打印机。").
-void PrintThroughFormat(QWidget *owner, const ResolvedPrintFormat &format, const PrintData &data, const QString &title);
+// Prints a list's rows (SQL_MX) through a resolved print format, its variables answered by
+// `variable` (invalid: empty): the preview when the format asks for one, else straight to the
+// printer ("打印完成！"; without a printer "打印失败！原因：没有安装打印机。").
+void PrintThroughFormat(QWidget *owner, const ResolvedPrintFormat &format, const RowSet &rows,
+                        const std::function<QVariant(const QString &name)> &variable, const QString &title);
 
 } // namespace meddesk

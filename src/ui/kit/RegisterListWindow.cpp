@@ -712,13 +712,8 @@ void RegisterListWindow::tbPrintClick()
         PrintTable(this, table, *m_grid);
         return;
     }
-    PrintData data;
-    data.lines = m_model->rowSet();
-    data.variable = [this](const QString &name, int) {
-        const QVariant v = reportVariable(name);
-        return v.isValid() ? v.toString() : QString();
-    };
-    PrintThroughFormat(this, m_format, data, windowTitle());
+    PrintThroughFormat(this, m_format, m_model->rowSet(), [this](const QString &name) { return reportVariable(name); },
+                       windowTitle());
 }
 
 void RegisterListWindow::tbPrintFormatClick()
