@@ -58,12 +58,15 @@ RowSet MaintenancePlanStock(Connection &db, const QString &plan, const QString &
 }
 
 int SaveMaintenanceRecords(Connection &db, const LoginContext &ctx, RowSet &rows, const QString &dept,
-                           const QString &deptName, const QDateTime &date)
+                           const QString &deptName, const QDateTime &date, const QList<long long> &removed)
 {
     const QStringList columns = recordColumns();
     RowSet stamped = rows;
     int stored = 0;
     Transaction tx(db);
+    for (const long long id : removed)
+        if (id > 0)
+            db.execute(QStringLiteral("delete from GSP_YHJL where ID = ?"), {id});
     for (int r = stamped.rowCount() - 1; r >= 0; --r) {
         stamped.setValue(r, u"RQ", date);
         stamped.setValue(r, u"BMBM", dept);

@@ -23,9 +23,10 @@ const QList<std::pair<QString, QVariant>> &MaintenanceRecordDefaults();
 RowSet MaintenancePlanStock(Connection &db, const QString &plan, const QString &dept);
 // Stamps every row with the date, the department and the user as maintainer and stores the rows
 // that name a device (a row without one could never be listed) in one transaction; the stored
-// rows get their ID. The number of rows stored.
+// rows get their ID; the stored rows of `removed` (taken out in the editor) are deleted in the
+// same transaction. The number of rows stored.
 int SaveMaintenanceRecords(Connection &db, const LoginContext &ctx, RowSet &rows, const QString &dept,
-                           const QString &deptName, const QDateTime &date);
+                           const QString &deptName, const QDateTime &date, const QList<long long> &removed = {});
 
 // The record list (TFormGSP_YHJL_List), joined to the device.
 RegisterDef MaintenanceRecordListDef();

@@ -13,6 +13,7 @@
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridModel.h"
+#include "ui/kit/ListWindowRoutines.h"
 #include "ui/kit/GridRoutines.h"
 #include "ui/kit/PickerOpeners.h"
 #include "services/PrintVariables.h"
@@ -148,7 +149,9 @@ TFormGSP_YHJH_Add::TFormGSP_YHJH_Add(Connection &db, DataGrid *list, QWidget *ow
             return false;
         if (field == u"SPBM") {
             DBGridEh1->setCurrentIndex(m_model->index(row, column));
-            typeDevice(value.toString().trimmed());
+            // A failed lookup keeps the focus in the cell; a missing department moves it to the box.
+            if (!typeDevice(value.toString().trimmed()) && !m_plan.header.text(0, u"BMBM").isEmpty())
+                KeepGridCell(DBGridEh1, row, column);
         } else if (field == u"ZCZH") {
             m_plan.lines.setValue(source, u"ZCZH", value);
             m_modified = true;
@@ -157,6 +160,7 @@ TFormGSP_YHJH_Add::TFormGSP_YHJH_Add(Connection &db, DataGrid *list, QWidget *ow
         return false;
     });
     DBGridEh1->setGridModel(m_model);
+    SwallowLineInsertDelete(DBGridEh1);
     connect(DBGridEh1, &DataGrid::editButtonClicked, this, [this] { pickDevices(); });
     main->addWidget(DBGridEh1, 1);
     auto *lineButtons = new QHBoxLayout;
@@ -270,6 +274,9 @@ void TFormGSP_YHJH_Add::ApplyAuditState()
     m_ok->setEnabled(!audited);
     m_notOk->setEnabled(audited);
     EnableEditControls(this, !audited, kLockTag);
+    // Without the right to change document dates the date stays as loaded.
+    if (CurrentLogin().LockDocDate)
+        DateTimePicker_RQ->setEnabled(false);
     Panel_Limit->setCategoryEnabled(!audited);
     m_model->updateColumn(m_model->columnOf(QStringLiteral("SPBM")), [audited](GridColumn &c) { c.readOnly = audited; });
     DBEdit_SHR->setText(m_plan.header.text(0, u"SHR"));
@@ -296,19 +303,19 @@ bool TFormGSP_YHJH_Add::needsDepartment()
     return true;
 }
 
-void TFormGSP_YHJH_Add::addStock(const StockLineConditions &conditions, bool generated)
+bool TFormGSP_YHJH_Add::addStock(const StockLineConditions &conditions, bool generated)
 {
     RowSet stock;
     try {
         stock = StockBatchLines(m_db, m_plan.header.text(0, u"BMBM"), conditions, DatabaseToday(m_db));
     } catch (const DbError &e) {
         ShowErrorBox(QStringLiteral("查询失败！"), e.message());
-        return;
+        return false;
     }
     if (stock.isEmpty()) {
         if (!generated)
             ShowMessageBox(QStringLiteral("该器械在库存中不存在！"), kPromptCaptionColon, mb::Warning);
-        return;
+        return false;
     }
     const QModelIndex current = DBGridEh1->currentIndex();
     const int row = current.isValid() ? m_model->sourceRow(current.row()) : -1;
@@ -317,6 +324,7 @@ void TFormGSP_YHJH_Add::addStock(const StockLineConditions &conditions, bool gen
     m_modified = true;
     const int column = m_model->columnOf(QStringLiteral("SPBM"));
     DBGridEh1->setCurrentIndex(m_model->index(generated ? 0 : qMax(0, first), column));
+    return true;
 }
 
 bool TFormGSP_YHJH_Add::typeDevice(const QString &text)
@@ -328,9 +336,7 @@ bool TFormGSP_YHJH_Add::typeDevice(const QString &text)
         return false;
     StockLineConditions c;
     c.device = device;
-    const int before = m_plan.lines.rowCount();
-    addStock(c, false);
-    return m_plan.lines.rowCount() != before || !m_plan.lines.text(0, u"SPBM").isEmpty();
+    return addStock(c, false);
 }
 
 void TFormGSP_YHJH_Add::pickDevices()

@@ -53,7 +53,8 @@ protected:
 private:
     void ApplyAuditState();
     void departmentChosen(int index);
-    void addStock(const StockLineConditions &conditions, bool generated);
+    // False when nothing was added.
+    bool addStock(const StockLineConditions &conditions, bool generated);
     void pickDevices();
     void step(const QString &direction);
     QString listNumber() const;

@@ -13,6 +13,7 @@
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/GridModel.h"
+#include "ui/kit/ListWindowRoutines.h"
 #include "ui/kit/PickerOpeners.h"
 
 #include <QCloseEvent>
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -115,7 +117,9 @@ TFormGSP_YHJL_Add::TFormGSP_YHJL_Add(Connection &db, DataGrid *list, QWidget *ow
             return false;
         if (field == u"SPBM") {
             DBGridEh1->setCurrentIndex(m_model->index(row, column));
-            typeDevice(value.toString().trimmed());
+            // A failed lookup keeps the focus in the cell; a missing department moves it to the box.
+            if (!typeDevice(value.toString().trimmed()) && !dept().isEmpty())
+                KeepGridCell(DBGridEh1, row, column);
         } else {
             m_rows.setValue(source, field, value);
             m_modified = true;
@@ -124,7 +128,9 @@ TFormGSP_YHJL_Add::TFormGSP_YHJL_Add(Connection &db, DataGrid *list, QWidget *ow
         return false;
     });
     DBGridEh1->setGridModel(m_model);
+    SwallowLineInsertDelete(DBGridEh1);
     connect(DBGridEh1, &DataGrid::editButtonClicked, this, [this] { pickDevices(); });
+    main->addWidget(AddGridNavigator(this, DBGridEh1, [this] { insertRow(); }, [this] { removeRow(); }));
     main->addWidget(DBGridEh1, 1);
 
     const EntryButtons buttons = AddEntryButtons(this, main);
@@ -161,6 +167,7 @@ void TFormGSP_YHJL_Add::LoadRecord(long long id)
         ShowErrorBox(QStringLiteral("读取失败！"), e.message());
         return;
     }
+    m_removed.clear();
     m_model->setRowView(&m_rows);
     m_model->rowsReset();
     const bool stored = m_rows.integer(0, u"ID") > 0;
@@ -180,12 +187,35 @@ bool TFormGSP_YHJL_Add::needsDepartment()
     return true;
 }
 
-void TFormGSP_YHJL_Add::addStock(const RowSet &stock, bool generated)
+void TFormGSP_YHJL_Add::insertRow()
+{
+    m_rows.appendRow();
+    m_model->rowsUpdated();
+    m_modified = true;
+    DBGridEh1->setCurrentIndex(m_model->index(m_model->rowCount() - 1, 0));
+}
+
+void TFormGSP_YHJL_Add::removeRow()
+{
+    const QModelIndex current = DBGridEh1->currentIndex();
+    const int row = current.isValid() ? m_model->sourceRow(current.row()) : -1;
+    if (row < 0 || row >= m_rows.rowCount())
+        return;
+    if (m_rows.integer(row, u"ID") > 0)
+        m_removed << m_rows.integer(row, u"ID");
+    m_rows.removeRow(row);
+    m_model->rowsReset();
+    m_modified = true;
+    if (m_model->rowCount() > 0)
+        DBGridEh1->setCurrentIndex(m_model->index(qMin(current.row(), m_model->rowCount() - 1), 0));
+}
+
+bool TFormGSP_YHJL_Add::addStock(const RowSet &stock, bool generated)
 {
     if (stock.isEmpty()) {
         if (!generated)
             ShowMessageBox(QStringLiteral("该器械在库存中不存在！"), kPromptCaptionColon, mb::Warning);
-        return;
+        return false;
     }
     const QModelIndex current = DBGridEh1->currentIndex();
     const int row = current.isValid() ? m_model->sourceRow(current.row()) : -1;
@@ -193,16 +223,18 @@ void TFormGSP_YHJL_Add::addStock(const RowSet &stock, bool generated)
     m_model->rowsUpdated();
     m_modified = true;
     DBGridEh1->setCurrentIndex(m_model->index(generated ? 0 : qMax(0, first), 0));
+    return true;
 }
 
-void TFormGSP_YHJL_Add::addFromConditions(const StockLineConditions &conditions, bool generated)
+bool TFormGSP_YHJL_Add::addFromConditions(const StockLineConditions &conditions, bool generated)
 {
     StockLineConditions c = conditions;
     c.skipMarked = true;
     try {
-        addStock(StockBatchLines(m_db, dept(), c, DatabaseToday(m_db)), generated);
+        return addStock(StockBatchLines(m_db, dept(), c, DatabaseToday(m_db)), generated);
     } catch (const DbError &e) {
         ShowErrorBox(QStringLiteral("查询失败！"), e.message());
+        return false;
     }
 }
 
@@ -214,9 +246,7 @@ bool TFormGSP_YHJL_Add::typeDevice(const QString &text)
     c.device = LookupStockLineDevice(m_db, dept(), text);
     if (c.device.isEmpty())
         return false;
-    const int before = m_rows.rowCount();
-    addFromConditions(c, false);
-    return m_rows.rowCount() != before || !m_rows.text(0, u"SPBM").isEmpty();
+    return addFromConditions(c, false);
 }
 
 void TFormGSP_YHJL_Add::pickDevices()
@@ -275,12 +305,13 @@ bool TFormGSP_YHJL_Add::btSaveClick()
     RowSet attempt = m_rows;
     try {
         SaveMaintenanceRecords(m_db, CurrentLogin(), attempt, dept(), DBLookupComboboxEh_BM->currentText().trimmed(),
-                               QDateTime(DateTimePicker_RQ->date(), QTime(0, 0)));
+                               QDateTime(DateTimePicker_RQ->date(), QTime(0, 0)), m_removed);
     } catch (const DbError &e) {
         ShowErrorBox(QStringLiteral("保存失败！"), e.message());
         return false;
     }
     m_rows = attempt;
+    m_removed.clear();
     m_model->rowsChanged();
     for (int r = 0; r < m_rows.rowCount(); ++r)
         m_savedId = qMax(m_savedId, m_rows.integer(r, u"ID"));

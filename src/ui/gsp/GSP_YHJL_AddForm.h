@@ -45,8 +45,11 @@ protected:
 private:
     QString dept() const;
     bool needsDepartment();
-    void addStock(const RowSet &stock, bool generated);
-    void addFromConditions(const StockLineConditions &conditions, bool generated);
+    // False when nothing was added.
+    bool addStock(const RowSet &stock, bool generated);
+    bool addFromConditions(const StockLineConditions &conditions, bool generated);
+    void insertRow();
+    void removeRow();
     void pickDevices();
     void step(const QString &direction);
     long long listId() const;
@@ -54,6 +57,7 @@ private:
     Connection &m_db;
     DataGrid *m_list;
     RowSet m_rows;
+    QList<long long> m_removed;   // stored rows taken out, deleted at the save
     bool m_modified = false;
     long long m_savedId = 0;
     QComboBox *DBLookupComboboxEh_BM = nullptr;

@@ -6,6 +6,8 @@
 #include "sql/Catalogue.h"
 #include "ui/gsp/GSP_ApprovalListForm.h"
 #include "ui/gsp/GSP_ZJGQTXForm.h"
+#include "ui/gsp/CardLedgerViews.h"
+#include "ui/gsp/GSP_SBXX_ListForm.h"
 #include "ui/gsp/GSP_DocForm.h"
 #include "ui/gsp/GSP_SJXGJL_AddForm.h"
 #include "ui/gsp/GSP_SJXGJL_AuditForm.h"
@@ -91,6 +93,20 @@ void RegisterGspModules()
         ShowMdiWindow(MdiSlotOf<TFormGSP_Doc>(), []() -> QWidget * { return new TFormGSP_Doc(); });
         return 0;
     });
+    // The card ledgers: one ledger class and one record-list class, kept under their codes.
+    for (const CardLedgerView *ledger : CardLedgerViews()) {
+        RegisterModule(ledger->menuItem(), [ledger](const MenuCall &) {
+            ShowMdiWindow(MdiSlotOf<TFormGSP_SBXX_List>(ledger->code),
+                          [ledger]() -> QWidget * { return new TFormGSP_SBXX_List(*ledger); });
+            return 0;
+        });
+        for (const CardRecordView &record : ledger->records)
+            RegisterModule(record.menuItem(), [ledger, r = &record](const MenuCall &) {
+                ShowMdiWindow(MdiSlotOf<TFormGSP_SBSYJL_List>(r->code),
+                              [ledger, r]() -> QWidget * { return new TFormGSP_SBSYJL_List(*ledger, *r); });
+                return 0;
+            });
+    }
 }
 
 } // namespace meddesk

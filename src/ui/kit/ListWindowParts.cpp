@@ -4,6 +4,12 @@
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
+#include "ui/kit/PrintRenderer.h"
+#include "base/MessageRoutines.h"
+#include "services/PrintFormatResolver.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
 
 #include <QToolBar>
 #include <QToolButton>
@@ -34,6 +40,33 @@ GridModel *SetUpReadOnlyList(DataGrid *grid, const QList<GridColumn> &columns, c
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ApplyGridLayout(grid, gridKey);
     return model;
+}
+
+void PrintThroughFormat(QWidget *owner, const ResolvedPrintFormat &format, const RowSet &rows,
+                        const std::function<QVariant(const QString &name)> &variable, const QString &title)
+{
+    PrintData data;
+    data.lines = rows;
+    data.variable = [variable](const QString &name, int) {
+        const QVariant v = variable(name);
+        return v.isValid() ? v.toString() : QString();
+    };
+    std::optional<PrintRenderer> renderer = RenderPrintFile(format.file, data);
+    if (!renderer)
+        return;
+    if (format.preview) {
+        renderer->preview(owner, title);
+        return;
+    }
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        ShowMessageBox(QStringLiteral("打印失败！原因：没有安装打印机。"));
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    renderer->preparePrinter(printer);
+    printer.setDocName(title);
+    renderer->print(printer);
+    ShowMessageBox(QStringLiteral("打印完成！"), kPromptCaptionColon, mb::Information);
 }
 
 } // namespace meddesk

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QToolBar>
 
 namespace meddesk {
@@ -87,6 +88,42 @@ bool FindRowDevice(Connection &db, const QString &text, bool fromPicker, RowSet 
         return false;
     }
     return true;
+}
+
+namespace {
+
+class LineKeyEater : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Insert || (key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier))) {
+                event->accept();
+                return event->type() == QEvent::KeyPress;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void SwallowLineInsertDelete(QWidget *grid)
+{
+    grid->installEventFilter(new LineKeyEater(grid));
+}
+
+void KeepGridCell(DataGrid *grid, int row, int column)
+{
+    QTimer::singleShot(0, grid, [grid, row, column] {
+        QAbstractItemModel *model = grid->model();
+        if (!model || row < 0 || row >= model->rowCount() || column < 0 || column >= model->columnCount())
+            return;
+        grid->setCurrentIndex(model->index(row, column));
+        grid->setFocus();
+    });
 }
 
 bool RunSave(const std::function<void()> &save)

@@ -38,6 +38,13 @@ int AppendCodedRow(Connection &db, DataGrid *grid, const QString &firstCode, con
 bool FindRowDevice(Connection &db, const QString &text, bool fromPicker, RowSet &goods, int &chosen,
                    const GoodsTextMatch &match = {});
 
+// Swallows Insert and Ctrl+Delete in a line grid whose lines are added and removed otherwise.
+void SwallowLineInsertDelete(QWidget *grid);
+
+// Makes the cell (row, column) current again once a closing cell editor has moved on: the
+// Shift+Tab that keeps the focus in a cell whose typed lookup failed.
+void KeepGridCell(DataGrid *grid, int row, int column);
+
 // Runs a save; a database or service failure shows "保存失败！" with its reason. False then.
 bool RunSave(const std::function<void()> &save);
 

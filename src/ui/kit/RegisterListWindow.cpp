@@ -712,28 +712,8 @@ void RegisterListWindow::tbPrintClick()
         PrintTable(this, table, *m_grid);
         return;
     }
-    PrintData data;
-    data.lines = m_model->rowSet();
-    data.variable = [this](const QString &name, int) {
-        const QVariant v = reportVariable(name);
-        return v.isValid() ? v.toString() : QString();
-    };
-    std::optional<PrintRenderer> renderer = RenderPrintFile(m_format.file, data);
-    if (!renderer)
-        return;
-    if (m_format.preview) {
-        renderer->preview(this, windowTitle());
-        return;
-    }
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        ShowMessageBox(QStringLiteral("打印失败！原因：没有安装打印机。"));
-        return;
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    renderer->preparePrinter(printer);
-    printer.setDocName(windowTitle());
-    renderer->print(printer);
-    ShowMessageBox(QStringLiteral("打印完成！"), kPromptCaptionColon, mb::Information);
+    PrintThroughFormat(this, m_format, m_model->rowSet(), [this](const QString &name) { return reportVariable(name); },
+                       windowTitle());
 }
 
 void RegisterListWindow::tbPrintFormatClick()

@@ -149,6 +149,18 @@ TEST_P(MaintenancePlansTest, RecordsComeFromAPlanAgainAndAgainAndTheSaveStampsEv
     SaveMaintenanceRecords(db(), m_admin, one, S("01"), S("仓储部"), day);
     EXPECT_EQ(count("GSP_YHJL"), 8);
     EXPECT_EQ(db().scalar(S("select YHR from GSP_YHJL where ID = ?"), {id}).toString(), m_admin.UserDisplayName);
+
+    // A stored row taken out in the editor goes with the save, in its transaction.
+    RowSet none = LoadMaintenanceRecords(db(), id);
+    none.removeRow(0);
+    EXPECT_EQ(SaveMaintenanceRecords(db(), m_admin, none, S("01"), S("仓储部"), day, {id}), 0);
+    EXPECT_EQ(count("GSP_YHJL"), 7);
+    one = LoadMaintenanceRecords(db(), id);
+    ASSERT_EQ(one.rowCount(), 1);
+    EXPECT_EQ(one.integer(0, u"ID"), 0); // gone: a blank row
+    one.setValue(0, u"SPBM", S("A1"));
+    SaveMaintenanceRecords(db(), m_admin, one, S("01"), S("仓储部"), day);
+    EXPECT_EQ(count("GSP_YHJL"), 8);
     RegisterQuery q;
     q.from = q.to = day.date();
     EXPECT_EQ(ListRegister(db(), *FindRegisterDef(S("YHJL")), m_admin, q).rowCount(), 8);

@@ -17,6 +17,10 @@
 #include "ui/kit/RegisterListWindow.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QToolBar>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QComboBox>
@@ -36,6 +40,7 @@ private slots:
     void theSettingsDialogWritesOnlyIntegerDays();
     void thePlanEditorFillsAndAppendsFromATypedDevice();
     void theRecordEditorGeneratesFromAPlanThroughThePicker();
+    void theLineGridsSwallowInsertAndKeepAFailedLookupsCell();
 
 private:
     static void click(QWidget &w, const char *name)
@@ -179,7 +184,54 @@ void MaintenanceWindowsTest::theRecordEditorGeneratesFromAPlanThroughThePicker()
     click(d, "btSave");
     QCOMPARE(said.texts.last(), QStringLiteral("保存成功！"));
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from GSP_YHJL where YHR = ?"), {CurrentLogin().UserDisplayName}).toInt(), 2);
+
+    // The navigator's 删除 takes a stored row out; the save deletes it.
+    auto *nav = d.findChild<QToolBar *>(QStringLiteral("DBNavigator1"));
+    QVERIFY(nav);
+    d.findChild<DataGrid *>(QStringLiteral("DBGridEh1"))->setCurrentIndex(rows->index(1, 0));
+    QTest::mouseClick(nav->widgetForAction(nav->findChild<QAction *>(QStringLiteral("nbDelete"))), Qt::LeftButton);
+    QCOMPARE(rows->rowCount(), 1);
+    click(d, "btSave");
+    QCOMPARE(said.texts.last(), QStringLiteral("保存成功！"));
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from GSP_YHJL")).toInt(), 1);
+    QCOMPARE(db.scalar(QStringLiteral("select GHQY from GSP_YHJL")).toString(), QStringLiteral("甲公司"));
     d.close();
+}
+
+void MaintenanceWindowsTest::theLineGridsSwallowInsertAndKeepAFailedLookupsCell()
+{
+    CurrentLogin().UserDept = QStringLiteral("01");
+    CurrentLogin().LockDocDate = true;
+    Said said;
+    ScriptedPrompts prompts;
+    TFormGSP_YHJH_Add plan(m_fx.db(), nullptr, nullptr);
+    TFormGSP_YHJL_Add record(m_fx.db(), nullptr, nullptr);
+    for (QDialog *d : {static_cast<QDialog *>(&plan), static_cast<QDialog *>(&record)}) {
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        // Without the right to change document dates the date box stays locked.
+        QVERIFY2(!d->findChild<QDateEdit *>(QStringLiteral("DateTimePicker_RQ"))->isEnabled(), qPrintable(d->objectName()));
+        auto *grid = d->findChild<DataGrid *>(QStringLiteral("DBGridEh1"));
+        GridModel *lines = grid->gridModel();
+        const int code = lines->columnOf(QStringLiteral("SPBM"));
+        grid->setFocus();
+        grid->setCurrentIndex(lines->index(0, code));
+        QTest::keyClick(grid, Qt::Key_Insert);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(lines->rowCount(), 1);
+
+        // An unknown code: the message, and the cell stays current after the editor's Tab.
+        grid->edit(lines->index(0, code));
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY2(editor, qPrintable(d->objectName()));
+        QTest::keyClicks(editor, QStringLiteral("NOSUCH"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCOMPARE(said.texts.last(), QStringLiteral("无符合条件的器械！"));
+        QTRY_COMPARE(grid->currentIndex().column(), code);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        prompts.answerNext(IdYes);
+        d->close();
+    }
 }
 
 QTEST_MAIN(MaintenanceWindowsTest)
