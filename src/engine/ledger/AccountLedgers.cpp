@@ -31,6 +31,20 @@ std::optional<LedgerAccount> ReadLedgerAccount(Connection &db, const QString &co
     return LedgerAccount{rs.text(0, u"BM"), static_cast<int>(rs.integer(0, u"CC")), rs.text(0, u"FX"), rs.text(0, u"QC")};
 }
 
+QString LedgerAuxKind(Connection &db, const QString &code)
+{
+    const RowSet rs = db.select(QStringLiteral("select FZ_DW, FZ_BM, FZ_YG from BM_KM where BM = ?"), {code});
+    if (rs.isEmpty())
+        return {};
+    if (rs.text(0, u"FZ_YG") == u"T")
+        return QStringLiteral("YG");
+    if (rs.text(0, u"FZ_BM") == u"T")
+        return QStringLiteral("BM");
+    if (rs.text(0, u"FZ_DW") == u"T")
+        return QStringLiteral("DW");
+    return {};
+}
+
 RowSet LedgerRows(Connection &db, LedgerKind kind, const LedgerAccount &account, const BalanceRange &range,
                   const std::optional<AuxFilter> &item)
 {
@@ -92,10 +106,12 @@ RowSet LedgerRows(Connection &db, LedgerKind kind, const LedgerAccount &account,
         if (kind == LedgerKind::Detail)
             for (const char16_t *c : {u"PZH", u"DJMC", u"DJID"})
                 out.setValue(r, c, period.value(p, c));
-        out.setValue(r, u"JFJE", QVariant::fromValue(period.decimal(p, u"JFJE")));
-        out.setValue(r, u"DFJE", QVariant::fromValue(period.decimal(p, u"DFJE")));
-        periodDebit += period.decimal(p, u"JFJE");
-        periodCredit += period.decimal(p, u"DFJE");
+        const Decimal jf = StoredSum(period, p, u"JFJE");
+        const Decimal df = StoredSum(period, p, u"DFJE");
+        out.setValue(r, u"JFJE", QVariant::fromValue(jf));
+        out.setValue(r, u"DFJE", QVariant::fromValue(df));
+        periodDebit += jf;
+        periodCredit += df;
     }
 
     // The running balance, then amounts of 0 empty.

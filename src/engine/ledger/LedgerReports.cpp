@@ -1,6 +1,8 @@
 #include "ledger/LedgerReports.h"
 
+#include "ledger/AccountLedgers.h"
 #include "ledger/BalanceBasis.h"
+#include "ledger/Vouchers.h"
 #include "reports/ReportQuery.h"
 #include "reports/ResultTable.h"
 
@@ -84,7 +86,126 @@ ReportDefinition MakeProfitStatementReport()
     return d;
 }
 
+ReportDefinition MakeLedgerReport(LedgerKind kind)
+{
+    const bool detail = kind == LedgerKind::Detail;
+    ReportDefinition d;
+    d.frame.formName = detail ? QStringLiteral("TFormZW_MXZ") : QStringLiteral("TFormZW_ZZ");
+    d.frame.caption = detail ? QStringLiteral("明细账") : QStringLiteral("总账");
+    d.frame.menuItem = detail ? QStringLiteral("ZW_MXZ") : QStringLiteral("ZW_ZZ");
+    d.frame.printCode = detail ? QStringLiteral("ZW102") : QStringLiteral("ZW101");
+    d.frame.dates = ReportDates::MonthStart;
+    d.frame.deptBox = false;
+    d.frame.gridPrintLabel = QStringLiteral("日期:");
+    d.frame.gridPrintFooter = QStringLiteral("打印日期：");
+    using T = ReportColumnType;
+    d.columns = {{QStringLiteral("XH"), QStringLiteral("序号"), T::Integer, 0, 4, false, true},
+                 {QStringLiteral("RQ"), QStringLiteral("日期"), T::Date, 0, 10}};
+    if (detail) {
+        d.columns << ReportColumn{QStringLiteral("PZH"), QStringLiteral("凭证编号"), T::Text, 20, 14};
+        d.frame.gridHint = QStringLiteral("双击 － 打开原始单据");
+    }
+    d.columns << ReportColumn{QStringLiteral("ZY"), QStringLiteral("摘要"), T::Text, 50, 30}
+              << ReportColumn{QStringLiteral("JFJE"), QStringLiteral("借方金额"), T::Decimal, 0, 12}
+              << ReportColumn{QStringLiteral("DFJE"), QStringLiteral("贷方金额"), T::Decimal, 0, 12}
+              << ReportColumn{QStringLiteral("FX"), QStringLiteral("方向"), T::Text, detail ? 6 : 10, 4}
+              << ReportColumn{QStringLiteral("YE"), QStringLiteral("余额"), T::Decimal, 0, 12};
+    if (detail) {
+        d.columns << ReportColumn{QStringLiteral("DJMC"), QStringLiteral("原始单据|类型"), T::Text, 20, 12}
+                  << ReportColumn{QStringLiteral("DJID"), QStringLiteral("原始单据|编号"), T::Text, 20, 14};
+        d.opens = RowOpens::Document;
+        d.openKindColumn = QStringLiteral("DJMC");
+        d.openNumberColumn = QStringLiteral("DJID");
+    }
+    d.keyColumns = {QStringLiteral("XH")};
+    d.totals.enabled = false;
+    d.printVariables = {QStringLiteral("起始日期"), QStringLiteral("截止日期"), QStringLiteral("会计科目")};
+    d.runHook = [kind](const ReportEnv &env, const ReportRequest &request, ResultTable &table) {
+        const BalanceRange range{request.from, request.to};
+        if (!env.db || request.account.isEmpty() || !CheckBalanceRange(range))
+            return;
+        const std::optional<LedgerAccount> account = ReadLedgerAccount(*env.db, request.account);
+        if (!account)
+            return;
+        std::optional<AuxFilter> item;
+        if (!request.auxCode.isEmpty() && !AuxItemColumn(request.auxKind).isEmpty())
+            item = AuxFilter{AuxItemColumn(request.auxKind), request.auxCode};
+        const RowSet rows = LedgerRows(*env.db, kind, *account, range, item);
+        RowSet &out = table.rows();
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const int row = table.findOrAppend({r + 1});
+            for (const RowSetColumn &c : rows.columns())
+                if (out.hasColumn(c.name))
+                    out.setValue(row, c.name, rows.value(r, c.name));
+        }
+    };
+    return d;
+}
+
+ReportDefinition MakeBalanceTableReport()
+{
+    ReportDefinition d;
+    d.frame.formName = QStringLiteral("TFormZW_KMYEB");
+    d.frame.caption = QStringLiteral("科目余额表");
+    d.frame.menuItem = QStringLiteral("ZW_KMYEB");
+    d.frame.printCode = QStringLiteral("ZW201");
+    d.frame.dates = ReportDates::MonthStart;
+    d.frame.deptBox = false;
+    d.frame.gridPrintLabel = QStringLiteral("日期:");
+    d.frame.gridPrintFooter = QStringLiteral("打印日期：");
+    using T = ReportColumnType;
+    d.columns = {
+        {QStringLiteral("KMBM"), QStringLiteral("科目编码"), T::Text, 20, 10},
+        {QStringLiteral("KMMC"), QStringLiteral("科目名称"), T::Text, 50, 30},
+        {QStringLiteral("KMFX"), QStringLiteral("方向"), T::Text, 2, 4, false, true},
+        {QStringLiteral("KMCC"), QStringLiteral("级别"), T::Integer, 0, 4, false, true},
+    };
+    const QList<std::pair<QString, QString>> groups = {
+        {QStringLiteral("NCYE"), QStringLiteral("年初余额")}, {QStringLiteral("QCFS"), QStringLiteral("期初发生")},
+        {QStringLiteral("QCYE"), QStringLiteral("期初余额")}, {QStringLiteral("BQFS"), QStringLiteral("本期发生")},
+        {QStringLiteral("QMYE"), QStringLiteral("期末余额")}, {QStringLiteral("BNLJ"), QStringLiteral("本年累计")}};
+    for (const auto &[field, caption] : groups) {
+        d.columns << ReportColumn{field + QStringLiteral("_JF"), caption + QStringLiteral("|借方"), T::Decimal, 0, 12};
+        d.columns << ReportColumn{field + QStringLiteral("_DF"), caption + QStringLiteral("|贷方"), T::Decimal, 0, 12};
+    }
+    d.keyColumns = {QStringLiteral("KMBM")};
+    d.totals.enabled = false;
+    d.printVariables = {QStringLiteral("起始日期"), QStringLiteral("截止日期")};
+    d.runHook = [](const ReportEnv &env, const ReportRequest &request, ResultTable &table) {
+        const BalanceRange range{request.from, request.to};
+        if (!env.db || !CheckBalanceRange(range))
+            return;
+        const RowSet rows = BalanceTableRows(*env.db, range);
+        RowSet &out = table.rows();
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const int row = table.findOrAppend({rows.text(r, u"KMBM")});
+            for (const RowSetColumn &c : rows.columns())
+                if (out.hasColumn(c.name))
+                    out.setValue(row, c.name, rows.value(r, c.name));
+        }
+    };
+    return d;
+}
+
 } // namespace
+
+const ReportDefinition &GeneralLedgerReport()
+{
+    static const ReportDefinition definition = MakeLedgerReport(LedgerKind::General);
+    return definition;
+}
+
+const ReportDefinition &DetailLedgerReport()
+{
+    static const ReportDefinition definition = MakeLedgerReport(LedgerKind::Detail);
+    return definition;
+}
+
+const ReportDefinition &BalanceTableReport()
+{
+    static const ReportDefinition definition = MakeBalanceTableReport();
+    return definition;
+}
 
 const ReportDefinition &ProfitStatementReport()
 {

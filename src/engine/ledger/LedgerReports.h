@@ -10,5 +10,12 @@ const ReportDefinition &TrialBalanceReport();
 // The profit statement "利润表" (TFormZW_LRB, ZW_LRB, print format ZW301): ProfitStatementRows of
 // the window's range over the definition GG_LRB.
 const ReportDefinition &ProfitStatementReport();
+// The general ledger "总账" (TFormZW_ZZ, ZW_ZZ, ZW101) and the detail ledger "明细账" (TFormZW_MXZ,
+// ZW_MXZ, ZW102): LedgerRows of the request's account and auxiliary item, in their own order
+// (the hidden key XH); the detail ledger's rows open their source document.
+const ReportDefinition &GeneralLedgerReport();
+const ReportDefinition &DetailLedgerReport();
+// The account balance table "科目余额表" (TFormZW_KMYEB, ZW_KMYEB, ZW201): BalanceTableRows.
+const ReportDefinition &BalanceTableReport();
 
 } // namespace meddesk

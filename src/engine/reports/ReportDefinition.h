@@ -86,6 +86,7 @@ struct FrameConfig {
     bool timedPrintDates = false;
     // CheckBox1 "仅汇总已过结算期单据": shown under the first two groupings only, unticked under the others.
     bool overdueBox = false;
+    QString gridPrintFooter = QStringLiteral("制表日期：");   // the grid print's footer before the working date
 };
 
 enum class ReportColumnType { Text, Decimal, Integer, Date, DateTime };

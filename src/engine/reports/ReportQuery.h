@@ -57,6 +57,12 @@ struct ReportRequest {
     QString auditor;
     QString kind;                              // the kind box's caption; empty or "全部": every source
     bool overdueOnly = false;                  // the overdue box: documents past their deadline
+    // The account tree of the ledgers: the selected account's code and the chosen auxiliary item
+    // (its kind "DW", "BM" or "YG", code and name); empty when none.
+    QString account;
+    QString auxKind;
+    QString auxCode;
+    QString auxName;
 };
 // The distinct non-empty batches of a device's sales lines, audited or not, any date.
 QStringList SoldBatches(Connection &db, const QString &goods);

@@ -505,6 +505,7 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
     if (RadioGroup1)
         layout->addWidget(RadioGroup1);
     layout->addWidget(results, 1);
+    m_results = results;
 
     if (m_goodsGrid) {
         openGoodsList();
@@ -638,7 +639,18 @@ ReportRequest ReportWindow::request() const
     }
     r.conditionItems = m_conditionItems;
     r.conditionRows = m_conditionRows;
+    addOwnRequest(r);
     return r;
+}
+
+void ReportWindow::addSidePanel(QWidget *panel)
+{
+    auto *splitter = new QSplitter(this);
+    layout()->replaceWidget(m_results, splitter);
+    splitter->addWidget(panel);
+    splitter->addWidget(m_results);
+    splitter->setStretchFactor(1, 3);
+    m_results = splitter;
 }
 
 void ReportWindow::showCaptions()
@@ -703,6 +715,8 @@ void ReportWindow::run()
     }
     if (!m_db)
         throw ServiceError(QStringLiteral("没有打开的帐套！"));
+    if (!mayRun(r))
+        return;
     if (m_def.directList) {
         const ReportStatement statement = ListStatement(m_def, m_env, r);
         QStringList allowed;
@@ -730,6 +744,7 @@ void ReportWindow::run()
     }
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));
+    afterRun();
 }
 
 void ReportWindow::openGoodsList()
@@ -949,7 +964,7 @@ void ReportWindow::tbPrintClick()
             PrintTableSpec spec;
             spec.title = reportTitle();
             spec.pageHeader = m_def.frame.gridPrintLabel + m_fromText + QStringLiteral("至") + m_toText;
-            spec.pageFooter = QStringLiteral("制表日期：") + DateText(m_env.workingDate);
+            spec.pageFooter = m_def.frame.gridPrintFooter + DateText(m_env.workingDate);
             spec.titleAlign = 0;
             const RowSet rows = GridRows(*m_grid, &spec.columns);
             PrintData data;

@@ -15,6 +15,8 @@
 #include "ui/ledger/ZW_JzpzForm.h"
 #include "ui/ledger/ZW_MakeJzpzForm.h"
 #include "ui/ledger/ZL_KMForm.h"
+#include "ui/ledger/ZW_KMYEBForm.h"
+#include "ui/ledger/ZW_ZZForm.h"
 #include "ui/shell/ModuleRegistry.h"
 
 #include <QApplication>
@@ -62,6 +64,10 @@ void RegisterLedgerModules()
             ShowMdiWindow(MdiSlotOf<ReportWindow>(report->frame.formName), [report] { return new ReportWindow(*report); });
             return 0;
         });
+    // The two ledgers and the balance table, with the account tree of their own.
+    RegisterModuleWindow<TFormZW_ZZ>(QStringLiteral("ZW_ZZ"));
+    RegisterModuleWindow<TFormZW_MXZ>(QStringLiteral("ZW_MXZ"));
+    RegisterModuleWindow<TFormZW_KMYEB>(QStringLiteral("ZW_KMYEB"));
 }
 
 } // namespace meddesk
