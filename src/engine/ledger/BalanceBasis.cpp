@@ -68,6 +68,11 @@ QString BalanceDirectionText(const QString &direction, const Decimal &balance)
     return balance.isZero() ? QStringLiteral("平") : direction;
 }
 
+Decimal StoredSum(const RowSet &rows, int row, QStringView column)
+{
+    return rows.decimal(row, column).rounded(4);
+}
+
 Movement AccountMovement(Connection &db, const QString &code, int level, const BalanceRange &range, MovementSpan span,
                          const std::optional<AuxFilter> &item, bool withoutTransfers, bool deepByCode)
 {
@@ -87,7 +92,7 @@ Movement AccountMovement(Connection &db, const QString &code, int level, const B
     if (withoutTransfers)
         sql += QStringLiteral(" and coalesce(Z.DJLX, '') <> 'JZ'");
     const RowSet rs = db.select(sql, params);
-    return rs.isEmpty() ? Movement{} : Movement{rs.decimal(0, u"JF"), rs.decimal(0, u"DF")};
+    return rs.isEmpty() ? Movement{} : Movement{StoredSum(rs, 0, u"JF"), StoredSum(rs, 0, u"DF")};
 }
 
 RowSet PathMovements(Connection &db, const BalanceRange &range, MovementSpan span, bool withoutTransfers)
@@ -99,7 +104,12 @@ RowSet PathMovements(Connection &db, const BalanceRange &range, MovementSpan spa
     if (withoutTransfers)
         sql += QStringLiteral(" and coalesce(Z.DJLX, '') <> 'JZ'");
     sql += QStringLiteral(" group by M.KM1BM, M.KM2BM, M.KM3BM order by M.KM1BM, M.KM2BM, M.KM3BM");
-    return db.select(sql, params);
+    RowSet rows = db.select(sql, params);
+    for (int r = 0; r < rows.rowCount(); ++r)
+        for (const char16_t *c : {u"JF", u"DF"})
+            if (!rows.value(r, c).isNull())
+                rows.setValue(r, c, QVariant::fromValue(StoredSum(rows, r, c)));
+    return rows;
 }
 
 OpeningFigures DirectOpeningFigures(Connection &db, int year, const QString &kmbm)
@@ -111,7 +121,7 @@ OpeningFigures DirectOpeningFigures(Connection &db, int year, const QString &kmb
         {dayStart(QDate(year, 1, 1)), dayStart(QDate(year + 1, 1, 1)), kmbm});
     if (rs.isEmpty())
         return {};
-    return {rs.decimal(0, u"NC_JF"), rs.decimal(0, u"NC_DF"), rs.decimal(0, u"LJ_JF"), rs.decimal(0, u"LJ_DF")};
+    return {StoredSum(rs, 0, u"NC_JF"), StoredSum(rs, 0, u"NC_DF"), StoredSum(rs, 0, u"LJ_JF"), StoredSum(rs, 0, u"LJ_DF")};
 }
 
 RowSet TrialBalanceRows(Connection &db, const BalanceRange &range)
@@ -156,7 +166,7 @@ RowSet TrialBalanceRows(Connection &db, const BalanceRange &range)
         sql += QStringLiteral(" group by B.BM order by B.BM");
         const RowSet rs = db.select(sql, params);
         for (int i = 0; i < rs.rowCount(); ++i)
-            apply(rowOf(rs.text(i, u"BM"), rs.text(i, u"MC"), rs.text(i, u"FX")), rs.decimal(i, u"JF"), rs.decimal(i, u"DF"));
+            apply(rowOf(rs.text(i, u"BM"), rs.text(i, u"MC"), rs.text(i, u"FX")), StoredSum(rs, i, u"JF"), StoredSum(rs, i, u"DF"));
     };
     byAccount(MovementSpan::BeforePeriod, [&](int r, const Decimal &jf, const Decimal &df) {
         if (out.text(r, u"FX") == u"借")

@@ -2,6 +2,7 @@
 
 #include "base/MessageRoutines.h"
 #include "context/Rights.h"
+#include "ledger/BalanceBasis.h"
 #include "ledger/Vouchers.h"
 #include "services/FailureReason.h"
 #include "services/ListRoutines.h"
@@ -35,8 +36,8 @@ QList<VoucherLine> TypeLines(Connection &db, const QString &type, bool creditSid
                            "group by M.KM1BM, M.KM2BM, M.KM3BM, M.KMBM, M.KMQC order by M.KM2BM, M.KM3BM, M.KMBM"),
             {from, to, accounts.text(a, u"BM")});
         for (int g = 0; g < groups.rowCount(); ++g) {
-            const Decimal jf = groups.decimal(g, u"JF");
-            const Decimal df = groups.decimal(g, u"DF");
+            const Decimal jf = StoredSum(groups, g, u"JF");
+            const Decimal df = StoredSum(groups, g, u"DF");
             const Decimal net = creditSide ? df - jf : jf - df;
             if (net.isZero())
                 continue;
