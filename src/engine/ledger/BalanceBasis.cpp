@@ -1,4 +1,5 @@
 #include "ledger/BalanceBasis.h"
+#include "ledger/StatementFormulas.h"
 
 #include "base/MessageRoutines.h"
 #include "services/OpeningBalances.h"
@@ -294,7 +295,8 @@ QList<int> BalanceTableShown(const RowSet &rows, int maxLevel, const QString &no
 
 RowSet ProfitStatementRows(Connection &db, const BalanceRange &range)
 {
-    RowSet out = db.select(QStringLiteral("select ID, XM, HC, KMBM, YSF from GG_LRB order by ID"));
+    RowSet out = LoadStatementDefinition(db, StatementKind::Profit);
+    EmptyZeroTexts(out);
     const int bq = out.addColumn(QStringLiteral("BQ"), FieldType::Number);
     const int lj = out.addColumn(QStringLiteral("LJ"), FieldType::Number);
     const RowSet accounts =
