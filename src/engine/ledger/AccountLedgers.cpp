@@ -86,15 +86,17 @@ RowSet LedgerRows(Connection &db, LedgerKind kind, const LedgerAccount &account,
         }
     }
     const QString level = LevelColumn(account.level);
-    const QString where = QStringLiteral("where M.%1 = ? and Z.SH = 'T' and Z.RQ >= ? and Z.RQ < ?").arg(level) + itemTest;
+    // The account's lines by its index first (see AccountMovement).
+    const QString where =
+        QStringLiteral("where Z.ID = M.ID and M.%1 = ? and Z.SH = 'T' and Z.RQ >= ? and Z.RQ < ?").arg(level) + itemTest;
     const RowSet period =
         kind == LedgerKind::General
             ? db.select(QStringLiteral("select Z.RQ, sum(M.JFJE) as JFJE, sum(M.DFJE) as DFJE from JZPZ_MX M "
-                                       "join JZPZ_ZB Z on Z.ID = M.ID %1 group by Z.RQ order by Z.RQ")
+                                       "cross join JZPZ_ZB Z %1 group by Z.RQ order by Z.RQ")
                             .arg(where),
                         params)
             : db.select(QStringLiteral("select Z.RQ, Z.ID as PZH, M.ZY, M.JFJE, M.DFJE, Z.DJMC, Z.DJID from JZPZ_MX M "
-                                       "join JZPZ_ZB Z on Z.ID = M.ID %1 order by Z.RQ, Z.ID, M.XH")
+                                       "cross join JZPZ_ZB Z %1 order by Z.RQ, Z.ID, M.XH")
                             .arg(where),
                         params);
     Decimal periodDebit;

@@ -78,8 +78,10 @@ Movement AccountMovement(Connection &db, const QString &code, int level, const B
                          const std::optional<AuxFilter> &item, bool withoutTransfers, bool deepByCode)
 {
     QVariantList params{code};
-    QString sql = QStringLiteral("select sum(M.JFJE) as JF, sum(M.DFJE) as DF from JZPZ_MX M join JZPZ_ZB Z on Z.ID = M.ID "
-                                 "where M.%1 = ? and Z.SH = 'T' and ")
+    // "cross join" keeps the file kind walking the account's lines by its index instead of every
+    // voucher of the range; the server kind plans it as the inner join it is.
+    QString sql = QStringLiteral("select sum(M.JFJE) as JF, sum(M.DFJE) as DF from JZPZ_MX M cross join JZPZ_ZB Z "
+                                 "where Z.ID = M.ID and M.%1 = ? and Z.SH = 'T' and ")
                       .arg(deepByCode && level > 2 ? QStringLiteral("KMBM") : LevelColumn(level));
     sql += spanTest(range, span, params);
     if (item && !item->code.isEmpty()) {
