@@ -2,6 +2,7 @@
 
 #include "ledger/AccountLedgers.h"
 #include "ledger/BalanceBasis.h"
+#include "ledger/StatementFormulas.h"
 #include "ledger/Vouchers.h"
 #include "reports/ReportQuery.h"
 #include "reports/ResultTable.h"
@@ -187,7 +188,54 @@ ReportDefinition MakeBalanceTableReport()
     return d;
 }
 
+ReportDefinition MakeBalanceSheetReport()
+{
+    ReportDefinition d;
+    d.frame.formName = QStringLiteral("TFormZW_ZCFZB");
+    d.frame.caption = QStringLiteral("资产负债表");
+    d.frame.menuItem = QStringLiteral("ZW_ZCFZB");
+    d.frame.printCode = QStringLiteral("ZW302");
+    d.frame.dates = ReportDates::OneDate;
+    d.frame.periodBox = false;
+    d.frame.deptBox = false;
+    d.frame.userLayout = true;
+    d.frame.columnSettings = true;
+    d.frame.gridPrintLabel = QStringLiteral("截止日期：");
+    using T = ReportColumnType;
+    d.columns = {{QStringLiteral("ID"), QStringLiteral("序号"), T::Integer, 0, 4, false, true}};
+    for (const auto &[side, caption] : {std::pair{u'1', QStringLiteral("资产")}, std::pair{u'2', QStringLiteral("负债及所有者权益")}}) {
+        d.columns << ReportColumn{QStringLiteral("KMMC") + side, caption, T::Text, 50, 24}
+                  << ReportColumn{QStringLiteral("HC") + side, QStringLiteral("行次"), T::Integer, 0, 4}
+                  << ReportColumn{QStringLiteral("NC") + side, QStringLiteral("年初数"), T::Decimal, 0, 12}
+                  << ReportColumn{QStringLiteral("JF") + side, QStringLiteral("借方发生额"), T::Decimal, 0, 12, false, true}
+                  << ReportColumn{QStringLiteral("DF") + side, QStringLiteral("贷方发生额"), T::Decimal, 0, 12, false, true}
+                  << ReportColumn{QStringLiteral("YE") + side, QStringLiteral("期末数"), T::Decimal, 0, 12};
+    }
+    d.keyColumns = {QStringLiteral("ID")};
+    d.totals.enabled = false;
+    d.printVariables = {QStringLiteral("截止日期"), QStringLiteral("编制单位")};
+    d.runHook = [](const ReportEnv &env, const ReportRequest &request, ResultTable &table) {
+        if (!env.db)
+            return;
+        const RowSet rows = BalanceSheetRows(*env.db, request.to);
+        RowSet &out = table.rows();
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const int row = table.findOrAppend({rows.value(r, u"ID")});
+            for (const RowSetColumn &c : rows.columns())
+                if (out.hasColumn(c.name) && c.name != u"ID")
+                    out.setValue(row, c.name, rows.value(r, c.name));
+        }
+    };
+    return d;
+}
+
 } // namespace
+
+const ReportDefinition &BalanceSheetReport()
+{
+    static const ReportDefinition definition = MakeBalanceSheetReport();
+    return definition;
+}
 
 const ReportDefinition &GeneralLedgerReport()
 {

@@ -17,5 +17,8 @@ const ReportDefinition &GeneralLedgerReport();
 const ReportDefinition &DetailLedgerReport();
 // The account balance table "科目余额表" (TFormZW_KMYEB, ZW_KMYEB, ZW201): BalanceTableRows.
 const ReportDefinition &BalanceTableReport();
+// The balance sheet "资产负债表" (TFormZW_ZCFZB, ZW_ZCFZB, ZW302) as of one date: BalanceSheetRows
+// over the definition GG_ZCFZB.
+const ReportDefinition &BalanceSheetReport();
 
 } // namespace meddesk

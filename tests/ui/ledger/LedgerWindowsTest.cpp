@@ -18,6 +18,8 @@
 #include "ui/kit/SaveAsExcel.h"
 #include "ui/ledger/LedgerModules.h"
 #include "ui/ledger/ZW_KMYEBForm.h"
+#include "ui/ledger/ZW_LRBForm.h"
+#include "ui/ledger/ZW_LRB_DYForm.h"
 #include "ui/ledger/ZW_ZZForm.h"
 #include "ui/shell/ModuleRegistry.h"
 
@@ -243,6 +245,75 @@ private slots:
         QCOMPARE(Column(*w.model(), "KMBM"), (QStringList{"1002", "100201"}));
         ClickNode(w.accountTree(), QStringLiteral("2.负债类科目"));
         QVERIFY(Column(*w.model(), "KMBM").isEmpty());
+    }
+
+    void definitionDialogRefusesInsertAndDeleteAndSavesAnEdit()
+    {
+        Connection &db = m_set->db();
+        Said said;
+        {
+            TFormZW_LRB_DY dlg(nullptr, &db);
+            dlg.show();
+            QCOMPARE(dlg.model()->rowCount(), 16);
+            dlg.grid()->setFocus();
+            dlg.grid()->setCurrentIndex(dlg.model()->index(15, 1));
+            for (const auto &[key, modifiers] : {std::pair{Qt::Key_Insert, Qt::NoModifier}, std::pair{Qt::Key_Delete, Qt::ControlModifier},
+                                                 std::pair{Qt::Key_Down, Qt::NoModifier}})
+                QTest::keyClick(dlg.grid(), key, modifiers);
+            QCOMPARE(dlg.model()->rowCount(), 16);
+            // The ellipsis replaces the account; Esc drops it unsaved.
+            Pickers().account = [](const QString &, const QString &, AccountChoice &out) {
+                out.code = QStringLiteral("5102");
+                return true;
+            };
+            emit dlg.grid()->editButtonClicked(0, dlg.model()->columnOf(QStringLiteral("KMBM")));
+            Pickers().account = {};
+            QCOMPARE(dlg.model()->rowSet().text(0, u"KMBM"), QStringLiteral("5102"));
+            QTest::keyClick(&dlg, Qt::Key_Escape);
+            QVERIFY(!dlg.isVisible());
+        }
+        QCOMPARE(db.scalar(QStringLiteral("select KMBM from GG_LRB where ID = 1")).toString(), QStringLiteral("5101"));
+        QVERIFY2(said.texts.isEmpty(), qPrintable(said.texts.join(u'|')));
+        {
+            TFormZW_LRB_DY dlg(nullptr, &db);
+            dlg.show();
+            dlg.model()->setData(dlg.model()->index(4, dlg.model()->columnOf(QStringLiteral("XM"))), QStringLiteral("二、销售利润"),
+                                 Qt::EditRole);
+            Click(dlg, "tbSave");
+        }
+        QCOMPARE(said.texts, QStringList{"保存成功！"});
+        QCOMPARE(db.scalar(QStringLiteral("select XM from GG_LRB where ID = 5")).toString(), QStringLiteral("二、销售利润"));
+
+        // A formula that is no sum of lines is refused by its line, and nothing is written.
+        said.clear();
+        {
+            TFormZW_ZCFZB_DY dlg(nullptr, &db);
+            dlg.show();
+            dlg.model()->setData(dlg.model()->index(21, dlg.model()->columnOf(QStringLiteral("GS1"))), QStringLiteral("H24-25x"),
+                                 Qt::EditRole);
+            Click(dlg, "tbSave");
+        }
+        QCOMPARE(said.texts.size(), 1);
+        QVERIFY2(said.texts.value(0).contains(QStringLiteral("H24-25x")), qPrintable(said.texts.join(u'|')));
+        QCOMPARE(db.scalar(QStringLiteral("select GS1 from GG_ZCFZB where ID = 22")).toString(), QStringLiteral("H24-H25"));
+    }
+
+    void balanceSheetRunsAsOfOneDate()
+    {
+        TFormZW_ZCFZB w(&m_set->db());
+        w.show();
+        for (const char *name : {"tbDefine", "tbSZBL", "tbPrintFormat"})
+            QVERIFY2(w.findChild<QToolButton *>(QString::fromLatin1(name)), name);
+        QVERIFY(!w.findChild<QDateEdit *>(QStringLiteral("DateTimePicker2")));
+        w.findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2026, 3, 31));
+        Click(w, "tbHZ");
+        QCOMPARE(w.model()->rowCount(), 36);
+        // 货币资金 gathers the bank's second-level line; headings show no line number.
+        QCOMPARE(Column(*w.model(), "YE1").value(1), QStringLiteral("30.00"));
+        QCOMPARE(Column(*w.model(), "HC1").value(0), QString());
+        QCOMPARE(Column(*w.model(), "YE1").value(15), QStringLiteral("30.00"));
+        TFormZW_LRB profit(&m_set->db());
+        QVERIFY(profit.findChild<QToolButton *>(QStringLiteral("tbDefine")));
     }
 };
 
