@@ -6,6 +6,9 @@
 #include "ledger/Vouchers.h"
 #include "reports/ReportQuery.h"
 #include "reports/ResultTable.h"
+#include "sql/Connection.h"
+
+#include <QDateTime>
 
 namespace meddesk {
 
@@ -229,7 +232,73 @@ ReportDefinition MakeBalanceSheetReport()
     return d;
 }
 
+ReportDefinition MakeVoucherQueryReport()
+{
+    ReportDefinition d;
+    d.frame.formName = QStringLiteral("TFormZW_JzpzQuery");
+    d.frame.caption = QStringLiteral("凭证查询");
+    d.frame.menuItem = QStringLiteral("ZW_PZCX");
+    d.frame.dates = ReportDates::WorkingDay;
+    d.frame.deptBox = false;
+    d.frame.gridHint = QStringLiteral("双击 － 打开原始单据");
+    using T = ReportColumnType;
+    d.columns = {
+        {QStringLiteral("ID"), QStringLiteral("凭证编号"), T::Text, 20, 16},
+        {QStringLiteral("RQ"), QStringLiteral("编制日期"), T::Date, 0, 10},
+        {QStringLiteral("PZZ"), QStringLiteral("凭证字"), T::Text, 10, 6},
+        {QStringLiteral("FJS"), QStringLiteral("附件数量"), T::Integer, 0, 6},
+        {QStringLiteral("ZDR"), QStringLiteral("制单人"), T::Text, 20, 8},
+        {QStringLiteral("SHR"), QStringLiteral("审核人"), T::Text, 20, 8},
+        {QStringLiteral("DJMC"), QStringLiteral("原始单据|类型"), T::Text, 20, 12},
+        {QStringLiteral("DJID"), QStringLiteral("原始单据|编号"), T::Text, 20, 14},
+        {QStringLiteral("SH"), QStringLiteral("审核"), T::Text, 1, 4},
+    };
+    d.keyColumns = {QStringLiteral("ID")};
+    d.totals.enabled = false;
+    d.directList = true;
+    d.listKey = QStringLiteral("ID");
+    d.listOrder = {QStringLiteral("RQ"), QStringLiteral("ID")};
+    d.opens = RowOpens::Document;
+    d.openKindColumn = QStringLiteral("DJMC");
+    d.openNumberColumn = QStringLiteral("DJID");
+    d.printVariables.clear();
+    d.statementHook = [](const ReportEnv &, const ReportRequest &request) {
+        ReportStatement s;
+        // The whole of the to date.
+        s.sql = QStringLiteral("select ID, RQ, PZZ, FJS, ZDR, SHR, DJMC, DJID, SH from JZPZ_ZB where RQ >= ? and RQ < ?");
+        s.params = {QDateTime(request.from, QTime(0, 0)), QDateTime(request.to.addDays(1), QTime(0, 0))};
+        if (!request.voucherWord.trimmed().isEmpty()) {
+            s.sql += QStringLiteral(" and PZZ = ?");
+            s.params << request.voucherWord.trimmed();
+        }
+        if (request.auditState == 1)
+            s.sql += QStringLiteral(" and SH = 'T'");
+        else if (request.auditState == 2)
+            s.sql += QStringLiteral(" and SH = 'F'");
+        s.defaultOrder = {QStringLiteral("RQ"), QStringLiteral("ID")};
+        return s;
+    };
+    return d;
+}
+
 } // namespace
+
+VoucherPrint ReadVoucherForPrint(Connection &db, const QString &id)
+{
+    VoucherPrint out;
+    out.header = db.select(QStringLiteral("select * from JZPZ_ZB where ID = ?"), {id});
+    out.lines = db.select(QStringLiteral("select * from JZPZ_MX where ID = ? order by XH"), {id});
+    for (int r = 0; r < out.lines.rowCount(); ++r)
+        out.total += out.lines.decimal(r, u"JFJE");
+    VoucherPrintRows(out.header, out.lines);
+    return out;
+}
+
+const ReportDefinition &VoucherQueryReport()
+{
+    static const ReportDefinition definition = MakeVoucherQueryReport();
+    return definition;
+}
 
 const ReportDefinition &BalanceSheetReport()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Decimal.h"
+#include "base/RowSet.h"
 #include "reports/ReportDefinition.h"
 
 namespace meddesk {
@@ -20,5 +22,17 @@ const ReportDefinition &BalanceTableReport();
 // The balance sheet "资产负债表" (TFormZW_ZCFZB, ZW_ZCFZB, ZW302) as of one date: BalanceSheetRows
 // over the definition GG_ZCFZB.
 const ReportDefinition &BalanceSheetReport();
+// The voucher query "凭证查询" (TFormZW_JzpzQuery, ZW_PZCX): the vouchers of the range, of one
+// word and audit state when chosen, by RQ and ID, fetched page by page; a row opens its source.
+const ReportDefinition &VoucherQueryReport();
+
+// One voucher as its print reads it: the header and its lines by XH (through VoucherPrintRows)
+// and the total of the debits.
+struct VoucherPrint {
+    RowSet header;
+    RowSet lines;
+    Decimal total;
+};
+VoucherPrint ReadVoucherForPrint(Connection &db, const QString &id);
 
 } // namespace meddesk

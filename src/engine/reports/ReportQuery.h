@@ -63,6 +63,9 @@ struct ReportRequest {
     QString auxKind;
     QString auxCode;
     QString auxName;
+    // The voucher query: the voucher word (empty: any) and the audit state (0 全部, 1 已审核, 2 未审核).
+    QString voucherWord;
+    int auditState = 0;
 };
 // The distinct non-empty batches of a device's sales lines, audited or not, any date.
 QStringList SoldBatches(Connection &db, const QString &goods);

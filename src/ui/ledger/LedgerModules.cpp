@@ -13,6 +13,7 @@
 #include "ui/ledger/QC_WLDForm.h"
 #include "ui/ledger/ZW_JZForm.h"
 #include "ui/ledger/ZW_JzpzForm.h"
+#include "ui/ledger/ZW_JzpzQueryForm.h"
 #include "ui/ledger/ZW_MakeJzpzForm.h"
 #include "ui/ledger/ZL_KMForm.h"
 #include "ui/ledger/ZW_KMYEBForm.h"
@@ -72,6 +73,7 @@ void RegisterLedgerModules()
     // The two statements with their definition dialogs.
     RegisterModuleWindow<TFormZW_LRB>(QStringLiteral("ZW_LRB"));
     RegisterModuleWindow<TFormZW_ZCFZB>(QStringLiteral("ZW_ZCFZB"));
+    RegisterModuleWindow<TFormZW_JzpzQuery>(QStringLiteral("ZW_PZCX"));
 }
 
 } // namespace meddesk

@@ -17,6 +17,7 @@
 #include "ui/kit/PrintRenderer.h"
 #include "ui/kit/SaveAsExcel.h"
 #include "ui/ledger/LedgerModules.h"
+#include "ui/ledger/ZW_JzpzQueryForm.h"
 #include "ui/ledger/ZW_KMYEBForm.h"
 #include "ui/ledger/ZW_LRBForm.h"
 #include "ui/ledger/ZW_LRB_DYForm.h"
@@ -314,6 +315,70 @@ private slots:
         QCOMPARE(Column(*w.model(), "YE1").value(15), QStringLiteral("30.00"));
         TFormZW_LRB profit(&m_set->db());
         QVERIFY(profit.findChild<QToolButton *>(QStringLiteral("tbDefine")));
+    }
+
+    void voucherQueryListsAndPrintsVoucherByVoucher()
+    {
+        Connection &db = m_set->db();
+        Voucher(db, "V4", QDate(2026, 3, 20), "1002", "", 5, "");
+        db.execute(QStringLiteral("update JZPZ_ZB set SH = 'F', PZZ = '转' where ID = 'V4'"));
+        TFormZW_JzpzQuery w(&db);
+        w.show();
+        QAbstractItemModelTester tester(w.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        w.findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2026, 3, 1));
+        Click(w, "tbHZ");
+        QCOMPARE(Column(*w.model(), "ID"), (QStringList{"V1", "V2", "V3", "V4"}));
+        Click(w, "RadioButton3");
+        Click(w, "tbHZ");
+        QCOMPARE(Column(*w.model(), "ID"), QStringList{"V4"});
+        Click(w, "RadioButton1");
+        w.findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(QStringLiteral("收"));
+        Click(w, "tbHZ");
+        QCOMPARE(w.model()->rowCount(), 0);
+        w.findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentText(QString());
+        Click(w, "tbHZ");
+        QCOMPARE(w.model()->rowCount(), 4);
+
+        QVERIFY2(!w.voucherFormat().file.isEmpty(), "no JZPZ voucher format");
+        QStringList printed;
+        QStringList totals;
+        const TFormZW_JzpzQuery::VoucherPrintCall previous = TFormZW_JzpzQuery::setVoucherPrint(
+            [&](QWidget *, Connection &, const ResolvedPrintFormat &, const RowSet &header, const RowSet &, const Decimal &total,
+                const PrintContext &) {
+                printed << header.text(0, u"ID");
+                totals << total.toString();
+                return true;
+            });
+        Said said;
+        {
+            ScriptedPrompts answers({IdYes, IdNo});
+            w.grid()->setCurrentIndex(w.model()->index(0, 0));
+            Click(w, "tbPrint");
+            QCOMPARE(answers.asked.size(), 2);
+            QCOMPARE(answers.asked.value(0).text, QStringLiteral("继续打印下一张凭证吗?"));
+        }
+        QCOMPARE(printed, (QStringList{"V1", "V2"}));
+        QCOMPARE(totals, (QStringList{"100", "50"}));
+        QCOMPARE(w.grid()->currentIndex().row(), 1);
+        QVERIFY(said.texts.isEmpty());
+        {
+            ScriptedPrompts answers({IdYes});
+            w.grid()->setCurrentIndex(w.model()->index(2, 0));
+            Click(w, "tbPrint");
+        }
+        QCOMPARE(printed, (QStringList{"V1", "V2", "V3", "V4"}));
+        QCOMPARE(said.texts, QStringList{"打印完成！"});
+        TFormZW_JzpzQuery::setVoucherPrint(previous);
+
+        // The ellipsis of the ID column opens the voucher.
+        QStringList opened;
+        const DocumentWindowOpener opener = DocumentWindowFor(QStringLiteral("TFormZW_Jzpz"));
+        RegisterDocumentWindow(QStringLiteral("TFormZW_Jzpz"), [&opened](const QString &number) { opened << number; });
+        emit w.grid()->editButtonClicked(3, w.model()->columnOf(QStringLiteral("ID")));
+        RegisterDocumentWindow(QStringLiteral("TFormZW_Jzpz"), opener);
+        QCOMPARE(opened, QStringList{"V4"});
+        db.execute(QStringLiteral("delete from JZPZ_MX where ID = 'V4'"));
+        db.execute(QStringLiteral("delete from JZPZ_ZB where ID = 'V4'"));
     }
 };
 
