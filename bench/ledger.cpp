@@ -1,8 +1,8 @@
 // The ledgers and statements on an account set holding a year of 1,000,000 audited voucher lines
 // over 500 accounts: a month's trial balance and balance table, the detail ledger of an account
-// with 20,000 lines, the profit statement and the balance sheet, and the period-end transfer of a
-// month. The file kind always runs; the server kind runs when MEDDESK_TEST_PG ("host:port") names
-// a PostgreSQL server.
+// with 20,000 lines, the profit statement, the balance sheet, the voucher query's first page of a
+// month and the period-end transfer of a month. The file kind always runs; the server kind runs
+// when MEDDESK_TEST_PG ("host:port") names a PostgreSQL server.
 //
 //   build/bench/bench_ledger [--benchmark_filter=...]
 #include "BenchKinds.h"
@@ -13,8 +13,10 @@
 #include "context/LoginContext.h"
 #include "ledger/AccountLedgers.h"
 #include "ledger/BalanceBasis.h"
+#include "ledger/LedgerReports.h"
 #include "ledger/PeriodTransfer.h"
 #include "ledger/StatementFormulas.h"
+#include "reports/ReportQuery.h"
 #include "sql/Catalogue.h"
 
 #include <benchmark/benchmark.h>
@@ -108,6 +110,27 @@ void BalanceSheet(benchmark::State &state, size_t k)
         benchmark::DoNotOptimize(BalanceSheetRows(db, QDate(2026, 3, 31)).rowCount());
 }
 
+// The voucher query's first page of a month: the count and the first 100 vouchers by date.
+void VoucherQueryFirstPage(benchmark::State &state, size_t k)
+{
+    Connection &db = Prepared(k);
+    ReportEnv env;
+    env.db = &db;
+    ReportRequest request;
+    request.from = kMarch.from;
+    request.to = kMarch.to;
+    const ReportDefinition &def = VoucherQueryReport();
+    QStringList columns;
+    for (const ReportColumn &c : def.columns)
+        columns << c.field;
+    for (auto _ : state) {
+        const ReportStatement statement = ListStatement(def, env, request);
+        benchmark::DoNotOptimize(CountStatementRows(db, statement));
+        if (FetchStatementRows(db, statement, columns, QString(), false, def.listKey, 0, 100).rowCount() != 100)
+            state.SkipWithError("the page is short");
+    }
+}
+
 void MonthTransfer(benchmark::State &state, size_t k)
 {
     Connection &db = Prepared(k);
@@ -136,7 +159,8 @@ int main(int argc, char **argv)
         const std::pair<const char *, void (*)(benchmark::State &, size_t)> runs[] = {
             {"TrialBalanceMonth/", TrialBalance}, {"BalanceTableMonth/", BalanceTable},
             {"DetailLedger20000Lines/", DetailLedger}, {"ProfitStatementMonth/", ProfitStatement},
-            {"BalanceSheet/", BalanceSheet}, {"PeriodTransferMonth/", MonthTransfer}};
+            {"BalanceSheet/", BalanceSheet}, {"VoucherQueryFirstPage/", VoucherQueryFirstPage},
+            {"PeriodTransferMonth/", MonthTransfer}};
         for (const auto &[title, run] : runs)
             benchmark::RegisterBenchmark((title + name).c_str(), run, k)->Unit(benchmark::kMillisecond)->Iterations(3);
     }

@@ -14,6 +14,12 @@ namespace meddesk {
 
 namespace {
 
+// The year rule before a run, so that a refused range keeps the last result.
+bool WithinOneYear(const ReportRequest &request)
+{
+    return CheckBalanceRange(BalanceRange{request.from, request.to});
+}
+
 ReportDefinition MakeTrialBalanceReport()
 {
     ReportDefinition d;
@@ -39,6 +45,7 @@ ReportDefinition MakeTrialBalanceReport()
     // The run adds its own total row "99999" "合 计".
     d.totals.enabled = false;
     d.printVariables = {QStringLiteral("起始日期"), QStringLiteral("截止日期")};
+    d.runCheck = WithinOneYear;
     d.runHook = [](const ReportEnv &env, const ReportRequest &request, ResultTable &table) {
         const BalanceRange range{request.from, request.to};
         if (!env.db || !CheckBalanceRange(range))
@@ -75,6 +82,7 @@ ReportDefinition MakeProfitStatementReport()
     d.keyColumns = {QStringLiteral("ID")};
     d.totals.enabled = false;
     d.printVariables = {QStringLiteral("起始日期"), QStringLiteral("截止日期"), QStringLiteral("编制单位")};
+    d.runCheck = WithinOneYear;
     d.runHook = [](const ReportEnv &env, const ReportRequest &request, ResultTable &table) {
         const BalanceRange range{request.from, request.to};
         if (!env.db || !CheckBalanceRange(range))
@@ -175,6 +183,7 @@ ReportDefinition MakeBalanceTableReport()
     d.keyColumns = {QStringLiteral("KMBM")};
     d.totals.enabled = false;
     d.printVariables = {QStringLiteral("起始日期"), QStringLiteral("截止日期")};
+    d.runCheck = WithinOneYear;
     d.runHook = [](const ReportEnv &env, const ReportRequest &request, ResultTable &table) {
         const BalanceRange range{request.from, request.to};
         if (!env.db || !CheckBalanceRange(range))

@@ -264,6 +264,8 @@ struct ReportDefinition {
     QString resultOrder;
     // A list whose statement no declaration can say: made by the hook from the run's request.
     std::function<ReportStatement(const ReportEnv &env, const ReportRequest &request)> statementHook;
+    // A check before a run (it tells the user why); false leaves the last result on screen.
+    std::function<bool(const ReportRequest &request)> runCheck;
 
     const ReportColumn *column(QStringView field) const;
     bool deptBox() const { return frame.deptBox; }

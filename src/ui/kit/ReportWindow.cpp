@@ -715,7 +715,7 @@ void ReportWindow::run()
     }
     if (!m_db)
         throw ServiceError(QStringLiteral("没有打开的帐套！"));
-    if (!mayRun(r))
+    if ((m_def.runCheck && !m_def.runCheck(r)) || !mayRun(r))
         return;
     if (m_def.directList) {
         const ReportStatement statement = ListStatement(m_def, m_env, r);

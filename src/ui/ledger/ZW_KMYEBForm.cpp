@@ -44,11 +44,6 @@ TFormZW_KMYEB::TFormZW_KMYEB(Connection *db, QWidget *parent) : ReportWindow(Bal
             [this](QTreeWidgetItem *item) { LoadNavigatorChildren(env().db, item); });
 }
 
-bool TFormZW_KMYEB::mayRun(const ReportRequest &r)
-{
-    return CheckBalanceRange(BalanceRange{r.from, r.to});
-}
-
 void TFormZW_KMYEB::afterRun()
 {
     ComboBox1Change();

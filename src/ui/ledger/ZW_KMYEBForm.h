@@ -20,7 +20,6 @@ public:
     QTreeWidget *accountTree() const { return tv_km; }
 
 protected:
-    bool mayRun(const ReportRequest &r) override;
     void afterRun() override;
 
 private:

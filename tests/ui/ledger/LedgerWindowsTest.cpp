@@ -246,6 +246,14 @@ private slots:
         QCOMPARE(Column(*w.model(), "KMBM"), (QStringList{"1002", "100201"}));
         ClickNode(w.accountTree(), QStringLiteral("2.负债类科目"));
         QVERIFY(Column(*w.model(), "KMBM").isEmpty());
+
+        // A range across two years keeps the last result.
+        ClickNode(w.accountTree(), QStringLiteral("全部"));
+        Said said;
+        w.findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2025, 12, 25));
+        Click(w, "tbHZ");
+        QCOMPARE(said.texts, QStringList{kCrossYearText});
+        QCOMPARE(Column(*w.model(), "KMBM"), (QStringList{"1002", "100201", "1122"}));
     }
 
     void definitionDialogRefusesInsertAndDeleteAndSavesAnEdit()
