@@ -20,15 +20,38 @@ bool WithinOneYear(const ReportRequest &request)
     return CheckBalanceRange(BalanceRange{request.from, request.to});
 }
 
-ReportDefinition MakeTrialBalanceReport()
+// The frame of a bookkeeping report: no department box, the run checks the year rule.
+ReportDefinition BookkeepingReport(const char *formName, const QString &caption, const char *menuItem,
+                                   const char *printCode, ReportDates dates = ReportDates::MonthStart)
 {
     ReportDefinition d;
-    d.frame.formName = QStringLiteral("TFormZW_KMSSPHB");
-    d.frame.caption = QStringLiteral("科目试算平衡表");
-    d.frame.menuItem = QStringLiteral("ZW_KMSSPHB");
-    d.frame.printCode = QStringLiteral("ZW202");
-    d.frame.dates = ReportDates::MonthStart;
+    d.frame.formName = QString::fromLatin1(formName);
+    d.frame.caption = caption;
+    d.frame.menuItem = QString::fromLatin1(menuItem);
+    d.frame.printCode = QString::fromLatin1(printCode);
+    d.frame.dates = dates;
     d.frame.deptBox = false;
+    d.totals.enabled = false;
+    d.runCheck = WithinOneYear;
+    return d;
+}
+
+// The engine's rows into the result, each found by its key `keyColumn` (its place in order when
+// empty); columns the result lacks are passed over.
+void CopyResultRows(const RowSet &rows, ResultTable &table, QStringView keyColumn = {})
+{
+    RowSet &out = table.rows();
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const int row = table.findOrAppend({keyColumn.isEmpty() ? QVariant(r + 1) : rows.value(r, keyColumn)});
+        for (const RowSetColumn &c : rows.columns())
+            if (c.name != keyColumn && out.hasColumn(c.name))
+                out.setValue(row, c.name, rows.value(r, c.name));
+    }
+}
+
+ReportDefinition MakeTrialBalanceReport()
+{
+    ReportDefinition d = BookkeepingReport("TFormZW_KMSSPHB", QStringLiteral("科目试算平衡表"), "ZW_KMSSPHB", "ZW202");
     using T = ReportColumnType;
     d.columns = {
         {QStringLiteral("KMBM"), QStringLiteral("科目|编码"), T::Text, 20, 10},
@@ -41,36 +64,20 @@ ReportDefinition MakeTrialBalanceReport()
         {QStringLiteral("QMJFYE"), QStringLiteral("期末余额|借方"), T::Decimal, 0, 12},
         {QStringLiteral("QMDFYE"), QStringLiteral("期末余额|贷方"), T::Decimal, 0, 12},
     };
-    d.keyColumns = {QStringLiteral("KMBM")};
     // The run adds its own total row "99999" "合 计".
-    d.totals.enabled = false;
+    d.keyColumns = {QStringLiteral("KMBM")};
     d.printVariables = {QStringLiteral("起始日期"), QStringLiteral("截止日期")};
-    d.runCheck = WithinOneYear;
     d.runHook = [](const ReportEnv &env, const ReportRequest &request, ResultTable &table) {
         const BalanceRange range{request.from, request.to};
-        if (!env.db || !CheckBalanceRange(range))
-            return;
-        const RowSet rows = TrialBalanceRows(*env.db, range);
-        RowSet &out = table.rows();
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            const int row = table.findOrAppend({rows.text(r, u"KMBM")});
-            for (const RowSetColumn &c : rows.columns())
-                if (out.hasColumn(c.name))
-                    out.setValue(row, c.name, rows.value(r, c.name));
-        }
+        if (env.db && CheckBalanceRange(range))
+            CopyResultRows(TrialBalanceRows(*env.db, range), table, u"KMBM");
     };
     return d;
 }
 
 ReportDefinition MakeProfitStatementReport()
 {
-    ReportDefinition d;
-    d.frame.formName = QStringLiteral("TFormZW_LRB");
-    d.frame.caption = QStringLiteral("利润表");
-    d.frame.menuItem = QStringLiteral("ZW_LRB");
-    d.frame.printCode = QStringLiteral("ZW301");
-    d.frame.dates = ReportDates::MonthStart;
-    d.frame.deptBox = false;
+    ReportDefinition d = BookkeepingReport("TFormZW_LRB", QStringLiteral("利润表"), "ZW_LRB", "ZW301");
     using T = ReportColumnType;
     d.columns = {
         {QStringLiteral("ID"), QStringLiteral("序号"), T::Integer, 0, 4, false, true},
@@ -80,20 +87,11 @@ ReportDefinition MakeProfitStatementReport()
         {QStringLiteral("LJ"), QStringLiteral("本年累计数"), T::Decimal, 0, 14},
     };
     d.keyColumns = {QStringLiteral("ID")};
-    d.totals.enabled = false;
     d.printVariables = {QStringLiteral("起始日期"), QStringLiteral("截止日期"), QStringLiteral("编制单位")};
-    d.runCheck = WithinOneYear;
     d.runHook = [](const ReportEnv &env, const ReportRequest &request, ResultTable &table) {
         const BalanceRange range{request.from, request.to};
-        if (!env.db || !CheckBalanceRange(range))
-            return;
-        const RowSet rows = ProfitStatementRows(*env.db, range);
-        RowSet &out = table.rows();
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            const int row = table.findOrAppend({rows.value(r, u"ID")});
-            for (const char16_t *c : {u"XM", u"HC", u"BQ", u"LJ"})
-                out.setValue(row, c, rows.value(r, c));
-        }
+        if (env.db && CheckBalanceRange(range))
+            CopyResultRows(ProfitStatementRows(*env.db, range), table, u"ID");
     };
     return d;
 }
@@ -101,13 +99,10 @@ ReportDefinition MakeProfitStatementReport()
 ReportDefinition MakeLedgerReport(LedgerKind kind)
 {
     const bool detail = kind == LedgerKind::Detail;
-    ReportDefinition d;
-    d.frame.formName = detail ? QStringLiteral("TFormZW_MXZ") : QStringLiteral("TFormZW_ZZ");
-    d.frame.caption = detail ? QStringLiteral("明细账") : QStringLiteral("总账");
-    d.frame.menuItem = detail ? QStringLiteral("ZW_MXZ") : QStringLiteral("ZW_ZZ");
-    d.frame.printCode = detail ? QStringLiteral("ZW102") : QStringLiteral("ZW101");
-    d.frame.dates = ReportDates::MonthStart;
-    d.frame.deptBox = false;
+    ReportDefinition d = detail ? BookkeepingReport("TFormZW_MXZ", QStringLiteral("明细账"), "ZW_MXZ", "ZW102")
+                                : BookkeepingReport("TFormZW_ZZ", QStringLiteral("总账"), "ZW_ZZ", "ZW101");
+    // The window checks the year rule after it has named the account.
+    d.runCheck = nullptr;
     d.frame.gridPrintLabel = QStringLiteral("日期:");
     d.frame.gridPrintFooter = QStringLiteral("打印日期：");
     using T = ReportColumnType;
@@ -130,7 +125,6 @@ ReportDefinition MakeLedgerReport(LedgerKind kind)
         d.openNumberColumn = QStringLiteral("DJID");
     }
     d.keyColumns = {QStringLiteral("XH")};
-    d.totals.enabled = false;
     d.printVariables = {QStringLiteral("起始日期"), QStringLiteral("截止日期"), QStringLiteral("会计科目")};
     d.runHook = [kind](const ReportEnv &env, const ReportRequest &request, ResultTable &table) {
         const BalanceRange range{request.from, request.to};
@@ -142,27 +136,14 @@ ReportDefinition MakeLedgerReport(LedgerKind kind)
         std::optional<AuxFilter> item;
         if (!request.auxCode.isEmpty() && !AuxItemColumn(request.auxKind).isEmpty())
             item = AuxFilter{AuxItemColumn(request.auxKind), request.auxCode};
-        const RowSet rows = LedgerRows(*env.db, kind, *account, range, item);
-        RowSet &out = table.rows();
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            const int row = table.findOrAppend({r + 1});
-            for (const RowSetColumn &c : rows.columns())
-                if (out.hasColumn(c.name))
-                    out.setValue(row, c.name, rows.value(r, c.name));
-        }
+        CopyResultRows(LedgerRows(*env.db, kind, *account, range, item), table);
     };
     return d;
 }
 
 ReportDefinition MakeBalanceTableReport()
 {
-    ReportDefinition d;
-    d.frame.formName = QStringLiteral("TFormZW_KMYEB");
-    d.frame.caption = QStringLiteral("科目余额表");
-    d.frame.menuItem = QStringLiteral("ZW_KMYEB");
-    d.frame.printCode = QStringLiteral("ZW201");
-    d.frame.dates = ReportDates::MonthStart;
-    d.frame.deptBox = false;
+    ReportDefinition d = BookkeepingReport("TFormZW_KMYEB", QStringLiteral("科目余额表"), "ZW_KMYEB", "ZW201");
     d.frame.gridPrintLabel = QStringLiteral("日期:");
     d.frame.gridPrintFooter = QStringLiteral("打印日期：");
     using T = ReportColumnType;
@@ -181,35 +162,21 @@ ReportDefinition MakeBalanceTableReport()
         d.columns << ReportColumn{field + QStringLiteral("_DF"), caption + QStringLiteral("|贷方"), T::Decimal, 0, 12};
     }
     d.keyColumns = {QStringLiteral("KMBM")};
-    d.totals.enabled = false;
     d.printVariables = {QStringLiteral("起始日期"), QStringLiteral("截止日期")};
-    d.runCheck = WithinOneYear;
     d.runHook = [](const ReportEnv &env, const ReportRequest &request, ResultTable &table) {
         const BalanceRange range{request.from, request.to};
-        if (!env.db || !CheckBalanceRange(range))
-            return;
-        const RowSet rows = BalanceTableRows(*env.db, range);
-        RowSet &out = table.rows();
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            const int row = table.findOrAppend({rows.text(r, u"KMBM")});
-            for (const RowSetColumn &c : rows.columns())
-                if (out.hasColumn(c.name))
-                    out.setValue(row, c.name, rows.value(r, c.name));
-        }
+        if (env.db && CheckBalanceRange(range))
+            CopyResultRows(BalanceTableRows(*env.db, range), table, u"KMBM");
     };
     return d;
 }
 
 ReportDefinition MakeBalanceSheetReport()
 {
-    ReportDefinition d;
-    d.frame.formName = QStringLiteral("TFormZW_ZCFZB");
-    d.frame.caption = QStringLiteral("资产负债表");
-    d.frame.menuItem = QStringLiteral("ZW_ZCFZB");
-    d.frame.printCode = QStringLiteral("ZW302");
-    d.frame.dates = ReportDates::OneDate;
+    ReportDefinition d = BookkeepingReport("TFormZW_ZCFZB", QStringLiteral("资产负债表"), "ZW_ZCFZB", "ZW302", ReportDates::OneDate);
+    // One as-of date: its year start begins the year to date.
+    d.runCheck = nullptr;
     d.frame.periodBox = false;
-    d.frame.deptBox = false;
     d.frame.userLayout = true;
     d.frame.columnSettings = true;
     d.frame.gridPrintLabel = QStringLiteral("截止日期：");
@@ -224,31 +191,19 @@ ReportDefinition MakeBalanceSheetReport()
                   << ReportColumn{QStringLiteral("YE") + side, QStringLiteral("期末数"), T::Decimal, 0, 12};
     }
     d.keyColumns = {QStringLiteral("ID")};
-    d.totals.enabled = false;
     d.printVariables = {QStringLiteral("截止日期"), QStringLiteral("编制单位")};
     d.runHook = [](const ReportEnv &env, const ReportRequest &request, ResultTable &table) {
-        if (!env.db)
-            return;
-        const RowSet rows = BalanceSheetRows(*env.db, request.to);
-        RowSet &out = table.rows();
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            const int row = table.findOrAppend({rows.value(r, u"ID")});
-            for (const RowSetColumn &c : rows.columns())
-                if (out.hasColumn(c.name) && c.name != u"ID")
-                    out.setValue(row, c.name, rows.value(r, c.name));
-        }
+        if (env.db)
+            CopyResultRows(BalanceSheetRows(*env.db, request.to), table, u"ID");
     };
     return d;
 }
 
 ReportDefinition MakeVoucherQueryReport()
 {
-    ReportDefinition d;
-    d.frame.formName = QStringLiteral("TFormZW_JzpzQuery");
-    d.frame.caption = QStringLiteral("凭证查询");
-    d.frame.menuItem = QStringLiteral("ZW_PZCX");
-    d.frame.dates = ReportDates::WorkingDay;
-    d.frame.deptBox = false;
+    ReportDefinition d = BookkeepingReport("TFormZW_JzpzQuery", QStringLiteral("凭证查询"), "ZW_PZCX", "", ReportDates::WorkingDay);
+    // A list of any dates.
+    d.runCheck = nullptr;
     d.frame.gridHint = QStringLiteral("双击 － 打开原始单据");
     using T = ReportColumnType;
     d.columns = {
@@ -263,7 +218,6 @@ ReportDefinition MakeVoucherQueryReport()
         {QStringLiteral("SH"), QStringLiteral("审核"), T::Text, 1, 4},
     };
     d.keyColumns = {QStringLiteral("ID")};
-    d.totals.enabled = false;
     d.directList = true;
     d.listKey = QStringLiteral("ID");
     d.listOrder = {QStringLiteral("RQ"), QStringLiteral("ID")};
