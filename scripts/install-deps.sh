@@ -15,6 +15,7 @@ PACKAGES=(
   poppler-utils cups-client zbar-tools
   fonts-noto-cjk fonts-dejavu-core fonts-droid-fallback
   xvfb
+  hledger
 )
 
 missing=()

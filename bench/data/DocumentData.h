@@ -6,6 +6,8 @@
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
+#include <QStringList>
+
 #include <stdexcept>
 
 namespace meddesk::bench {
@@ -167,6 +169,46 @@ inline void FillStockRows(Connection &db, int rows, int devices)
                    .arg(DeviceCode(db, devices)).arg(devices).arg(NumberRows(db, rows)));
     tx.commit();
     db.execute(QStringLiteral("analyze"));
+}
+
+// A year of audited vouchers for the ledgers and statements: `lines` / 10 vouchers over the days
+// of 2026, ten lines each in balanced pairs (debit on even lines, credit on odd ones), booked to 50
+// first-level accounts in turn (40 assets "1001" to "1040", 10 profit-and-loss accounts "5001" to
+// "5010" of the transfer's types), each with 9 second-level accounts ("100101" to "100109"), 500
+// accounts in all; every first-level account carries lines / 50 lines.
+inline void FillLedgerYear(Connection &db, int lines, const QStringList &profitAndLossTypes)
+{
+    Transaction tx(db);
+    const bool file = db.kind() == DBKind::File;
+    const QString text = file ? QStringLiteral("(%1)") : QStringLiteral("(%1)::text");
+    const QString km1 = text.arg(QStringLiteral("case when i % 50 < 40 then 1001 + i % 50 else 5001 + i % 50 - 40 end"));
+    const QString km2 = km1 + QStringLiteral(" || '0' || ") + text.arg(QStringLiteral("1 + i / 50 % 9"));
+    for (int a = 0; a < 50; ++a) {
+        const QString code = QString::number(a < 40 ? 1001 + a : 5001 + a - 40);
+        const bool profit = a >= 40;
+        const QString type = profit ? profitAndLossTypes.value((a - 40) % profitAndLossTypes.size()) : QString();
+        const QString direction = profit && (a - 40) % profitAndLossTypes.size() >= 2 ? QStringLiteral("贷") : QStringLiteral("借");
+        db.execute(QStringLiteral("insert into BM_KM(ID, BM, MC, QC, FL, FX, CC, LX, QY_FLAG) values(?, ?, ?, ?, ?, ?, 0, ?, 'T')"),
+                   {code, code, QStringLiteral("科目") + code, QStringLiteral("科目") + code, code.left(1), direction, type});
+        for (int s = 1; s <= 9; ++s) {
+            const QString sub = code + QStringLiteral("0") + QString::number(s);
+            db.execute(QStringLiteral("insert into BM_KM(ID, BM, MC, QC, FL, FX, CC, LX, QY_FLAG) values(?, ?, ?, ?, ?, ?, 1, ?, 'T')"),
+                       {code + u',' + sub, sub, QStringLiteral("明细") + sub, QStringLiteral("科目") + code + QStringLiteral(" - 明细") + sub,
+                        code, direction, type});
+        }
+    }
+    db.execute(QStringLiteral("insert into JZPZ_ZB(ID, RQ, PZZ, FJS, ZDR, SHR, DJLX, PZH, SH) "
+                              "select 'L' || i, %1, '记', 1, '管理员', '管理员', 'SG', 'L' || i, 'T' from %2")
+                   .arg(DayOfYear(db), NumberRows(db, lines / 10)));
+    // Line i belongs to voucher (i / 10) and books account i % 50: the pairs (2k, 2k+1) share
+    // their voucher and amount.
+    db.execute(QStringLiteral("insert into JZPZ_MX(ID, XH, ZY, KM1BM, KM2BM, KMBM, KMQC, JFJE, DFJE) "
+                              "select 'L' || (i / 10), i % 10 + 1, '业务', %1, %2, %2, '科目', "
+                              "case when i % 2 = 0 then 10 + i / 2 % 7 end, case when i % 2 = 1 then 10 + i / 2 % 7 end from %3")
+                   .arg(km1, km2, NumberRows(db, lines)));
+    tx.commit();
+    if (db.kind() == DBKind::Server)
+        db.execute(QStringLiteral("analyze"));
 }
 
 } // namespace meddesk::bench

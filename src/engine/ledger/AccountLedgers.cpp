@@ -31,6 +31,20 @@ std::optional<LedgerAccount> ReadLedgerAccount(Connection &db, const QString &co
     return LedgerAccount{rs.text(0, u"BM"), static_cast<int>(rs.integer(0, u"CC")), rs.text(0, u"FX"), rs.text(0, u"QC")};
 }
 
+QString LedgerAuxKind(Connection &db, const QString &code)
+{
+    const RowSet rs = db.select(QStringLiteral("select FZ_DW, FZ_BM, FZ_YG from BM_KM where BM = ?"), {code});
+    if (rs.isEmpty())
+        return {};
+    if (rs.text(0, u"FZ_YG") == u"T")
+        return QStringLiteral("YG");
+    if (rs.text(0, u"FZ_BM") == u"T")
+        return QStringLiteral("BM");
+    if (rs.text(0, u"FZ_DW") == u"T")
+        return QStringLiteral("DW");
+    return {};
+}
+
 RowSet LedgerRows(Connection &db, LedgerKind kind, const LedgerAccount &account, const BalanceRange &range,
                   const std::optional<AuxFilter> &item)
 {
@@ -72,15 +86,17 @@ RowSet LedgerRows(Connection &db, LedgerKind kind, const LedgerAccount &account,
         }
     }
     const QString level = LevelColumn(account.level);
-    const QString where = QStringLiteral("where M.%1 = ? and Z.SH = 'T' and Z.RQ >= ? and Z.RQ < ?").arg(level) + itemTest;
+    // The account's lines by its index first (see AccountMovement).
+    const QString where =
+        QStringLiteral("where Z.ID = M.ID and M.%1 = ? and Z.SH = 'T' and Z.RQ >= ? and Z.RQ < ?").arg(level) + itemTest;
     const RowSet period =
         kind == LedgerKind::General
             ? db.select(QStringLiteral("select Z.RQ, sum(M.JFJE) as JFJE, sum(M.DFJE) as DFJE from JZPZ_MX M "
-                                       "join JZPZ_ZB Z on Z.ID = M.ID %1 group by Z.RQ order by Z.RQ")
+                                       "cross join JZPZ_ZB Z %1 group by Z.RQ order by Z.RQ")
                             .arg(where),
                         params)
             : db.select(QStringLiteral("select Z.RQ, Z.ID as PZH, M.ZY, M.JFJE, M.DFJE, Z.DJMC, Z.DJID from JZPZ_MX M "
-                                       "join JZPZ_ZB Z on Z.ID = M.ID %1 order by Z.RQ, Z.ID, M.XH")
+                                       "cross join JZPZ_ZB Z %1 order by Z.RQ, Z.ID, M.XH")
                             .arg(where),
                         params);
     Decimal periodDebit;
@@ -92,10 +108,12 @@ RowSet LedgerRows(Connection &db, LedgerKind kind, const LedgerAccount &account,
         if (kind == LedgerKind::Detail)
             for (const char16_t *c : {u"PZH", u"DJMC", u"DJID"})
                 out.setValue(r, c, period.value(p, c));
-        out.setValue(r, u"JFJE", QVariant::fromValue(period.decimal(p, u"JFJE")));
-        out.setValue(r, u"DFJE", QVariant::fromValue(period.decimal(p, u"DFJE")));
-        periodDebit += period.decimal(p, u"JFJE");
-        periodCredit += period.decimal(p, u"DFJE");
+        const Decimal jf = StoredSum(period, p, u"JFJE");
+        const Decimal df = StoredSum(period, p, u"DFJE");
+        out.setValue(r, u"JFJE", QVariant::fromValue(jf));
+        out.setValue(r, u"DFJE", QVariant::fromValue(df));
+        periodDebit += jf;
+        periodCredit += df;
     }
 
     // The running balance, then amounts of 0 empty.

@@ -28,6 +28,9 @@ struct LedgerAccount {
 };
 // The BM_KM row of a code; nullopt when the chart has none.
 std::optional<LedgerAccount> ReadLedgerAccount(Connection &db, const QString &code);
+// The auxiliary item kind of an account by its flags: "YG" before "BM" before "DW"; empty without
+// one (or without the account).
+QString LedgerAuxKind(Connection &db, const QString &code);
 
 // The ledger's rows: RQ, PZH, ZY, JFJE, DFJE, FX, YE, DJMC, DJID (PZH, DJMC and DJID filled by the
 // detail ledger only). The opening row "期初余额" (the general ledger leaves the opposite side's

@@ -1,4 +1,5 @@
 #include "ledger/BalanceBasis.h"
+#include "ledger/StatementFormulas.h"
 
 #include "base/MessageRoutines.h"
 #include "services/OpeningBalances.h"
@@ -68,12 +69,19 @@ QString BalanceDirectionText(const QString &direction, const Decimal &balance)
     return balance.isZero() ? QStringLiteral("平") : direction;
 }
 
+Decimal StoredSum(const RowSet &rows, int row, QStringView column)
+{
+    return rows.decimal(row, column).rounded(4);
+}
+
 Movement AccountMovement(Connection &db, const QString &code, int level, const BalanceRange &range, MovementSpan span,
                          const std::optional<AuxFilter> &item, bool withoutTransfers, bool deepByCode)
 {
     QVariantList params{code};
-    QString sql = QStringLiteral("select sum(M.JFJE) as JF, sum(M.DFJE) as DF from JZPZ_MX M join JZPZ_ZB Z on Z.ID = M.ID "
-                                 "where M.%1 = ? and Z.SH = 'T' and ")
+    // "cross join" keeps the file kind walking the account's lines by its index instead of every
+    // voucher of the range; the server kind plans it as the inner join it is.
+    QString sql = QStringLiteral("select sum(M.JFJE) as JF, sum(M.DFJE) as DF from JZPZ_MX M cross join JZPZ_ZB Z "
+                                 "where Z.ID = M.ID and M.%1 = ? and Z.SH = 'T' and ")
                       .arg(deepByCode && level > 2 ? QStringLiteral("KMBM") : LevelColumn(level));
     sql += spanTest(range, span, params);
     if (item && !item->code.isEmpty()) {
@@ -87,7 +95,7 @@ Movement AccountMovement(Connection &db, const QString &code, int level, const B
     if (withoutTransfers)
         sql += QStringLiteral(" and coalesce(Z.DJLX, '') <> 'JZ'");
     const RowSet rs = db.select(sql, params);
-    return rs.isEmpty() ? Movement{} : Movement{rs.decimal(0, u"JF"), rs.decimal(0, u"DF")};
+    return rs.isEmpty() ? Movement{} : Movement{StoredSum(rs, 0, u"JF"), StoredSum(rs, 0, u"DF")};
 }
 
 RowSet PathMovements(Connection &db, const BalanceRange &range, MovementSpan span, bool withoutTransfers)
@@ -99,7 +107,12 @@ RowSet PathMovements(Connection &db, const BalanceRange &range, MovementSpan spa
     if (withoutTransfers)
         sql += QStringLiteral(" and coalesce(Z.DJLX, '') <> 'JZ'");
     sql += QStringLiteral(" group by M.KM1BM, M.KM2BM, M.KM3BM order by M.KM1BM, M.KM2BM, M.KM3BM");
-    return db.select(sql, params);
+    RowSet rows = db.select(sql, params);
+    for (int r = 0; r < rows.rowCount(); ++r)
+        for (const char16_t *c : {u"JF", u"DF"})
+            if (!rows.value(r, c).isNull())
+                rows.setValue(r, c, QVariant::fromValue(StoredSum(rows, r, c)));
+    return rows;
 }
 
 OpeningFigures DirectOpeningFigures(Connection &db, int year, const QString &kmbm)
@@ -111,7 +124,7 @@ OpeningFigures DirectOpeningFigures(Connection &db, int year, const QString &kmb
         {dayStart(QDate(year, 1, 1)), dayStart(QDate(year + 1, 1, 1)), kmbm});
     if (rs.isEmpty())
         return {};
-    return {rs.decimal(0, u"NC_JF"), rs.decimal(0, u"NC_DF"), rs.decimal(0, u"LJ_JF"), rs.decimal(0, u"LJ_DF")};
+    return {StoredSum(rs, 0, u"NC_JF"), StoredSum(rs, 0, u"NC_DF"), StoredSum(rs, 0, u"LJ_JF"), StoredSum(rs, 0, u"LJ_DF")};
 }
 
 RowSet TrialBalanceRows(Connection &db, const BalanceRange &range)
@@ -156,7 +169,7 @@ RowSet TrialBalanceRows(Connection &db, const BalanceRange &range)
         sql += QStringLiteral(" group by B.BM order by B.BM");
         const RowSet rs = db.select(sql, params);
         for (int i = 0; i < rs.rowCount(); ++i)
-            apply(rowOf(rs.text(i, u"BM"), rs.text(i, u"MC"), rs.text(i, u"FX")), rs.decimal(i, u"JF"), rs.decimal(i, u"DF"));
+            apply(rowOf(rs.text(i, u"BM"), rs.text(i, u"MC"), rs.text(i, u"FX")), StoredSum(rs, i, u"JF"), StoredSum(rs, i, u"DF"));
     };
     byAccount(MovementSpan::BeforePeriod, [&](int r, const Decimal &jf, const Decimal &df) {
         if (out.text(r, u"FX") == u"借")
@@ -284,7 +297,8 @@ QList<int> BalanceTableShown(const RowSet &rows, int maxLevel, const QString &no
 
 RowSet ProfitStatementRows(Connection &db, const BalanceRange &range)
 {
-    RowSet out = db.select(QStringLiteral("select ID, XM, HC, KMBM, YSF from GG_LRB order by ID"));
+    RowSet out = LoadStatementDefinition(db, StatementKind::Profit);
+    EmptyZeroTexts(out);
     const int bq = out.addColumn(QStringLiteral("BQ"), FieldType::Number);
     const int lj = out.addColumn(QStringLiteral("LJ"), FieldType::Number);
     const RowSet accounts =

@@ -43,6 +43,10 @@ Decimal SideBalance(const QString &direction, const Decimal &debit, const Decima
 // The direction shown for a balance: the account's own, "平" for 0.
 QString BalanceDirectionText(const QString &direction, const Decimal &balance);
 
+// A sum of stored voucher or opening amounts read back: the file kind adds its numbers as binary
+// doubles, so the sum is rounded to the amounts' four stored places, which makes it exact.
+Decimal StoredSum(const RowSet &rows, int row, QStringView column);
+
 struct Movement {
     Decimal debit;
     Decimal credit;

@@ -2,6 +2,7 @@
 
 #include "base/MessageRoutines.h"
 #include "context/Rights.h"
+#include "ledger/BalanceBasis.h"
 #include "ledger/Vouchers.h"
 #include "services/FailureReason.h"
 #include "services/ListRoutines.h"
@@ -27,16 +28,17 @@ QList<VoucherLine> TypeLines(Connection &db, const QString &type, bool creditSid
     const RowSet accounts = db.select(
         QStringLiteral("select BM from BM_KM where CC = 0 and QY_FLAG = 'T' and LX = ? order by BM"), {type});
     QList<VoucherLine> lines;
+    // The account's lines by its index first (see AccountMovement).
     for (int a = 0; a < accounts.rowCount(); ++a) {
         const RowSet groups = db.select(
             QStringLiteral("select M.KM1BM, M.KM2BM, M.KM3BM, M.KMBM, M.KMQC, sum(M.JFJE) as JF, sum(M.DFJE) as DF "
-                           "from JZPZ_MX M join JZPZ_ZB Z on Z.ID = M.ID where Z.SH = 'T' and Z.RQ >= ? and Z.RQ < ? "
+                           "from JZPZ_MX M cross join JZPZ_ZB Z where Z.ID = M.ID and Z.SH = 'T' and Z.RQ >= ? and Z.RQ < ? "
                            "and M.KM1BM = ? and coalesce(Z.DJLX, '') <> 'JZ' "
                            "group by M.KM1BM, M.KM2BM, M.KM3BM, M.KMBM, M.KMQC order by M.KM2BM, M.KM3BM, M.KMBM"),
             {from, to, accounts.text(a, u"BM")});
         for (int g = 0; g < groups.rowCount(); ++g) {
-            const Decimal jf = groups.decimal(g, u"JF");
-            const Decimal df = groups.decimal(g, u"DF");
+            const Decimal jf = StoredSum(groups, g, u"JF");
+            const Decimal df = StoredSum(groups, g, u"DF");
             const Decimal net = creditSide ? df - jf : jf - df;
             if (net.isZero())
                 continue;

@@ -3,7 +3,9 @@
 #include "base/Messages.h"
 #include "ledger/BalanceBasis.h"
 #include "services/OpeningBalances.h"
+#include "services/ServiceError.h"
 #include "sql/Connection.h"
+#include "sql/Transaction.h"
 
 namespace meddesk {
 
@@ -105,7 +107,8 @@ bool AccountListHolds(const QString &list, const QString &code)
 
 RowSet BalanceSheetRows(Connection &db, const QDate &asOf)
 {
-    RowSet out = db.select(QStringLiteral("select ID, KMBM1, KMMC1, HC1, GS1, KMBM2, KMMC2, HC2, GS2 from GG_ZCFZB order by ID"));
+    RowSet out = LoadStatementDefinition(db, StatementKind::BalanceSheet);
+    EmptyZeroTexts(out);
     for (const char *side : {"1", "2"})
         for (const char *c : {"NC", "JF", "DF", "YE"})
             out.addColumn(QString::fromLatin1(c) + QString::fromLatin1(side), FieldType::Number);
@@ -184,6 +187,68 @@ RowSet BalanceSheetRows(Connection &db, const QDate &asOf)
         }
     }
     return out;
+}
+
+namespace {
+
+const QStringList &DefinitionColumns(StatementKind kind)
+{
+    static const QStringList profit = {QStringLiteral("KMBM"), QStringLiteral("XM"), QStringLiteral("HC"),
+                                       QStringLiteral("YSF")};
+    static const QStringList sheet = {QStringLiteral("KMBM1"), QStringLiteral("KMMC1"), QStringLiteral("HC1"),
+                                      QStringLiteral("GS1"),   QStringLiteral("KMBM2"), QStringLiteral("KMMC2"),
+                                      QStringLiteral("HC2"),   QStringLiteral("GS2")};
+    return kind == StatementKind::Profit ? profit : sheet;
+}
+
+QString DefinitionTable(StatementKind kind)
+{
+    return kind == StatementKind::Profit ? QStringLiteral("GG_LRB") : QStringLiteral("GG_ZCFZB");
+}
+
+} // namespace
+
+void EmptyZeroTexts(RowSet &rows)
+{
+    for (int r = rows.rowCount() - 1; r >= 0; --r)
+        for (int c = 0; c < rows.columnCount(); ++c) {
+            const QVariant &v = rows.value(r, c);
+            if (!v.isNull() && rows.text(r, rows.columns()[c].name) == u"0")
+                rows.setValue(r, c, QVariant());
+        }
+}
+
+RowSet LoadStatementDefinition(Connection &db, StatementKind kind)
+{
+    return db.select(QStringLiteral("select ID, %1 from %2 order by ID")
+                         .arg(DefinitionColumns(kind).join(QStringLiteral(", ")), DefinitionTable(kind)));
+}
+
+void SaveStatementDefinition(Connection &db, StatementKind kind, const RowSet &rows)
+{
+    if (kind == StatementKind::BalanceSheet)
+        if (const QString refusal = CheckStatementFormulas(rows); !refusal.isEmpty())
+            throw ServiceError(refusal);
+    const QStringList &columns = DefinitionColumns(kind);
+    QStringList sets;
+    for (const QString &c : columns)
+        sets << c + QStringLiteral(" = ?");
+    const QString sql =
+        QStringLiteral("update %1 set %2 where ID = ?").arg(DefinitionTable(kind), sets.join(QStringLiteral(", ")));
+    Transaction tx(db);
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QVariantList params;
+        for (const QString &c : columns) {
+            QVariant v = rows.value(r, c);
+            // A line number left empty is the heading's 0.
+            if (c.startsWith(u"HC") && (v.isNull() || v.toString().trimmed().isEmpty()))
+                v = 0;
+            params << v;
+        }
+        params << rows.value(r, u"ID");
+        db.execute(sql, params);
+    }
+    tx.commit();
 }
 
 } // namespace meddesk

@@ -59,4 +59,19 @@ bool AccountListHolds(const QString &list, const QString &code);
 // tables and also stores its results at its own number. Zeros empty.
 RowSet BalanceSheetRows(Connection &db, const QDate &asOf);
 
+// ---- The two statements' definitions ----
+
+// ReloadDefinition: every field of the definition whose text is "0" emptied (line numbers 0 of
+// headings show empty, an account "0" names none).
+void EmptyZeroTexts(RowSet &rows);
+
+enum class StatementKind { Profit, BalanceSheet };
+// The definition the dialog edits, by ID: GG_LRB (ID, KMBM, XM, HC, YSF) or GG_ZCFZB (ID, KMBM1,
+// KMMC1, HC1, GS1, KMBM2, KMMC2, HC2, GS2).
+RowSet LoadStatementDefinition(Connection &db, StatementKind kind);
+// Writes the edited columns of every row by ID in one transaction. The balance sheet's formulas
+// are checked first: a refusal throws ServiceError with the text of CheckStatementFormulas and
+// writes nothing; a database failure throws DbError after the rollback.
+void SaveStatementDefinition(Connection &db, StatementKind kind, const RowSet &rows);
+
 } // namespace meddesk

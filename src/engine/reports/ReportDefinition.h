@@ -97,6 +97,7 @@ struct FrameConfig {
     // A button beside the run that does what a double-click on a row does (RowOpens::Custom).
     QString rowButton;            // "BitBtn_FX"
     QString rowButtonCaption;     // "提成分析[&F]"
+    QString gridPrintFooter = QStringLiteral("制表日期：");   // the grid print's footer before the working date
 };
 
 enum class ReportColumnType { Text, Decimal, Integer, Date, DateTime };
@@ -280,6 +281,8 @@ struct ReportDefinition {
     std::function<QStringList(Connection &db, const QString &goods)> batchItems;
     // The display formats of result columns ("SL" → "0.00", "YXQZ" → "YYYY/MM/DD").
     QHash<QString, QString> displayFormats;
+    // A check before a run (it tells the user why); false leaves the last result on screen.
+    std::function<bool(const ReportRequest &request)> runCheck;
 
     const ReportColumn *column(QStringView field) const;
     bool deptBox() const { return frame.deptBox; }

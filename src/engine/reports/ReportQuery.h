@@ -67,6 +67,15 @@ struct ReportRequest {
     int stockType = 1;
     int alarmMode = 0;
     QString days;
+    // The account tree of the ledgers: the selected account's code and the chosen auxiliary item
+    // (its kind "DW", "BM" or "YG", code and name); empty when none.
+    QString account;
+    QString auxKind;
+    QString auxCode;
+    QString auxName;
+    // The voucher query: the voucher word (empty: any) and the audit state (0 全部, 1 已审核, 2 未审核).
+    QString voucherWord;
+    int auditState = 0;
 };
 // The distinct non-empty batches of a device's sales lines, audited or not, any date.
 QStringList SoldBatches(Connection &db, const QString &goods);

@@ -26,6 +26,22 @@ QToolButton *AddBarButton(QToolBar *bar, const QString &name, const QString &cap
     return b;
 }
 
+QToolButton *InsertBarButton(QToolBar *bar, const QString &after, const QString &name, const QString &caption)
+{
+    QToolButton *b = textButton(bar, name, caption);
+    const QList<QAction *> actions = bar->actions();
+    for (int i = 0; i < actions.size(); ++i)
+        if (QWidget *w = bar->widgetForAction(actions[i]); w && w->objectName() == after) {
+            if (i + 1 < actions.size()) {
+                bar->insertWidget(actions[i + 1], b);
+                return b;
+            }
+            break;
+        }
+    bar->addWidget(b);
+    return b;
+}
+
 QToolButton *AddBarButton(QWidget *panel, QLayout *layout, const QString &name, const QString &caption)
 {
     QToolButton *b = textButton(panel, name, caption);

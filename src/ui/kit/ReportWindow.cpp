@@ -501,6 +501,7 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
     if (RadioGroup1)
         layout->addWidget(RadioGroup1);
     layout->addWidget(results, 1);
+    m_results = results;
 
     if (m_goodsGrid) {
         openGoodsList();
@@ -680,7 +681,18 @@ ReportRequest ReportWindow::request() const
     r.conditionItems = m_conditionItems;
     r.conditionRows = m_conditionRows;
     amendRequest(r);
+    addOwnRequest(r);
     return r;
+}
+
+void ReportWindow::addSidePanel(QWidget *panel)
+{
+    auto *splitter = new QSplitter(this);
+    layout()->replaceWidget(m_results, splitter);
+    splitter->addWidget(panel);
+    splitter->addWidget(m_results);
+    splitter->setStretchFactor(1, 3);
+    m_results = splitter;
 }
 
 void ReportWindow::showCaptions()
@@ -746,6 +758,8 @@ void ReportWindow::run()
     }
     if (!m_db)
         throw ServiceError(QStringLiteral("没有打开的帐套！"));
+    if ((m_def.runCheck && !m_def.runCheck(r)) || !mayRun(r))
+        return;
     if (m_def.directList) {
         const ReportStatement statement = ListStatement(m_def, m_env, r);
         QStringList allowed;
@@ -1011,6 +1025,9 @@ void ReportWindow::tbPrintClick()
                 if (kind == GridPrint::WideComputerDate)
                     spec.pageFooter = QStringLiteral("制表日期：") + DateText(QDate::currentDate());
             }
+            spec.pageHeader = m_def.frame.gridPrintLabel + m_fromText + QStringLiteral("至") + m_toText;
+            spec.pageFooter = m_def.frame.gridPrintFooter + DateText(m_env.workingDate);
+            spec.titleAlign = 0;
             const RowSet rows = GridRows(*m_grid, &spec.columns);
             PrintData data;
             data.lines = rows;

@@ -109,6 +109,18 @@ protected:
     // After each run, the result shown.
     virtual void afterRun() {}
 
+    // What a window of its own adds to the frame: its values in the run's request, a check before
+    // a run (false leaves the last result on screen), what follows a run, the print and export
+    // title, a panel left of the result grid, and the tool bar to put its buttons on.
+    virtual void addOwnRequest(ReportRequest &) const {}
+    virtual bool mayRun(const ReportRequest &) { return true; }
+    virtual void afterRun() {}
+    virtual QString reportTitle() const;
+    void addSidePanel(QWidget *panel);
+    QToolBar *toolBar() const { return ToolBar1; }
+    const QString &fromText() const { return m_fromText; }
+    const QString &toText() const { return m_toText; }
+
 private:
     // Runs an action with the wait cursor; a failure shows its reason and the window stays.
     bool guarded(const std::function<void()> &action);
@@ -123,8 +135,6 @@ private:
     void openGoodsList();
     void fillBatchBox();
     QString currentGoods() const;
-    // The print and export title: the caption, with the grouping where the report says so.
-    QString reportTitle() const;
 
     // The window's own copy of a definition made when it opens, else none.
     std::unique_ptr<const ReportDefinition> m_prepared;
@@ -166,6 +176,7 @@ private:
     QButtonGroup *m_rankings = nullptr;
     DataGrid *m_grid = nullptr;
     GridModel *m_model = nullptr;
+    QWidget *m_results = nullptr;
     ResultTable m_result;
     bool m_ran = false;
     QString m_fromText;

@@ -13,8 +13,12 @@
 #include "ui/ledger/QC_WLDForm.h"
 #include "ui/ledger/ZW_JZForm.h"
 #include "ui/ledger/ZW_JzpzForm.h"
+#include "ui/ledger/ZW_JzpzQueryForm.h"
 #include "ui/ledger/ZW_MakeJzpzForm.h"
 #include "ui/ledger/ZL_KMForm.h"
+#include "ui/ledger/ZW_KMYEBForm.h"
+#include "ui/ledger/ZW_LRBForm.h"
+#include "ui/ledger/ZW_ZZForm.h"
 #include "ui/shell/ModuleRegistry.h"
 
 #include <QApplication>
@@ -56,12 +60,20 @@ void RegisterLedgerModules()
     RegisterModuleWindow<TFormQC_WLD>(QStringLiteral("ZT_WLYE"));
     RegisterModuleWindow<TFormQC_KMD>(QStringLiteral("ZT_KMYE"));
     RegisterDialog<TFormZW_JZ>(QStringLiteral("ZW_JZ"));
-    // The trial balance and the profit statement on the report frame.
-    for (const ReportDefinition *report : {&TrialBalanceReport(), &ProfitStatementReport()})
+    // The trial balance on the report frame.
+    for (const ReportDefinition *report : {&TrialBalanceReport()})
         RegisterModule(report->frame.menuItem, [report](const MenuCall &) {
             ShowMdiWindow(MdiSlotOf<ReportWindow>(report->frame.formName), [report] { return new ReportWindow(*report); });
             return 0;
         });
+    // The two ledgers and the balance table, with the account tree of their own.
+    RegisterModuleWindow<TFormZW_ZZ>(QStringLiteral("ZW_ZZ"));
+    RegisterModuleWindow<TFormZW_MXZ>(QStringLiteral("ZW_MXZ"));
+    RegisterModuleWindow<TFormZW_KMYEB>(QStringLiteral("ZW_KMYEB"));
+    // The two statements with their definition dialogs.
+    RegisterModuleWindow<TFormZW_LRB>(QStringLiteral("ZW_LRB"));
+    RegisterModuleWindow<TFormZW_ZCFZB>(QStringLiteral("ZW_ZCFZB"));
+    RegisterModuleWindow<TFormZW_JzpzQuery>(QStringLiteral("ZW_PZCX"));
 }
 
 } // namespace meddesk

@@ -4,6 +4,8 @@
 
 #include "accounts/Upgrade.h"
 #include "engine/ledger/LedgerTestSupport.h"
+#include "ledger/BalanceBasis.h"
+#include "services/ServiceError.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +129,40 @@ TEST_P(StatementSeedTest, TotalsBalanceAfterTheTransferAndCodesMatchWholeEntries
     EXPECT_EQ(totals().first - totals().second, Decimal(50)); // the unclosed profit
     PostTestVoucher(db(), "J1", march, {{"6001", 50, 0}, {"3103", 0, 50}}, "JZ");
     EXPECT_EQ(totals().first, totals().second);
+}
+
+TEST_P(StatementSeedTest, TheDefinitionSavesWholeOrNotAtAllAndZeroTextsShowEmpty)
+{
+    RowSet sheet = LoadStatementDefinition(db(), StatementKind::BalanceSheet);
+    ASSERT_EQ(sheet.rowCount(), 36);
+    // A bad formula on one line refuses the whole save, the good edit of another line included.
+    sheet.setValue(1, u"KMBM1", QStringLiteral("1001"));
+    sheet.setValue(6, u"GS1", QStringLiteral("H4-X5"));
+    try {
+        SaveStatementDefinition(db(), StatementKind::BalanceSheet, sheet);
+        ADD_FAILURE() << "saved a bad formula";
+    } catch (const ServiceError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("H4-X5"))) << e.what();
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("select KMBM1 from GG_ZCFZB where ID = 2")).toString(), QStringLiteral("1001,1002"));
+    sheet.setValue(6, u"GS1", QStringLiteral("H4-H5"));
+    sheet.setValue(0, u"HC1", QVariant());
+    SaveStatementDefinition(db(), StatementKind::BalanceSheet, sheet);
+    EXPECT_EQ(db().scalar(QStringLiteral("select KMBM1 from GG_ZCFZB where ID = 2")).toString(), QStringLiteral("1001"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select HC1 from GG_ZCFZB where ID = 1")).toInt(), 0);
+
+    RowSet profit = LoadStatementDefinition(db(), StatementKind::Profit);
+    ASSERT_EQ(profit.rowCount(), 16);
+    profit.setValue(4, u"XM", QStringLiteral("二、销售利润"));
+    profit.setValue(4, u"HC", 0);
+    SaveStatementDefinition(db(), StatementKind::Profit, profit);
+    const RowSet rows = ProfitStatementRows(db(), {QDate(2026, 3, 1), QDate(2026, 3, 31)});
+    EXPECT_EQ(rows.text(4, u"XM"), QStringLiteral("二、销售利润"));
+    EXPECT_TRUE(rows.value(4, u"HC").isNull());
+    EXPECT_EQ(rows.text(5, u"HC"), QStringLiteral("6"));
+    const RowSet lines = BalanceSheetRows(db(), QDate(2026, 3, 31));
+    EXPECT_TRUE(lines.value(0, u"HC1").isNull());
+    EXPECT_TRUE(lines.value(0, u"HC2").isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StatementSeedTest, kBothKinds, KindName);

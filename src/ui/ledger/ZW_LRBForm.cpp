@@ -1,0 +1,46 @@
+#include "ui/ledger/ZW_LRBForm.h"
+
+#include "ledger/LedgerReports.h"
+#include "ui/kit/BarButtons.h"
+#include "ui/ledger/ZW_LRB_DYForm.h"
+
+#include <QToolBar>
+#include <QToolButton>
+
+namespace meddesk {
+
+namespace {
+
+// "定义[&D]" after the format button.
+QToolButton *AddDefineButton(QToolBar *bar)
+{
+    return InsertBarButton(bar, QStringLiteral("tbPrintFormat"), QStringLiteral("tbDefine"), QStringLiteral("定义[&D]"));
+}
+
+} // namespace
+
+TFormZW_LRB::TFormZW_LRB(Connection *db, QWidget *parent) : ReportWindow(ProfitStatementReport(), db, parent)
+{
+    connect(AddDefineButton(toolBar()), &QToolButton::clicked, this, &TFormZW_LRB::tbDefineClick);
+}
+
+void TFormZW_LRB::tbDefineClick()
+{
+    TFormZW_LRB_DY dialog(this, env().db);
+    dialog.exec();
+}
+
+TFormZW_ZCFZB::TFormZW_ZCFZB(Connection *db, QWidget *parent) : ReportWindow(BalanceSheetReport(), db, parent)
+{
+    connect(AddDefineButton(toolBar()), &QToolButton::clicked, this, &TFormZW_ZCFZB::tbDefineClick);
+    if (auto *columns = toolBar()->findChild<QToolButton *>(QStringLiteral("tbBL")))
+        columns->setObjectName(QStringLiteral("tbSZBL"));
+}
+
+void TFormZW_ZCFZB::tbDefineClick()
+{
+    TFormZW_ZCFZB_DY dialog(this, env().db);
+    dialog.exec();
+}
+
+} // namespace meddesk
