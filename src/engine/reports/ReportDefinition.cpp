@@ -1,6 +1,7 @@
 #include "reports/ReportDefinition.h"
 
 #include "reports/JournalReports.h"
+#include "reports/PartnerAccountReports.h"
 #include "reports/PurchaseOrderReports.h"
 #include "reports/PurchaseReports.h"
 #include "reports/SalesReceiptReport.h"
@@ -44,6 +45,7 @@ QList<ReportDefinition> &registry()
         out << PurchaseOrderReports();
         out << PurchaseReports() << SalesReports() << JournalReports() << SalesReceiptReports() << SlowMovingReports();
         out << SettlementReports();
+        out << PartnerAccountReports();
         return out;
     }();
     return reports;

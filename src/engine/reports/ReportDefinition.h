@@ -86,6 +86,18 @@ struct FrameConfig {
     bool timedPrintDates = false;
     // CheckBox1 "仅汇总已过结算期单据": shown under the first two groupings only, unticked under the others.
     bool overdueBox = false;
+    // Rows whose figure in this column is not 0 drawn red.
+    QString redRowColumn;
+    // The quick table print without a print format: the page header with the dates, the title's
+    // alignment (0 left, 1 centred), the paper and the footer's date (the computer's, else the
+    // working date).
+    bool gridPrintHeader = true;
+    int gridPrintTitleAlign = 0;
+    bool gridPrintLandscape = false;
+    bool gridPrintA3 = false;
+    bool gridPrintComputerDate = false;
+    // "起始日期" and "截止日期" from the date pickers as they stand, not from the last run.
+    bool pickerPrintDates = false;
 };
 
 enum class ReportColumnType { Text, Decimal, Integer, Date, DateTime };
@@ -263,6 +275,8 @@ struct ReportDefinition {
     QString resultOrder;
     // A list whose statement no declaration can say: made by the hook from the run's request.
     std::function<ReportStatement(const ReportEnv &env, const ReportRequest &request)> statementHook;
+    // A print variable worked out from the rows of the last run; an invalid value for any other.
+    std::function<QVariant(const RowSet &rows, const QString &name)> resultVariable;
 
     const ReportColumn *column(QStringView field) const;
     bool deptBox() const { return frame.deptBox; }
