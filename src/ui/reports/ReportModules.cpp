@@ -8,6 +8,7 @@
 #include "ui/purchase/CG_DHDForm.h"
 #include "ui/purchase/CG_THDForm.h"
 #include "ui/reports/CheckCenterForm.h"
+#include "ui/reports/JS103Form.h"
 #include "ui/sales/XS_DHDForm.h"
 #include "ui/sales/XS_THDForm.h"
 #include "ui/sales/XS_XSDForm.h"
@@ -73,6 +74,12 @@ void RegisterReportModules()
             return 0;
         });
     }
+
+    // The partner balance list; its rows open the running account and the open-item windows.
+    RegisterModule(QStringLiteral("JS_YSYFKMXB"), [](const MenuCall &) {
+        ShowMdiWindow(MdiSlotOf<TFormJS103>(), [] { return new TFormJS103(); });
+        return 0;
+    });
 }
 
 } // namespace meddesk

@@ -200,6 +200,17 @@ private slots:
         // The total row carries the computer's date, so a document dated later lists below it.
         QCOMPARE(Column(*analysis->model(), "ID"), (QStringList{"", "RPTSK1"}));
         QCOMPARE(Column(*analysis->model(), "LX"), (QStringList{"合 计", "收款单"}));
+        // Its print answers the boxes as they stand and the pickers' dates without times; the grid
+        // print goes on A3 landscape, centred, without a page header.
+        QCOMPARE(analysis->reportVariable(QStringLiteral("结算方式")).toString(), QStringLiteral("报表RP1"));
+        QCOMPARE(analysis->reportVariable(QStringLiteral("单据类型")).toString(), QStringLiteral("全部"));
+        QCOMPARE(analysis->reportVariable(QStringLiteral("起始日期")).toString(), QStringLiteral("2031-03-06"));
+        const ReportWindow::Preview previous = ReportWindow::setPreview([](QWidget *, const QString &, const PrintRenderer &) {});
+        QTest::mouseClick(analysis->findChild<QToolButton *>(QStringLiteral("tbPrint")), Qt::LeftButton);
+        ReportWindow::setPreview(previous);
+        QVERIFY(analysis->lastTablePrint().a3 && analysis->lastTablePrint().landscape);
+        QCOMPARE(analysis->lastTablePrint().titleAlign, 1);
+        QVERIFY(analysis->lastTablePrint().pageHeader.isEmpty());
         for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
             sub->close();
         FlushDeletes();
