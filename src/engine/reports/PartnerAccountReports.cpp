@@ -10,8 +10,6 @@
 
 #include <QSqlQuery>
 
-#include <QSet>
-
 #include <array>
 
 namespace meddesk {
@@ -75,6 +73,9 @@ struct AnalysisSource {
     int sort;
     const char *caption;
     QString sql;
+    // The same columns summed over the rows before the from date (grouped where a row's kind
+    // decides its accounts), so that those rows never travel one by one.
+    QString totalSql;
     bool needsPartner;   // without a partner chosen, only the documents naming one
     std::function<void(const QSqlQuery &q, QHash<QString, Decimal> &amounts)> amounts;
 };
@@ -93,6 +94,8 @@ QList<AnalysisSource> analysisSources()
         s.caption = caption;
         s.sql = QStringLiteral("select {DAY(Z.RQ)},Z.ID,Z.ZY,Z.%1,Z.%2,Z.WJS from %3 Z where Z.SH='T'{WHERE}")
                     .arg(QString::fromLatin1(due), QString::fromLatin1(down ? "XJS" : "WJS"), QString::fromLatin1(table));
+        s.totalSql = QStringLiteral("select '','','',sum(Z.%1),sum(Z.%2),sum(Z.WJS) from %3 Z where Z.SH='T'{WHERE}")
+                         .arg(QString::fromLatin1(due), QString::fromLatin1(down ? "XJS" : "WJS"), QString::fromLatin1(table));
         s.needsPartner = needsPartner;
         const QString upColumn = QString::fromLatin1(up);
         const QString downColumn = down ? QString::fromLatin1(down) : QString();
@@ -118,6 +121,9 @@ QList<AnalysisSource> analysisSources()
         s.caption = caption;
         s.sql = QStringLiteral("select {DAY(Z.RQ)},Z.ID,Z.ZY,Z.ZJE,Z.WJS,Z.BJ,Z.%1,Z.%2 from %3 Z where Z.SH='T'{WHERE}")
                     .arg(QString::fromLatin1(own), QString::fromLatin1(other), QString::fromLatin1(table));
+        s.totalSql = QStringLiteral("select '','','',sum(Z.ZJE),sum(Z.WJS),Z.BJ,sum(case when Z.%1>0 then Z.%1 else 0 end),"
+                                    "sum(case when Z.%2>0 then Z.%2 else 0 end) from %3 Z where Z.SH='T'{WHERE} group by Z.BJ")
+                         .arg(QString::fromLatin1(own), QString::fromLatin1(other), QString::fromLatin1(table));
         s.needsPartner = false;
         const QString advanceColumn = QString::fromLatin1(advance), a1 = QString::fromLatin1(ownColumn),
                       a2 = QString::fromLatin1(otherColumn);
@@ -140,6 +146,7 @@ QList<AnalysisSource> analysisSources()
     writeOff.sort = 8;
     writeOff.caption = "核销单";
     writeOff.sql = QStringLiteral("select {DAY(Z.RQ)},Z.ID,Z.ZY,Z.ZJE,Z.LX from HXD_ZB Z where Z.SH='T'{WHERE}");
+    writeOff.totalSql = QStringLiteral("select '','','',sum(Z.ZJE),Z.LX from HXD_ZB Z where Z.SH='T'{WHERE} group by Z.LX");
     writeOff.needsPartner = false;
     writeOff.amounts = [](const QSqlQuery &q, QHash<QString, Decimal> &a) {
         static const char *const kSides[3][2] = {{"US_JS", "YS_JS"}, {"UF_JS", "YF_JS"}, {"YS_JS", "YF_JS"}};
@@ -156,6 +163,8 @@ QList<AnalysisSource> analysisSources()
         s.sort = sort;
         s.caption = caption;
         s.sql = QStringLiteral("select {DAY(Z.RQ)},Z.ID,Z.ZY,Z.ZJE,Z.XJS,Z.WJS from %1 Z where Z.SH='T'{WHERE}").arg(QString::fromLatin1(table));
+        s.totalSql = QStringLiteral("select '','','',sum(Z.ZJE),sum(Z.XJS),sum(Z.WJS) from %1 Z where Z.SH='T'{WHERE}")
+                         .arg(QString::fromLatin1(table));
         s.needsPartner = true;
         const QString u = QString::fromLatin1(up), dn = QString::fromLatin1(down);
         s.amounts = [u, dn](const QSqlQuery &q, QHash<QString, Decimal> &a) {
@@ -173,6 +182,8 @@ QList<AnalysisSource> analysisSources()
         s.caption = caption;
         s.sql = QStringLiteral("select {DAY(Z.RQ)},Z.ID,Z.ZY,Z.YJS,Z.WJS from %1 Z where Z.SH='T' and Z.YJS>0{WHERE}")
                     .arg(QString::fromLatin1(table));
+        s.totalSql = QStringLiteral("select '','','',sum(Z.YJS),sum(Z.WJS) from %1 Z where Z.SH='T' and Z.YJS>0{WHERE}")
+                         .arg(QString::fromLatin1(table));
         s.needsPartner = true;
         const QString u = QString::fromLatin1(up);
         s.amounts = [u](const QSqlQuery &q, QHash<QString, Decimal> &a) {
@@ -204,8 +215,20 @@ void FillPartnerAnalysis(const ReportEnv &env, const ReportRequest &request, Res
     const bool opened = opening.year() == request.to.year();
     if (opened && request.from.year() != request.to.year())
         throw ServiceError(QStringLiteral("日期范围不能跨年度！"));
-    const SqlCondition range = DateRangeCondition(QStringLiteral("Z.RQ"), opening, request.to, ReportDateMode::FullDay);
+    // The period listed row by row; what lies between the range start and the from date summed.
+    const SqlCondition range = DateRangeCondition(QStringLiteral("Z.RQ"), request.from, request.to, ReportDateMode::FullDay);
+    const SqlCondition earlier{QStringLiteral("Z.RQ >= ? and Z.RQ < ?"),
+                               {QDateTime(opening, QTime(0, 0)), QDateTime(request.from, QTime(0, 0))}};
     RowSet &rows = table.rows();
+    std::array<int, 12> column{};
+    for (int i = 0; i < 12; ++i)
+        column[i] = rows.indexOf(QString::fromLatin1(kAccountColumns[i]));
+    // Rows before the from date only feed the opening sums; the others are listed.
+    std::array<Decimal, 12> before{}, period{};
+    auto addEarlier = [&](const QHash<QString, Decimal> &amounts) {
+        for (int i = 0; i < 12; ++i)
+            before[i] += amounts.value(rows.columns()[column[i]].name);
+    };
     auto append = [&](int sort, const QString &caption, const QSqlQuery &q, const QHash<QString, Decimal> &amounts) {
         const int row = rows.appendRow();
         rows.setValue(row, u"SORT", sort);
@@ -219,61 +242,60 @@ void FillPartnerAnalysis(const ReportEnv &env, const ReportRequest &request, Res
     };
 
     // The opening documents of the range, one row per document and account kind.
-    SqlCondition openingWhere = range;
-    if (!request.partner.isEmpty())
-        openingWhere = openingWhere && SqlCondition{QStringLiteral("M.DWBM = ?"), {request.partner}};
     {
         static const QHash<QString, QString> kByAccount = {{QStringLiteral("应收账款"), QStringLiteral("YS_ZJ")},
                                                            {QStringLiteral("应付账款"), QStringLiteral("YF_ZJ")},
                                                            {QStringLiteral("预付账款"), QStringLiteral("UF_ZJ")},
                                                            {QStringLiteral("预收账款"), QStringLiteral("US_ZJ")}};
-        QSqlQuery &q = db.query(
-            ExpandReportSql(QStringLiteral("select {DAY(Z.RQ)},Z.ID,M.KXLX,sum(M.YJS),sum(M.WJS) from QCWLD_ZB Z,QCWLD_MX M "
-                                           "where Z.ID=M.ID and Z.SH='T'{WHERE} group by Z.ID,Z.RQ,M.KXLX"),
-                            db.dialect(), nullptr, openingWhere.text),
-            openingWhere.params);
-        while (q.next()) {
-            QHash<QString, Decimal> a;
-            const QString column = kByAccount.value(q.value(2).toString().trimmed());
-            if (!column.isEmpty())
-                a[column] = number(q, 3);
-            a[QStringLiteral("BDWJS")] = number(q, 4);
-            append(1, QStringLiteral("期初往来单"), q, a);
+        for (const bool listed : {false, true}) {
+            SqlCondition where = listed ? range : earlier;
+            if (!request.partner.isEmpty())
+                where = where && SqlCondition{QStringLiteral("M.DWBM = ?"), {request.partner}};
+            const QString sql = listed ? QStringLiteral("select {DAY(Z.RQ)},Z.ID,M.KXLX,sum(M.YJS),sum(M.WJS) from QCWLD_ZB Z,"
+                                                        "QCWLD_MX M where Z.ID=M.ID and Z.SH='T'{WHERE} group by Z.ID,Z.RQ,M.KXLX")
+                                       : QStringLiteral("select '','',M.KXLX,sum(M.YJS),sum(M.WJS) from QCWLD_ZB Z,QCWLD_MX M "
+                                                        "where Z.ID=M.ID and Z.SH='T'{WHERE} group by M.KXLX");
+            QSqlQuery &q = db.query(ExpandReportSql(sql, db.dialect(), nullptr, where.text), where.params);
+            while (q.next()) {
+                QHash<QString, Decimal> a;
+                const QString column = kByAccount.value(q.value(2).toString().trimmed());
+                if (!column.isEmpty())
+                    a[column] = number(q, 3);
+                a[QStringLiteral("BDWJS")] = number(q, 4);
+                if (listed)
+                    append(1, QStringLiteral("期初往来单"), q, a);
+                else
+                    addEarlier(a);
+            }
+            q.finish();
         }
-        q.finish();
     }
     for (const AnalysisSource &s : analysisSources()) {
-        SqlCondition where = range;
-        if (!request.partner.isEmpty())
-            where = where && SqlCondition{QStringLiteral("Z.DWBM = ?"), {request.partner}};
-        else if (s.needsPartner)
-            where = where && SqlCondition{QStringLiteral("Z.DWBM is not null and Z.DWBM <> ''"), {}};
-        QSqlQuery &q = db.query(ExpandReportSql(s.sql, db.dialect(), nullptr, where.text), where.params);
-        while (q.next()) {
-            QHash<QString, Decimal> a;
-            s.amounts(q, a);
-            const int row = append(s.sort, QString::fromUtf8(s.caption), q, a);
-            rows.setValue(row, u"ZY", q.value(2).toString().trimmed());
+        for (const bool listed : {false, true}) {
+            SqlCondition where = listed ? range : earlier;
+            if (!request.partner.isEmpty())
+                where = where && SqlCondition{QStringLiteral("Z.DWBM = ?"), {request.partner}};
+            else if (s.needsPartner)
+                where = where && SqlCondition{QStringLiteral("Z.DWBM is not null and Z.DWBM <> ''"), {}};
+            QSqlQuery &q = db.query(ExpandReportSql(listed ? s.sql : s.totalSql, db.dialect(), nullptr, where.text), where.params);
+            while (q.next()) {
+                QHash<QString, Decimal> a;
+                s.amounts(q, a);
+                if (!listed) {
+                    addEarlier(a);
+                    continue;
+                }
+                const int row = append(s.sort, QString::fromUtf8(s.caption), q, a);
+                rows.setValue(row, u"ZY", q.value(2).toString().trimmed());
+            }
+            q.finish();
         }
-        q.finish();
     }
     table.sortByKey();
 
-    // Rows before the from date feed the opening sums and go; the others run the balances on.
-    std::array<int, 12> column{};
-    for (int i = 0; i < 12; ++i)
-        column[i] = rows.indexOf(QString::fromLatin1(kAccountColumns[i]));
+    // The listed rows in date order run the balances on.
     const int bdwjs = rows.indexOf(QStringLiteral("BDWJS"));
-    std::array<Decimal, 12> before{}, period{};
-    const QString from = dayText(request.from);
-    QSet<int> dropped;
     for (int r = 0; r < rows.rowCount(); ++r) {
-        if (rows.text(r, u"RQ") < from) {
-            for (int i = 0; i < 12; ++i)
-                before[i] += figure(rows, r, column[i]);
-            dropped << r;
-            continue;
-        }
         for (int i = 0; i < 12; ++i) {
             const Decimal v = figure(rows, r, column[i]);
             if (v.isZero())
@@ -291,7 +313,6 @@ void FillPartnerAnalysis(const ReportEnv &env, const ReportRequest &request, Res
         if (figure(rows, r, bdwjs).isZero())
             rows.setValue(r, bdwjs, QVariant());
     }
-    table.keepRows([&dropped](const RowSet &, int row) { return !dropped.contains(row); });
 
     const QString today = dayText(QDate::currentDate());
     auto summary = [&](int sort, const QString &date, const char *caption, const std::array<Decimal, 12> &sums, bool balances) {
