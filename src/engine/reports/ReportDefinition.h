@@ -98,6 +98,9 @@ struct FrameConfig {
     bool gridPrintComputerDate = false;
     // "起始日期" and "截止日期" from the date pickers as they stand, not from the last run.
     bool pickerPrintDates = false;
+    // The partner box's lookup: partners in use only; initials, phone and mobile besides the code.
+    bool partnerInUseOnly = false;
+    bool partnerByPhone = false;
 };
 
 enum class ReportColumnType { Text, Decimal, Integer, Date, DateTime };

@@ -257,6 +257,8 @@ ReportDefinition unsettledDocuments()
     d.dateColumn.clear();
     d.runHook = FillUnsettledDocuments;
     d.frame.gridPrintHeader = false;
+    d.frame.partnerInUseOnly = true;
+    d.frame.partnerByPhone = true;
     d.printVariables.clear();
     return d;
 }

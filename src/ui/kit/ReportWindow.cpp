@@ -548,7 +548,8 @@ void ReportWindow::Edit_WLDWExit()
         RowSet partner;
         QApplication::restoreOverrideCursor();
         const TextLookup found =
-            LookupPartnerByText(*m_db, Edit_WLDW->text().trimmed(), partner, false, false, m_def.frame.partnerNotFound);
+            LookupPartnerByText(*m_db, Edit_WLDW->text().trimmed(), partner, m_def.frame.partnerInUseOnly,
+                                m_def.frame.partnerByPhone, m_def.frame.partnerNotFound);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (found == TextLookup::NotFound || partner.isEmpty()) {
             Edit_WLDW->clear();

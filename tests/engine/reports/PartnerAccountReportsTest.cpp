@@ -3,6 +3,7 @@
 #include "reports/ReportQuery.h"
 #include "services/ServiceError.h"
 #include "support/TestSupport.h"
+#include "ReportRowsText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,26 +12,9 @@ using namespace meddesk::test;
 
 namespace {
 
-QString Cell(const RowSet &rows, int r, const QString &column)
+QString Text(const RowSet &rows, const QStringList &columns)
 {
-    const QVariant v = rows.value(r, column);
-    if (v.isNull())
-        return QString();
-    if (v.metaType() == QMetaType::fromType<Decimal>())
-        return v.value<Decimal>().toString();
-    return v.toString();
-}
-
-QString Lines(const RowSet &rows, const QStringList &columns)
-{
-    QStringList out;
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        QStringList cells;
-        for (const QString &c : columns)
-            cells << Cell(rows, r, c);
-        out << cells.join(u'/');
-    }
-    return out.join(u'\n');
+    return Lines(rows, columns).join(u'\n');
 }
 
 QVariant Money(const char *text)
@@ -124,12 +108,12 @@ TEST_P(PartnerAccountReportTest, RunningAccountSplitsOpeningAndPeriodWithABalanc
         today + QStringLiteral("/本期发生额//200/180//75/75//50/30/////"),
         today + QStringLiteral("/累计发生额及余额//380/220/160/75/75//65/30/35////"),
     };
-    EXPECT_EQ(Lines(t.rows(), columns).toStdString(), expected.join(u'\n').toStdString());
+    EXPECT_EQ(Text(t.rows(), columns).toStdString(), expected.join(u'\n').toStdString());
     EXPECT_EQ(PartnerAnalysisBalance(t.rows()).toString(), QStringLiteral("125"));
 
     // Every partner: income without a partner named stays out, so does the order without one.
     const ResultTable all = analysis(QDate(2026, 3, 5), QDate(2026, 3, 5), "");
-    EXPECT_EQ(Lines(all.rows(), {"LX", "ID", "YS_ZJ", "YS_JS", "YS_YE", "BDWJS"}).toStdString(),
+    EXPECT_EQ(Text(all.rows(), {"LX", "ID", "YS_ZJ", "YS_JS", "YS_YE", "BDWJS"}).toStdString(),
               QStringLiteral("期初发生额及余额//380/220/160/\n收入单/I1/30/10/180/20\n本期发生额//30/10//\n累计发生额及余额//410/230/180/")
                   .toStdString());
 
@@ -143,7 +127,7 @@ TEST_P(PartnerAccountReportTest, RunningAccountSplitsOpeningAndPeriodWithABalanc
     // ... and without one everything before the from date is opening, the earlier year included.
     db().execute(QStringLiteral("update QCWLD_ZB set SH = 'F'"));
     const ResultTable open = analysis(QDate(2025, 12, 1), QDate(2026, 2, 28), "C1");
-    EXPECT_EQ(Lines(open.rows(), {"RQ", "LX", "ID", "YS_ZJ", "YS_JS", "YS_YE"}).toStdString(),
+    EXPECT_EQ(Text(open.rows(), {"RQ", "LX", "ID", "YS_ZJ", "YS_JS", "YS_YE"}).toStdString(),
               (QStringLiteral("/期初发生额及余额////\n2025-12-20/销售出库单/S8/10//10\n2026-02-10/销售出库单/S0/100/40/70\n") + today +
                QStringLiteral("/本期发生额//110/40/\n") + today + QStringLiteral("/累计发生额及余额//110/40/70"))
                   .toStdString());
@@ -168,14 +152,14 @@ TEST_P(PartnerAccountReportTest, OpenItemsPerAccountWithTheStoredValueConsumptio
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Lines(LoadOpenItems(db(), c.account, QStringLiteral("C1"), QDate(2026, 3, 5)),
+        EXPECT_EQ(Text(LoadOpenItems(db(), c.account, QStringLiteral("C1"), QDate(2026, 3, 5)),
                         {"RQ", "SORT", "LX", "ID", "YJS", "WJS", "XFE", "JYE"})
                       .toStdString(),
                   c.lines.toStdString());
     }
     // Without an opening document in the working year, last year's documents count too.
     db().execute(QStringLiteral("update QCWLD_ZB set SH = 'F'"));
-    EXPECT_EQ(Lines(LoadOpenItems(db(), OpenItemsAccount::Receivables, QStringLiteral("C1"), QDate(2026, 3, 5)), {"ID", "WJS"})
+    EXPECT_EQ(Text(LoadOpenItems(db(), OpenItemsAccount::Receivables, QStringLiteral("C1"), QDate(2026, 3, 5)), {"ID", "WJS"})
                   .toStdString(),
               QStringLiteral("/275\nS8/10\nS0/60\nS1/200\nS9/5").toStdString());
 }
@@ -221,7 +205,7 @@ TEST_P(PartnerAccountReportTest, BalanceListPagesWithItsDirectionTextsAndBothFoo
             r.page = c.page;
             page = LoadPartnerBalancePage(db(), r, first.recordCount, first.pageCount);
         }
-        EXPECT_EQ(Lines(page.rows, {"BM", "HJYE"}).toStdString(), c.rows.toStdString());
+        EXPECT_EQ(Text(page.rows, {"BM", "HJYE"}).toStdString(), c.rows.toStdString());
         EXPECT_EQ(page.footers.join(u'/').toStdString(), c.footers.toStdString());
         EXPECT_EQ(page.recordCount, c.records);
         EXPECT_EQ(page.pageCount, c.pages);

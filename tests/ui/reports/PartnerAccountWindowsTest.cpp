@@ -1,19 +1,14 @@
 // The partner-account windows offscreen on the demonstration account set: the balance list from
 // its menu item, a double-click running the running account for that partner, a running-account
 // row opening its document, and the open-item dialog of a button.
-#include "ui/shell/MainWindowTestSupport.h"
+#include "ReportWindowsTestSupport.h"
 
-#include "context/Rights.h"
-#include "ui/kit/DataGrid.h"
-#include "ui/kit/GridModel.h"
-#include "ui/kit/GridRoutines.h"
 #include "ui/kit/MdiChild.h"
 #include "ui/kit/ReportWindow.h"
 #include "ui/reports/JS103Form.h"
 #include "ui/reports/JS301Form.h"
 #include "ui/settlement/JS_SKDForm.h"
 #include "ui/shell/MainForm.h"
-#include "ui/shell/Modules.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -36,24 +31,6 @@ namespace {
 
 const QDate kDay(2031, 3, 6);
 
-QStringList Column(const GridModel &m, const char *field)
-{
-    QStringList out;
-    const int c = m.columnOf(QString::fromLatin1(field));
-    for (int r = 0; r < m.rowCount(); ++r)
-        out << m.displayText(r, c);
-    return out;
-}
-
-void DoubleClickRow(DataGrid *grid, int row, int column)
-{
-    const QModelIndex cell = grid->model()->index(row, column);
-    grid->scrollTo(cell);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 class PartnerAccountWindowsTest : public QObject {
@@ -70,13 +47,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         OpenProgramFolder(m_dir.path());
         m_dm = std::make_unique<TFormDM>();
-        QVERIFY(LogInDemo(*m_dm, QStringLiteral("admin"), QStringLiteral("794")));
-        CurrentLogin().WorkingDate = kDay;
-        SetGridContext({AccountConnection(), CurrentLogin().UserCode, [] { return CurrentLogin().HideCost; },
-                        [](QWidget *, const QString &right) {
-                            return IsRightDenied(CurrentLogin(), right, RightNotice::Silent);
-                        }});
-        RegisterModules();
+        QVERIFY(OpenReportsOnDemo(*m_dm, kDay));
         db().execute(QStringLiteral("insert into BM_WLDW(BM, MC, DWLX, QY_FLAG, YUSYE, YUFYE, YINSYE, YINFYE, WLYE) values "
                                     "('PAT1', '往来报表甲', 2, 'T', 40, 0, 0, 0, -40), ('PAT2', '往来报表乙', 2, 'T', 0, 0, 75, 0, 75)"));
         db().execute(QStringLiteral("insert into SKD_ZB(ID, RQ, DWBM, DWMC, BMBM, SH, BJ, ZJE, WJS, ZDR) "
@@ -106,7 +77,7 @@ private slots:
         QCOMPARE(Column(*list->model(), "HJYE"), QStringList{"40.00"});
 
         // A new running account takes "本月", the partner, and runs.
-        DoubleClickRow(list->grid(), 0, list->model()->columnOf(QStringLiteral("MC")));
+        DoubleClickCell(list->grid(), 0, list->model()->columnOf(QStringLiteral("MC")));
         auto *analysis = qobject_cast<ReportWindow *>(main.mdiArea()->activeSubWindow()->widget());
         QVERIFY(analysis && analysis->definition().frame.formName == u"TFormJS106");
         QCOMPARE(analysis->findChild<QLineEdit *>(QStringLiteral("Edit_WLDW"))->text(), QStringLiteral("PAT1"));
@@ -120,7 +91,7 @@ private slots:
         QCOMPARE(analysis->reportVariable(QStringLiteral("往来单位")).toString(), QStringLiteral("往来报表甲"));
         QCOMPARE(analysis->reportVariable(QStringLiteral("往来余额")).toString(), QStringLiteral("-40"));
 
-        DoubleClickRow(analysis->grid(), row, analysis->model()->columnOf(QStringLiteral("ID")));
+        DoubleClickCell(analysis->grid(), row, analysis->model()->columnOf(QStringLiteral("ID")));
         auto *receipt = FindMdiWindow<TFormJS_SKD>();
         QVERIFY(receipt);
         QCOMPARE(receipt->document().number, QStringLiteral("PATSK1"));
