@@ -1,6 +1,7 @@
 #include "reports/ReportDefinition.h"
 
 #include "reports/JournalReports.h"
+#include "reports/PartnerAccountReports.h"
 #include "reports/PurchaseOrderReports.h"
 #include "reports/PurchaseReports.h"
 #include "reports/SalesReceiptReport.h"
@@ -50,6 +51,7 @@ QList<ReportDefinition> &registry()
         out << StockReports();
         out << TraceReports();
         out << CommissionReports();
+        out << PartnerAccountReports();
         return out;
     }();
     return reports;

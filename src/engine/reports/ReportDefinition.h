@@ -98,6 +98,21 @@ struct FrameConfig {
     QString rowButton;            // "BitBtn_FX"
     QString rowButtonCaption;     // "提成分析[&F]"
     QString gridPrintFooter = QStringLiteral("制表日期：");   // the grid print's footer before the working date
+    // Rows whose figure in this column is not 0 drawn red.
+    QString redRowColumn;
+    // The quick table print without a print format: the page header with the dates, the title's
+    // alignment (0 left, 1 centred), the paper and the footer's date (the computer's, else the
+    // working date).
+    bool gridPrintHeader = true;
+    int gridPrintTitleAlign = 0;
+    bool gridPrintLandscape = false;
+    bool gridPrintA3 = false;
+    bool gridPrintComputerDate = false;
+    // "起始日期" and "截止日期" from the date pickers as they stand, not from the last run.
+    bool pickerPrintDates = false;
+    // The partner box's lookup: partners in use only; initials, phone and mobile besides the code.
+    bool partnerInUseOnly = false;
+    bool partnerByPhone = false;
 };
 
 enum class ReportColumnType { Text, Decimal, Integer, Date, DateTime };
@@ -283,6 +298,8 @@ struct ReportDefinition {
     QHash<QString, QString> displayFormats;
     // A check before a run (it tells the user why); false leaves the last result on screen.
     std::function<bool(const ReportRequest &request)> runCheck;
+    // A print variable worked out from the rows of the last run; an invalid value for any other.
+    std::function<QVariant(const RowSet &rows, const QString &name)> resultVariable;
 
     const ReportColumn *column(QStringView field) const;
     bool deptBox() const { return frame.deptBox; }

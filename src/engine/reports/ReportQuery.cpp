@@ -570,6 +570,8 @@ QVariant ReportVariable(const ReportDefinition &def, const QString &name, const 
         return texts.grouping;
     if (name == u"部门")
         return texts.dept.trimmed();
+    if (texts.boxes.contains(name))
+        return texts.boxes.value(name);
     return QVariant();
 }
 

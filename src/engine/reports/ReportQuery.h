@@ -7,6 +7,7 @@
 #include "sql/Dialect.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -156,8 +157,10 @@ struct ReportRunTexts {
     QString to;
     QString grouping;   // the grouping box's text
     QString dept;       // the department box's text
+    // The texts of the window's other boxes by variable name ("单据类型", "结算方式", "往来单位", ...).
+    QHash<QString, QString> boxes;
 };
-// "起始日期", "截止日期", "名称" and "部门" (trimmed) for a report that declares them; an invalid
+// "起始日期", "截止日期", "名称" and "部门" (trimmed), or a box's text, for a report that declares them; an invalid
 // value for any other name.
 QVariant ReportVariable(const ReportDefinition &def, const QString &name, const ReportRunTexts &texts);
 // The rows a print format gets: without the cost columns for a user without SEE_CB.

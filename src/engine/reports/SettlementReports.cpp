@@ -193,6 +193,14 @@ ReportDefinition analysisPerDocument()
         if (!out.isZero())
             rows.setValue(row, rows.indexOf(QStringLiteral("JS")), QVariant::fromValue(out));
     };
+    // The grid print: centred, no header, the computer's date, A3 landscape; the print's dates
+    // are the pickers' own.
+    d.frame.gridPrintHeader = false;
+    d.frame.gridPrintTitleAlign = 1;
+    d.frame.gridPrintLandscape = true;
+    d.frame.gridPrintA3 = true;
+    d.frame.gridPrintComputerDate = true;
+    d.frame.pickerPrintDates = true;
     d.printVariables << QStringLiteral("单据类型") << QStringLiteral("结算方式") << QStringLiteral("经办人") << QStringLiteral("制单人")
                      << QStringLiteral("审核人");
     return d;
@@ -248,6 +256,9 @@ ReportDefinition unsettledDocuments()
                          QStringLiteral("RadioGroup1_3")};
     d.dateColumn.clear();
     d.runHook = FillUnsettledDocuments;
+    d.frame.gridPrintHeader = false;
+    d.frame.partnerInUseOnly = true;
+    d.frame.partnerByPhone = true;
     d.printVariables.clear();
     return d;
 }

@@ -153,6 +153,10 @@ struct DocumentWindowDeclaration {
     // The number box is ComboBox1: an editable box listing the stored numbers (by ID); choosing
     // one opens it, and a new document's number joins the list after its first save.
     bool numberList = false;
+    // The hot-key actions the window has, by number; empty: every action.
+    QList<int> hotKeyActions;
+    // btDYPZ stays enabled in every state; a click shows the voucher of an open, audited document only.
+    bool voucherViewAlways = false;
 };
 
 } // namespace meddesk

@@ -227,7 +227,7 @@ void DocumentWindow::buildButtons(QLayout *row)
     if (m_decl.voucherView) {
         m_btDYPZ = pushButton(this, row, QStringLiteral("btDYPZ"), QStringLiteral("调阅凭证(&L)"));
         connect(m_btDYPZ, &QPushButton::clicked, this, [this] {
-            if (!m_doc.isOpen())
+            if (!m_doc.isOpen() || (m_decl.voucherViewAlways && !m_doc.isAudited() && !m_review))
                 return;
             if (m_review) {
                 printDocument();
@@ -325,6 +325,11 @@ QString DocumentWindow::priceNewLine(int row, const RowSet &goods)
 }
 
 bool DocumentWindow::runHotKeyAction(DocumentAction action) { return m_hotKeyMap->run(action); }
+
+bool DocumentWindow::hotKeyAllowed(DocumentAction action)
+{
+    return m_decl.hotKeyActions.isEmpty() || m_decl.hotKeyActions.contains(static_cast<int>(action));
+}
 const HotKeyList &DocumentWindow::hotKeys() const { return m_hotKeyMap->keys(); }
 void DocumentWindow::reloadHotKeys() { m_hotKeyMap->reload(); }
 
@@ -447,7 +452,7 @@ void DocumentWindow::refreshDocState()
     if (m_btJSLC)
         m_btJSLC->setEnabled(open && audited);
     if (m_btDYPZ)
-        m_btDYPZ->setEnabled(open && (audited || m_review));
+        m_btDYPZ->setEnabled(m_decl.voucherViewAlways || (open && (audited || m_review)));
     if (m_decl.approvalCentre && login.GspCheckEnabled && !m_review) {
         m_btOK->setEnabled(false);
         if (!audited)

@@ -340,6 +340,8 @@ protected:
     void showVoucher(const QString &voucherNumber) override;
     QString lineStockWarehouse(int row) const override;
     QString priceNewLine(int row, const RowSet &goods) override;
+    // The declaration's hot-key actions (every action when it names none).
+    bool hotKeyAllowed(DocumentAction action) override;
 
     // For concrete windows: the shared recalculation of one line field, showing a changed line,
     // reloading the grid, and the guards of the recalculation.

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -304,6 +305,7 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
             stWLDW->setMinimumWidth(12 * fontMetrics().averageCharWidth());
             row->addWidget(stWLDW);
             connect(Edit_WLDW, &QLineEdit::textEdited, stWLDW, &QLabel::clear);
+            connect(Edit_WLDW, &QLineEdit::textChanged, this, [this] { m_partnerData.clear(); });
             connect(Edit_WLDW, &QLineEdit::editingFinished, this, &ReportWindow::Edit_WLDWExit);
             connect(pick, &QToolButton::clicked, this, &ReportWindow::btWLDWClick);
         }
@@ -433,6 +435,15 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
     SetReportColumns(m_model, def.columns, def.displayFormats, m_env, charWidth);
     m_grid->setTitleSort(f.titleSort || def.directList);
     m_model->setRowSet(m_result.rows());
+    if (!f.redRowColumn.isEmpty()) {
+        const QString column = f.redRowColumn;
+        m_model->setRowStyle([column](const RowSet &rows, int row) {
+            GridRowStyle style;
+            if (rows.hasColumn(column) && !Decimal::fromVariant(rows.value(row, column)).isZero())
+                style.foreground = QColor(Qt::red);
+            return style;
+        });
+    }
     if (def.opens == RowOpens::GoodsPicture)
         m_grid->setToolTip(QStringLiteral("双击－显示药械图例(片) "));
     if (!f.gridHint.isEmpty())
@@ -579,7 +590,8 @@ void ReportWindow::Edit_WLDWExit()
         RowSet partner;
         QApplication::restoreOverrideCursor();
         const TextLookup found =
-            LookupPartnerByText(*m_db, Edit_WLDW->text().trimmed(), partner, false, false, m_def.frame.partnerNotFound);
+            LookupPartnerByText(*m_db, Edit_WLDW->text().trimmed(), partner, m_def.frame.partnerInUseOnly,
+                                m_def.frame.partnerByPhone, m_def.frame.partnerNotFound);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (found == TextLookup::NotFound || partner.isEmpty()) {
             Edit_WLDW->clear();
@@ -588,6 +600,9 @@ void ReportWindow::Edit_WLDWExit()
         }
         Edit_WLDW->setText(partner.text(0, u"BM"));
         stWLDW->setText(partner.text(0, u"MC"));
+        m_partnerData = {{QStringLiteral("地址"), partner.text(0, u"DZ")},
+                         {QStringLiteral("电话"), partner.text(0, u"DH") + u' ' + partner.text(0, u"SJ")},
+                         {QStringLiteral("联系人"), partner.text(0, u"LXR")}};
     });
 }
 
@@ -773,7 +788,13 @@ void ReportWindow::run()
             },
             CountStatementRows(*m_db, statement));
     } else {
-        RunReport(m_def, m_env, r, m_result);
+        try {
+            RunReport(m_def, m_env, r, m_result);
+        } catch (...) {
+            // A refused run leaves the emptied result in sight.
+            m_model->setRowSet(m_result.rows());
+            throw;
+        }
         m_model->setRowSet(m_result.rows());
         applyPositiveFilter();
     }
@@ -920,6 +941,26 @@ void ReportWindow::openFor(const ReportRequest &filters)
     tbHZClick();
 }
 
+void ReportWindow::openForPartner(const QString &code, const QString &name)
+{
+    if (!Edit_WLDW)
+        return;
+    Edit_WLDW->setText(code);
+    stWLDW->setText(name);
+    tbHZClick();
+}
+
+void ReportWindow::applyPeriod(const QString &period)
+{
+    if (!DateTimePicker1 || !DateTimePicker2)
+        return;
+    if (ComboBox_sd) {
+        const QSignalBlocker block(ComboBox_sd);
+        ComboBox_sd->setCurrentText(period);
+    }
+    ApplyPeriod(period, DateTimePicker1, DateTimePicker2);
+}
+
 void ReportWindow::tbHZClick()
 {
     guarded([this] { run(); });
@@ -987,7 +1028,26 @@ void ReportWindow::tbDCClick()
 QVariant ReportWindow::reportVariable(const QString &name) const
 {
     ReportRunTexts texts{m_fromText, m_toText, ComboBox1 ? ComboBox1->currentText() : QString(),
-                         DBLookupComboboxEh_BM ? DBLookupComboboxEh_BM->currentText() : QString()};
+                         DBLookupComboboxEh_BM ? DBLookupComboboxEh_BM->currentText() : QString(), m_partnerData};
+    if (m_def.frame.pickerPrintDates && DateTimePicker1) {
+        texts.from = DateText(DateTimePicker1->date());
+        texts.to = DateText(DateTimePicker2 ? DateTimePicker2->date() : DateTimePicker1->date());
+    }
+    auto box = [&](const char *variable, const QWidget *widget, const QString &text) {
+        if (widget)
+            texts.boxes.insert(QString::fromUtf8(variable), text);
+    };
+    box("单据类型", ComboBox_DJLX, ComboBox_DJLX ? ComboBox_DJLX->currentText() : QString());
+    box("结算方式", DBLookupComboBox_JSFS, DBLookupComboBox_JSFS ? DBLookupComboBox_JSFS->currentText() : QString());
+    box("经办人", DBLookupComboBox_JBR, DBLookupComboBox_JBR ? DBLookupComboBox_JBR->currentText() : QString());
+    box("制单人", DBLookupComboBox_ZDR, DBLookupComboBox_ZDR ? DBLookupComboBox_ZDR->currentText() : QString());
+    box("审核人", DBLookupComboBox_SHR, DBLookupComboBox_SHR ? DBLookupComboBox_SHR->currentText() : QString());
+    box("往来单位", stWLDW, stWLDW ? stWLDW->text() : QString());
+    if (m_def.resultVariable && m_def.printVariables.contains(name)) {
+        const QVariant v = m_def.resultVariable(m_result.rows(), name);
+        if (v.isValid())
+            return v;
+    }
     return ReportVariable(m_def, name, texts);
 }
 
@@ -1013,6 +1073,7 @@ void ReportWindow::tbPrintClick()
             m_model->fetchMore();
         if (m_format.file.isEmpty()) {
             PrintTableSpec spec;
+            const FrameConfig &f = m_def.frame;
             spec.title = reportTitle();
             const GridPrint kind = m_def.frame.gridPrint;
             if (kind == GridPrint::Standard) {
@@ -1028,7 +1089,14 @@ void ReportWindow::tbPrintClick()
             spec.pageHeader = m_def.frame.gridPrintLabel + m_fromText + QStringLiteral("至") + m_toText;
             spec.pageFooter = m_def.frame.gridPrintFooter + DateText(m_env.workingDate);
             spec.titleAlign = 0;
+            if (f.gridPrintHeader)
+                spec.pageHeader = f.gridPrintLabel + m_fromText + QStringLiteral("至") + m_toText;
+            spec.pageFooter = QStringLiteral("制表日期：") + DateText(f.gridPrintComputerDate ? QDate::currentDate() : m_env.workingDate);
+            spec.titleAlign = f.gridPrintTitleAlign;
+            spec.landscape = f.gridPrintLandscape;
+            spec.a3 = f.gridPrintA3;
             const RowSet rows = GridRows(*m_grid, &spec.columns);
+            m_lastTablePrint = spec;
             PrintData data;
             data.lines = rows;
             const PrintRenderer pages(LayOutPrint(BuildTableFormat(spec, rows), data));

@@ -73,6 +73,12 @@ public:
     // always, the department and each person only where `filters` names one (not "%"); the kind
     // box keeps its choice.
     void openFor(const ReportRequest &filters);
+    // Takes a partner's code and name into the partner box and runs.
+    void openForPartner(const QString &code, const QString &name);
+    // Sets the period box and the two dates to a period preset ("本月").
+    void applyPeriod(const QString &period);
+    // The last print through the quick table: tests read what it was given.
+    const PrintTableSpec &lastTablePrint() const { return m_lastTablePrint; }
 
     const ReportDefinition &definition() const { return m_def; }
     DataGrid *grid() const { return m_grid; }
@@ -184,6 +190,9 @@ private:
     SqlCondition m_condition;
     ResolvedPrintFormat m_format;
     ReportRequest m_lastRun;
+    // The partner's address, phone and contact from the last lookup of the partner box.
+    QHash<QString, QString> m_partnerData;
+    PrintTableSpec m_lastTablePrint;
 };
 
 } // namespace meddesk

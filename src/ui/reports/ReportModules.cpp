@@ -13,6 +13,7 @@
 #include "ui/reports/StockReportForms.h"
 #include "ui/reports/CX_FindDJForm.h"
 #include "ui/reports/CX_TCFXForm.h"
+#include "ui/reports/JS103Form.h"
 #include "ui/sales/XS_DHDForm.h"
 #include "ui/sales/XS_THDForm.h"
 #include "ui/sales/XS_XSDForm.h"
@@ -106,6 +107,11 @@ void RegisterReportModules()
         std::unique_ptr<TFormCX_TCFX> dialog(
             TFormCX_TCFX::CreateForEmployee(&w, w.lastRun().dept, now.from, now.to, employee));
         dialog->exec();
+    });
+    // The partner balance list; its rows open the running account and the open-item windows.
+    RegisterModule(QStringLiteral("JS_YSYFKMXB"), [](const MenuCall &) {
+        ShowMdiWindow(MdiSlotOf<TFormJS103>(), [] { return new TFormJS103(); });
+        return 0;
     });
 }
 

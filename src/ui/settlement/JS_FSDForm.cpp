@@ -42,6 +42,7 @@ DocumentWindowDeclaration Declaration()
     };
     d.settlementHistory = true;
     d.voucherView = true;
+    d.hotKeyActions = {101, 421, 701, 702, 102, 111, 161, 341, 352, 361, 501, 502, 801};
     d.columnSettings = false;
     d.printAmountColumn = QStringLiteral("ZJE");
     d.lineFocusColumn = QStringLiteral("KMBM");

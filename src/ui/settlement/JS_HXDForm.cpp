@@ -40,6 +40,9 @@ DocumentWindowDeclaration Declaration()
         {QStringLiteral("SHR"), QStringLiteral("审核人："), {}, DocumentAction::None, true},
     };
     d.voucherView = true;
+    // Always enabled; it shows the voucher of an audited write-off only.
+    d.voucherViewAlways = true;
+    d.hotKeyActions = {101, 421, 701, 702, 102, 111, 121, 161, 352, 401, 501, 502};
     d.fixedLines = true;
     d.columnSettings = false;
     d.printAmountColumn = QStringLiteral("ZJE");

@@ -44,6 +44,7 @@ DocumentWindowDeclaration Declaration(const QString &code)
     };
     d.settlementHistory = true;
     d.voucherView = true;
+    d.hotKeyActions = {101, 421, 701, 702, 102, 111, 121, 161, 341, 352, 361, 401, 501, 502, 801, income ? 321 : 322};
     d.columnSettings = false;
     d.printAmountColumn = QStringLiteral("ZJE");
     d.lineFocusColumn = QStringLiteral("KMBM");

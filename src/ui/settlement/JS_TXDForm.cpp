@@ -48,6 +48,7 @@ DocumentWindowDeclaration Declaration()
         {QStringLiteral("SHR"), QStringLiteral("审核人："), {}, DocumentAction::None, true},
     };
     d.voucherView = true;
+    d.hotKeyActions = {101, 421, 701, 702, 102, 111, 141, 161, 352, 361, 501, 502, 801};
     d.fixedLines = true;
     d.printAmountColumn = QStringLiteral("ZJE");
     d.lineFocusColumn = QStringLiteral("XTX");

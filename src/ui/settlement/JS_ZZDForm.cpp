@@ -43,6 +43,7 @@ DocumentWindowDeclaration Declaration()
         {QStringLiteral("SHR"), QStringLiteral("审核人："), {}, DocumentAction::None, true},
     };
     d.voucherView = true;
+    d.hotKeyActions = {101, 421, 701, 702, 102, 111, 142, 143, 151, 161, 352, 501, 502};
     d.fixedLines = true;
     d.columnSettings = false;
     d.printAmountColumn = QStringLiteral("JE");

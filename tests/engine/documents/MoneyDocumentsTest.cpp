@@ -2,6 +2,9 @@
 // expense twins, the deferred expense with its amortisation, and the cash transfer, on both kinds.
 #include "documents/settlement/MoneyKinds.h"
 #include "services/PartnerBalance.h"
+#include "services/PrintFormat.h"
+#include "services/PrintLayout.h"
+#include "services/PrintVariables.h"
 #include "DocumentsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -438,6 +441,21 @@ TEST_P(MoneyDocumentsTest, CashTransferChecksSummaryAndAnAuditOfItsFlagsAlone)
     EXPECT_EQ(row(), before);
     ASSERT_TRUE(service.post(doc, PostAction::Cancel));
     EXPECT_EQ(row(), before);
+    // Its delivered print has no lines: every value comes from the header and the variables.
+    const RowSet &header = doc.header.rows();
+    PrintData data;
+    data.header = header;
+    DocumentVariables variables(db(), header, RowSet(), header.decimal(0, u"JE"), QStringLiteral("取现.存款.转帐单"),
+                                PrintContextFromLogin(login));
+    data.variable = variables.source();
+    const PrintLayout printed = LayOutPrint(
+        PrintFormat::load(QStringLiteral(MEDDESK_SOURCE_DIR "/resources/printformats/PrintFormatDJ/取现.存款.转帐单/取现.存款.转帐单.mpf")),
+        data);
+    const QString page = printed.pageText(0);
+    for (const QString &text : {QStringLiteral("取现.存款.转帐单"), QStringLiteral("单号：") + doc.number, QStringLiteral("日期：2026-03-05\n"),
+                                QStringLiteral("付款帐户：银行存款 - 工行 - 一号户"), QStringLiteral("收款帐户：现金"),
+                                QStringLiteral("金额（大写）：伍佰元整")})
+        EXPECT_TRUE(page.contains(text)) << text.toStdString() << "\n" << page.toStdString();
     // The next number follows on the counter the assembly shares.
     EXPECT_EQ(kind.counter(), QStringLiteral("ZZD"));
     Document next;

@@ -2,6 +2,7 @@
 #include "reports/ReportQuery.h"
 #include "reports/SettlementReports.h"
 #include "support/TestSupport.h"
+#include "ReportRowsText.h"
 
 #include <gtest/gtest.h>
 
@@ -18,28 +19,6 @@ LoginContext Admin()
     l.HideCost = false;
     l.WorkingDate = QDate(2026, 3, 5);
     return l;
-}
-
-QString Cell(const RowSet &rows, int r, const QString &column)
-{
-    const QVariant v = rows.value(r, column);
-    if (v.isNull())
-        return QString();
-    if (v.metaType() == QMetaType::fromType<Decimal>())
-        return v.value<Decimal>().toString();
-    return v.toString();
-}
-
-QStringList Lines(const RowSet &rows, const QStringList &columns)
-{
-    QStringList out;
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        QStringList cells;
-        for (const QString &c : columns)
-            cells << Cell(rows, r, c);
-        out << cells.join(u'/');
-    }
-    return out;
 }
 
 const QStringList kSummaryColumns = {"MC",     "SK_XSD", "SK_SKD", "SK_HJ",  "FK_DHD", "FK_RKD",

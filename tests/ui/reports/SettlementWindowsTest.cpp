@@ -1,15 +1,10 @@
 // The receipts and payments windows offscreen on the demonstration account set: the summary by
 // settlement method from its menu item, its person boxes following the department, and a
 // double-click on a method handing its filters to the analysis per document.
-#include "ui/shell/MainWindowTestSupport.h"
+#include "ReportWindowsTestSupport.h"
 
-#include "context/Rights.h"
-#include "ui/kit/DataGrid.h"
-#include "ui/kit/GridModel.h"
-#include "ui/kit/GridRoutines.h"
 #include "ui/kit/ReportWindow.h"
 #include "ui/shell/MainForm.h"
-#include "ui/shell/Modules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,22 +24,9 @@ namespace {
 
 const QDate kDay(2031, 3, 6);
 
-QStringList Column(const GridModel &m, const char *field)
-{
-    QStringList out;
-    const int c = m.columnOf(QString::fromLatin1(field));
-    for (int r = 0; r < m.rowCount(); ++r)
-        out << m.displayText(r, c);
-    return out;
-}
-
 void DoubleClickRow(ReportWindow &w, int row, const char *field)
 {
-    const QModelIndex cell = w.model()->index(row, w.model()->columnOf(QString::fromLatin1(field)));
-    w.grid()->scrollTo(cell);
-    QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, w.grid()->visualRect(cell).center());
-    QTest::mouseDClick(w.grid()->viewport(), Qt::LeftButton, {}, w.grid()->visualRect(cell).center());
-    QCoreApplication::processEvents();
+    DoubleClickCell(w.grid(), row, w.model()->columnOf(QString::fromLatin1(field)));
 }
 
 } // namespace
@@ -73,13 +55,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         OpenProgramFolder(m_dir.path());
         m_dm = std::make_unique<TFormDM>();
-        QVERIFY(LogInDemo(*m_dm, QStringLiteral("admin"), QStringLiteral("794")));
-        CurrentLogin().WorkingDate = kDay;
-        SetGridContext({AccountConnection(), CurrentLogin().UserCode, [] { return CurrentLogin().HideCost; },
-                        [](QWidget *, const QString &right) {
-                            return IsRightDenied(CurrentLogin(), right, RightNotice::Silent);
-                        }});
-        RegisterModules();
+        QVERIFY(OpenReportsOnDemo(*m_dm, kDay));
         db().execute(QStringLiteral("insert into BM_JSFS(BM, MC, LX, QY_FLAG) values ('RP1', '报表RP1', 0, 'T'), "
                                     "('RP2', '报表RP2', 1, 'T')"));
         receipt("SKD", "RPTSK1", "001", "RP1", "300");
@@ -200,6 +176,17 @@ private slots:
         // The total row carries the computer's date, so a document dated later lists below it.
         QCOMPARE(Column(*analysis->model(), "ID"), (QStringList{"", "RPTSK1"}));
         QCOMPARE(Column(*analysis->model(), "LX"), (QStringList{"合 计", "收款单"}));
+        // Its print answers the boxes as they stand and the pickers' dates without times; the grid
+        // print goes on A3 landscape, centred, without a page header.
+        QCOMPARE(analysis->reportVariable(QStringLiteral("结算方式")).toString(), QStringLiteral("报表RP1"));
+        QCOMPARE(analysis->reportVariable(QStringLiteral("单据类型")).toString(), QStringLiteral("全部"));
+        QCOMPARE(analysis->reportVariable(QStringLiteral("起始日期")).toString(), QStringLiteral("2031-03-06"));
+        const ReportWindow::Preview previous = ReportWindow::setPreview([](QWidget *, const QString &, const PrintRenderer &) {});
+        QTest::mouseClick(analysis->findChild<QToolButton *>(QStringLiteral("tbPrint")), Qt::LeftButton);
+        ReportWindow::setPreview(previous);
+        QVERIFY(analysis->lastTablePrint().a3 && analysis->lastTablePrint().landscape);
+        QCOMPARE(analysis->lastTablePrint().titleAlign, 1);
+        QVERIFY(analysis->lastTablePrint().pageHeader.isEmpty());
         for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
             sub->close();
         FlushDeletes();

@@ -229,6 +229,9 @@ void JS_MoneyFormsTest::cashTransferDialogOnANumber()
     QVERIFY(!w->grid()->isVisible());
     QVERIFY(w->runHotKeyAction(151));
     QCOMPARE(QApplication::focusWidget(), child(*w, "DBEdit_BMBM"));
+    // A header-only dialog has no grid hot key; its voucher button waits for the audit.
+    QVERIFY(!w->runHotKeyAction(361));
+    QVERIFY(!child<QPushButton>(*w, "btDYPZ")->isEnabled());
 
     // The same account on both sides is refused at save; another account saves with the summary.
     type(*w, "DBLookupComboboxEh_ZRZH", QStringLiteral("1002"));
@@ -277,6 +280,12 @@ void JS_MoneyFormsTest::writeOffTypeMirroredAmountAllocationAndAudit()
     QCOMPARE(w.lineModel()->rowCount() + w.secondModel()->rowCount(), 0);
     QTest::keyClick(box, Qt::Key_Up);
     QCOMPARE(w.secondModel()->rowCount(), 2);
+    // No line-deleting or grid hot key here; the voucher button stays enabled before the audit.
+    QVERIFY(!w.runHotKeyAction(801));
+    QVERIFY(!w.runHotKeyAction(361));
+    QCOMPARE(w.secondModel()->rowCount(), 2);
+    QVERIFY(w.runHotKeyAction(352));
+    QVERIFY(child<QPushButton>(w, "btDYPZ")->isEnabled());
 
     // An amount on the second side goes to the one line of the first.
     GridModel *second = w.secondModel();
