@@ -88,4 +88,19 @@ bool InsertRow(Connection &to, const TableDef &table, const RowSet &rows, int ro
     return !p.defs.isEmpty() && to.execute(p.sql, values(p, rows, row)) > 0;
 }
 
+QSet<QString> TickedExchangeTables(Connection &db)
+{
+    QSet<QString> out;
+    const RowSet rows = db.select(QStringLiteral("select TableName from GG_TB_ZB where IsExecute = 'T'"));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out.insert(rows.text(r, u"TableName"));
+    return out;
+}
+
+void SetExchangeTick(Connection &db, const QString &table, bool ticked)
+{
+    db.execute(QStringLiteral("update GG_TB_ZB set IsExecute = ? where TableName = ?"),
+               {ticked ? QStringLiteral("T") : QStringLiteral("F"), table});
+}
+
 } // namespace meddesk
