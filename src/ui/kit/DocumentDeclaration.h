@@ -153,6 +153,10 @@ struct DocumentWindowDeclaration {
     // The number box is ComboBox1: an editable box listing the stored numbers (by ID); choosing
     // one opens it, and a new document's number joins the list after its first save.
     bool numberList = false;
+    // false: the barcode box applies no barcode rule (the assembly): a scan of 14 characters or
+    // more is only the serial or supervision code of a stock row of any department, and "+n"
+    // is stored as the line's quantity without spreading it over batches.
+    bool scanAppliesRules = true;
 };
 
 } // namespace meddesk

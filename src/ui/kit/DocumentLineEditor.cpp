@@ -503,9 +503,12 @@ void DocumentLineEditor::barcodeEntered()
     }
     const int row = currentLine();
     Decimal number;
+    const bool rules = m_w.m_decl.scanAppliesRules;
     if (IsSignedText(text, &number)) {
-        if (row >= 0)
+        if (row >= 0 && rules)
             setLineValue(row, QStringLiteral("SL"), QVariant::fromValue(number));
+        else if (row >= 0)
+            storeLineValue(row, QStringLiteral("SL"), QVariant::fromValue(number));
     } else if (IsDecimalText(text, &number) && priceEditable()) {
         if (row >= 0)
             setLineValue(row, QStringLiteral("DJ"), QVariant::fromValue(number));
@@ -513,6 +516,9 @@ void DocumentLineEditor::barcodeEntered()
         // Taken by the window.
     } else if (text.size() < 14) {
         fillGoodsFromText(row, text, 3);
+    } else if (!rules) {
+        if (m_hooks.beforeGoodsLookup(row))
+            applyStockRowScan(row, text);
     } else {
         applyBarcodeRule(text);
     }
@@ -621,6 +627,16 @@ void DocumentLineEditor::applyOutgoingScan(const QString &text, const RowSet &ru
         if (lookupGoods(row, code, 3, true) >= 0)
             return;
     }
+    applyStockRowScan(row, text);
+}
+
+void DocumentLineEditor::applyStockRowScan(int row, const QString &text)
+{
+    struct ScanScope {
+        StockScanConditions &held;
+        ScanScope(StockScanConditions &scan, StockScanConditions conditions) : held(scan) { held = std::move(conditions); }
+        ~ScanScope() { held = {}; }
+    };
     // The serial number or supervision code of a stock row of any department.
     if (const auto hit = FindStockRowByScan(m_w.connection(), text)) {
         ScanScope scope(m_scan, {hit->SCPH, hit->PSID, hit->JGBM});
@@ -628,6 +644,17 @@ void DocumentLineEditor::applyOutgoingScan(const QString &text, const RowSet &ru
         return;
     }
     fillGoodsFromText(row, text, 3);
+}
+
+void DocumentLineEditor::storeLineValue(int row, const QString &field, const QVariant &value)
+{
+    DocumentRows &lines = m_w.m_doc.lines;
+    if (!m_w.isEditable() || row < 0 || row >= lines.rowCount() || !lines.hasColumn(field))
+        return;
+    lines.setValue(row, field, value);
+    recalcLine(row, field.toUpper());
+    showLine(row);
+    refreshTotals(TotalsMode::Line, row);
 }
 
 } // namespace meddesk

@@ -73,6 +73,7 @@ private slots:
     void counterDialogClosedUnauditedReportsNothing();
     void splitWindowSplitsAuditsAndCancels();
     void assemblyWindowBuildsSpreadsAuditsAndCancels();
+    void assemblyScanAppliesNoBarcodeRule();
     void transferAuditsAndCancels_data();
     void transferAuditsAndCancels();
     void transferReviewSignsAndAudits();
@@ -570,6 +571,52 @@ void InventoryWindowsTest::assemblyWindowBuildsSpreadsAuditsAndCancels()
     QCOMPARE(said.texts.last(), QStringLiteral("取消审核成功！"));
     QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'K'")), D("0"));
     QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'X' and SCPH = '1'")), D("4"));
+}
+
+void InventoryWindowsTest::assemblyScanAppliesNoBarcodeRule()
+{
+    Said said;
+    putAssemblyFixture();
+    // A rule that would read "TMX" as the device code of a 14-character scan.
+    db().execute(QStringLiteral("insert into SP_TMGZ(BM, CD, CPDM1, CPDM2, QY_FLAG) values('1', 14, 1, 3, 'T')"));
+    db().execute(QStringLiteral("update KC_KCDTB set PSID = 'SN000000000009' where SPBM = 'X' and SCPH = '2'"));
+    db().execute(QStringLiteral("insert into BM_YG(BM, MC, BMBM, GW, QY_FLAG) values "
+                                "('201', '售货甲', '01', '销售岗', 'T'), ('202', '采购乙', '01', '采购岗', 'T')"));
+    CurrentLogin().LimitEmployeeByPost = true;
+    TFormKC_ZZD w;
+    w.show();
+    QVERIFY(startNew(w));
+    // The assemblers: keepers and salespeople.
+    QLineEdit *person = w.findChild<QLineEdit *>(QStringLiteral("DBEdit_JBRBM"));
+    QVERIFY(person && person->completer());
+    QStringList people;
+    for (int r = 0; r < person->completer()->model()->rowCount(); ++r)
+        people << person->completer()->model()->index(r, 0).data().toString();
+    QVERIFY2(people.contains(QStringLiteral("201  售货甲")), qPrintable(people.join(u',')));
+    QVERIFY(!people.contains(QStringLiteral("202  采购乙")));
+
+    type(w, "DBEdit_BM", QStringLiteral("TZ"));
+    const Document &doc = w.document();
+    QCOMPARE(doc.lines.rowCount(), 1);
+    auto scan = [&](const char *text) {
+        w.barcodeBox()->setFocus();
+        QTest::keyClicks(w.barcodeBox(), QString::fromLatin1(text));
+        QTest::keyClick(w.barcodeBox(), Qt::Key_Return);
+    };
+    scan("TMX00000000001");
+    QCOMPARE(said.texts.last(), QStringLiteral("无符合条件的器械！"));
+    QCOMPARE(doc.lines.rowCount(), 1);
+    // The serial of a stock row: its device and batch on a line of its own.
+    scan("SN000000000009");
+    QCOMPARE(doc.lines.rowCount(), 2);
+    QCOMPARE(doc.lines.text(1, u"SPBM"), QStringLiteral("X"));
+    QCOMPARE(doc.lines.text(1, u"SCPH"), QStringLiteral("2"));
+    QCOMPARE(doc.lines.decimal(1, u"DJ"), D("12"));
+    // "+n" is the line's quantity, not spread over the batches though its batch holds 5.
+    scan("+7");
+    QCOMPARE(doc.lines.rowCount(), 2);
+    QCOMPARE(doc.lines.decimal(1, u"SL"), D("7"));
+    QCOMPARE(doc.lines.decimal(1, u"JE"), D("84"));
 }
 
 QString InventoryWindowsTest::startTransfer(TFormKC_DBD &w)
