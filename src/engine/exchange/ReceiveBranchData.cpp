@@ -145,6 +145,31 @@ void repostHeader(Connection &db, const Leg &leg, const RowSet &h, int r, int pr
     repost(db, leg, h, r, one, priceDecimals);
 }
 
+// The copied lines of a table gathered over several documents and written together, inside the
+// table's transaction.
+struct PendingRows {
+    const TableDef *table;
+    RowSet rows;
+
+    void add(Connection &db, const RowSet &more)
+    {
+        if (more.isEmpty())
+            return;
+        if (rows.columns().isEmpty())
+            rows = RowSet(more.columns());
+        for (int r = 0; r < more.rowCount(); ++r)
+            rows.appendRow(more.row(r));
+        if (rows.rowCount() >= 2000)
+            flush(db);
+    }
+    void flush(Connection &db)
+    {
+        if (table && !rows.isEmpty())
+            InsertRows(db, *table, rows);
+        rows.clearRows();
+    }
+};
+
 QList<Leg> legsOf(const QString &kind)
 {
     using D = StockDirection;
@@ -308,6 +333,10 @@ void ReceiveBranchData(Connection &db, Connection &source, const Catalogue &cata
             t->upDownFlag.size() > 1 && t->upDownFlag.at(1) == u'1' ? catalogue.table(prefix + QStringLiteral("JS")) : nullptr;
         const bool partnered = t->column(u"DWBM") != nullptr;
         const QList<Leg> legs = legsOf(kind);
+        if (lineTable && !source.tableExists(lineTable->name))
+            lineTable = nullptr;
+        if (settleTable && !source.tableExists(settleTable->name))
+            settleTable = nullptr;
         int added = 0, held = 0;
         try {
             const RowSet headers =
@@ -316,6 +345,7 @@ void ReceiveBranchData(Connection &db, Connection &source, const Catalogue &cata
                                      {DayStartText(what.from), DayEndText(what.to)}, QStringLiteral("RQ, ID"))
                     : ReadSourceRows(source, *t, QStringLiteral("SH = 'T'"), {}, QStringLiteral("RQ, ID"));
             Transaction tx(db);
+            PendingRows pendingLines{lineTable, {}}, pendingSettlement{settleTable, {}};
             for (int r = 0; r < headers.rowCount(); ++r) {
                 // A document held already is skipped whole: the key lets one row in per ID.
                 if (!InsertRow(db, *t, headers, r, true)) {
@@ -331,10 +361,10 @@ void ReceiveBranchData(Connection &db, Connection &source, const Catalogue &cata
                 for (const Leg &leg : legs)
                     if (leg.headerRow)
                         repostHeader(db, leg, headers, r, what.priceDecimals);
-                if (lineTable && source.tableExists(lineTable->name)) {
+                if (lineTable) {
                     const RowSet lines =
                         ReadSourceRows(source, *lineTable, QStringLiteral("ID = ?"), {id}, QStringLiteral("XH"));
-                    InsertRows(db, *lineTable, lines);
+                    pendingLines.add(db, lines);
                     for (const Leg &leg : legs)
                         if (!leg.headerRow)
                             repost(db, leg, headers, r, lines, what.priceDecimals);
@@ -349,10 +379,12 @@ void ReceiveBranchData(Connection &db, Connection &source, const Catalogue &cata
                             repostAmortisation(db, lines, l);
                     }
                 }
-                if (settleTable && source.tableExists(settleTable->name))
-                    InsertRows(db, *settleTable,
-                               ReadSourceRows(source, *settleTable, QStringLiteral("ID = ?"), {id}, QStringLiteral("XH")));
+                if (settleTable)
+                    pendingSettlement.add(
+                        db, ReadSourceRows(source, *settleTable, QStringLiteral("ID = ?"), {id}, QStringLiteral("XH")));
             }
+            pendingLines.flush(db);
+            pendingSettlement.flush(db);
             tx.commit();
         } catch (const std::exception &e) {
             throw ExchangeFileError(QStringLiteral("上传") + ExchangeCaption(*t) + QStringLiteral("失败！原因：") + FailureReason(e));
