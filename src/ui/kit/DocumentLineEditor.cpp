@@ -19,6 +19,7 @@
 #include "ui/kit/PickerOpeners.h"
 
 #include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -125,8 +126,15 @@ void DocumentLineEditor::buildBarcodeRow(QWidget *parent, QBoxLayout *row)
     m_goodsName = new QLabel(parent);
     m_goodsName->setObjectName(QStringLiteral("DBEdit_SPMC"));
     if (m_w.m_decl.barcodeBox) {
-        row->addWidget(new QLabel(QStringLiteral("器械条码："), parent));
-        row->addWidget(m_codebar);
+        // The label and the box on a panel of their own, which a window may tag.
+        auto *panel = new QWidget(parent);
+        panel->setObjectName(QStringLiteral("BarcodePanel"));
+        auto *inner = new QHBoxLayout(panel);
+        inner->setContentsMargins(0, 0, 0, 0);
+        inner->addWidget(new QLabel(QStringLiteral("器械条码："), panel));
+        m_codebar->setParent(panel);
+        inner->addWidget(m_codebar);
+        row->addWidget(panel);
         connect(m_codebar, &QLineEdit::returnPressed, this, &DocumentLineEditor::barcodeEntered);
     } else {
         m_codebar->hide();
@@ -136,7 +144,9 @@ void DocumentLineEditor::buildBarcodeRow(QWidget *parent, QBoxLayout *row)
 
 LineSettings DocumentLineEditor::settings() const
 {
-    return LineSettingsOf(CurrentLogin());
+    LineSettings s = LineSettingsOf(CurrentLogin());
+    s.stockPackages = m_w.m_decl.stockPackages;
+    return s;
 }
 
 // ---- What the grid shows ----------------------------------------------------------------------

@@ -83,6 +83,7 @@ private slots:
     void transferTakesTheWholeStockOfACategory();
     void transferCopiesItsSources();
     void transferBarcodeRoutes();
+    void transferPackagesHotKeysAndReviewPanels();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -1008,6 +1009,57 @@ void InventoryWindowsTest::transferBarcodeRoutes()
     QCOMPARE(doc.lines.rowCount(), 3);
     QCOMPARE(doc.lines.text(2, u"SCPH"), QStringLiteral("B3"));
     QCOMPARE(doc.lines.decimal(2, u"CBJJ"), D("7"));
+}
+
+void InventoryWindowsTest::transferPackagesHotKeysAndReviewPanels()
+{
+    Said said;
+    db().execute(QStringLiteral("insert into BM_SP(BM, TM, MC, JJ, QY_FLAG, CB_FLAG, JP, LB, YXQX, MJSL) values "
+                                "('P001', 'TM010', '整件器械', 4, 'T', 'M', 'ZJQ', '1', 0, 10)"));
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ) "
+                                "values('01', '01', '主仓', 'P001', '', '', '', '', 100, 400, 4)"));
+    QString number;
+    {
+        TFormKC_DBD w;
+        number = startTransfer(w);
+        QVERIFY(!number.isEmpty());
+        QVERIFY(w.findChild<QWidget *>(QStringLiteral("AllPanel"))->isVisible());
+        // The packages follow the quantity by the pack size 10, and the quantity the packages.
+        setCell(w, 0, "SPBM", QStringLiteral("ZJQ"));
+        const Document &doc = w.document();
+        QCOMPARE(doc.lines.decimal(0, u"SL"), D("1"));
+        QCOMPARE(doc.lines.decimal(0, u"SS"), D("1"));
+        const struct {
+            const char *field, *value, *sl, *js, *ss, *je;
+        } steps[] = {{"SL", "25", "25", "2", "5", "100"}, {"JS", "3", "30", "3", "0", "120"}, {"SS", "4", "34", "3", "4", "136"}};
+        for (const auto &step : steps) {
+            setCell(w, 0, step.field, QString::fromLatin1(step.value));
+            QCOMPARE(doc.lines.decimal(0, u"SL"), D(step.sl));
+            QCOMPARE(doc.lines.decimal(0, u"JS"), D(step.js));
+            QCOMPARE(doc.lines.decimal(0, u"SS"), D(step.ss));
+            QCOMPARE(doc.lines.decimal(0, u"JE"), D(step.je));
+        }
+        QCOMPARE(doc.header.decimal(0, u"ZJS"), D("3"));
+        QCOMPARE(doc.header.decimal(0, u"ZSS"), D("4"));
+        // 131 and 132: the sending and the receiving department.
+        for (const auto &[action, box] : {std::pair{131, "DBEdit_DCBMBM"}, std::pair{132, "DBEdit_DRBMBM"}}) {
+            QVERIFY(w.runHotKeyAction(action));
+            QCOMPARE(w.focusWidget(), w.findChild<QWidget *>(QString::fromLatin1(box)));
+        }
+        click(w, "tbSave");
+        QCOMPARE(said.texts.last(), QStringLiteral("保存成功！"));
+    }
+    // 410 is offered to the transfer.
+    QVERIFY(db().scalar(QStringLiteral("select RANGE from GG_KEY_HOT where XH = 410")).toString().contains(QStringLiteral("DBD,")));
+    // The review hides the status label, the barcode box, the category box and btALL; the applied
+    // price is locked.
+    std::unique_ptr<TFormKC_DBD> r(TFormKC_DBD::createForReview(number));
+    r->show();
+    QVERIFY(r->findChild<QWidget *>(QStringLiteral("Panel_FH"))->isVisible());
+    for (const char *hidden : {"lbMessage", "AllPanel", "btALL", "BarcodePanel", "Edit_Codebar", "ToolPanel"})
+        QVERIFY2(!r->findChild<QWidget *>(QString::fromLatin1(hidden))->isVisible(), hidden);
+    QVERIFY(!r->findChild<QComboBox *>(QStringLiteral("DBComboBox_JG"))->isEnabled());
+    QVERIFY(r->findChild<QWidget *>(QStringLiteral("btOK"))->isVisible());
 }
 
 QTEST_MAIN(InventoryWindowsTest)
