@@ -36,15 +36,16 @@ struct Kind {
     QString serverDatabase;
 };
 
-// Opens the kinds' empty databases; throws DbError when one cannot be made.
-inline std::vector<Kind> OpenKinds(const QTemporaryDir &dir)
+// Opens the kinds' empty databases; throws DbError when one cannot be made. `tag` names the
+// connections and the file, so a benchmark may open several sets side by side.
+inline std::vector<Kind> OpenKinds(const QTemporaryDir &dir, const QString &tag = QStringLiteral("bench"))
 {
     std::vector<Kind> kinds;
     Kind file;
     file.name = QStringLiteral("SQLite");
-    file.db = std::make_unique<Connection>(QStringLiteral("bench"));
+    file.db = std::make_unique<Connection>(tag);
     ConnectionParams p;
-    p.file = dir.filePath(QStringLiteral("bench.db"));
+    p.file = dir.filePath(tag + QStringLiteral(".db"));
     file.db->open(p);
     kinds.push_back(std::move(file));
 
@@ -61,7 +62,7 @@ inline std::vector<Kind> OpenKinds(const QTemporaryDir &dir)
         server.serverDatabase = QStringLiteral("bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
         CreateServerDatabase(s, server.serverDatabase, false);
         s.database = server.serverDatabase;
-        server.db = std::make_unique<Connection>(QStringLiteral("bench"));
+        server.db = std::make_unique<Connection>(tag);
         server.db->open(s);
         kinds.push_back(std::move(server));
     }

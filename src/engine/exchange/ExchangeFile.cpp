@@ -1,6 +1,7 @@
 #include "exchange/ExchangeFile.h"
 
 #include "exchange/ExchangeRows.h"
+#include "exchange/ExchangeSignature.h"
 
 #include "base/DateText.h"
 #include "services/FailureReason.h"
@@ -15,10 +16,6 @@
 namespace meddesk {
 
 namespace {
-
-// The manifest's own tables; their names are fixed here, never taken from a file.
-const QString kManifestTable = QStringLiteral("JK_MANIFEST");
-const QString kCountsTable = QStringLiteral("JK_COUNTS");
 
 std::unique_ptr<Connection> connectFile(const QString &path)
 {
@@ -102,6 +99,8 @@ void WriteManifest(Connection &file, const ExchangeManifest &m)
     for (int i = 0; i < m.counts.size(); ++i)
         file.execute(QStringLiteral("insert into %1(XH, TABLENAME, ROWCOUNT) values(?, ?, ?)").arg(kCountsTable),
                      {i + 1, m.counts[i].first, m.counts[i].second});
+    if (!m.signingKey.isEmpty())
+        SignExchangeFile(file, m.signingKey);
     tx.commit();
 }
 
@@ -129,13 +128,15 @@ std::optional<ExchangeManifest> ReadManifest(Connection &file)
     return m;
 }
 
-ExchangeManifest CheckBaseDataFile(Connection &file)
+ExchangeManifest CheckBaseDataFile(Connection &file, const QByteArray &publicKey)
 {
     const std::optional<ExchangeManifest> m = ReadManifest(file);
     if (!m)
         throw ExchangeFileError(QStringLiteral("该文件不是完整的数据交换文件(没有文件说明)，不能接收！"));
     if (m->content != ExchangeContent::BaseData || m->ztKind != 0)
         throw ExchangeFileError(QStringLiteral("该文件是[%1]，不是总店基础数据，不能接收！").arg(ExchangeContentName(*m)));
+    if (!publicKey.isEmpty())
+        CheckExchangeSignature(file, publicKey);
     return *m;
 }
 

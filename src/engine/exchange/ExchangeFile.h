@@ -30,7 +30,14 @@ struct ExchangeManifest {
     QString branch;              // the branch's department code (business data)
     QDate from, to;              // the business dates (business data)
     QList<std::pair<QString, int>> counts; // rows per table, in writing order
+    // The writer's secret signing key (crypto_sign); never written into the file. Empty: the
+    // file goes unsigned.
+    QByteArray signingKey;
 };
+
+// The manifest's own tables; their names are fixed here, never taken from a file.
+inline const QString kManifestTable = QStringLiteral("JK_MANIFEST");
+inline const QString kCountsTable = QStringLiteral("JK_COUNTS");
 
 // The words that name a file's content in a refusal: "总店基础数据", "门店<code>业务数据".
 QString ExchangeContentName(const ExchangeManifest &manifest);
@@ -58,14 +65,16 @@ std::unique_ptr<Connection> OpenExchangeFile(const QString &path);
 // clauses and identity, the not-null columns as the key "<table>_INDEX". Throws DbError.
 void CreateExchangeTable(Connection &file, const TableDef &table);
 
-// Writes the manifest tables into the file (after its data). Throws DbError.
+// Writes the manifest tables into the file (after its data), signed with the writer's key when
+// it has one. Throws DbError.
 void WriteManifest(Connection &file, const ExchangeManifest &manifest);
 // The manifest of a file; none for a file without one.
 std::optional<ExchangeManifest> ReadManifest(Connection &file);
 
 // The refusals of the receives, before anything is deleted or written: no manifest, or a file
 // that is not a head office's base data (a branch's receive) — each naming what the file is.
-ExchangeManifest CheckBaseDataFile(Connection &file);
+// With the head office's public key a file must carry its valid signature.
+ExchangeManifest CheckBaseDataFile(Connection &file, const QByteArray &publicKey = {});
 
 // A log of one run, in the window's wording: "<说明>: n 条" and an empty line per table.
 using ExchangeLog = QStringList;

@@ -3,6 +3,8 @@
 #include "services/StoredNumbers.h"
 #include "sql/Connection.h"
 
+#include <algorithm>
+
 namespace meddesk {
 
 QString ExchangeCaption(const TableDef &t)
@@ -75,10 +77,20 @@ int InsertRows(Connection &to, const TableDef &table, const RowSet &rows, bool s
     const InsertPlan p = plan(to, table, rows, skipHeld);
     if (p.defs.isEmpty())
         return 0;
-    auto insert = to.prepare(p.sql);
+    // Several rows to a statement, within the bound-value limit of the file kind's library.
+    const int perStatement = std::max(1, 900 / static_cast<int>(p.defs.size()));
+    const QString conflict = skipHeld ? QStringLiteral(" on conflict do nothing") : QString();
+    const QString head = p.sql.left(p.sql.indexOf(QStringLiteral(" values(")));
+    const QString one = QStringLiteral("(") + QStringList(p.defs.size(), QStringLiteral("?")).join(u',') + u')';
     int added = 0;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        added += insert.exec(values(p, rows, r)) > 0 ? 1 : 0;
+    for (int from = 0; from < rows.rowCount(); from += perStatement) {
+        const int n = std::min(perStatement, rows.rowCount() - from);
+        QVariantList v;
+        v.reserve(n * p.defs.size());
+        for (int r = from; r < from + n; ++r)
+            v += values(p, rows, r);
+        added += to.execute(head + QStringLiteral(" values") + QStringList(n, one).join(u',') + conflict, v);
+    }
     return added;
 }
 
@@ -86,6 +98,21 @@ bool InsertRow(Connection &to, const TableDef &table, const RowSet &rows, int ro
 {
     const InsertPlan p = plan(to, table, rows, skipHeld);
     return !p.defs.isEmpty() && to.execute(p.sql, values(p, rows, row)) > 0;
+}
+
+QSet<QString> TickedExchangeTables(Connection &db)
+{
+    QSet<QString> out;
+    const RowSet rows = db.select(QStringLiteral("select TableName from GG_TB_ZB where IsExecute = 'T'"));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out.insert(rows.text(r, u"TableName"));
+    return out;
+}
+
+void SetExchangeTick(Connection &db, const QString &table, bool ticked)
+{
+    db.execute(QStringLiteral("update GG_TB_ZB set IsExecute = ? where TableName = ?"),
+               {ticked ? QStringLiteral("T") : QStringLiteral("F"), table});
 }
 
 } // namespace meddesk

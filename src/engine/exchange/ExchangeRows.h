@@ -3,6 +3,7 @@
 #include "base/RowSet.h"
 #include "sql/Catalogue.h"
 
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 
@@ -25,5 +26,10 @@ RowSet ReadSourceRows(Connection &from, const TableDef &table, const QString &wh
 int InsertRows(Connection &to, const TableDef &table, const RowSet &rows, bool skipHeld = false);
 // The same for one row of `rows`; true when it was added.
 bool InsertRow(Connection &to, const TableDef &table, const RowSet &rows, int row, bool skipHeld = false);
+
+// The tables whose tick (GG_TB_ZB.IsExecute) stands in the account set's table list.
+QSet<QString> TickedExchangeTables(Connection &db);
+// Writes one table's tick through to GG_TB_ZB.
+void SetExchangeTick(Connection &db, const QString &table, bool ticked);
 
 } // namespace meddesk

@@ -6,6 +6,7 @@
 #include "base/Secrets.h"
 #include "context/ServerLookup.h"
 #include "exchange/ExchangeFile.h"
+#include "exchange/ExchangeSignature.h"
 #include "services/ServiceError.h"
 
 #include <QDir>
@@ -54,6 +55,29 @@ void WriteExchangeChoices(IniFile &ini, const ExchangeSettings &settings)
     ini.writeBool(s, QStringLiteral("wldw_import"), settings.wldwImport);
     ini.writeBool(s, QStringLiteral("wldw_export"), settings.wldwExport);
     ini.writeInteger(s, QStringLiteral("ActivePageIndex"), settings.activePage);
+}
+
+QByteArray ExchangeSigningKey(IniFile &ini, const SecretBox &secrets)
+{
+    const QString &s = kExchangeSection;
+    const QByteArray held =
+        QByteArray::fromBase64(secrets.decrypt(ini.readString(s, QStringLiteral("SignKey"))).toLatin1());
+    if (!PublicKeyOf(held).isEmpty())
+        return held;
+    const SigningKeys keys = NewSigningKeys();
+    ini.writeString(s, QStringLiteral("SignKey"), secrets.seal(QString::fromLatin1(keys.secretKey.toBase64())));
+    ini.writeString(s, QStringLiteral("SignPublicKey"), QString::fromLatin1(keys.publicKey.toBase64()));
+    return keys.secretKey;
+}
+
+QByteArray PeerPublicKey(const IniFile &ini, const QString &peer)
+{
+    return QByteArray::fromBase64(ini.readString(kExchangeSection, QStringLiteral("PublicKey_") + peer).trimmed().toLatin1());
+}
+
+void WritePeerPublicKey(IniFile &ini, const QString &peer, const QByteArray &publicKey)
+{
+    ini.writeString(kExchangeSection, QStringLiteral("PublicKey_") + peer, QString::fromLatin1(publicKey.toBase64()));
 }
 
 std::unique_ptr<Connection> ConnectHeadOffice(const ExchangeSettings &settings)

@@ -40,6 +40,17 @@ void WriteHeadOfficeSettings(IniFile &ini, const SecretBox &secrets, const Excha
 // The window's own keys: the files, the partner boxes and the page.
 void WriteExchangeChoices(IniFile &ini, const ExchangeSettings &settings);
 
+// This account set's secret signing key for the exchange files it writes: [JK] SignKey, kept
+// sealed by `secrets`; made on first use, its public half then kept in clear as [JK]
+// SignPublicKey, to be handed to the receiving side.
+QByteArray ExchangeSigningKey(IniFile &ini, const SecretBox &secrets);
+// The public key a sender's files must verify under: [JK] "PublicKey_" + the branch's code at the
+// head office, "PublicKey_" + kHeadOfficePeer at a branch (base64). Empty when none is held: the
+// files of that sender are received unsigned.
+inline const QString kHeadOfficePeer = QStringLiteral("HeadOffice");
+QByteArray PeerPublicKey(const IniFile &ini, const QString &peer);
+void WritePeerPublicKey(IniFile &ini, const QString &peer, const QByteArray &publicKey);
+
 // The connection to the head office's PostgreSQL database on a connection of its own name.
 // Refusals and failures throw ServiceError with the message to show: "[服务器]还没有配置！",
 // "[数据库]还没有配置！", or "数据库链接失败！原因：" and the reason (never the password). A login

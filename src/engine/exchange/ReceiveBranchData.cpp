@@ -1,8 +1,10 @@
 #include "exchange/ReceiveBranchData.h"
 
 #include "base/DateText.h"
+#include "context/SystemLog.h"
 #include "documents/StockPosting.h"
 #include "exchange/ExchangeRows.h"
+#include "exchange/ExchangeSignature.h"
 #include "services/ListRoutines.h"
 #include "services/FailureReason.h"
 #include "services/LikeText.h"
@@ -106,6 +108,7 @@ struct Leg {
     QString value = QStringLiteral("JE");
     bool supplier = false;
     bool valueOnly = false;
+    bool headerRow = false; // the header's own device (the split's pack, the assembled goods)
 };
 
 void repost(Connection &db, const Leg &leg, const RowSet &h, int r, const RowSet &lines, int priceDecimals)
@@ -134,6 +137,39 @@ void repost(Connection &db, const Leg &leg, const RowSet &h, int r, const RowSet
     PostStockLines(db, s, leg.valueOnly ? PostAction::Cancel : PostAction::Audit, lines);
 }
 
+// The header's own device as a stocked line of its own.
+void repostHeader(Connection &db, const Leg &leg, const RowSet &h, int r, int priceDecimals)
+{
+    RowSet one(h.columns());
+    one.appendRow(h.row(r));
+    repost(db, leg, h, r, one, priceDecimals);
+}
+
+// The copied lines of a table gathered over several documents and written together, inside the
+// table's transaction.
+struct PendingRows {
+    const TableDef *table;
+    RowSet rows;
+
+    void add(Connection &db, const RowSet &more)
+    {
+        if (more.isEmpty())
+            return;
+        if (rows.columns().isEmpty())
+            rows = RowSet(more.columns());
+        for (int r = 0; r < more.rowCount(); ++r)
+            rows.appendRow(more.row(r));
+        if (rows.rowCount() >= 2000)
+            flush(db);
+    }
+    void flush(Connection &db)
+    {
+        if (table && !rows.isEmpty())
+            InsertRows(db, *table, rows);
+        rows.clearRows();
+    }
+};
+
 QList<Leg> legsOf(const QString &kind)
 {
     using D = StockDirection;
@@ -153,10 +189,21 @@ QList<Leg> legsOf(const QString &kind)
         l.value = QStringLiteral("XSCB");
         return {l};
     }
-    if (kind == u"BSD" || kind == u"LLD" || kind == u"ASS")
+    if (kind == u"BSD" || kind == u"LLD")
         return {headerOut};
-    if (kind == u"BYD" || kind == u"PDD" || kind == u"CLD")
+    if (kind == u"BYD" || kind == u"PDD")
         return {headerIn};
+    // The split's pack leaves stock and the assembled goods enter it before the lines.
+    if (kind == u"CLD") {
+        Leg pack = headerOut;
+        pack.headerRow = true;
+        return {pack, headerIn};
+    }
+    if (kind == u"ASS") {
+        Leg goods = headerIn;
+        goods.headerRow = true;
+        return {goods, headerOut};
+    }
     if (kind == u"TZD") {
         Leg l = headerIn;
         l.valueOnly = true;
@@ -247,6 +294,8 @@ void CheckBranchFile(Connection &source, const Catalogue &catalogue, const Branc
     if (m->branch != what.branch)
         throw ExchangeFileError(
             QStringLiteral("该文件是[%1]，不是门店[%2]的数据，不能接收！").arg(ExchangeContentName(*m), what.branch));
+    if (!what.publicKey.isEmpty())
+        CheckExchangeSignature(source, what.publicKey);
     CheckBranchDepartments(source, catalogue, what);
 }
 
@@ -284,6 +333,10 @@ void ReceiveBranchData(Connection &db, Connection &source, const Catalogue &cata
             t->upDownFlag.size() > 1 && t->upDownFlag.at(1) == u'1' ? catalogue.table(prefix + QStringLiteral("JS")) : nullptr;
         const bool partnered = t->column(u"DWBM") != nullptr;
         const QList<Leg> legs = legsOf(kind);
+        if (lineTable && !source.tableExists(lineTable->name))
+            lineTable = nullptr;
+        if (settleTable && !source.tableExists(settleTable->name))
+            settleTable = nullptr;
         int added = 0, held = 0;
         try {
             const RowSet headers =
@@ -292,6 +345,7 @@ void ReceiveBranchData(Connection &db, Connection &source, const Catalogue &cata
                                      {DayStartText(what.from), DayEndText(what.to)}, QStringLiteral("RQ, ID"))
                     : ReadSourceRows(source, *t, QStringLiteral("SH = 'T'"), {}, QStringLiteral("RQ, ID"));
             Transaction tx(db);
+            PendingRows pendingLines{lineTable, {}}, pendingSettlement{settleTable, {}};
             for (int r = 0; r < headers.rowCount(); ++r) {
                 // A document held already is skipped whole: the key lets one row in per ID.
                 if (!InsertRow(db, *t, headers, r, true)) {
@@ -304,12 +358,16 @@ void ReceiveBranchData(Connection &db, Connection &source, const Catalogue &cata
                     resetSettlement(db, kind, t->name, id, headers, r);
                     changeBalance(db, kind, headers, r);
                 }
-                if (lineTable && source.tableExists(lineTable->name)) {
+                for (const Leg &leg : legs)
+                    if (leg.headerRow)
+                        repostHeader(db, leg, headers, r, what.priceDecimals);
+                if (lineTable) {
                     const RowSet lines =
                         ReadSourceRows(source, *lineTable, QStringLiteral("ID = ?"), {id}, QStringLiteral("XH"));
-                    InsertRows(db, *lineTable, lines);
+                    pendingLines.add(db, lines);
                     for (const Leg &leg : legs)
-                        repost(db, leg, headers, r, lines, what.priceDecimals);
+                        if (!leg.headerRow)
+                            repost(db, leg, headers, r, lines, what.priceDecimals);
                     for (int l = 0; l < lines.rowCount(); ++l) {
                         if (kind == u"SKD" || kind == u"FKD")
                             settleSource(db, catalogue, lines, l, text(headers, r, "DWBM"),
@@ -321,10 +379,12 @@ void ReceiveBranchData(Connection &db, Connection &source, const Catalogue &cata
                             repostAmortisation(db, lines, l);
                     }
                 }
-                if (settleTable && source.tableExists(settleTable->name))
-                    InsertRows(db, *settleTable,
-                               ReadSourceRows(source, *settleTable, QStringLiteral("ID = ?"), {id}, QStringLiteral("XH")));
+                if (settleTable)
+                    pendingSettlement.add(
+                        db, ReadSourceRows(source, *settleTable, QStringLiteral("ID = ?"), {id}, QStringLiteral("XH")));
             }
+            pendingLines.flush(db);
+            pendingSettlement.flush(db);
             tx.commit();
         } catch (const std::exception &e) {
             throw ExchangeFileError(QStringLiteral("上传") + ExchangeCaption(*t) + QStringLiteral("失败！原因：") + FailureReason(e));
@@ -364,7 +424,8 @@ void SaveBranchDataFile(Connection &db, const QString &branch, const QString &pa
 }
 
 bool ReceiveBranchFiles(Connection &db, const Catalogue &catalogue, const QList<BranchFile> &branches,
-                        const BranchReceive &terms, ExchangeLog &log, QString *error)
+                        const BranchReceive &terms, ExchangeLog &log, QString *error,
+                        const std::function<QByteArray(const QString &branch)> &publicKeys)
 {
     for (const BranchFile &b : branches) {
         const QString name = b.code + u'-' + b.name.trimmed();
@@ -381,10 +442,14 @@ bool ReceiveBranchFiles(Connection &db, const Catalogue &catalogue, const QList<
         }
         BranchReceive what = terms;
         what.branch = b.code;
+        if (publicKeys)
+            what.publicKey = publicKeys(b.code);
         try {
             CheckBranchFile(*file, catalogue, what);
         } catch (const ExchangeFileError &e) {
             log << u'<' + name + QStringLiteral("> ") + e.message() << QString();
+            WriteSystemLog(db, CurrentLogin(), QStringLiteral("拒收门店<") + name + QStringLiteral(">上传数据文件[") + b.path
+                                                   + QStringLiteral("]：") + e.message());
             continue;
         }
         log << QStringLiteral("接收<<") + name + QStringLiteral(">>数据开始==========") << QString();

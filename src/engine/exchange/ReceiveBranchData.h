@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace meddesk {
 
 // What the head office receives of one branch.
@@ -16,11 +18,15 @@ struct BranchReceive {
     // The direct upload reads the branch's own database: only documents dated (RQ) and partners
     // registered (DJRQ) within these days.
     QDate from, to;
+    // The branch's public signing key where the head office holds one: its files must carry the
+    // branch's valid signature.
+    QByteArray publicKey;
 };
 
 // The refusals before anything is received: a file without manifest, one that is not a
-// branch's business data, one naming another branch than its row, or one holding a header whose
-// department (BMBM; a transfer's DCBMBM) is not under the branch's code. Throws
+// branch's business data, one naming another branch than its row, one whose signature fails
+// the branch's public key, or one holding a header whose department (BMBM; a transfer's DCBMBM)
+// is not under the branch's code. Throws
 // ExchangeFileError naming what the file is.
 void CheckBranchFile(Connection &source, const Catalogue &catalogue, const BranchReceive &what);
 // The department test alone (the direct upload, whose source is the branch's own database).
@@ -48,10 +54,13 @@ struct BranchFile {
     QString code, name, path;
 };
 // "接收[&R]": each branch's file in turn, logged by "BM-MC": a missing file, a file that cannot
-// be opened and a refused file are logged and the next branch follows; otherwise the receive
+// be opened and a refused file are logged (a refusal also in the system log) and the next
+// branch follows; each branch's public key comes from `publicKeys` (none: unsigned files
+// pass); otherwise the receive
 // between its start and end lines. False with `error` set when a receive failed (the rest is
 // not received).
 bool ReceiveBranchFiles(Connection &db, const Catalogue &catalogue, const QList<BranchFile> &branches,
-                        const BranchReceive &terms, ExchangeLog &log, QString *error);
+                        const BranchReceive &terms, ExchangeLog &log, QString *error,
+                        const std::function<QByteArray(const QString &branch)> &publicKeys = {});
 
 } // namespace meddesk

@@ -383,8 +383,12 @@ void UpdateShelfLife(LineRef lines, const QString &field, RecalcGuard &guard)
 void LineFieldEdited(LineKind kind, const QString &field, LineRef lines, LineGuards &guards,
                      const LineSettings &settings)
 {
-    const QString f = fieldKey(field);
+    QString f = fieldKey(field);
     if (kind == LineKind::Stock) {
+        if (settings.stockPackages && (f == u"SL" || f == u"JS" || f == u"SS")) {
+            UpdatePackages(f, lines, guards.packages, settings);
+            f = QStringLiteral("SL");
+        }
         if (f == u"SL" || f == u"DJ") {
             const Decimal amount = CheckRange(QStringLiteral("金额"), (lines.decimal(u"SL") * lines.decimal(u"DJ")).rounded(2));
             if (lines.decimal(u"JE") != amount || lines.value(u"JE").isNull())

@@ -19,6 +19,8 @@ struct LineSettings {
     int salesAmountDecimals = 2;  // JE and HJ of sales lines (Public/JD)
     QString jjTrackField = QStringLiteral("DJ"); // the purchase price field that leads RecalcPrices
     QString sjTrackField = QStringLiteral("DJ"); // the sales one
+    // Stock lines that carry packages (JS, SS by MJSL): SL and the packages follow each other.
+    bool stockPackages = false;
 };
 
 // The settings of the logged-in user (tracking fields "DJ" when empty).

@@ -5,6 +5,8 @@
 #include "base/Secrets.h"
 #include "accounts/Backup.h"
 #include "context/LoginContext.h"
+#include "context/SystemLog.h"
+#include "exchange/ExchangeSignature.h"
 #include "exchange/ExchangeRows.h"
 #include "exchange/ReceiveBranchData.h"
 #include "services/FailureReason.h"
@@ -17,6 +19,7 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -27,6 +30,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace meddesk {
@@ -119,6 +123,10 @@ TFormZT_JK::TFormZT_JK(QWidget *parent, Connection *db)
 {
     setObjectName(QStringLiteral("TFormZT_JK"));
     setWindowTitle(QStringLiteral("帐套数据接口"));
+    m_chooseFile = [this](const QString &proposed) {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("选择文件"), proposed,
+                                            QStringLiteral("数据交换文件 (*.db)"));
+    };
     m_settings = ReadExchangeSettings(DefaultIni(), *m_secrets, DefaultBackupFolder(), CurrentLogin().UserDept);
     auto *layout = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
@@ -155,6 +163,20 @@ QWidget *TFormZT_JK::buildPage(int page)
     QTableWidget *list = CreateTableTickList(w);
     list->setObjectName(QStringLiteral("SQL_TB_ZB_%1").arg(page + 1));
     FillTableTickList(list, PageTables(page));
+    // The ticks stand in GG_TB_ZB and each change is written through.
+    const QSet<QString> ticked = TickedExchangeTables(m_db);
+    for (int r = 0; r < list->rowCount(); ++r)
+        if (ticked.contains(list->item(r, 0)->text()))
+            list->item(r, 2)->setCheckState(Qt::Checked);
+    connect(list, &QTableWidget::itemChanged, this, [this, list](QTableWidgetItem *item) {
+        if (item->column() != 2)
+            return;
+        try {
+            SetExchangeTick(m_db, list->item(item->row(), 0)->text(), item->checkState() == Qt::Checked);
+        } catch (const std::exception &e) {
+            ShowErrorBox(QStringLiteral("保存选中标志失败！"), FailureReason(e));
+        }
+    });
     m_lists[page] = list;
     connect(all, &QCheckBox::toggled, list, [list](bool on) {
         for (int r = 0; r < list->rowCount(); ++r)
@@ -169,6 +191,14 @@ QWidget *TFormZT_JK::buildPage(int page)
         auto *e = new QLineEdit(value, w);
         e->setObjectName(QString::fromLatin1(name));
         actions->addWidget(e, 1);
+        auto *choose = new QToolButton(w);
+        choose->setObjectName(QStringLiteral("btFile%1").arg(page + 1));
+        choose->setText(QStringLiteral("..."));
+        choose->setToolTip(QStringLiteral("选择文件"));
+        actions->addWidget(choose);
+        const QString proposed = page == 2 ? QStringLiteral("BusinessData") + CurrentLogin().UserDept + QStringLiteral(".db")
+                                           : QStringLiteral("BaseData.db");
+        connect(choose, &QToolButton::clicked, this, [this, e, proposed] { chooseFile(e, proposed); });
         return e;
     };
     switch (page) {
@@ -182,6 +212,9 @@ QWidget *TFormZT_JK::buildPage(int page)
         everyBranch->setObjectName(QStringLiteral("CheckBox_ALL"));
         actions->addWidget(m_partnersIn);
         actions->addWidget(everyBranch);
+        QPushButton *dataFile = Button(w, "btDataFile", QStringLiteral("门店上传数据文件..."));
+        connect(dataFile, &QPushButton::clicked, this, [this] { chooseBranchFile(); });
+        actions->addWidget(dataFile);
         actions->addStretch();
         actions->addWidget(receive);
         // The branches, each with the file it sent; a file ticks its row, none clears it.
@@ -286,7 +319,27 @@ ExchangeManifest TFormZT_JK::writerManifest() const
     writer.accountSet = CurrentLogin().ZTName;
     writer.accountSetKind = m_db.kind();
     writer.ztKind = CurrentLogin().ZTKind;
+    writer.signingKey = ExchangeSigningKey(DefaultIni(), *m_secrets);
     return writer;
+}
+
+void TFormZT_JK::chooseFile(QLineEdit *box, const QString &proposedName)
+{
+    const QString path = m_chooseFile(QDir(DefaultBackupFolder()).filePath(proposedName));
+    if (!path.isEmpty())
+        box->setText(path);
+}
+
+void TFormZT_JK::chooseBranchFile()
+{
+    const int row = m_branches->currentRow();
+    if (row < 0)
+        return;
+    const QString path = m_chooseFile(QDir(DefaultBackupFolder())
+                                          .filePath(QStringLiteral("BusinessData") + m_branches->item(row, 1)->text()
+                                                    + QStringLiteral(".db")));
+    if (!path.isEmpty())
+        m_branches->item(row, 3)->setText(path);
 }
 
 bool TFormZT_JK::exportFileAllowed(const QString &path)
@@ -318,6 +371,8 @@ bool TFormZT_JK::runExport(int page, const std::function<void(ExchangeLog &)> &r
         return false;
     }
     QApplication::restoreOverrideCursor();
+    // The receiving side checks the file under this key.
+    log << QStringLiteral("本帐套签名公钥：") + DefaultIni().readString(kExchangeSection, QStringLiteral("SignPublicKey"));
     m_logs[page]->setPlainText(log.join(u'\n'));
     ShowMessageBox(QStringLiteral("导出成功！"), kPromptCaptionColon, mb::Information);
     return true;
@@ -338,7 +393,8 @@ bool TFormZT_JK::BitBtn11Click()
     ExchangeLog log;
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = ReceiveBranchFiles(m_db, Catalogue::builtIn(), branches, terms, log, &error);
+    const bool ok = ReceiveBranchFiles(m_db, Catalogue::builtIn(), branches, terms, log, &error,
+                                       [](const QString &branch) { return PeerPublicKey(DefaultIni(), branch); });
     QApplication::restoreOverrideCursor();
     m_logs[0]->setPlainText(log.join(u'\n'));
     if (!ok) {
@@ -445,9 +501,11 @@ bool TFormZT_JK::BitBtn41Click()
     std::unique_ptr<Connection> file;
     try {
         file = OpenExchangeFile(path);
-        // Only a head office's base data, checked before anything is deleted.
-        CheckBaseDataFile(*file);
+        // Only a head office's base data, signed by it where its key is held, checked before
+        // anything is deleted.
+        CheckBaseDataFile(*file, PeerPublicKey(DefaultIni(), kHeadOfficePeer));
     } catch (const ExchangeFileError &e) {
+        WriteSystemLog(m_db, CurrentLogin(), QStringLiteral("拒收总店基础数据文件[") + path + QStringLiteral("]：") + e.message());
         ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
         return false;
     } catch (const std::exception &e) {

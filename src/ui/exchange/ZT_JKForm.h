@@ -61,6 +61,11 @@ public:
     bool BitBtn41Click();
     bool BitBtn42Click();
 
+    // The open dialog "选择文件" of the file buttons: the proposed path in, the chosen one out
+    // (empty: none chosen). Tests put their own in its place.
+    using FileChooser = std::function<QString(const QString &proposed)>;
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -74,6 +79,10 @@ private:
     bool exportFileAllowed(const QString &path);
     // Runs an export into the page's log: "导出成功！" or the failure.
     bool runExport(int page, const std::function<void(ExchangeLog &)> &run);
+    // A file button: the chosen path into the box.
+    void chooseFile(QLineEdit *box, const QString &proposedName);
+    // The ellipsis of the current branch's DataFile.
+    void chooseBranchFile();
 
     Connection &m_db;
     std::unique_ptr<SecretBox> m_secrets;
@@ -89,6 +98,7 @@ private:
     QCheckBox *m_partnersOut = nullptr;
     QCheckBox *m_partnersIn = nullptr;
     QTableWidget *m_branches = nullptr;
+    FileChooser m_chooseFile;
 };
 
 } // namespace meddesk

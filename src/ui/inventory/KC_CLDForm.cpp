@@ -378,12 +378,7 @@ QList<DocumentHeaderField> WindowPlaceFields()
          [](DocumentWindow &w) { return OpenWarehouseList(w.connection(), w.stockDept(), false); }, QStringLiteral("CKMC")},
         {QStringLiteral("CKMC"), QStringLiteral("仓库名称："), {}, A::None, true},
         {QStringLiteral("JBRBM"), QStringLiteral("拆 零 人："), QStringLiteral("DBLookupComboboxEh_JBR"), A::FocusPerson,
-         false,
-         [](DocumentWindow &w) {
-             return OpenEmployeeList(w.connection(), CurrentLogin(), w.document().header.text(0, u"BMBM"),
-                                     QStringLiteral("库管岗,销售岗"), false);
-         },
-         QStringLiteral("JBRMC")},
+         false, EmployeeChoices(QStringLiteral("库管岗,销售岗")), QStringLiteral("JBRMC")},
         {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, A::None, true},
     };
 }

@@ -4,6 +4,7 @@
 #include "documents/StockBatches.h"
 #include "documents/inventory/TransferDocument.h"
 #include "master/CodeLookups.h"
+#include "services/LineArithmetic.h"
 #include "services/ListRoutines.h"
 #include "services/SourceDocuments.h"
 #include "services/Defaults.h"
@@ -13,6 +14,7 @@
 #include "services/PriceLookups.h"
 #include "services/PrintVariables.h"
 #include "ui/kit/DocumentHeaderPanel.h"
+#include "ui/kit/FormRoutines.h"
 #include "ui/kit/DocumentReviewPanel.h"
 
 #include <QBoxLayout>
@@ -44,11 +46,11 @@ RowSet ReceivingWarehouses(DocumentWindow &w)
 }
 
 // The line's cost amount DBCB (its batch cost CBJJ, else its price, by the quantity) and the
-// difference DBCE to its amount JE; the header's six totals.
+// difference DBCE to its amount JE; the header's six totals (with the packages ZJS, ZSS).
 void TransferTotals(DocumentRows &header, DocumentRows &lines)
 {
     const int decimals = CurrentLogin().PriceDecimals;
-    Decimal sl, je, cb, ce;
+    Decimal sl, js, ss, je, cb, ce;
     for (int r = 0; r < lines.rowCount(); ++r) {
         const Decimal cost = lines.value(r, u"CBJJ").isNull() ? lines.decimal(r, u"DJ") : lines.decimal(r, u"CBJJ");
         const Decimal amount = (cost * lines.decimal(r, u"SL")).rounded(decimals);
@@ -58,11 +60,14 @@ void TransferTotals(DocumentRows &header, DocumentRows &lines)
         if (lines.decimal(r, u"DBCE") != difference)
             lines.setValue(r, u"DBCE", QVariant::fromValue(difference));
         sl = sl + lines.decimal(r, u"SL");
+        js = js + lines.decimal(r, u"JS");
+        ss = ss + lines.decimal(r, u"SS");
         je = je + lines.decimal(r, u"JE");
         cb = cb + amount;
         ce = ce + difference;
     }
-    const std::pair<const char *, Decimal> totals[] = {{"ZSL", sl}, {"ZJE", je}, {"ZCB", cb}, {"ZCE", ce}};
+    const std::pair<const char *, Decimal> totals[] = {{"ZSL", sl}, {"ZJS", js}, {"ZSS", ss},
+                                                       {"ZJE", je}, {"ZCB", cb}, {"ZCE", ce}};
     for (const auto &[column, value] : totals)
         if (header.decimal(0, QString::fromLatin1(column)) != value)
             header.setValue(0, QString::fromLatin1(column), QVariant::fromValue(value));
@@ -73,13 +78,13 @@ DocumentWindowDeclaration TransferDeclaration()
     DocumentWindowDeclaration d = StockWindowDeclaration(TransferKind(), TransferTerms());
     using A = DocumentAction;
     d.headerFields = {
-        {QStringLiteral("DCBMBM"), QStringLiteral("调出部门："), {}, A::FocusDepartment, false,
+        {QStringLiteral("DCBMBM"), QStringLiteral("调出部门："), {}, A::FocusSendingDepartment, false,
          [](DocumentWindow &w) { return OpenDepartmentList(w.connection(), CurrentLogin(), false, true, false); }},
         {QStringLiteral("DCBMMC"), QStringLiteral("部门名称："), {}, A::None, true},
         {QStringLiteral("DCCKBM"), QStringLiteral("调出仓库："), {}, A::None, false,
          [](DocumentWindow &w) { return OpenWarehouseList(w.connection(), w.stockDept(), false); }, QStringLiteral("DCCKMC")},
         {QStringLiteral("DCCKMC"), QStringLiteral("仓库名称："), {}, A::None, true},
-        {QStringLiteral("DRBMBM"), QStringLiteral("调入部门："), {}, A::None, false,
+        {QStringLiteral("DRBMBM"), QStringLiteral("调入部门："), {}, A::FocusReceivingDepartment, false,
          [](DocumentWindow &w) { return OpenDepartmentList(w.connection(), CurrentLogin(), false, false, false); }},
         {QStringLiteral("DRBMMC"), QStringLiteral("部门名称："), {}, A::None, true},
         {QStringLiteral("DRCKBM"), QStringLiteral("调入仓库："), {}, A::None, false, ReceivingWarehouses,
@@ -111,6 +116,10 @@ DocumentWindowDeclaration TransferDeclaration()
             d.columns.insert(i + 2, {QStringLiteral("MJXQ"), QStringLiteral("灭菌效期"), 80, false, false, F::None, true});
         }
     }
+    // The whole packs and loose units of each line, by the device's pack size.
+    d.columns.append({QStringLiteral("JS"), QStringLiteral("整件数"), 60, true, false, F::Sum});
+    d.columns.append({QStringLiteral("SS"), QStringLiteral("散装数"), 60, true, false, F::Sum});
+    d.stockPackages = true;
     d.totals += QList<DocumentTotal>{{QStringLiteral("DBCB"), QStringLiteral("ZCB"), QStringLiteral("总成本")},
                                      {QStringLiteral("DBCE"), QStringLiteral("ZCE"), QStringLiteral("总差额")}};
     d.totalsRoutine = TransferTotals;
@@ -159,14 +168,20 @@ DocumentWindowDeclaration TransferDeclaration()
 TFormKC_DBD::TFormKC_DBD(QWidget *parent, bool review)
     : StockDocumentWindow(TransferDeclaration(), TransferTerms(), parent)
 {
+    // The status label, the barcode box, the category box and btALL are tagged 111: a review
+    // hides them with the tool panel.
     auto *message = new QLabel(this);
     message->setObjectName(QStringLiteral("lbMessage"));
     message->setStyleSheet(QStringLiteral("color: red;"));
+    message->setProperty("Tag", 111);
+    if (QWidget *barcode = findChild<QWidget *>(QStringLiteral("BarcodePanel")))
+        barcode->setProperty("Tag", 111);
     if (auto *main = qobject_cast<QVBoxLayout *>(layout()))
         main->insertWidget(1, message);
     // The applied price: the price levels after the cost, chosen only with YJDB.
     auto *pricePanel = new QWidget(this);
     pricePanel->setObjectName(QStringLiteral("PricePanel"));
+    pricePanel->setProperty("Tag", 222);
     auto *row = new QHBoxLayout(pricePanel);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(new QLabel(QStringLiteral("适用价格："), pricePanel));
@@ -175,10 +190,16 @@ TFormKC_DBD::TFormKC_DBD(QWidget *parent, bool review)
     m_priceBox->addItems(PriceNames(true).split(u','));
     row->addWidget(m_priceBox);
     // The whole stock of the sending warehouse, of one category or all.
-    m_category = AddCategoryBox(connection(), pricePanel, row);
-    auto *all = new QPushButton(QStringLiteral("全部调拨(&V)"), pricePanel);
+    auto *allPanel = new QWidget(pricePanel);
+    allPanel->setObjectName(QStringLiteral("AllPanel"));
+    allPanel->setProperty("Tag", 111);
+    auto *allRow = new QHBoxLayout(allPanel);
+    allRow->setContentsMargins(0, 0, 0, 0);
+    m_category = AddCategoryBox(connection(), allPanel, allRow);
+    auto *all = new QPushButton(QStringLiteral("全部调拨(&V)"), allPanel);
     all->setObjectName(QStringLiteral("btALL"));
-    row->addWidget(all);
+    allRow->addWidget(all);
+    row->addWidget(allPanel);
     connect(all, &QPushButton::clicked, this, [this] { btALLClick(); });
     row->addStretch();
     if (auto *main = qobject_cast<QVBoxLayout *>(layout()))
@@ -262,6 +283,8 @@ TFormKC_DBD *TFormKC_DBD::createForReview(const QString &number)
 {
     auto *w = new TFormKC_DBD(nullptr, true);
     w->openForReview(number, QStringLiteral("复核 ( 单号: "));
+    // The read-only viewer: the panels tagged 111 hidden, the header panels tagged 222 locked.
+    LockTaggedParts(w);
     if (w->m_reviewPanel) {
         w->m_reviewPanel->panel()->show();
         w->m_reviewPanel->refresh();
@@ -292,6 +315,9 @@ void TFormKC_DBD::afterLoad(LoadResult result)
 void TFormKC_DBD::afterGoodsFilled(int row, const RowSet &goods)
 {
     StockDocumentWindow::afterGoodsFilled(row, goods);
+    // The one unit a new line starts with, as packages (the fill runs with its guards off).
+    RecalcGuard packages;
+    UpdatePackages(QStringLiteral("SL"), document().lines.line(row), packages, LineSettingsOf(CurrentLogin()));
     setCosts({row});
 }
 

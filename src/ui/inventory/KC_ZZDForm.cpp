@@ -21,6 +21,7 @@ StockWindowTerms AssemblyTerms()
     t.personCaption = QStringLiteral("组 装 人：");
     t.fallback = CostFallback::WithNegativeStock;
     t.batchOrder = QStringLiteral("SCPH, MJPH, PSID, JGBM");
+    t.personPosts = QStringLiteral("库管岗,销售岗");
     return t;
 }
 
@@ -50,6 +51,7 @@ DocumentWindowDeclaration AssemblyDeclaration()
     d.printAmountColumn.clear();
     d.takeBatchesOnQuantity = false;
     d.voucherView = true;
+    d.scanAppliesRules = false;
     return d;
 }
 

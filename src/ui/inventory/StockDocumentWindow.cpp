@@ -32,14 +32,15 @@ RowSet WarehouseChoices(DocumentWindow &w)
     return OpenWarehouseList(w.connection(), w.stockDept(), false);
 }
 
-RowSet KeeperChoices(DocumentWindow &w)
-{
-    return OpenEmployeeList(w.connection(), CurrentLogin(), w.document().header.text(0, w.kind().lineLeg().deptColumn),
-                            QStringLiteral("库管岗"),
-                            false);
-}
-
 } // namespace
+
+std::function<RowSet(DocumentWindow &)> EmployeeChoices(const QString &posts)
+{
+    return [posts](DocumentWindow &w) {
+        return OpenEmployeeList(w.connection(), CurrentLogin(), w.document().header.text(0, w.kind().lineLeg().deptColumn),
+                                posts, false);
+    };
+}
 
 QList<DocumentColumn> DeviceLineColumns(bool typedGoods, const QString &makerCaption)
 {
@@ -169,8 +170,8 @@ DocumentWindowDeclaration StockWindowDeclaration(DocumentKind kind, const StockW
         {QStringLiteral("CKBM"), QStringLiteral("仓  库："), {}, DocumentAction::None, false, WarehouseChoices,
          QStringLiteral("CKMC")},
         {QStringLiteral("CKMC"), QStringLiteral("仓库名称："), {}, DocumentAction::None, true},
-        {QStringLiteral("JBRBM"), terms.personCaption, {}, DocumentAction::FocusPerson, false, KeeperChoices,
-         QStringLiteral("JBRMC")},
+        {QStringLiteral("JBRBM"), terms.personCaption, {}, DocumentAction::FocusPerson, false,
+         EmployeeChoices(terms.personPosts), QStringLiteral("JBRMC")},
         {QStringLiteral("JBRMC"), QStringLiteral("姓名："), {}, DocumentAction::None, true},
         {QStringLiteral("ZDR"), QStringLiteral("制 单 人："), {}, DocumentAction::None, true},
         {QStringLiteral("SHR"), QStringLiteral("审核人："), {}, DocumentAction::None, true},

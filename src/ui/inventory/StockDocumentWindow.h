@@ -48,7 +48,12 @@ struct StockWindowTerms {
     QString negativeStockColumns;
     bool reasonColumn = false; // BSYY "报损原因" (the loss report)
     QString batchOrder = {};   // StockLinePlace::batchOrder
+    QString personPosts = QStringLiteral("库管岗"); // the posts of the person's list
 };
+
+// The choices of a person box: the employees of the header's stock-leg department holding one of
+// `posts` ("库管岗,销售岗").
+std::function<RowSet(DocumentWindow &)> EmployeeChoices(const QString &posts);
 
 // The declaration the stock windows share: the line columns of a stock document (device, batch,
 // dates, SL, DJ, JE with their footers, sterilisation, serial and supervision code), the header

@@ -157,6 +157,13 @@ struct DocumentWindowDeclaration {
     QList<int> hotKeyActions;
     // btDYPZ stays enabled in every state; a click shows the voucher of an open, audited document only.
     bool voucherViewAlways = false;
+    // false: the barcode box applies no barcode rule (the assembly): a scan of 14 characters or
+    // more is only the serial or supervision code of a stock row of any department, and "+n"
+    // is stored as the line's quantity without spreading it over batches.
+    bool scanAppliesRules = true;
+    // Stock lines with packages: a quantity sets the whole packs JS and loose units SS by the
+    // device's MJSL, and typed packages set the quantity (the transfer).
+    bool stockPackages = false;
 };
 
 } // namespace meddesk

@@ -19,6 +19,7 @@
 #include "ui/kit/PickerOpeners.h"
 
 #include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -125,8 +126,15 @@ void DocumentLineEditor::buildBarcodeRow(QWidget *parent, QBoxLayout *row)
     m_goodsName = new QLabel(parent);
     m_goodsName->setObjectName(QStringLiteral("DBEdit_SPMC"));
     if (m_w.m_decl.barcodeBox) {
-        row->addWidget(new QLabel(QStringLiteral("器械条码："), parent));
-        row->addWidget(m_codebar);
+        // The label and the box on a panel of their own, which a window may tag.
+        auto *panel = new QWidget(parent);
+        panel->setObjectName(QStringLiteral("BarcodePanel"));
+        auto *inner = new QHBoxLayout(panel);
+        inner->setContentsMargins(0, 0, 0, 0);
+        inner->addWidget(new QLabel(QStringLiteral("器械条码："), panel));
+        m_codebar->setParent(panel);
+        inner->addWidget(m_codebar);
+        row->addWidget(panel);
         connect(m_codebar, &QLineEdit::returnPressed, this, &DocumentLineEditor::barcodeEntered);
     } else {
         m_codebar->hide();
@@ -136,7 +144,9 @@ void DocumentLineEditor::buildBarcodeRow(QWidget *parent, QBoxLayout *row)
 
 LineSettings DocumentLineEditor::settings() const
 {
-    return LineSettingsOf(CurrentLogin());
+    LineSettings s = LineSettingsOf(CurrentLogin());
+    s.stockPackages = m_w.m_decl.stockPackages;
+    return s;
 }
 
 // ---- What the grid shows ----------------------------------------------------------------------
@@ -503,9 +513,12 @@ void DocumentLineEditor::barcodeEntered()
     }
     const int row = currentLine();
     Decimal number;
+    const bool rules = m_w.m_decl.scanAppliesRules;
     if (IsSignedText(text, &number)) {
-        if (row >= 0)
+        if (row >= 0 && rules)
             setLineValue(row, QStringLiteral("SL"), QVariant::fromValue(number));
+        else if (row >= 0)
+            storeLineValue(row, QStringLiteral("SL"), QVariant::fromValue(number));
     } else if (IsDecimalText(text, &number) && priceEditable()) {
         if (row >= 0)
             setLineValue(row, QStringLiteral("DJ"), QVariant::fromValue(number));
@@ -513,6 +526,9 @@ void DocumentLineEditor::barcodeEntered()
         // Taken by the window.
     } else if (text.size() < 14) {
         fillGoodsFromText(row, text, 3);
+    } else if (!rules) {
+        if (m_hooks.beforeGoodsLookup(row))
+            applyStockRowScan(row, text);
     } else {
         applyBarcodeRule(text);
     }
@@ -621,6 +637,16 @@ void DocumentLineEditor::applyOutgoingScan(const QString &text, const RowSet &ru
         if (lookupGoods(row, code, 3, true) >= 0)
             return;
     }
+    applyStockRowScan(row, text);
+}
+
+void DocumentLineEditor::applyStockRowScan(int row, const QString &text)
+{
+    struct ScanScope {
+        StockScanConditions &held;
+        ScanScope(StockScanConditions &scan, StockScanConditions conditions) : held(scan) { held = std::move(conditions); }
+        ~ScanScope() { held = {}; }
+    };
     // The serial number or supervision code of a stock row of any department.
     if (const auto hit = FindStockRowByScan(m_w.connection(), text)) {
         ScanScope scope(m_scan, {hit->SCPH, hit->PSID, hit->JGBM});
@@ -628,6 +654,17 @@ void DocumentLineEditor::applyOutgoingScan(const QString &text, const RowSet &ru
         return;
     }
     fillGoodsFromText(row, text, 3);
+}
+
+void DocumentLineEditor::storeLineValue(int row, const QString &field, const QVariant &value)
+{
+    DocumentRows &lines = m_w.m_doc.lines;
+    if (!m_w.isEditable() || row < 0 || row >= lines.rowCount() || !lines.hasColumn(field))
+        return;
+    lines.setValue(row, field, value);
+    recalcLine(row, field.toUpper());
+    showLine(row);
+    refreshTotals(TotalsMode::Line, row);
 }
 
 } // namespace meddesk

@@ -87,6 +87,11 @@ private:
     // A long scan on an outgoing document: the code part under the rule's batch and serial, else
     // the device of the stock row the whole text names, else the text as a code.
     void applyOutgoingScan(const QString &text, const RowSet &rule);
+    // A long scan looked up as the serial number or supervision code of a stock row of any
+    // department: its device with that row's batch, serial and code; else the text as a code.
+    void applyStockRowScan(int row, const QString &text);
+    // A value stored on a line as it is (no hook, no batch spreading), then the line and totals.
+    void storeLineValue(int row, const QString &field, const QVariant &value);
     // The lookup of typed or scanned text; `quiet` shows nothing when no goods match.
     int lookupGoods(int row, const QString &text, int mode, bool quiet);
 

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 using namespace meddesk;
 using namespace meddesk::test;
 
@@ -231,5 +236,45 @@ TEST_P(TransferDocumentTest, WholeStockTakesTheCategoryPrefixLiterally)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TransferDocumentTest, kBothKinds, KindName);
+
+// Two PCs accepting one received transfer at once, each on its own connection to the server:
+// the receiving stock enters once and the other is told the transfer changed meanwhile.
+using TransferAcceptedAtOnceTest = TransferDocumentTest;
+
+TEST_P(TransferAcceptedAtOnceTest, TheStockEntersOnce)
+{
+    LoginContext login = m_login;
+    login.ConfirmTransfer = true;
+    DocumentService service(db(), m_kind, login);
+    Document doc = saved(service);
+    ASSERT_TRUE(service.post(doc, PostAction::Audit));
+    ASSERT_EQ(step(login, doc.number, TransferStep::Receipt, false), QString());
+    std::latch start(2);
+    std::mutex mutex;
+    QStringList outcomes;
+    std::vector<std::thread> pcs;
+    for (int i = 0; i < 2; ++i)
+        pcs.emplace_back([&] {
+            std::unique_ptr<Connection> conn = fresh().connectAgain();
+            QString outcome;
+            start.arrive_and_wait();
+            try {
+                RunTransferStep(*conn, login, doc.number, TransferStep::Acceptance, false);
+            } catch (const ServiceError &e) {
+                outcome = e.message();
+            }
+            std::lock_guard lock(mutex);
+            outcomes << outcome;
+        });
+    for (std::thread &t : pcs)
+        t.join();
+    outcomes.sort();
+    EXPECT_EQ(outcomes, (QStringList{QString(), kChangedMeanwhileText}));
+    EXPECT_EQ(received()->kcsl, Dec("4"));
+    EXPECT_EQ(received()->kcje, Dec("20"));
+    EXPECT_EQ(flags(doc.number), QStringLiteral("TT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, TransferAcceptedAtOnceTest, ::testing::Values(DBKind::Server), KindName);
 
 } // namespace

@@ -2,6 +2,7 @@
 // a sales outbound, a receipt settling it, a stocktake and an amortisation; the balances, stock
 // rows, settled documents and capped amortisation it leaves; a second receive changing nothing;
 // a failing table rolled back alone; and the refusals that receive nothing.
+#include "exchange/ExchangeSignature.h"
 #include "exchange/ReceiveBranchData.h"
 #include "support/TestSupport.h"
 
@@ -41,7 +42,7 @@ protected:
 
     // A branch's file: the documents of the fixture, the manifest naming `branch`.
     QString branchFile(const char *name, const QString &branch = QStringLiteral("01"), const QString &dept = QStringLiteral("0101"),
-                       bool manifest = true)
+                       bool manifest = true, const QByteArray &signingKey = {})
     {
         const QString path = m_dir.filePath(QString::fromLatin1(name));
         std::unique_ptr<Connection> f = CreateExchangeFile(path);
@@ -71,6 +72,7 @@ protected:
             m.content = ExchangeContent::BusinessData;
             m.ztKind = 1;
             m.branch = branch;
+            m.signingKey = signingKey;
             WriteManifest(*f, m);
         }
         return path;
@@ -223,6 +225,88 @@ TEST_P(ReceiveBranchDataTest, FilesOfAnotherBranchOrDepartmentOrWithoutManifestA
         }
     }
     EXPECT_EQ(num(QStringLiteral("select count(*) from RKD_ZB")), D("0"));
+}
+
+TEST_P(ReceiveBranchDataTest, WhereTheBranchsKeyIsHeldOnlyItsIntactSignedFileIsReceived)
+{
+    const SigningKeys branch = NewSigningKeys(), other = NewSigningKeys();
+    const QString altered = branchFile("altered.db", QStringLiteral("01"), QStringLiteral("0101"), true, branch.secretKey);
+    OpenExchangeFile(altered)->execute(QStringLiteral("update RKD_MX set SL = 100"));
+    const struct {
+        const char *name;
+        QString path;
+        QString refusal; // empty: received
+    } cases[] = {
+        {"unsigned", branchFile("unsigned.db"), kUnsignedFileText},
+        {"other sender", branchFile("other.db", QStringLiteral("01"), QStringLiteral("0101"), true, other.secretKey),
+         kBadSignatureText},
+        {"altered", altered, kBadSignatureText},
+        {"intact", branchFile("intact.db", QStringLiteral("01"), QStringLiteral("0101"), true, branch.secretKey), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const long long logged = db().scalar(QStringLiteral("select count(*) from GG_LOG")).toLongLong();
+        ExchangeLog log;
+        QString error;
+        ASSERT_TRUE(ReceiveBranchFiles(db(), m_catalogue, {{QStringLiteral("01"), QStringLiteral("门店"), c.path}}, receive(),
+                                       log, &error, [&](const QString &code) {
+                                           return code == u"01" ? branch.publicKey : QByteArray();
+                                       }))
+            << error.toStdString();
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(num(QStringLiteral("select KCSL from KC_KCDTB where BMBM = '0101' and SPBM = 'A'")), D("5"));
+            continue;
+        }
+        EXPECT_EQ(log.value(0), QStringLiteral("<01-门店> ") + c.refusal);
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from GG_LOG")).toLongLong(), logged + 1);
+        EXPECT_EQ(num(QStringLiteral("select count(*) from RKD_ZB")), D("0"));
+        EXPECT_EQ(num(QStringLiteral("select count(*) from KC_KCDTB")), D("0"));
+    }
+}
+
+TEST_P(ReceiveBranchDataTest, TheSplitsPackAndTheAssembledGoodsMoveBeforeTheirLines)
+{
+    const QString path = m_dir.filePath(QStringLiteral("kits.db"));
+    {
+        std::unique_ptr<Connection> f = CreateExchangeFile(path);
+        for (const char *t : {"CLD_ZB", "CLD_MX", "ASS_ZB", "ASS_MX"})
+            CreateExchangeTable(*f, *m_catalogue.table(QString::fromLatin1(t)));
+        const QString rq = QStringLiteral("2026-03-05 10:00:00");
+        // One pack of P split into 10 units of U; one G assembled of 2 C, the costing mark N
+        // of a second component leaving its stock untouched.
+        f->execute(QStringLiteral("insert into CLD_ZB(ID, RQ, BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, CB, SL, JE, SH) "
+                                  "values('C1', ?, '0101', '01', '仓', 'P', 'B1', '', '', '', 'A', 1, 12, 'T')"), {rq});
+        f->execute(QStringLiteral("insert into CLD_MX(ID, XH, SPBM, SCPH, MJPH, PSID, JGBM, CB, SL, JE) "
+                                  "values('C1', 1, 'U', 'B1', '', '', '', 'A', 10, 12)"));
+        f->execute(QStringLiteral("insert into ASS_ZB(ID, RQ, BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, CB, SL, JE, SH) "
+                                  "values('A1', ?, '0101', '01', '仓', 'G', 'B2', '', '', '', 'A', 1, 30, 'T')"), {rq});
+        f->execute(QStringLiteral("insert into ASS_MX(ID, XH, SPBM, SCPH, MJPH, PSID, JGBM, CB, SL, JE) "
+                                  "values('A1', 1, 'C', 'B3', '', '', '', 'A', 2, 30), ('A1', 2, 'N', '', '', '', '', 'N', 1, 5)"));
+        ExchangeManifest m;
+        m.content = ExchangeContent::BusinessData;
+        m.ztKind = 1;
+        m.branch = QStringLiteral("01");
+        WriteManifest(*f, m);
+    }
+    std::unique_ptr<Connection> f = OpenExchangeFile(path);
+    BranchReceive what = receive();
+    what.tables = {QStringLiteral("CLD_ZB"), QStringLiteral("ASS_ZB")};
+    ExchangeLog log;
+    ReceiveBranchData(db(), *f, m_catalogue, what, log);
+    const struct {
+        const char *device, *quantity, *value;
+    } rows[] = {{"P", "-1", "-12"}, {"U", "10", "12"}, {"G", "1", "30"}, {"C", "-2", "-30"}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.device);
+        const RowSet row = db().select(QStringLiteral("select KCSL, KCJE from KC_KCDTB where BMBM = '0101' and CKBM = '01' "
+                                                      "and SPBM = ?"),
+                                       {QString::fromLatin1(r.device)});
+        ASSERT_EQ(row.rowCount(), 1);
+        EXPECT_EQ(row.decimal(0, u"KCSL"), D(r.quantity));
+        EXPECT_EQ(row.decimal(0, u"KCJE"), D(r.value));
+    }
+    EXPECT_EQ(num(QStringLiteral("select count(*) from KC_KCDTB where SPBM = 'N'")), D("0"));
+    EXPECT_EQ(num(QStringLiteral("select count(*) from ASS_MX")), D("2"));
 }
 
 } // namespace

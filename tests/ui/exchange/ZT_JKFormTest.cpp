@@ -7,10 +7,12 @@
 #include "base/MessageRoutines.h"
 #include "base/ProgramFolder.h"
 #include "base/Secrets.h"
+#include "accounts/Backup.h"
 #include "context/LoginContext.h"
 #include "exchange/ExchangeSettings.h"
 #include "ui/exchange/ZT_JKForm.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,6 +21,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -34,6 +37,7 @@ private slots:
     void headOfficePasswordIsStoredEncrypted();
     void baseDataExportedAndReceivedByTheButtons();
     void aBranchsFileTicksItsRowAndIsReceived();
+    void ticksAndChosenFilesAreKept();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -181,6 +185,48 @@ void ZT_JKFormTest::aBranchsFileTicksItsRowAndIsReceived()
              Decimal(2));
     w.close();
     QCOMPARE(db().scalar(QStringLiteral("select DataFile from BM_BM where BM = '01'")).toString(), file);
+}
+
+void ZT_JKFormTest::ticksAndChosenFilesAreKept()
+{
+    db().execute(QStringLiteral("update GG_TB_ZB set IsExecute = 'F' where TableName = 'BM_SP'"));
+    db().execute(QStringLiteral("delete from BM_BM"));
+    db().execute(QStringLiteral("insert into BM_BM(BM, MC, CC) values('01', '一店', 0)"));
+    CurrentLogin().ZTKind = 0;
+    QStringList proposed;
+    const QString chosen = m_dir->filePath(QStringLiteral("chosen.db"));
+    {
+        TFormZT_JK w(nullptr, &db());
+        w.setFileChooser([&](const QString &p) {
+            proposed << p;
+            return chosen;
+        });
+        w.show();
+        w.pages()->setCurrentIndex(1);
+        QTableWidget *list = w.tableList(1);
+        const QList<QTableWidgetItem *> found = list->findItems(QStringLiteral("BM_SP"), Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        QTableWidgetItem *tick = list->item(found[0]->row(), 2);
+        QCOMPARE(tick->checkState(), Qt::Unchecked);
+        tick->setCheckState(Qt::Checked);
+        QCOMPARE(db().scalar(QStringLiteral("select IsExecute from GG_TB_ZB where TableName = 'BM_SP'")).toString(),
+                 QStringLiteral("T"));
+        QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("btFile2")), Qt::LeftButton);
+        QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("Edit_File2"))->text(), chosen);
+        // The branch's file by the ellipsis of its row: the row is ticked.
+        w.pages()->setCurrentIndex(0);
+        w.branchList()->setCurrentCell(0, 3);
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btDataFile")), Qt::LeftButton);
+        QCOMPARE(w.branchList()->item(0, 3)->text(), chosen);
+        QCOMPARE(w.branchList()->item(0, 0)->checkState(), Qt::Checked);
+        QCOMPARE(proposed.value(0), QDir(DefaultBackupFolder()).filePath(QStringLiteral("BaseData.db")));
+        QCOMPARE(proposed.value(1), QDir(DefaultBackupFolder()).filePath(QStringLiteral("BusinessData01.db")));
+        w.close();
+    }
+    TFormZT_JK again(nullptr, &db());
+    const QList<QTableWidgetItem *> found = again.tableList(1)->findItems(QStringLiteral("BM_SP"), Qt::MatchExactly);
+    QCOMPARE(again.tableList(1)->item(found[0]->row(), 2)->checkState(), Qt::Checked);
+    QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("Edit_File2"))->text(), chosen);
 }
 
 QTEST_MAIN(ZT_JKFormTest)

@@ -73,6 +73,7 @@ private slots:
     void counterDialogClosedUnauditedReportsNothing();
     void splitWindowSplitsAuditsAndCancels();
     void assemblyWindowBuildsSpreadsAuditsAndCancels();
+    void assemblyScanAppliesNoBarcodeRule();
     void transferAuditsAndCancels_data();
     void transferAuditsAndCancels();
     void transferReviewSignsAndAudits();
@@ -82,6 +83,7 @@ private slots:
     void transferTakesTheWholeStockOfACategory();
     void transferCopiesItsSources();
     void transferBarcodeRoutes();
+    void transferPackagesHotKeysAndReviewPanels();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -572,6 +574,52 @@ void InventoryWindowsTest::assemblyWindowBuildsSpreadsAuditsAndCancels()
     QCOMPARE(num(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'X' and SCPH = '1'")), D("4"));
 }
 
+void InventoryWindowsTest::assemblyScanAppliesNoBarcodeRule()
+{
+    Said said;
+    putAssemblyFixture();
+    // A rule that would read "TMX" as the device code of a 14-character scan.
+    db().execute(QStringLiteral("insert into SP_TMGZ(BM, CD, CPDM1, CPDM2, QY_FLAG) values('1', 14, 1, 3, 'T')"));
+    db().execute(QStringLiteral("update KC_KCDTB set PSID = 'SN000000000009' where SPBM = 'X' and SCPH = '2'"));
+    db().execute(QStringLiteral("insert into BM_YG(BM, MC, BMBM, GW, QY_FLAG) values "
+                                "('201', '售货甲', '01', '销售岗', 'T'), ('202', '采购乙', '01', '采购岗', 'T')"));
+    CurrentLogin().LimitEmployeeByPost = true;
+    TFormKC_ZZD w;
+    w.show();
+    QVERIFY(startNew(w));
+    // The assemblers: keepers and salespeople.
+    QLineEdit *person = w.findChild<QLineEdit *>(QStringLiteral("DBEdit_JBRBM"));
+    QVERIFY(person && person->completer());
+    QStringList people;
+    for (int r = 0; r < person->completer()->model()->rowCount(); ++r)
+        people << person->completer()->model()->index(r, 0).data().toString();
+    QVERIFY2(people.contains(QStringLiteral("201  售货甲")), qPrintable(people.join(u',')));
+    QVERIFY(!people.contains(QStringLiteral("202  采购乙")));
+
+    type(w, "DBEdit_BM", QStringLiteral("TZ"));
+    const Document &doc = w.document();
+    QCOMPARE(doc.lines.rowCount(), 1);
+    auto scan = [&](const char *text) {
+        w.barcodeBox()->setFocus();
+        QTest::keyClicks(w.barcodeBox(), QString::fromLatin1(text));
+        QTest::keyClick(w.barcodeBox(), Qt::Key_Return);
+    };
+    scan("TMX00000000001");
+    QCOMPARE(said.texts.last(), QStringLiteral("无符合条件的器械！"));
+    QCOMPARE(doc.lines.rowCount(), 1);
+    // The serial of a stock row: its device and batch on a line of its own.
+    scan("SN000000000009");
+    QCOMPARE(doc.lines.rowCount(), 2);
+    QCOMPARE(doc.lines.text(1, u"SPBM"), QStringLiteral("X"));
+    QCOMPARE(doc.lines.text(1, u"SCPH"), QStringLiteral("2"));
+    QCOMPARE(doc.lines.decimal(1, u"DJ"), D("12"));
+    // "+n" is the line's quantity, not spread over the batches though its batch holds 5.
+    scan("+7");
+    QCOMPARE(doc.lines.rowCount(), 2);
+    QCOMPARE(doc.lines.decimal(1, u"SL"), D("7"));
+    QCOMPARE(doc.lines.decimal(1, u"JE"), D("84"));
+}
+
 QString InventoryWindowsTest::startTransfer(TFormKC_DBD &w)
 {
     db().execute(QStringLiteral("delete from BM_BM where BM = '02'"));
@@ -961,6 +1009,57 @@ void InventoryWindowsTest::transferBarcodeRoutes()
     QCOMPARE(doc.lines.rowCount(), 3);
     QCOMPARE(doc.lines.text(2, u"SCPH"), QStringLiteral("B3"));
     QCOMPARE(doc.lines.decimal(2, u"CBJJ"), D("7"));
+}
+
+void InventoryWindowsTest::transferPackagesHotKeysAndReviewPanels()
+{
+    Said said;
+    db().execute(QStringLiteral("insert into BM_SP(BM, TM, MC, JJ, QY_FLAG, CB_FLAG, JP, LB, YXQX, MJSL) values "
+                                "('P001', 'TM010', '整件器械', 4, 'T', 'M', 'ZJQ', '1', 0, 10)"));
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ) "
+                                "values('01', '01', '主仓', 'P001', '', '', '', '', 100, 400, 4)"));
+    QString number;
+    {
+        TFormKC_DBD w;
+        number = startTransfer(w);
+        QVERIFY(!number.isEmpty());
+        QVERIFY(w.findChild<QWidget *>(QStringLiteral("AllPanel"))->isVisible());
+        // The packages follow the quantity by the pack size 10, and the quantity the packages.
+        setCell(w, 0, "SPBM", QStringLiteral("ZJQ"));
+        const Document &doc = w.document();
+        QCOMPARE(doc.lines.decimal(0, u"SL"), D("1"));
+        QCOMPARE(doc.lines.decimal(0, u"SS"), D("1"));
+        const struct {
+            const char *field, *value, *sl, *js, *ss, *je;
+        } steps[] = {{"SL", "25", "25", "2", "5", "100"}, {"JS", "3", "30", "3", "0", "120"}, {"SS", "4", "34", "3", "4", "136"}};
+        for (const auto &step : steps) {
+            setCell(w, 0, step.field, QString::fromLatin1(step.value));
+            QCOMPARE(doc.lines.decimal(0, u"SL"), D(step.sl));
+            QCOMPARE(doc.lines.decimal(0, u"JS"), D(step.js));
+            QCOMPARE(doc.lines.decimal(0, u"SS"), D(step.ss));
+            QCOMPARE(doc.lines.decimal(0, u"JE"), D(step.je));
+        }
+        QCOMPARE(doc.header.decimal(0, u"ZJS"), D("3"));
+        QCOMPARE(doc.header.decimal(0, u"ZSS"), D("4"));
+        // 131 and 132: the sending and the receiving department.
+        for (const auto &[action, box] : {std::pair{131, "DBEdit_DCBMBM"}, std::pair{132, "DBEdit_DRBMBM"}}) {
+            QVERIFY(w.runHotKeyAction(action));
+            QCOMPARE(w.focusWidget(), w.findChild<QWidget *>(QString::fromLatin1(box)));
+        }
+        click(w, "tbSave");
+        QCOMPARE(said.texts.last(), QStringLiteral("保存成功！"));
+    }
+    // 410 is offered to the transfer.
+    QVERIFY(db().scalar(QStringLiteral("select RANGE from GG_KEY_HOT where XH = 410")).toString().contains(QStringLiteral("DBD,")));
+    // The review hides the status label, the barcode box, the category box and btALL; the applied
+    // price is locked.
+    std::unique_ptr<TFormKC_DBD> r(TFormKC_DBD::createForReview(number));
+    r->show();
+    QVERIFY(r->findChild<QWidget *>(QStringLiteral("Panel_FH"))->isVisible());
+    for (const char *hidden : {"lbMessage", "AllPanel", "btALL", "BarcodePanel", "Edit_Codebar", "ToolPanel"})
+        QVERIFY2(!r->findChild<QWidget *>(QString::fromLatin1(hidden))->isVisible(), hidden);
+    QVERIFY(!r->findChild<QComboBox *>(QStringLiteral("DBComboBox_JG"))->isEnabled());
+    QVERIFY(r->findChild<QWidget *>(QStringLiteral("btOK"))->isVisible());
 }
 
 QTEST_MAIN(InventoryWindowsTest)
