@@ -38,6 +38,8 @@ template <class Lines> RowSet stockRowOf(Connection &db, const QString &stockDep
                      {stockDept, t(u"CKBM"), t(u"SPBM"), t(u"SCPH"), t(u"MJPH"), t(u"PSID"), t(u"JGBM")});
 }
 
+const QString kSalesBelowCostAccepted = QStringLiteral("XSD.belowCostAccepted");
+
 } // namespace
 
 DocumentKind SalesOutboundKind(bool review)
@@ -101,12 +103,13 @@ DocumentKind SalesOutboundKind(bool review)
 
     // The batch tests of the audit on the rows as they stand, before the transaction opens: a
     // stopped batch and a sale below cost refuse it; with CanLowPrice and WarnBelowCost the user
-    // is asked.
-    k.ask = [](Connection &db, const LoginContext &login, const Document &doc, PostAction action, QVariantMap &) {
+    // is asked. The lines answered Yes (by XH) are tested again on the locked rows.
+    k.ask = [](Connection &db, const LoginContext &login, const Document &doc, PostAction action, QVariantMap &answers) {
         if (action != PostAction::Audit)
             return true;
         const QString dept = StockDeptOf(db, doc.header.text(0, u"BMBM"));
         const QString failed = PostActionWord(action) + QStringLiteral("失败！");
+        QVariantList accepted;
         for (int r = doc.lines.rowCount() - 1; r >= 0; --r) {
             if (!costed(doc.lines, r))
                 continue;
@@ -123,28 +126,33 @@ DocumentKind SalesOutboundKind(bool review)
                 ShowErrorBox(failed, kSalesBelowCostText);
                 return false;
             }
-            if (login.WarnBelowCost
-                && ShowMessageBox(kSalesBelowCostQuestion, QStringLiteral("提示"), mb::Question) != IdYes)
-                return false;
+            if (login.WarnBelowCost) {
+                if (ShowMessageBox(kSalesBelowCostQuestion, QStringLiteral("提示"), mb::Question) != IdYes)
+                    return false;
+                accepted << doc.lines.integer(r, u"XH");
+            }
         }
+        answers.insert(kSalesBelowCostAccepted, accepted);
         return true;
     };
-    // A stop-sale notice of another computer meanwhile still refuses the audit.
-    k.effects = [](PostingScope &scope) {
+    // The same tests on the locked rows: a stop-sale notice or a cost change of another computer
+    // meanwhile still refuses the audit.
+    k.stock.rowTest = [](const PostingScope &scope, int line, const StockRowFigures &row) {
         if (scope.action != PostAction::Audit)
-            return;
-        const QString dept = StockDeptOf(scope.db, scope.storedHeader.text(0, u"BMBM"));
+            return QString();
+        if (row.zt == 1)
+            return kSalesStoppedBatchText;
         const RowSet &lines = scope.storedLines;
-        for (int r = 0; r < lines.rowCount(); ++r) {
-            if (lines.text(r, u"CB") == u"N")
-                continue;
-            const RowSet stock = stockRowOf(scope.db, dept, lines, r);
-            if (!stock.isEmpty() && stock.integer(0, u"ZT") == 1)
-                throw ServiceError(kSalesStoppedBatchText);
-        }
+        if (lines.text(line, u"ZP") == u"T" || lines.decimal(line, u"DJ") >= row.cbjj)
+            return QString();
+        if (IsRightDenied(scope.login, QStringLiteral("CanLowPrice"), RightNotice::Silent, &scope.db))
+            return kSalesBelowCostText;
+        if (scope.login.WarnBelowCost
+            && !scope.answers.value(kSalesBelowCostAccepted).toList().contains(lines.integer(line, u"XH")))
+            return kSalesBelowCostText;
+        return QString();
     };
-    k.effectLineColumns = {QStringLiteral("CB"), QStringLiteral("CKBM"), QStringLiteral("SPBM"), QStringLiteral("SCPH"),
-                           QStringLiteral("MJPH"), QStringLiteral("PSID"), QStringLiteral("JGBM")};
+    k.effectLineColumns = {QStringLiteral("XH"), QStringLiteral("DJ"), QStringLiteral("ZP")};
     return k;
 }
 
