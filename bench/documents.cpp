@@ -14,6 +14,7 @@
 #include "context/LoginContext.h"
 #include "documents/DocumentService.h"
 #include "documents/purchase/PurchaseStockInKind.h"
+#include "documents/sales/SalesOutboundKind.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
 #include "sql/Schema.h"
@@ -88,10 +89,18 @@ public:
                                                "'2029-01-09 00:00:00', '01', '主仓', 2, 6.67, 'M')"));
         auto stock = db.prepare(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, KCSL, KCJE, CBJJ) "
                                                "values('01', '01', '主仓', ?, 'B1', 10, 40, 4)"));
+        // The sales outbound of the same 1,000 rows: 2 of each at cost 4, sold at 5.
+        db.execute(QStringLiteral("insert into BM_WLDW(BM, MC, DWLX, QY_FLAG, YINSYE, WLYE) values('C001', '客户', 2, 'T', 0, 0)"));
+        db.execute(QStringLiteral("insert into XSD_ZB(ID, RQ, DWBM, DWMC, BMBM, JBRBM, JSFSBM, ZDR, SH, ZHJ, YJS, WJS, XJS, EJS, TJE) "
+                                  "values('SALE', '2026-03-05 00:00:00', 'C001', '客户', '01', '000', '01', '管理员', 'F', "
+                                  "10000, 10000, 10000, 0, 0, 0)"));
+        auto sale = db.prepare(QStringLiteral("insert into XSD_MX(ID, XH, SPBM, SPMC, SCPH, CKBM, CKMC, SL, DJ, JE, HJ, CBJJ, XSCB, CB, ZP, ZK) "
+                                              "values('SALE', ?, ?, '器械', 'B1', '01', '主仓', 2, 5, 10, 10, 4, 8, 'M', 'F', 100)"));
         header.exec({QStringLiteral("BIG"), QStringLiteral("6670")});
         header.exec({QStringLiteral("DATED"), QStringLiteral("6670")});
         for (int i = 0; i < kLines; ++i) {
             line.exec({QStringLiteral("BIG"), i + 1, Goods(i)});
+            sale.exec({i + 1, Goods(i)});
             dated.exec({i + 1, Goods(i)});
             stock.exec({Goods(i)});
         }
@@ -205,13 +214,20 @@ const DocumentKind &Kind()
     return k;
 }
 
+const DocumentKind &OutboundKind()
+{
+    static const DocumentKind k = SalesOutboundKind();
+    return k;
+}
+
 // Audits the listed documents (loaded beforehand, as the window has them) and cancels them
 // again untimed.
-void AuditDocuments(benchmark::State &state, DBKind kind, bool large, const QStringList &numbers, int lines)
+void AuditDocuments(benchmark::State &state, DBKind kind, bool large, const QStringList &numbers, int lines,
+                    const DocumentKind &documentKind = Kind())
 {
     Bench &b = Of(kind, large);
     const LoginContext login = BenchLogin();
-    DocumentService service(b.db(), Kind(), login);
+    DocumentService service(b.db(), documentKind, login);
     // One untimed round first: the documents then stand as the window saved them (the summary
     // filled in) and the statements are prepared, as on a computer that has audited before.
     for (const QString &number : numbers) {
@@ -392,6 +408,9 @@ void Register(DBKind kind)
     benchmark::RegisterBenchmark(("BaselineAuditStatements1000OneLineDocs/" + k).c_str(),
                                  [=](benchmark::State &s) { AuditStatementsBaseline(s, kind, kLines, kDocs); })
         ->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark(("Audit1000LineSalesOutbound/Empty/" + k).c_str(), [=](benchmark::State &s) {
+        AuditDocuments(s, kind, false, {QStringLiteral("SALE")}, kLines, OutboundKind());
+    })->Unit(benchmark::kMillisecond)->MinTime(2);
     benchmark::RegisterBenchmark(("Audit1000LineStockIn/Stored1M/" + k).c_str(),
                                  [=](benchmark::State &s) { AuditDocuments(s, kind, true, big, kLines); })
         ->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -1,6 +1,7 @@
 #include "context/ServerLookup.h"
 
 #include "base/ProgramFolder.h"
+#include "context/HttpClient.h"
 
 #include <QEventLoop>
 #include <QHostAddress>
@@ -15,31 +16,8 @@ namespace meddesk {
 
 QString HttpGetText(const QString &address, int timeoutMs)
 {
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") || url.host().isEmpty())
-        return QString();
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(5);
-    request.setHeader(QNetworkRequest::UserAgentHeader, kLookupUserAgent);
-    request.setTransferTimeout(timeoutMs);
-    QNetworkReply *reply = manager.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    // A last guard should the transfer time-out not fire (a stalled name lookup).
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, reply, &QNetworkReply::abort);
-    guard.start(timeoutMs + 1000);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    QString text;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
-        text = QString::fromUtf8(reply->readAll());
-    delete reply;
-    return text;
+    const HttpReply reply = HttpGet(address, {{"User-Agent", kLookupUserAgent.toLatin1()}}, timeoutMs);
+    return reply.ok ? QString::fromUtf8(reply.body) : QString();
 }
 
 QString LookupBaseAddress()

@@ -18,6 +18,7 @@ class Catalogue;
 class Connection;
 class DocumentRows;
 struct Document;
+struct PostingScope;
 struct SettlementKind;
 
 // A header field that must be filled before a save: "请先填写[caption]！". A check with `fails`
@@ -64,6 +65,9 @@ struct StockLeg {
     bool everyLine = false;              // lines whose CB is "N" too
     bool datesOnlyIntoNewRows = false;   // StockPostingSettings::datesOnlyIntoNewRows
     bool firstRowOfBatch = false;        // StockPostingSettings::firstRowOfBatch
+    // A test of each line against its locked stock row (StockPostingSettings::rowTest), with the
+    // audit's scope: a text refuses the audit.
+    std::function<QString(const PostingScope &, int line, const StockRowFigures &)> rowTest;
 
     bool posts() const { return direction != StockDirection::None; }
 };

@@ -795,6 +795,7 @@ void DocumentService::postInTransaction(Document &doc, PostAction action, const 
     // Only the columns the legs and effects read: a long document is read once, not copied whole.
     const RowSet lines = m_kind.hasLines ? readPosted(m_postLines, {doc.number}) : RowSet();
 
+    PostingScope scope{m_db, m_login, action, header, lines, answers, notices};
     const QStringList deptColumns = legDeptColumns();
     for (const StockLeg &leg : m_kind.stockLegs()) {
         if (leg.applies && !leg.applies(m_login))
@@ -830,6 +831,8 @@ void DocumentService::postInTransaction(Document &doc, PostAction action, const 
         s.everyLine = leg.everyLine;
         s.datesOnlyIntoNewRows = leg.datesOnlyIntoNewRows;
         s.firstRowOfBatch = leg.firstRowOfBatch;
+        if (leg.rowTest)
+            s.rowTest = [&scope, &leg](int line, const StockRowFigures &row) { return leg.rowTest(scope, line, row); };
         PostStockLines(m_db, s, action, leg.fromHeader ? header : lines, &notices);
     }
 
@@ -841,10 +844,8 @@ void DocumentService::postInTransaction(Document &doc, PostAction action, const 
                                  b.addOnAudit == (action == PostAction::Audit), amount);
     }
 
-    if (m_kind.effects) {
-        PostingScope scope{m_db, m_login, action, header, lines, answers, notices};
+    if (m_kind.effects)
         m_kind.effects(scope);
-    }
 }
 
 bool DocumentService::post(Document &doc, PostAction action)

@@ -59,6 +59,7 @@ struct RowState {
     qlonglong rowid = 0; // the file kind's row id: its write goes by it
     QString warehouseName;
     Decimal kcsl, kcje, cbjj;
+    int zt = 0;
     bool found = false;
     bool created = false;
     int lastLine = -1;
@@ -103,7 +104,7 @@ const QString &StockReadSql(bool server, int width)
                 QStringList marks;
                 for (int i = 0; i < w; ++i)
                     marks << QStringLiteral("?");
-                t << QStringLiteral("select SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ%2 from KC_KCDTB "
+                t << QStringLiteral("select SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ, ZT%2 from KC_KCDTB "
                                     "where BMBM = ? and CKBM = ? and SPBM in (%1) "
                                     "order by BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM%3")
                          .arg(marks.join(QStringLiteral(", ")), srv ? QString() : QStringLiteral(", rowid"),
@@ -224,8 +225,9 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
                 st.kcsl = Decimal::fromVariant(q.value(5));
                 st.kcje = Decimal::fromVariant(q.value(6));
                 st.cbjj = Decimal::fromVariant(q.value(7));
+                st.zt = q.value(8).toInt();
                 if (!server)
-                    st.rowid = q.value(8).toLongLong();
+                    st.rowid = q.value(9).toLongLong();
                 st.found = true;
             }
             q.finish();
@@ -253,10 +255,14 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
             if (!server)
                 st.rowid = ins.lastInsertId().toLongLong();
             ins.finish();
+            if (settings.rowTest) {
+                static const QString flag = QStringLiteral("select ZT from KC_KCDTB where ") + kKeyWhere;
+                st.zt = db.scalar(flag, keyParams).toInt();
+            }
             continue;
         }
         ins.finish();
-        static const QString findFile = QStringLiteral("select KCSL, KCJE, CBJJ from KC_KCDTB where ") + kKeyWhere;
+        static const QString findFile = QStringLiteral("select KCSL, KCJE, CBJJ, ZT from KC_KCDTB where ") + kKeyWhere;
         static const QString findServer = findFile + QStringLiteral(" for update");
         QSqlQuery &q = db.query(server ? findServer : findFile, keyParams);
         if (!q.next())
@@ -264,6 +270,7 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         st.kcsl = Decimal::fromVariant(q.value(0));
         st.kcje = Decimal::fromVariant(q.value(1));
         st.cbjj = Decimal::fromVariant(q.value(2));
+        st.zt = q.value(3).toInt();
         q.finish();
     }
 
@@ -278,6 +285,11 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         const Decimal before = st.kcsl;
         if (settings.lineTest) {
             const QString refusal = settings.lineTest(r, st.key, st.kcsl);
+            if (!refusal.isEmpty())
+                throw StockError(refusal);
+        }
+        if (settings.rowTest) {
+            const QString refusal = settings.rowTest(r, StockRowFigures{st.key, st.kcsl, st.cbjj, st.zt});
             if (!refusal.isEmpty())
                 throw StockError(refusal);
         }

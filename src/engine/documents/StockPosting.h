@@ -15,6 +15,7 @@ namespace meddesk {
 
 class Connection;
 struct StockKey;
+struct StockRowFigures;
 
 enum class StockDirection { None, Incoming, Outgoing };
 enum class PostAction { Audit, Cancel };
@@ -62,6 +63,9 @@ struct StockPostingSettings {
     // row's key and its quantity at that point (0 for a row this posting creates). A text refuses
     // the posting with it as the reason.
     std::function<QString(int line, const StockKey &row, const Decimal &quantity)> lineTest;
+    // The same with the locked row's stop-sale flag and moving average as they stand before the
+    // line (a created row: 0 cost and the flag it took from its batch).
+    std::function<QString(int line, const StockRowFigures &row)> rowTest;
 };
 
 // A refused posting (negative stock); the text is the reason shown after "...失败！原因：".
@@ -73,6 +77,14 @@ public:
 // The seven key values of a stock row, as texts (never null).
 struct StockKey {
     QString bmbm, ckbm, spbm, scph, mjph, psid, jgbm;
+};
+
+// A locked stock row's figures during a posting, before the line at hand is applied.
+struct StockRowFigures {
+    const StockKey &key;
+    Decimal kcsl;
+    Decimal cbjj;
+    int zt = 0;
 };
 
 // Posts every stocked line (CB other than "N") of a document to KC_KCDTB, last line first,

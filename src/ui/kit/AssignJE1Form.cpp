@@ -48,6 +48,7 @@ TFormAssignJE1::TFormAssignJE1(QWidget *owner, const QString &kind, const RowSet
 {
     setObjectName(QStringLiteral("FormAssignJE1"));
     setWindowTitle(QStringLiteral("结算金额分配"));
+    m_due = m_header.decimal(0, u"YJS");
     m_alloc.open();
 
     m_model = new GridModel(this);
@@ -115,6 +116,7 @@ TFormAssignJE1::TFormAssignJE1(QWidget *owner, const QString &kind, const RowSet
     m_openLabel->setObjectName(QStringLiteral("lbWJS"));
     auto *ok = new QPushButton(QStringLiteral("确定(F1或+)"), this);
     ok->setObjectName(QStringLiteral("btOK"));
+    m_ok = ok;
     m_reset = new QPushButton(QStringLiteral("重置(F2)"), this);
     m_reset->setObjectName(QStringLiteral("btReset"));
     m_reset->setVisible(!m_alloc.isReadOnly());
@@ -239,6 +241,13 @@ bool TFormAssignJE1::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && m_model->rowCount() > 0) {
             const QModelIndex at = m_grid->currentIndex();
+            // Tendering: once the settled total is the due amount, Enter on the tendered column
+            // goes on to the confirm button.
+            if (m_amountField == u"SK" && at.isValid() && at.column() == m_amountColumn
+                && m_header.decimal(0, u"XJS") == m_due) {
+                m_ok->setFocus();
+                return true;
+            }
             const int next = at.isValid() ? (at.row() + 1) % m_model->rowCount() : 0;
             m_grid->setCurrentIndex(m_model->index(next, at.isValid() ? at.column() : 2));
             return true;

@@ -54,6 +54,8 @@ private:
     DataGrid *m_grid;
     QLabel *m_openLabel;
     QPushButton *m_reset;
+    QPushButton *m_ok = nullptr;
+    Decimal m_due; // YJS at opening
     bool m_closing = false;
     QString m_amountField; // the typed column: JSJE, or SK where cash gives change
     int m_amountColumn = 2;

@@ -8,6 +8,7 @@
 #include "context/Rights.h"
 #include "documents/sales/InvoiceFile.h"
 #include "documents/sales/SalesOutboundKind.h"
+#include "documents/sales/Sms.h"
 #include "master/CodeLookups.h"
 #include "services/Defaults.h"
 #include "services/GspChecks.h"
@@ -31,8 +32,10 @@
 #include "ui/sales/CX_CQWFKJLForm.h"
 #include "ui/sales/CX_XFJLForm.h"
 #include "ui/sales/XS_BHDForm.h"
+#include "ui/sales/SendSMS_OptionForm.h"
 #include "ui/sales/XS_QDYHForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -924,10 +927,19 @@ void TFormXS_XSD::signOffPrices()
     refreshTotals(TotalsMode::Bulk);
 }
 
-void TFormXS_XSD::afterPosted(PostAction, bool)
+void TFormXS_XSD::afterPosted(PostAction action, bool ok)
 {
     headerPanel().showColumn(QStringLiteral("SHR"));
     showBalances();
+    // The customer hears of a committed sale; nothing here touches the audit.
+    if (action != PostAction::Audit || !ok)
+        return;
+    CustomerMessages &messages = RunCustomerMessages();
+    messages.showSettingsDialog = [] {
+        TFormSendSMS_Option dialog(QApplication::activeWindow());
+        dialog.exec();
+    };
+    SendSaleMessage(connection(), CurrentLogin(), document().header.snapshot(), messages);
 }
 
 void TFormXS_XSD::showSettlementHistory()

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <functional>
 
@@ -21,6 +22,8 @@ public:
         QByteArray method;
         QByteArray target; // path and query as sent
         QHash<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray version; // "HTTP/1.0", "HTTP/1.1"
+        QByteArray body;
     };
 
     FakeHttpServer()
@@ -47,6 +50,8 @@ public:
 
     std::function<QByteArray(const Request &)> respond = [](const Request &) { return ok("null"); };
     QList<Request> requests;
+    // The reply waits this long after the request was read (a slow or silent peer).
+    int delayMs = 0;
 
 private:
     static QByteArray reply(int code, const QByteArray &text, const QByteArray &body)
@@ -68,15 +73,27 @@ private:
         const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
         r.method = first.value(0);
         r.target = first.value(1);
+        r.version = first.value(2);
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');
             if (colon > 0)
                 r.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
         }
+        const qsizetype length = r.headers.value("content-length").toLongLong();
+        if (buffer.size() < end + 4 + length)
+            return;
+        r.body = buffer.mid(end + 4, length);
         m_buffers.remove(s);
         requests.append(r);
-        s->write(respond(r));
-        s->disconnectFromHost();
+        const QByteArray answer = respond(r);
+        auto send = [s, answer] {
+            s->write(answer);
+            s->disconnectFromHost();
+        };
+        if (delayMs > 0)
+            QTimer::singleShot(delayMs, s, send);
+        else
+            send();
     }
 
     QTcpServer m_server;

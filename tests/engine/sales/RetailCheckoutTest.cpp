@@ -281,6 +281,40 @@ TEST_P(DiscountSignOffTest, SignerWithoutTheRightIsRefusedAndWithItSaves)
     EXPECT_EQ(saved.decimal(0, u"HJ"), Dec("24"));
 }
 
+// A database error on a later line, or an audit meanwhile, leaves the signer and every price as
+// they were.
+TEST_P(DiscountSignOffTest, FailureWritesNothing)
+{
+    db().execute(QStringLiteral("insert into XSD_ZB(ID, RQ, DWBM, SH) values('XS1', '2026-03-05 09:00:00', 'C001', 'F')"));
+    db().execute(QStringLiteral("insert into XSD_MX(ID, XH, SPBM, SL, YJ, ZK, DJ, JE, RT, SE, HJ) "
+                                "values('XS1', 1, 'G1', 2, 15, 100, 15, 30, 0, 0, 30), "
+                                "('XS1', 2, 'G2', 1, 8, 100, 8, 8, 0, 0, 8)"));
+    if (db().kind() == DBKind::File) {
+        db().execute(QStringLiteral("create trigger XS_BOOM before update on XSD_MX when new.XH = 2 "
+                                    "begin select raise(abort, 'line 2 refused'); end"));
+    } else {
+        db().execute(QStringLiteral("create function xs_boom() returns trigger language plpgsql as $$ begin "
+                                    "if new.XH = 2 then raise exception 'line 2 refused'; end if; return new; end $$"));
+        db().execute(QStringLiteral("create trigger XS_BOOM before update on XSD_MX for each row execute function xs_boom()"));
+    }
+    DocumentRows lines(db().select(QStringLiteral("select * from XSD_MX where ID = 'XS1' order by XH")));
+    lines.setValue(0, u"DJ", DecV("12"));
+    lines.setValue(1, u"DJ", DecV("7"));
+    auto unchanged = [&] {
+        EXPECT_TRUE(db().scalar(QStringLiteral("select QDR from XSD_ZB where ID = 'XS1'")).isNull());
+        const RowSet saved = db().select(QStringLiteral("select DJ from XSD_MX where ID = 'XS1' order by XH"));
+        EXPECT_EQ(saved.decimal(0, u"DJ"), Dec("15"));
+        EXPECT_EQ(saved.decimal(1, u"DJ"), Dec("8"));
+    };
+    EXPECT_TRUE(SaveDiscountSignOff(db(), QStringLiteral("XS1"), QStringLiteral("赵店长"), lines).contains(u"line 2 refused"));
+    unchanged();
+
+    db().execute(QStringLiteral("drop trigger XS_BOOM") + (db().kind() == DBKind::Server ? QStringLiteral(" on XSD_MX") : QString()));
+    db().execute(QStringLiteral("update XSD_ZB set SH = 'T'"));
+    EXPECT_EQ(SaveDiscountSignOff(db(), QStringLiteral("XS1"), QStringLiteral("赵店长"), lines), kChangedMeanwhileText);
+    unchanged();
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, DiscountSignOffTest, kBothKinds, KindName);
 
 } // namespace

@@ -285,6 +285,92 @@ TEST_P(SalesOutboundTest, AuditRefusals)
     }
 }
 
+// What another computer changes while the below-cost question is open is tested again on the
+// locked rows: no transaction is open while asking, and a refusal inside leaves nothing.
+TEST_P(SalesOutboundTest, ChangesWhileAskingAreTestedAgainInside)
+{
+    PutStock(db(), QStringLiteral("G2"), QStringLiteral("B2"), "10", "30", "3");
+    struct Case {
+        const char *name;
+        const char *meanwhile; // run while the question is open
+        const char *message;   // nullptr: audited
+    };
+    const std::vector<Case> cases = {
+        {"NothingChanged", "update KC_KCDTB set KCSL = KCSL", nullptr},
+        {"StoppedMeanwhile", "update KC_KCDTB set ZT = 1 where SPBM = 'G1'", "审核通过失败！原因：当前行的器械已经停售！"},
+        {"OtherLineNewlyBelowCost", "update KC_KCDTB set CBJJ = 9 where SPBM = 'G2'",
+         "审核通过失败！原因：当前行器械的售价低于成本均价！"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("update KC_KCDTB set ZT = 0, CBJJ = 5.5 where SPBM = 'G1'"));
+        db().execute(QStringLiteral("update KC_KCDTB set CBJJ = 3 where SPBM = 'G2'"));
+        LoginContext login = m_login;
+        login.WarnBelowCost = true;
+        Document doc = newOutbound(QStringLiteral("XC%1").arg(++n), login);
+        doc.lines.setValue(0, u"DJ", DecV("5"));
+        const int second = doc.lines.appendCopy(0);
+        doc.lines.setValue(second, u"SPBM", QStringLiteral("G2"));
+        doc.lines.setValue(second, u"SCPH", QStringLiteral("B2"));
+        doc.lines.setValue(second, u"CBJJ", DecV("3"));
+        doc.lines.setValue(second, u"DJ", DecV("8"));
+        RecalcSalesOutboundTotals(doc.header, doc.lines);
+        DocumentService service(db(), m_kind, login);
+        ASSERT_TRUE(service.save(doc, SaveMode::Quiet)) << m_said.texts.join(u'|').toStdString();
+        int depthWhileAsking = -1;
+        PromptHandler previous = setPromptHandler([&](const QString &, const QString &, int) {
+            depthWhileAsking = db().transactionDepth();
+            db().execute(QString::fromUtf8(c.meanwhile));
+            return IdYes;
+        });
+        m_said.clear();
+        const bool audited = service.post(doc, PostAction::Audit);
+        setPromptHandler(previous);
+        EXPECT_EQ(depthWhileAsking, 0);
+        EXPECT_EQ(audited, c.message == nullptr) << m_said.texts.join(u'|').toStdString();
+        if (c.message) {
+            EXPECT_TRUE(m_said.texts.contains(QString::fromUtf8(c.message))) << m_said.texts.join(u'|').toStdString();
+        }
+        EXPECT_EQ(ReadStock(db(), QStringLiteral("G1"), QStringLiteral("B1"))->kcsl, audited ? Dec("6") : Dec("10"));
+        EXPECT_EQ(ReadStock(db(), QStringLiteral("G2"), QStringLiteral("B2"))->kcsl, audited ? Dec("6") : Dec("10"));
+        EXPECT_EQ(receivable(), audited ? doc.header.decimal(0, u"WJS") : Dec("0"));
+        if (audited) {
+            ASSERT_TRUE(service.post(doc, PostAction::Cancel));
+        }
+    }
+}
+
+// Negative stock names the quantity before the line; lines that touch no stock still raise the
+// receivable.
+TEST_P(SalesOutboundTest, NegativeStockAndUnstockedLines)
+{
+    Document doc = newOutbound(QStringLiteral("XN1"), m_login);
+    doc.lines.setValue(0, u"SL", DecV("12"));
+    doc.lines.setValue(0, u"JE", DecV("96"));
+    doc.lines.setValue(0, u"HJ", DecV("96"));
+    RecalcSalesOutboundTotals(doc.header, doc.lines);
+    DocumentService service(db(), m_kind, m_login);
+    ASSERT_TRUE(service.save(doc, SaveMode::Quiet));
+    m_said.clear();
+    EXPECT_FALSE(service.post(doc, PostAction::Audit));
+    EXPECT_TRUE(m_said.texts.contains(QStringLiteral("审核通过失败！原因：审核通过后，当前行器械的库存数量(10)将为负数！")))
+        << m_said.texts.join(u'|').toStdString();
+    EXPECT_EQ(ReadStock(db(), QStringLiteral("G1"), QStringLiteral("B1"))->kcsl, Dec("10"));
+    EXPECT_EQ(receivable(), Dec("0"));
+
+    Document unstocked = newOutbound(QStringLiteral("XN2"), m_login);
+    unstocked.lines.setValue(0, u"CB", QStringLiteral("N"));
+    unstocked.lines.setValue(0, u"SPBM", QStringLiteral("G9"));
+    unstocked.lines.setValue(0, u"SCPH", QString());
+    RecalcSalesOutboundTotals(unstocked.header, unstocked.lines);
+    ASSERT_TRUE(service.save(unstocked, SaveMode::Quiet)) << m_said.texts.join(u'|').toStdString();
+    ASSERT_TRUE(service.post(unstocked, PostAction::Audit)) << m_said.texts.join(u'|').toStdString();
+    EXPECT_EQ(ReadStock(db(), QStringLiteral("G1"), QStringLiteral("B1"))->kcsl, Dec("10"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from KC_KCDTB where SPBM = 'G9'")).toInt(), 0);
+    EXPECT_EQ(receivable(), Dec("32"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, SalesOutboundTest, kBothKinds, KindName);
 
 } // namespace

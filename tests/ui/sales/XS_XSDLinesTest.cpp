@@ -312,8 +312,25 @@ void XS_XSDLinesTest::combinedMethodAllocatedThroughF1AndEsc()
     bool seen = false;
     WhenModal<TFormAssignJE2>(
         [](TFormAssignJE2 *d) {
+            auto *grid = d->grid();
+            auto *ok = d->findChild<QPushButton *>(QStringLiteral("btOK"));
+            const int sk = d->model()->columnOf(QStringLiteral("SK"));
+            QApplication::setActiveWindow(d);
+            QVERIFY(QTest::qWaitForWindowActive(d));
             QVERIFY(d->typeAmount(0, QStringLiteral("60")));
+            // Short of the due amount Enter goes to the next line, from the last back to the first.
+            grid->setFocus();
+            grid->setCurrentIndex(d->model()->index(1, sk));
+            QTest::keyClick(grid, Qt::Key_Return);
+            QCOMPARE(grid->currentIndex().row(), 0);
+            QVERIFY(!ok->hasFocus());
             QVERIFY(d->typeAmount(1, QStringLiteral("50")));
+            // Settled in full: Enter on the tendered column goes to the confirm button.
+            grid->setFocus();
+            grid->setCurrentIndex(d->model()->index(1, sk));
+            QTest::keyClick(grid, Qt::Key_Return);
+            QCOMPARE(grid->currentIndex().row(), 1);
+            QVERIFY(ok->hasFocus());
             QTest::keyClick(d, Qt::Key_F1);
         },
         &seen);

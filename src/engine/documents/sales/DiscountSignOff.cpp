@@ -3,6 +3,7 @@
 #include "context/LoginContext.h"
 #include "context/Rights.h"
 #include "documents/DocumentRows.h"
+#include "documents/DocumentService.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
@@ -40,7 +41,11 @@ QString SaveDiscountSignOff(Connection &db, const QString &number, const QString
         QStringLiteral("update XSD_MX set %1 where ID = ? and XH = ?").arg(sets.join(QStringLiteral(", ")));
     try {
         Transaction tx(db);
-        db.execute(QStringLiteral("update XSD_ZB set QDR = ? where ID = ? and coalesce(SH, 'F') <> 'T'"), {signerName, number});
+        // A document audited (or deleted) meanwhile keeps its prices.
+        if (db.execute(QStringLiteral("update XSD_ZB set QDR = ? where ID = ? and coalesce(SH, 'F') <> 'T'"),
+                       {signerName, number})
+            != 1)
+            return kChangedMeanwhileText;
         for (int r = 0; r < lines.rowCount(); ++r) {
             QVariantList params;
             for (const QString &c : kPriceColumns)

@@ -21,7 +21,8 @@ bool SignerMayChangePrices(Connection &db, const LoginContext &login, const QStr
 
 // The signed prices of the lines (YJ, YJ_HS, ZK, DJ, DJ_HS, JE, RT, SE, HJ, ZKJE by XH) and the
 // signer's name in QDR, in one transaction. Returns the error text, empty when saved; on an error
-// nothing is written.
+// nothing is written. A document audited or deleted meanwhile is refused with
+// kChangedMeanwhileText.
 QString SaveDiscountSignOff(Connection &db, const QString &number, const QString &signerName, const DocumentRows &lines);
 
 } // namespace meddesk

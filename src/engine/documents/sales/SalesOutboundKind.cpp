@@ -11,6 +11,8 @@
 #include "services/Defaults.h"
 #include "sql/Connection.h"
 
+#include <QHash>
+
 namespace meddesk {
 
 namespace {
@@ -25,18 +27,52 @@ bool gift(const DocumentRows &lines, int row)
     return lines.text(row, u"ZP") == u"T";
 }
 
-// The stock row of a line in the stock department: ZT and CBJJ; empty when there is none. The
-// key columns of a stock row are never null: an empty line value is the empty text.
-template <class Lines> RowSet stockRowOf(Connection &db, const QString &stockDept, const Lines &lines, int row)
+QString lineKey(const QString &ckbm, const QString &spbm, const QString &scph, const QString &mjph,
+                const QString &psid, const QString &jgbm)
 {
-    auto t = [&](QStringView c) {
-        const QString v = lines.text(row, c);
-        return v.isNull() ? QStringLiteral("") : v;
-    };
-    return db.select(QStringLiteral("select ZT, CBJJ from KC_KCDTB where BMBM = ? and CKBM = ? and SPBM = ? and SCPH = ? "
-                                    "and MJPH = ? and PSID = ? and JGBM = ?"),
-                     {stockDept, t(u"CKBM"), t(u"SPBM"), t(u"SCPH"), t(u"MJPH"), t(u"PSID"), t(u"JGBM")});
+    const QChar sep(0x1f);
+    return ckbm + sep + spbm + sep + scph + sep + mjph + sep + psid + sep + jgbm;
 }
+
+struct BatchState {
+    int zt = 0;
+    Decimal cbjj;
+};
+
+// The stop-sale flag and moving average of the stock rows the costed lines take from, by line
+// key, read in one query per 200 devices. The key columns of a stock row are never null: an empty
+// line value is the empty text.
+QHash<QString, BatchState> stockRowsOf(Connection &db, const QString &stockDept, const DocumentRows &lines)
+{
+    QStringList devices;
+    for (int r = 0; r < lines.rowCount(); ++r)
+        if (costed(lines, r))
+            devices << lines.text(r, u"SPBM");
+    devices.sort();
+    devices.removeDuplicates();
+    QHash<QString, BatchState> out;
+    constexpr int kWidth = 200;
+    for (qsizetype first = 0; first < devices.size(); first += kWidth) {
+        const QStringList part = devices.mid(first, kWidth);
+        QStringList marks;
+        QVariantList params{stockDept};
+        for (const QString &d : part) {
+            marks << QStringLiteral("?");
+            params << d;
+        }
+        const RowSet rows = db.select(QStringLiteral("select CKBM, SPBM, SCPH, MJPH, PSID, JGBM, ZT, CBJJ from KC_KCDTB "
+                                                     "where BMBM = ? and SPBM in (%1)")
+                                          .arg(marks.join(QStringLiteral(", "))),
+                                      params);
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out.insert(lineKey(rows.text(r, u"CKBM"), rows.text(r, u"SPBM"), rows.text(r, u"SCPH"), rows.text(r, u"MJPH"),
+                               rows.text(r, u"PSID"), rows.text(r, u"JGBM")),
+                       BatchState{static_cast<int>(rows.integer(r, u"ZT")), rows.decimal(r, u"CBJJ")});
+    }
+    return out;
+}
+
+const QString kSalesBelowCostAccepted = QStringLiteral("XSD.belowCostAccepted");
 
 } // namespace
 
@@ -101,50 +137,62 @@ DocumentKind SalesOutboundKind(bool review)
 
     // The batch tests of the audit on the rows as they stand, before the transaction opens: a
     // stopped batch and a sale below cost refuse it; with CanLowPrice and WarnBelowCost the user
-    // is asked.
-    k.ask = [](Connection &db, const LoginContext &login, const Document &doc, PostAction action, QVariantMap &) {
+    // is asked. The lines answered Yes (by XH) are tested again on the locked rows.
+    k.ask = [](Connection &db, const LoginContext &login, const Document &doc, PostAction action, QVariantMap &answers) {
         if (action != PostAction::Audit)
             return true;
         const QString dept = StockDeptOf(db, doc.header.text(0, u"BMBM"));
         const QString failed = PostActionWord(action) + QStringLiteral("失败！");
+        QVariantList accepted;
+        const QHash<QString, BatchState> stock = stockRowsOf(db, dept, doc.lines);
+        auto t = [&](int r, QStringView c) {
+            const QString v = doc.lines.text(r, c);
+            return v.isNull() ? QStringLiteral("") : v;
+        };
         for (int r = doc.lines.rowCount() - 1; r >= 0; --r) {
             if (!costed(doc.lines, r))
                 continue;
-            const RowSet stock = stockRowOf(db, dept, doc.lines, r);
-            if (stock.isEmpty())
+            const auto it = stock.constFind(lineKey(t(r, u"CKBM"), t(r, u"SPBM"), t(r, u"SCPH"), t(r, u"MJPH"),
+                                                    t(r, u"PSID"), t(r, u"JGBM")));
+            if (it == stock.constEnd())
                 continue;
-            if (stock.integer(0, u"ZT") == 1) {
+            if (it->zt == 1) {
                 ShowErrorBox(failed, kSalesStoppedBatchText);
                 return false;
             }
-            if (gift(doc.lines, r) || doc.lines.decimal(r, u"DJ") >= stock.decimal(0, u"CBJJ"))
+            if (gift(doc.lines, r) || doc.lines.decimal(r, u"DJ") >= it->cbjj)
                 continue;
             if (IsRightDenied(login, QStringLiteral("CanLowPrice"), RightNotice::Silent, &db)) {
                 ShowErrorBox(failed, kSalesBelowCostText);
                 return false;
             }
-            if (login.WarnBelowCost
-                && ShowMessageBox(kSalesBelowCostQuestion, QStringLiteral("提示"), mb::Question) != IdYes)
-                return false;
+            if (login.WarnBelowCost) {
+                if (ShowMessageBox(kSalesBelowCostQuestion, QStringLiteral("提示"), mb::Question) != IdYes)
+                    return false;
+                accepted << doc.lines.integer(r, u"XH");
+            }
         }
+        answers.insert(kSalesBelowCostAccepted, accepted);
         return true;
     };
-    // A stop-sale notice of another computer meanwhile still refuses the audit.
-    k.effects = [](PostingScope &scope) {
+    // The same tests on the locked rows: a stop-sale notice or a cost change of another computer
+    // meanwhile still refuses the audit.
+    k.stock.rowTest = [](const PostingScope &scope, int line, const StockRowFigures &row) {
         if (scope.action != PostAction::Audit)
-            return;
-        const QString dept = StockDeptOf(scope.db, scope.storedHeader.text(0, u"BMBM"));
+            return QString();
+        if (row.zt == 1)
+            return kSalesStoppedBatchText;
         const RowSet &lines = scope.storedLines;
-        for (int r = 0; r < lines.rowCount(); ++r) {
-            if (lines.text(r, u"CB") == u"N")
-                continue;
-            const RowSet stock = stockRowOf(scope.db, dept, lines, r);
-            if (!stock.isEmpty() && stock.integer(0, u"ZT") == 1)
-                throw ServiceError(kSalesStoppedBatchText);
-        }
+        if (lines.text(line, u"ZP") == u"T" || lines.decimal(line, u"DJ") >= row.cbjj)
+            return QString();
+        if (IsRightDenied(scope.login, QStringLiteral("CanLowPrice"), RightNotice::Silent, &scope.db))
+            return kSalesBelowCostText;
+        if (scope.login.WarnBelowCost
+            && !scope.answers.value(kSalesBelowCostAccepted).toList().contains(lines.integer(line, u"XH")))
+            return kSalesBelowCostText;
+        return QString();
     };
-    k.effectLineColumns = {QStringLiteral("CB"), QStringLiteral("CKBM"), QStringLiteral("SPBM"), QStringLiteral("SCPH"),
-                           QStringLiteral("MJPH"), QStringLiteral("PSID"), QStringLiteral("JGBM")};
+    k.effectLineColumns = {QStringLiteral("XH"), QStringLiteral("DJ"), QStringLiteral("ZP")};
     return k;
 }
 
