@@ -471,7 +471,11 @@ QList<ReportDefinition> TraceReports()
     d.frame.batchBox = true;
     d.frame.codeBoxes = true;
     d.frame.gridHint = QStringLiteral("双击－打开单据");
-    d.frame.gridPrint = GridPrint::WidePageNumber;
+    d.frame.gridPrintHeader = false;
+    d.frame.gridPrintTitleAlign = 1;
+    d.frame.gridPrintLandscape = true;
+    d.frame.gridPrintA3 = true;
+    d.frame.gridPrintFooter.clear();
     d.frame.outputAfterRun = true;
     d.columns = {TextColumn("RQ", "单据日期", 0, 10),     TextColumn("LX", "单据类型", 10, 10),
                  TextColumn("ID", "单据编号", 16, 16),    TextColumn("ZY", "摘要", 50, 20),

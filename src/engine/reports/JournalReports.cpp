@@ -53,7 +53,11 @@ ReportDefinition journal(const char *form, const char *caption, const char *item
     d.printVariables = {QStringLiteral("起始日期"), QStringLiteral("截止日期")};
     d.opens = RowOpens::Document;
     // The grid print: A3 landscape dated by the computer; print and export wait for a run.
-    d.frame.gridPrint = GridPrint::WideComputerDate;
+    d.frame.gridPrintHeader = false;
+    d.frame.gridPrintTitleAlign = 1;
+    d.frame.gridPrintLandscape = true;
+    d.frame.gridPrintA3 = true;
+    d.frame.gridPrintComputerDate = true;
     d.frame.outputAfterRun = true;
     d.displayFormats = {{QStringLiteral("SCRQ"), QStringLiteral("YYYY/MM/DD")}, {QStringLiteral("YXQZ"), QStringLiteral("YYYY/MM/DD")}};
     // The remark and the number of either part are the line's and the header's.

@@ -22,11 +22,6 @@ struct ReportStatement;
 // How a report window starts its two dates.
 enum class ReportDates { WorkingDay, MonthStart, YearStart, OneDate, None };
 
-// The grid print without a print format: A4 portrait with the dates as page header and the
-// working date in the footer; or A3 landscape with a centred title, no page header, and the page
-// number alone or "制表日期：" with the computer's date in the footer.
-enum class GridPrint { Standard, WidePageNumber, WideComputerDate };
-
 // How the run compares the header date: a bare date ("yyyy-mm-dd 00:00:00" both ends, so a
 // document timed later on the to date stays out) or whole days (" 00:00:00" to " 23:59:59").
 enum class ReportDateMode { BareDate, FullDay };
@@ -92,12 +87,10 @@ struct FrameConfig {
     bool timedPrintDates = false;
     // CheckBox1 "仅汇总已过结算期单据": shown under the first two groupings only, unticked under the others.
     bool overdueBox = false;
-    GridPrint gridPrint = GridPrint::Standard;
     bool outputAfterRun = false;  // print and export do nothing before the first run
     // A button beside the run that does what a double-click on a row does (RowOpens::Custom).
     QString rowButton;            // "BitBtn_FX"
     QString rowButtonCaption;     // "提成分析[&F]"
-    QString gridPrintFooter = QStringLiteral("制表日期：");   // the grid print's footer before the working date
     // Rows whose figure in this column is not 0 drawn red.
     QString redRowColumn;
     // The quick table print without a print format: the page header with the dates, the title's
@@ -108,6 +101,8 @@ struct FrameConfig {
     bool gridPrintLandscape = false;
     bool gridPrintA3 = false;
     bool gridPrintComputerDate = false;
+    // The footer's label before its date; empty: no footer but the page number.
+    QString gridPrintFooter = QStringLiteral("制表日期：");
     // "起始日期" and "截止日期" from the date pickers as they stand, not from the last run.
     bool pickerPrintDates = false;
     // The partner box's lookup: partners in use only; initials, phone and mobile besides the code.

@@ -695,7 +695,6 @@ ReportRequest ReportWindow::request() const
     }
     r.conditionItems = m_conditionItems;
     r.conditionRows = m_conditionRows;
-    amendRequest(r);
     addOwnRequest(r);
     return r;
 }
@@ -1075,23 +1074,10 @@ void ReportWindow::tbPrintClick()
             PrintTableSpec spec;
             const FrameConfig &f = m_def.frame;
             spec.title = reportTitle();
-            const GridPrint kind = m_def.frame.gridPrint;
-            if (kind == GridPrint::Standard) {
-                spec.pageHeader = m_def.frame.gridPrintLabel + m_fromText + QStringLiteral("至") + m_toText;
-                spec.pageFooter = QStringLiteral("制表日期：") + DateText(m_env.workingDate);
-                spec.titleAlign = 0;
-            } else {
-                spec.a3 = true;
-                spec.landscape = true;
-                if (kind == GridPrint::WideComputerDate)
-                    spec.pageFooter = QStringLiteral("制表日期：") + DateText(QDate::currentDate());
-            }
-            spec.pageHeader = m_def.frame.gridPrintLabel + m_fromText + QStringLiteral("至") + m_toText;
-            spec.pageFooter = m_def.frame.gridPrintFooter + DateText(m_env.workingDate);
-            spec.titleAlign = 0;
             if (f.gridPrintHeader)
                 spec.pageHeader = f.gridPrintLabel + m_fromText + QStringLiteral("至") + m_toText;
-            spec.pageFooter = QStringLiteral("制表日期：") + DateText(f.gridPrintComputerDate ? QDate::currentDate() : m_env.workingDate);
+            if (!f.gridPrintFooter.isEmpty())
+                spec.pageFooter = f.gridPrintFooter + DateText(f.gridPrintComputerDate ? QDate::currentDate() : m_env.workingDate);
             spec.titleAlign = f.gridPrintTitleAlign;
             spec.landscape = f.gridPrintLandscape;
             spec.a3 = f.gridPrintA3;

@@ -110,11 +110,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    // A window's own boxes added to the request of every run.
-    virtual void amendRequest(ReportRequest &) const {}
-    // After each run, the result shown.
-    virtual void afterRun() {}
-
     // What a window of its own adds to the frame: its values in the run's request, a check before
     // a run (false leaves the last result on screen), what follows a run, the print and export
     // title, a panel left of the result grid, and the tool bar to put its buttons on.

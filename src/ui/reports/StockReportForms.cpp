@@ -250,7 +250,7 @@ void StockReportWindow::tv_lbClick()
     }
 }
 
-void StockReportWindow::amendRequest(ReportRequest &r) const
+void StockReportWindow::addOwnRequest(ReportRequest &r) const
 {
     if (DBLookupComboboxEh_CK && DBLookupComboboxEh_CK->isEnabled() && !DBLookupComboboxEh_CK->currentData().toString().isEmpty())
         r.warehouse = DBLookupComboboxEh_CK->currentData().toString();
@@ -608,9 +608,9 @@ TFormKc002::TFormKc002(Connection *db, QWidget *parent) : StockReportWindow(stoc
     });
 }
 
-void TFormKc002::amendRequest(ReportRequest &r) const
+void TFormKc002::addOwnRequest(ReportRequest &r) const
 {
-    StockReportWindow::amendRequest(r);
+    StockReportWindow::addOwnRequest(r);
     if (rb1) {
         r.alarmMode = rb2->isChecked() ? 1 : 0;
         r.days = Edit_Day->text().trimmed();
@@ -642,9 +642,9 @@ TFormKc003::TFormKc003(Connection *db, QWidget *parent) : StockReportWindow(stoc
     row->insertWidget(1, RB2);
 }
 
-void TFormKc003::amendRequest(ReportRequest &r) const
+void TFormKc003::addOwnRequest(ReportRequest &r) const
 {
-    StockReportWindow::amendRequest(r);
+    StockReportWindow::addOwnRequest(r);
     if (RB2)
         r.alarmMode = RB2->isChecked() ? 1 : 0;
 }

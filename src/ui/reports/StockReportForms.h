@@ -53,7 +53,7 @@ public:
     const QString &runTitle() const { return m_title; }
 
 protected:
-    void amendRequest(ReportRequest &r) const override;
+    void addOwnRequest(ReportRequest &r) const override;
     void afterRun() override;
     QVariant reportVariable(const QString &name) const override;
     // A tool button placed before tbDC.
@@ -148,7 +148,7 @@ public:
     explicit TFormKc002(Connection *db = nullptr, QWidget *parent = nullptr);
 
 protected:
-    void amendRequest(ReportRequest &r) const override;
+    void addOwnRequest(ReportRequest &r) const override;
     QString makeTitle() const override;
 
 private:
@@ -164,7 +164,7 @@ public:
     explicit TFormKc003(Connection *db = nullptr, QWidget *parent = nullptr);
 
 protected:
-    void amendRequest(ReportRequest &r) const override;
+    void addOwnRequest(ReportRequest &r) const override;
     QString makeTitle() const override;
 
 private:
