@@ -196,6 +196,11 @@ void restoreFile(Connection &db, const QString &backupFile, const RestoreOptions
         const QString ok = check.scalar(QStringLiteral("pragma integrity_check")).toString();
         if (ok.compare(QStringLiteral("ok"), Qt::CaseInsensitive) != 0)
             refuseBackup(kDamagedBackupText, ok);
+        // A cut file reads its missing tail as zeros, which the integrity check does not always
+        // notice (the tail of a long schema text, say): a whole file is whole pages.
+        const qint64 pageSize = check.scalar(QStringLiteral("pragma page_size")).toLongLong();
+        if (pageSize > 0 && QFileInfo(copy).size() % pageSize != 0)
+            refuseBackup(kDamagedBackupText, QStringLiteral("文件长度不完整"));
         if (!check.tableExists(QStringLiteral("GG_XTBL")))
             throw BackupError(kNotAnAccountSetBackupText);
         refuseNewerStamp(ReadVersionStamp(check));

@@ -214,7 +214,7 @@ RowSet RunStockAnalysis(Connection &db, const ReportEnv &env, const StockAnalysi
                        "sum(case when V.RQ < ? then coalesce(V.RKJE,0)-coalesce(V.CKJE,0) end) as PJE,"
                        "sum(case when V.RQ >= ? then V.RKSL end) as RKSL,sum(case when V.RQ >= ? then V.RKJE end) as RKJE,"
                        "sum(case when V.RQ >= ? then V.CKSL end) as CKSL,sum(case when V.RQ >= ? then V.CKJE end) as CKJE "
-                       "from V_STOCK_MOVES V where ") +
+                       "from ") + kStockMovesView + QStringLiteral(" V where ") +
         where.text + QStringLiteral(" group by upper(V.SPBM)");
     QVariantList params{start, start, start, start, start, start};
     params << where.params << c.goods.params;

@@ -427,6 +427,7 @@ TEST_P(VoucherGenerationTest, UndoRemovesTheLastDateAndThenTheOneBefore)
     // A kind whose undo fails keeps its vouchers whole; the next kind is undone.
     document("BSD", "B1", {{u"ZJE"_s, DecV("1")}});
     run({u"BSD"_s}, QDate(2026, 3, 5));
+    exec(u"drop view if exists V_STOCK_MOVES"_s);   // the movement view reads the table
     exec(u"drop table BSD_ZB"_s);
     MessageRecorder said;
     EXPECT_TRUE(g.undo({{u"BSD"_s, u"报损单"_s, true}, {u"RKD"_s, u"采购入库单"_s, true}}));
