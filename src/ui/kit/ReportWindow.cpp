@@ -596,6 +596,11 @@ void ReportWindow::btWLDWClick()
 
 bool ReportWindow::guarded(const std::function<void()> &action)
 {
+    return RunGuarded(action);
+}
+
+bool RunGuarded(const std::function<void()> &action)
+{
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString failure;
     try {
