@@ -1003,6 +1003,9 @@ void ReportWindow::tbPrintClick()
                 spec.pageHeader = m_def.frame.gridPrintLabel + m_fromText + QStringLiteral("至") + m_toText;
                 spec.pageFooter = QStringLiteral("制表日期：") + DateText(m_env.workingDate);
                 spec.titleAlign = 0;
+            } else if (kind == GridPrint::WithoutHeader) {
+                spec.pageFooter = QStringLiteral("制表日期:") + DateText(m_env.workingDate);
+                spec.titleAlign = 0;
             } else {
                 spec.a3 = true;
                 spec.landscape = true;
