@@ -449,13 +449,7 @@ ReportStatement TraceStatement(const ReportEnv &env, const TraceRequest &request
 
 QStringList StockInBatches(Connection &db, const QString &goods)
 {
-    const RowSet rows = db.select(QStringLiteral("select distinct SCPH from RKD_MX where SPBM = ? and SCPH is not null and "
-                                                 "SCPH <> '' order by SCPH"),
-                                  {goods});
-    QStringList out;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        out << rows.text(r, u"SCPH");
-    return out;
+    return LineBatches(db, QStringLiteral("RKD_MX"), goods);
 }
 
 QList<ReportDefinition> TraceReports()

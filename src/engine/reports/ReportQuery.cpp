@@ -519,15 +519,20 @@ RowSet FetchStatementRows(Connection &db, const ReportStatement &statement, cons
     return db.select(sql, params);
 }
 
-QStringList SoldBatches(Connection &db, const QString &goods)
+QStringList LineBatches(Connection &db, const QString &lineTable, const QString &goods)
 {
-    const RowSet rows = db.select(QStringLiteral("select distinct SCPH from XSD_MX where SPBM = ? and SCPH is not null and "
-                                                 "SCPH <> '' order by SCPH"),
+    const RowSet rows = db.select(QStringLiteral("select distinct SCPH from ") + RequirePlainName(lineTable) +
+                                      QStringLiteral(" where SPBM = ? and SCPH is not null and SCPH <> '' order by SCPH"),
                                   {goods});
     QStringList out;
     for (int r = 0; r < rows.rowCount(); ++r)
         out << rows.text(r, u"SCPH");
     return out;
+}
+
+QStringList SoldBatches(Connection &db, const QString &goods)
+{
+    return LineBatches(db, QStringLiteral("XSD_MX"), goods);
 }
 
 int CountStatementRows(Connection &db, const ReportStatement &statement)

@@ -80,6 +80,8 @@ struct ReportRequest {
 };
 // The distinct non-empty batches of a device's sales lines, audited or not, any date.
 QStringList SoldBatches(Connection &db, const QString &goods);
+// The distinct non-empty batches of a device's lines in a line table ("XSD_MX").
+QStringList LineBatches(Connection &db, const QString &lineTable, const QString &goods);
 
 // Throws std::invalid_argument unless `column` is a plain column name, optionally after an alias.
 const QString &RequireColumnRef(const QString &column);

@@ -617,6 +617,11 @@ void ReportWindow::btWLDWClick()
 
 bool ReportWindow::guarded(const std::function<void()> &action)
 {
+    return RunGuarded(action);
+}
+
+bool RunGuarded(const std::function<void()> &action)
+{
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString failure;
     try {
@@ -1081,6 +1086,20 @@ void ReportWindow::tbPrintClick()
             spec.titleAlign = f.gridPrintTitleAlign;
             spec.landscape = f.gridPrintLandscape;
             spec.a3 = f.gridPrintA3;
+            const GridPrint kind = m_def.frame.gridPrint;
+            if (kind == GridPrint::Standard) {
+                spec.pageHeader = m_def.frame.gridPrintLabel + m_fromText + QStringLiteral("至") + m_toText;
+                spec.pageFooter = QStringLiteral("制表日期：") + DateText(m_env.workingDate);
+                spec.titleAlign = 0;
+            } else if (kind == GridPrint::WithoutHeader) {
+                spec.pageFooter = QStringLiteral("制表日期:") + DateText(m_env.workingDate);
+                spec.titleAlign = 0;
+            } else {
+                spec.a3 = true;
+                spec.landscape = true;
+                if (kind == GridPrint::WideComputerDate)
+                    spec.pageFooter = QStringLiteral("制表日期：") + DateText(QDate::currentDate());
+            }
             const RowSet rows = GridRows(*m_grid, &spec.columns);
             m_lastTablePrint = spec;
             PrintData data;

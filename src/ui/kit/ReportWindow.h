@@ -37,6 +37,9 @@ QComboBox *AddDepartmentBox(QWidget *owner, QBoxLayout *row, Connection *db);
 // hidden columns, and cost columns for a user without SEE_CB, not shown.
 void SetReportColumns(GridModel *model, const QList<ReportColumn> &columns, const QHash<QString, QString> &formats,
                       const ReportEnv &env, int charWidth);
+// Runs an action under the wait cursor; a failure restores the cursor and shows its reason in a
+// "提示：" box. True when it ran through.
+bool RunGuarded(const std::function<void()> &action);
 // A code box filled from BM, MC rows and set on "全部" ("%") where it has one.
 void FillCodeBox(QComboBox *box, const RowSet &rows);
 

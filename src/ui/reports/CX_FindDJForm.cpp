@@ -201,21 +201,7 @@ TFormCX_FindDJ::TFormCX_FindDJ(Connection *db, QWidget *parent)
 
 bool TFormCX_FindDJ::guarded(const std::function<void()> &action)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString failure;
-    try {
-        action();
-    } catch (const DbError &e) {
-        failure = e.message();
-    } catch (const ServiceError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    QApplication::restoreOverrideCursor();
-    if (!failure.isEmpty())
-        ShowMessageBox(failure, kPromptCaptionColon, mb::Warning);
-    return failure.isEmpty();
+    return RunGuarded(action);
 }
 
 void TFormCX_FindDJ::SQL_DJAfterScroll()

@@ -6,6 +6,7 @@
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
+#include "ui/kit/PrintRenderer.h"
 #include "ui/kit/ReportWindow.h"
 #include "ui/reports/CX_TCFXForm.h"
 #include "ui/shell/MainForm.h"
@@ -100,6 +101,15 @@ private slots:
         QVERIFY(row > 0);
         QCOMPARE(Column(*w->model(), "MC").first(), QStringLiteral("合  计"));
         QCOMPARE(Column(*w->model(), "TC_SL").at(row), QStringLiteral("3.00"));
+
+        // The grid print: no page header, the working date in the footer.
+        QString printed;
+        const ReportWindow::Preview previous = ReportWindow::setPreview(
+            [&](QWidget *, const QString &, const PrintRenderer &pages) { printed = pages.layout().pageText(0); });
+        QTest::mouseClick(w->findChild<QAbstractButton *>(QStringLiteral("tbPrint")), Qt::LeftButton);
+        ReportWindow::setPreview(previous);
+        QVERIFY2(printed.contains(QStringLiteral("制表日期:2031-03-05")) && !printed.contains(QStringLiteral("至")),
+                 qPrintable(printed));
 
         QStringList ids;
         const QModelIndex cell = w->model()->index(row, w->model()->columnOf(QStringLiteral("BM")));

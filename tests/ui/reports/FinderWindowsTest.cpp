@@ -8,6 +8,7 @@
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
+#include "ui/kit/PrintRenderer.h"
 #include "ui/kit/ReportWindow.h"
 #include "ui/purchase/CG_RKDForm.h"
 #include "ui/reports/CX_FindDJForm.h"
@@ -220,7 +221,23 @@ private slots:
         QCOMPARE(batches->count(), 2);
         QCOMPARE(batches->itemText(0), QStringLiteral("FB1"));
         batches->setEditText(QStringLiteral("FB2"));
+        // Print waits for a trace; then A3 landscape, the caption as title, the page number alone.
+        int previews = 0;
+        PrintLayout printed;
+        const ReportWindow::Preview previous = ReportWindow::setPreview([&](QWidget *, const QString &, const PrintRenderer &pages) {
+            ++previews;
+            printed = pages.layout();
+        });
+        Click(*w, "tbPrint");
+        QCOMPARE(previews, 0);
         Click(*w, "tbHZ");
+        Click(*w, "tbPrint");
+        ReportWindow::setPreview(previous);
+        QCOMPARE(previews, 1);
+        QVERIFY(printed.landscape);
+        QCOMPARE(qRound(qMax(printed.pageWidth, printed.pageHeight)), 420);
+        QVERIFY2(printed.pageText(0).contains(QStringLiteral("器械追踪溯源")) && !printed.pageText(0).contains(QStringLiteral("制表日期")),
+                 qPrintable(printed.pageText(0)));
         QCOMPARE(w->model()->rowCount(), 1);
         QCOMPARE(w->model()->displayText(0, w->model()->columnOf(QStringLiteral("SL"))), QStringLiteral("3.00"));
         QCOMPARE(w->model()->displayText(0, w->model()->columnOf(QStringLiteral("LX"))), QStringLiteral("采购入库单"));
