@@ -91,9 +91,10 @@ RowSet LedgerRows(Connection &db, LedgerKind kind, const LedgerAccount &account,
         QStringLiteral("where Z.ID = M.ID and M.%1 = ? and Z.SH = 'T' and Z.RQ >= ? and Z.RQ < ?").arg(level) + itemTest;
     const RowSet period =
         kind == LedgerKind::General
-            ? db.select(QStringLiteral("select Z.RQ, sum(M.JFJE) as JFJE, sum(M.DFJE) as DFJE from JZPZ_MX M "
-                                       "cross join JZPZ_ZB Z %1 group by Z.RQ order by Z.RQ")
-                            .arg(where),
+            // One row per day, whatever the vouchers' times.
+            ? db.select(QStringLiteral("select %2 as RQ, sum(M.JFJE) as JFJE, sum(M.DFJE) as DFJE from JZPZ_MX M "
+                                       "cross join JZPZ_ZB Z %1 group by %2 order by %2")
+                            .arg(where, db.dialect().dateText(QStringLiteral("Z.RQ"))),
                         params)
             : db.select(QStringLiteral("select Z.RQ, Z.ID as PZH, M.ZY, M.JFJE, M.DFJE, Z.DJMC, Z.DJID from JZPZ_MX M "
                                        "cross join JZPZ_ZB Z %1 order by Z.RQ, Z.ID, M.XH")
@@ -103,7 +104,9 @@ RowSet LedgerRows(Connection &db, LedgerKind kind, const LedgerAccount &account,
     Decimal periodCredit;
     for (int p = 0; p < period.rowCount(); ++p) {
         r = out.appendRow();
-        out.setValue(r, u"RQ", period.value(p, u"RQ"));
+        out.setValue(r, u"RQ", kind == LedgerKind::General
+                                   ? QVariant(QDateTime(QDate::fromString(period.text(p, u"RQ").left(10), Qt::ISODate), QTime(0, 0)))
+                                   : period.value(p, u"RQ"));
         out.setValue(r, u"ZY", kind == LedgerKind::General ? QStringLiteral("汇总") : period.text(p, u"ZY"));
         if (kind == LedgerKind::Detail)
             for (const char16_t *c : {u"PZH", u"DJMC", u"DJID"})

@@ -78,6 +78,7 @@ ReportDefinition MakeTrialBalanceReport()
 ReportDefinition MakeProfitStatementReport()
 {
     ReportDefinition d = BookkeepingReport("TFormZW_LRB", QStringLiteral("利润表"), "ZW_LRB", "ZW301");
+    d.frame.gridPrintFooter = QStringLiteral("打印日期：");
     using T = ReportColumnType;
     d.columns = {
         {QStringLiteral("ID"), QStringLiteral("序号"), T::Integer, 0, 4, false, true},

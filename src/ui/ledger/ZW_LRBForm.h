@@ -11,6 +11,8 @@ class TFormZW_LRB : public ReportWindow {
 public:
     explicit TFormZW_LRB(Connection *db = nullptr, QWidget *parent = nullptr);
     void tbDefineClick();
+    // "编制单位" is the company's name.
+    QVariant reportVariable(const QString &name) const override;
 };
 
 // The balance sheet "资产负债表" as of one date, with tbDefine and tbSZBL "表栏[&B]".
@@ -19,6 +21,7 @@ class TFormZW_ZCFZB : public ReportWindow {
 public:
     explicit TFormZW_ZCFZB(Connection *db = nullptr, QWidget *parent = nullptr);
     void tbDefineClick();
+    QVariant reportVariable(const QString &name) const override;
 };
 
 } // namespace meddesk

@@ -107,13 +107,8 @@ bool StatementDefinitionDialog::tbSaveClick()
 
 void StatementDefinitionDialog::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    if (EnterAsTab(this, event))
-        return;
-    QDialog::keyPressEvent(event);
+    if (!EntryDialogKeys(this, event))
+        QDialog::keyPressEvent(event);
 }
 
 TFormZW_LRB_DY::TFormZW_LRB_DY(QWidget *owner, Connection *db) : StatementDefinitionDialog(owner, db, StatementKind::Profit) {}

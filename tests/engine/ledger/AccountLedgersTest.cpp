@@ -48,6 +48,8 @@ protected:
             m.lines = {l};
             WriteVoucher(db(), m);
         }
+        // A voucher timed late on its day still falls in that day's row.
+        db().execute(QStringLiteral("update JZPZ_ZB set RQ = ? where ID = 'V2'"), {QDateTime(QDate(2026, 3, 5), QTime(23, 30))});
         tx.commit();
     }
 

@@ -323,6 +323,9 @@ private slots:
         QCOMPARE(Column(*w.model(), "YE1").value(15), QStringLiteral("30.00"));
         TFormZW_LRB profit(&m_set->db());
         QVERIFY(profit.findChild<QToolButton *>(QStringLiteral("tbDefine")));
+        CurrentLogin().CompanyName = QStringLiteral("华康医疗器械公司");
+        QCOMPARE(profit.reportVariable(QStringLiteral("编制单位")).toString(), QStringLiteral("华康医疗器械公司"));
+        QCOMPARE(w.reportVariable(QStringLiteral("截止日期")).toString(), QStringLiteral("2026-03-31"));
     }
 
     void voucherQueryListsAndPrintsVoucherByVoucher()
