@@ -4,6 +4,7 @@
 //
 //   cmake --build build --target bench_splitassembly && build/bench/bench_splitassembly
 #include "BenchKinds.h"
+#include "data/BenchLogin.h"
 #include "data/DocumentData.h"
 
 #include "base/Messages.h"
@@ -20,21 +21,6 @@ namespace {
 constexpr int kUnits = 20;
 constexpr int kComponents = 50;
 constexpr int kBatches = 20;
-
-LoginContext Login()
-{
-    LoginContext ctx;
-    ctx.UserLoginName = QStringLiteral("admin");
-    ctx.UserCode = QStringLiteral("000");
-    ctx.UserNumber = QStringLiteral("0000");
-    ctx.UserDisplayName = QStringLiteral("管理员");
-    ctx.UserDept = QStringLiteral("01");
-    ctx.NumberMarker = QStringLiteral("00");
-    ctx.WorkingDate = QDate(2026, 3, 5);
-    ctx.PriceDecimals = 2;
-    ctx.QtyDecimals = 2;
-    return ctx;
-}
 
 QString Fill(Connection &db)
 {
@@ -80,16 +66,16 @@ Document NewDocument(DocumentService &service)
     return doc;
 }
 
-void Split(benchmark::State &state, Connection *db)
+// Builds a new document of `kind` each round (timed with its audit) and cancels it untimed.
+void BuildAndAudit(benchmark::State &state, Connection *db, const DocumentKind &kind,
+                   const std::function<void(Document &)> &build)
 {
-    const LoginContext login = Login();
-    const DocumentKind kind = SplitKind();
+    const LoginContext login = BenchAdminLogin();
     DocumentService service(*db, kind, login);
-    SplitController split(*db, {QStringLiteral("01"), QStringLiteral("01"), false, 2, 2});
     int lines = 0;
     for (auto _ : state) {
         Document doc = NewDocument(service);
-        split.setPack(doc.header, doc.lines, split.findPacks(QStringLiteral("PACK"), true), 0);
+        build(doc);
         lines = doc.lines.rowCount();
         if (!service.post(doc, PostAction::Audit))
             state.SkipWithError("audit failed");
@@ -100,25 +86,21 @@ void Split(benchmark::State &state, Connection *db)
     state.counters["lines"] = lines;
 }
 
+void Split(benchmark::State &state, Connection *db)
+{
+    const SplitController split(*db, {QStringLiteral("01"), QStringLiteral("01"), false, 2, 2});
+    BuildAndAudit(state, db, SplitKind(), [&](Document &doc) {
+        split.setPack(doc.header, doc.lines, split.findPacks(QStringLiteral("PACK"), true), 0);
+    });
+}
+
 void Assembly(benchmark::State &state, Connection *db)
 {
-    const LoginContext login = Login();
-    const DocumentKind kind = AssemblyKind();
-    DocumentService service(*db, kind, login);
-    AssemblyController assembly(*db, {QStringLiteral("01"), QStringLiteral("01"), false, 2, 2, login.WorkingDate});
-    int lines = 0;
-    for (auto _ : state) {
-        Document doc = NewDocument(service);
+    const AssemblyController assembly(*db, {QStringLiteral("01"), QStringLiteral("01"), false, 2, 2, QDate(2026, 3, 5)});
+    BuildAndAudit(state, db, AssemblyKind(), [&](Document &doc) {
         assembly.setGoods(doc.header, doc.lines, assembly.findGoods(QStringLiteral("KIT"), true), 0);
         assembly.setQuantity(doc.header, doc.lines, Decimal(kBatches));
-        lines = doc.lines.rowCount();
-        if (!service.post(doc, PostAction::Audit))
-            state.SkipWithError("audit failed");
-        state.PauseTiming();
-        service.post(doc, PostAction::Cancel);
-        state.ResumeTiming();
-    }
-    state.counters["lines"] = lines;
+    });
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 //
 //   cmake --build build --target bench_transfer && build/bench/bench_transfer
 #include "BenchKinds.h"
+#include "data/BenchLogin.h"
 #include "data/DocumentData.h"
 
 #include "base/Messages.h"
@@ -22,16 +23,7 @@ constexpr int kRows = 20000;
 
 LoginContext Login()
 {
-    LoginContext ctx;
-    ctx.UserLoginName = QStringLiteral("admin");
-    ctx.UserCode = QStringLiteral("000");
-    ctx.UserNumber = QStringLiteral("0000");
-    ctx.UserDisplayName = QStringLiteral("管理员");
-    ctx.UserDept = QStringLiteral("01");
-    ctx.NumberMarker = QStringLiteral("00");
-    ctx.WorkingDate = QDate(2026, 3, 5);
-    ctx.PriceDecimals = 2;
-    ctx.QtyDecimals = 2;
+    LoginContext ctx = BenchAdminLogin();
     ctx.ConfirmTransfer = false;
     return ctx;
 }

@@ -110,6 +110,13 @@ private:
                && w.document().header.text(0, u"JBRBM") == u"000";
     }
 
+    // A text typed into the barcode box, then Enter.
+    void scanInto(DocumentWindow &w, const char *text)
+    {
+        w.barcodeBox()->setFocus();
+        QTest::keyClicks(w.barcodeBox(), QString::fromLatin1(text));
+        QTest::keyClick(w.barcodeBox(), Qt::Key_Return);
+    }
     void type(QWidget &w, const char *box, const QString &text)
     {
         auto *e = w.findChild<QLineEdit *>(QString::fromLatin1(box));
@@ -246,11 +253,7 @@ void InventoryWindowsTest::lossScanNamesSerialOrRuleBatch()
     TFormKC_BSD w;
     w.show();
     QVERIFY(startNew(w));
-    auto scan = [&](const char *text) {
-        w.barcodeBox()->setFocus();
-        QTest::keyClicks(w.barcodeBox(), QString::fromLatin1(text));
-        QTest::keyClick(w.barcodeBox(), Qt::Key_Return);
-    };
+    auto scan = [&](const char *text) { scanInto(w, text); };
     const Document &doc = w.document();
     // The header takes the department's plain name.
     QCOMPARE(doc.header.text(0, u"BMMC"), QStringLiteral("储运"));
@@ -599,11 +602,7 @@ void InventoryWindowsTest::assemblyScanAppliesNoBarcodeRule()
     type(w, "DBEdit_BM", QStringLiteral("TZ"));
     const Document &doc = w.document();
     QCOMPARE(doc.lines.rowCount(), 1);
-    auto scan = [&](const char *text) {
-        w.barcodeBox()->setFocus();
-        QTest::keyClicks(w.barcodeBox(), QString::fromLatin1(text));
-        QTest::keyClick(w.barcodeBox(), Qt::Key_Return);
-    };
+    auto scan = [&](const char *text) { scanInto(w, text); };
     scan("TMX00000000001");
     QCOMPARE(said.texts.last(), QStringLiteral("无符合条件的器械！"));
     QCOMPARE(doc.lines.rowCount(), 1);
@@ -990,11 +989,7 @@ void InventoryWindowsTest::transferBarcodeRoutes()
                  {QDateTime(QDate(2099, 12, 31), QTime(0, 0))});
     TFormKC_DBD w;
     QVERIFY(!startTransfer(w).isEmpty());
-    auto scan = [&](const char *text) {
-        w.barcodeBox()->setFocus();
-        QTest::keyClicks(w.barcodeBox(), QString::fromLatin1(text));
-        QTest::keyClick(w.barcodeBox(), Qt::Key_Return);
-    };
+    auto scan = [&](const char *text) { scanInto(w, text); };
     const Document &doc = w.document();
     scan("TM001");
     QCOMPARE(doc.lines.text(0, u"SCPH"), QStringLiteral("B1"));
