@@ -316,6 +316,16 @@ void TFormXS_THD::applySettlementMethod()
         b->setFocusPolicy(combined ? Qt::StrongFocus : Qt::NoFocus);
 }
 
+bool TFormXS_THD::barcodeShortCode(const QString &text)
+{
+    // A settlement method's code chooses that method.
+    if (!IsDocumentSettlementMethod(connection(), text))
+        return false;
+    setHeaderValue(QStringLiteral("JSFSBM"), text);
+    applySettlementMethod();
+    return true;
+}
+
 void TFormXS_THD::refundChanged()
 {
     Document &doc = document();

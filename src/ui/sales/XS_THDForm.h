@@ -48,6 +48,7 @@ protected:
     void afterGoodsFilled(int row, const RowSet &goods) override;
     bool lineValueAccepted(int row, const QString &field, QVariant &value) override;
     void typedTextRefused(int row, const QString &field, const QString &text) override;
+    bool barcodeShortCode(const QString &text) override;
     void afterLineAppended(int row) override;
     void referenceChosen(const DocumentReference &reference, const QString &sourceNumber) override;
     bool ownHotKeyAction(DocumentAction action) override;

@@ -24,6 +24,7 @@ private slots:
     void returnReferencedFromAnOutboundAuditsAtItsCost();
     void outboundOfAGoneCustomerCopiesNothing();
     void withoutSJTZADecimalInTheBarcodeBoxIsNoPrice();
+    void settlementMethodCodeInTheBarcodeBoxChoosesIt();
     void acceptanceNeedsAConclusionOnEveryLine();
 
 private:
@@ -150,6 +151,29 @@ void XS_THDTest::withoutSJTZADecimalInTheBarcodeBoxIsNoPrice()
         }
         CurrentLogin() = login;
     }
+}
+
+void XS_THDTest::settlementMethodCodeInTheBarcodeBoxChoosesIt()
+{
+    Said said;
+    db().execute(QStringLiteral("insert into BM_JSFS(BM, MC, LX, QY_FLAG) values('K1', '刷卡', 1, 'T')"));
+    TFormXS_THD w;
+    w.show();
+    w.openNumber(QStringLiteral("XT-8"));
+    w.applyDepartment(QStringLiteral("01"));
+    QLineEdit *codebar = child<QLineEdit>(w, "Edit_Codebar");
+    typeInto(w, codebar, QStringLiteral("TG1"));
+    typeInto(w, codebar, QStringLiteral("K1"));
+    const Document &doc = w.document();
+    QCOMPARE(doc.header.text(0, u"JSFSBM"), QStringLiteral("K1"));
+    QCOMPARE(doc.header.text(0, u"JSFSMC"), QStringLiteral("刷卡"));
+    QCOMPARE(doc.settlement.rowCount(), 1);
+    QCOMPARE(doc.settlement.text(0, u"BM"), QStringLiteral("K1"));
+    // The line stays as it was and the box is empty for the next scan.
+    QCOMPARE(doc.lines.rowCount(), 1);
+    QCOMPARE(doc.lines.text(0, u"SPBM"), QStringLiteral("G1"));
+    QVERIFY(codebar->text().isEmpty());
+    QVERIFY2(said.texts.isEmpty(), qPrintable(said.texts.join(u'|')));
 }
 
 void XS_THDTest::acceptanceNeedsAConclusionOnEveryLine()
