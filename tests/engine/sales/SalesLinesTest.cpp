@@ -199,6 +199,31 @@ TEST_P(SalesLinesTest, FilledLineTakesTheFirstStockRowAndThePrice)
     EXPECT_EQ(m_said.texts, QStringList{kOutOfScopeText});
 }
 
+// A return's line: no batch and no stock figures, the cost at the purchase price, the warehouse
+// fallbacks, the price through the terms.
+TEST_P(SalesLinesTest, ReturnLineComesBackAtThePurchasePrice)
+{
+    SalesLines &sales = lines();
+    DocumentRows h = emptyHeader(QStringLiteral("XTD"));
+    DocumentRows l = linesOf(QStringLiteral("XTD"), {QString()});
+    l.setValue(0, u"SCPH", QStringLiteral("OLD"));
+    sales.fillReturnLine(h, l, 0, FindGoodsByText(db(), QStringLiteral("A"), sales.goodsMatch(1)));
+    EXPECT_EQ(l.text(0, u"SPBM"), QStringLiteral("A"));
+    EXPECT_EQ(l.text(0, u"SPMC"), QStringLiteral("器械A"));
+    EXPECT_TRUE(l.text(0, u"SCPH").isEmpty());
+    EXPECT_EQ(l.decimal(0, u"CBJJ"), Dec("9"));
+    EXPECT_EQ(l.text(0, u"CKBM"), QStringLiteral("01"));
+    EXPECT_EQ(l.decimal(0, u"SL"), Dec("1"));
+    EXPECT_EQ(l.decimal(0, u"RT"), Dec("13"));
+    EXPECT_EQ(l.text(0, u"CB"), QStringLiteral("A"));
+    EXPECT_EQ(l.decimal(0, u"YJ"), Dec("20"));
+    // A device never in stock: the same.
+    DocumentRows other = linesOf(QStringLiteral("XTD"), {QString()});
+    sales.fillReturnLine(h, other, 0, FindGoodsByText(db(), QStringLiteral("N"), sales.goodsMatch(1)));
+    EXPECT_EQ(other.text(0, u"CKBM"), QStringLiteral("01"));
+    EXPECT_EQ(other.decimal(0, u"CBJJ"), Dec("1"));
+}
+
 TEST_P(SalesLinesTest, TypedBatchRefusalsLeaveTheLine)
 {
     struct Case {
