@@ -316,6 +316,16 @@ void TFormXS_THD::applySettlementMethod()
         b->setFocusPolicy(combined ? Qt::StrongFocus : Qt::NoFocus);
 }
 
+bool TFormXS_THD::barcodeShortCode(const QString &text)
+{
+    // A settlement method's code chooses that method.
+    if (!IsDocumentSettlementMethod(connection(), text))
+        return false;
+    setHeaderValue(QStringLiteral("JSFSBM"), text);
+    applySettlementMethod();
+    return true;
+}
+
 void TFormXS_THD::refundChanged()
 {
     Document &doc = document();
@@ -353,36 +363,18 @@ bool TFormXS_THD::beforeGoodsLookup(int)
 
 QString TFormXS_THD::priceNewLine(int row, const RowSet &goods)
 {
-    DocumentRows &lines = document().lines;
-    const LoginContext &login = CurrentLogin();
-    lines.setValue(row, u"ZP", goods.text(0, u"ZP_FLAG") == u"T" ? QStringLiteral("T") : QStringLiteral("F"));
-    lines.setValue(row, u"DZ", goods.text(0, u"DZ_FLAG") == u"T" ? QStringLiteral("T") : QStringLiteral("F"));
-    lines.setValue(row, u"SS", QVariant::fromValue(Decimal(1)));
-    if (goods.decimal(0, u"RT").isZero() && login.DefaultTaxRate > Decimal(0))
-        lines.setValue(row, u"RT", QVariant::fromValue(login.DefaultTaxRate));
-    for (const char16_t *c : {u"SCPH", u"SCRQ", u"YXQZ", u"YJ", u"YJ_HS"})
-        lines.setValue(row, QStringView(c), QVariant());
-    // Without stock figures the goods come back at their purchase price.
-    lines.setValue(row, u"CBJJ", QVariant::fromValue(goods.decimal(0, u"JJ")));
-    m_customer->terms().priceLine(document().header, lines, row, m_lastPrice->isChecked());
+    sales().fillReturnLine(document().header, document().lines, row, goods);
     return {};
 }
 
-void TFormXS_THD::afterGoodsFilled(int row, const RowSet &)
+SalesLines &TFormXS_THD::sales()
 {
-    lineWarehouse(row);
-}
-
-void TFormXS_THD::lineWarehouse(int row)
-{
-    DocumentRows &lines = document().lines;
-    Warehouse w = defaultWarehouse();
-    if (w.code.isEmpty())
-        w = DefaultWarehouse(connection(), stockDept(), lines.text(row, u"CCTJ"));
-    if (w.code.isEmpty())
-        w = m_lastWarehouse;
-    lines.setValue(row, u"CKBM", w.code.isEmpty() ? QVariant() : QVariant(w.code));
-    lines.setValue(row, u"CKMC", w.name.isEmpty() ? QVariant() : QVariant(w.name));
+    if (!m_sales)
+        m_sales = std::make_unique<SalesLines>(connection(), CurrentLogin(), m_customer->terms());
+    m_sales->setStockDept(stockDept(), defaultWarehouse());
+    m_sales->setLastWarehouse(m_lastWarehouse);
+    m_sales->setLastPrice(m_lastPrice->isChecked());
+    return *m_sales;
 }
 
 bool TFormXS_THD::lineValueAccepted(int row, const QString &field, QVariant &value)

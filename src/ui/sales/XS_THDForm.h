@@ -1,9 +1,12 @@
 #pragma once
 
 #include "base/RowSet.h"
+#include "documents/sales/SalesLines.h"
 #include "documents/sales/SalesTerms.h"
 #include "services/Defaults.h"
 #include "ui/kit/DocumentWindow.h"
+
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -45,9 +48,9 @@ protected:
     void headerValueChanged(const QString &column) override;
     bool beforeGoodsLookup(int row) override;
     QString priceNewLine(int row, const RowSet &goods) override;
-    void afterGoodsFilled(int row, const RowSet &goods) override;
     bool lineValueAccepted(int row, const QString &field, QVariant &value) override;
     void typedTextRefused(int row, const QString &field, const QString &text) override;
+    bool barcodeShortCode(const QString &text) override;
     void afterLineAppended(int row) override;
     void referenceChosen(const DocumentReference &reference, const QString &sourceNumber) override;
     bool ownHotKeyAction(DocumentAction action) override;
@@ -59,9 +62,11 @@ private:
     void applyRights();
     void applySettlementMethod();
     void refundChanged();
-    void lineWarehouse(int row);
+    // The shared sales line rules on the return's stock department and customer terms.
+    SalesLines &sales();
 
     SalesCustomerPart *m_customer = nullptr;
+    std::unique_ptr<SalesLines> m_sales;
     QString m_appliedMethod;
     Warehouse m_lastWarehouse;
     QComboBox *m_invoiceType = nullptr;

@@ -1,5 +1,6 @@
 #include "documents/DocumentService.h"
 #include "documents/purchase/PurchaseStockInKind.h"
+#include "documents/sales/SalesOutboundKind.h"
 #include "DocumentsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,36 @@ TEST_P(ConcurrentAuditTest, TheSameDocumentAuditedTwiceAtOncePostsOnce)
     ASSERT_TRUE(row);
     EXPECT_EQ(row->kcsl, Decimal(7));
     EXPECT_EQ(row->kcje, Decimal(14));
+}
+
+TEST_P(ConcurrentAuditTest, TwoSalesOutboundsOnOneRowAndCustomerLoseNothing)
+{
+    PutStock(db(), QStringLiteral("A"), QStringLiteral(""), "10", "40", "4");
+    const DocumentKind outbound = SalesOutboundKind();
+    QStringList numbers;
+    for (const char *number : {"XS01", "XS02"}) {
+        DocumentService service(db(), outbound, m_login);
+        Document doc;
+        ASSERT_EQ(service.load(QString::fromLatin1(number), doc), LoadResult::New);
+        for (const auto &[column, value] : {std::pair{u"BMBM", "01"}, {u"DWBM", "10001"}, {u"JBRBM", "000"}, {u"JSFSBM", "01"}})
+            doc.header.setValue(0, column, QString::fromLatin1(value));
+        const QList<std::pair<const char16_t *, QVariant>> line = {
+            {u"SPBM", QStringLiteral("A")}, {u"SCPH", QStringLiteral("")}, {u"CB", QStringLiteral("M")},
+            {u"CKBM", QStringLiteral("01")}, {u"ZP", QStringLiteral("F")}, {u"SL", DecV("3")},
+            {u"CBJJ", DecV("4")}, {u"DJ", DecV("5")}, {u"JE", DecV("15")}, {u"HJ", DecV("15")}};
+        for (const auto &[column, value] : line)
+            doc.lines.setValue(0, QStringView(column), value);
+        RecalcSalesOutboundTotals(doc.header, doc.lines);
+        ASSERT_TRUE(service.save(doc, SaveMode::Quiet)) << Texts().join(u'|').toStdString();
+        numbers << doc.number;
+    }
+    EXPECT_EQ(AuditAtOnce(outbound, numbers), 2) << Texts().join(u'|').toStdString();
+    const auto row = ReadStock(db(), QStringLiteral("A"), QStringLiteral(""));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->kcsl, Decimal(4));
+    EXPECT_EQ(row->kcje, Decimal(16));
+    EXPECT_EQ(Decimal::fromVariant(db().scalar(QStringLiteral("select YINSYE from BM_WLDW where BM = '10001'"))),
+              Decimal(30));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ConcurrentAuditTest, kBothKinds, KindName);

@@ -2,6 +2,12 @@
 #include "documents/sales/SalesLines.h"
 #include "documents/sales/SalesTerms.h"
 #include "engine/sales/SalesTestSupport.h"
+#include "services/LineImport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +203,31 @@ TEST_P(SalesLinesTest, FilledLineTakesTheFirstStockRowAndThePrice)
     EXPECT_TRUE(sales.inCustomerScope(FindGoodsByText(db(), QStringLiteral("A"), sales.goodsMatch(1))));
     EXPECT_FALSE(sales.inCustomerScope(FindGoodsByText(db(), QStringLiteral("Z"), sales.goodsMatch(1))));
     EXPECT_EQ(m_said.texts, QStringList{kOutOfScopeText});
+}
+
+// A return's line: no batch and no stock figures, the cost at the purchase price, the warehouse
+// fallbacks, the price through the terms.
+TEST_P(SalesLinesTest, ReturnLineComesBackAtThePurchasePrice)
+{
+    SalesLines &sales = lines();
+    DocumentRows h = emptyHeader(QStringLiteral("XTD"));
+    DocumentRows l = linesOf(QStringLiteral("XTD"), {QString()});
+    l.setValue(0, u"SCPH", QStringLiteral("OLD"));
+    sales.fillReturnLine(h, l, 0, FindGoodsByText(db(), QStringLiteral("A"), sales.goodsMatch(1)));
+    EXPECT_EQ(l.text(0, u"SPBM"), QStringLiteral("A"));
+    EXPECT_EQ(l.text(0, u"SPMC"), QStringLiteral("器械A"));
+    EXPECT_TRUE(l.text(0, u"SCPH").isEmpty());
+    EXPECT_EQ(l.decimal(0, u"CBJJ"), Dec("9"));
+    EXPECT_EQ(l.text(0, u"CKBM"), QStringLiteral("01"));
+    EXPECT_EQ(l.decimal(0, u"SL"), Dec("1"));
+    EXPECT_EQ(l.decimal(0, u"RT"), Dec("13"));
+    EXPECT_EQ(l.text(0, u"CB"), QStringLiteral("A"));
+    EXPECT_EQ(l.decimal(0, u"YJ"), Dec("20"));
+    // A device never in stock: the same.
+    DocumentRows other = linesOf(QStringLiteral("XTD"), {QString()});
+    sales.fillReturnLine(h, other, 0, FindGoodsByText(db(), QStringLiteral("N"), sales.goodsMatch(1)));
+    EXPECT_EQ(other.text(0, u"CKBM"), QStringLiteral("01"));
+    EXPECT_EQ(other.decimal(0, u"CBJJ"), Dec("1"));
 }
 
 TEST_P(SalesLinesTest, TypedBatchRefusalsLeaveTheLine)
@@ -447,6 +478,53 @@ TEST_P(SalesLinesTest, ImportedLinesCompletedFromMasterAndStock)
     EXPECT_EQ(l.text(1, u"GHSBM"), QStringLiteral("S3"));
     EXPECT_EQ(l.decimal(2, u"CBJJ"), Dec("0"));
     EXPECT_TRUE(l.text(2, u"SCPH").isEmpty());
+}
+
+// A code-and-quantity sheet as a spreadsheet program writes it, read, mapped, appended and
+// completed; a damaged file is refused by the reader before any line changes.
+TEST_P(SalesLinesTest, ImportFromARealXlsxSheet)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lines.xlsx"));
+    {
+        lxw_workbook *wb = workbook_new(path.toUtf8().constData());
+        lxw_worksheet *ws = workbook_add_worksheet(wb, "Sheet1");
+        const char *captions[] = {"器械编码", "数量", "批号"};
+        for (lxw_col_t c = 0; c < 3; ++c)
+            worksheet_write_string(ws, 0, c, captions[c], nullptr);
+        worksheet_write_string(ws, 1, 0, "A", nullptr);
+        worksheet_write_number(ws, 1, 1, 3, nullptr);
+        worksheet_write_string(ws, 2, 0, "A", nullptr);
+        worksheet_write_number(ws, 2, 1, 2.5, nullptr);
+        worksheet_write_string(ws, 2, 2, "JUN", nullptr);
+        ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    }
+    const Sheet sheet = ReadFirstSheet(path);
+    const QList<ImportMapping> mapping = {
+        {1, QStringLiteral("SPBM"), QStringLiteral("器械编码"), QStringLiteral("器械编码"), true},
+        {2, QStringLiteral("SL"), QStringLiteral("数量"), QStringLiteral("数量"), true},
+        {3, QStringLiteral("SCPH"), QStringLiteral("批号"), QStringLiteral("批号"), true},
+    };
+    RowSet target = db().select(QStringLiteral("select * from XSD_MX where 1 = 0"));
+    EXPECT_EQ(ImportSheetRows(sheet, ResolveImportMapping(mapping, sheet), target, 0, SetImportedValue), 2);
+    DocumentRows l(target);
+    SalesLines &sales = lines();
+    sales.completeImportedLines(l, 0);
+    ASSERT_EQ(l.rowCount(), 2);
+    EXPECT_EQ(l.text(0, u"SPMC"), QStringLiteral("器械A"));
+    EXPECT_EQ(l.decimal(0, u"SL"), Dec("3"));
+    EXPECT_FALSE(l.text(0, u"SCPH").isEmpty());
+    EXPECT_EQ(l.text(0, u"CKBM"), QStringLiteral("01"));
+    EXPECT_EQ(l.decimal(1, u"SL"), Dec("2.5"));
+    EXPECT_EQ(l.text(1, u"SCPH"), QStringLiteral("JUN"));
+    EXPECT_EQ(l.decimal(1, u"CBJJ"), Dec("4"));
+
+    const QString broken = dir.filePath(QStringLiteral("broken.xlsx"));
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("PK\x03\x04 not a workbook");
+    f.close();
+    EXPECT_THROW(ReadFirstSheet(broken), std::runtime_error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SalesLinesTest, kBothKinds, KindName);

@@ -7,10 +7,14 @@
 #include "ui/kit/CX_CKDJForm.h"
 #include "ui/kit/DocumentReviewPanel.h"
 #include "ui/sales/XS_THDForm.h"
+#include "base/ProgramFolder.h"
+#include "services/PrintVariables.h"
+#include "services/Receipt.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
+#include <QFile>
 #include <QToolButton>
 
 using namespace meddesk;
@@ -24,6 +28,8 @@ private slots:
     void returnReferencedFromAnOutboundAuditsAtItsCost();
     void outboundOfAGoneCustomerCopiesNothing();
     void withoutSJTZADecimalInTheBarcodeBoxIsNoPrice();
+    void settlementMethodCodeInTheBarcodeBoxChoosesIt();
+    void receiptReachesThePrinter();
     void acceptanceNeedsAConclusionOnEveryLine();
 
 private:
@@ -150,6 +156,61 @@ void XS_THDTest::withoutSJTZADecimalInTheBarcodeBoxIsNoPrice()
         }
         CurrentLogin() = login;
     }
+}
+
+void XS_THDTest::settlementMethodCodeInTheBarcodeBoxChoosesIt()
+{
+    Said said;
+    db().execute(QStringLiteral("insert into BM_JSFS(BM, MC, LX, QY_FLAG) values('K1', '刷卡', 1, 'T')"));
+    TFormXS_THD w;
+    w.show();
+    w.openNumber(QStringLiteral("XT-8"));
+    w.applyDepartment(QStringLiteral("01"));
+    QLineEdit *codebar = child<QLineEdit>(w, "Edit_Codebar");
+    typeInto(w, codebar, QStringLiteral("TG1"));
+    typeInto(w, codebar, QStringLiteral("K1"));
+    const Document &doc = w.document();
+    QCOMPARE(doc.header.text(0, u"JSFSBM"), QStringLiteral("K1"));
+    QCOMPARE(doc.header.text(0, u"JSFSMC"), QStringLiteral("刷卡"));
+    QCOMPARE(doc.settlement.rowCount(), 1);
+    QCOMPARE(doc.settlement.text(0, u"BM"), QStringLiteral("K1"));
+    // The line stays as it was and the box is empty for the next scan.
+    QCOMPARE(doc.lines.rowCount(), 1);
+    QCOMPARE(doc.lines.text(0, u"SPBM"), QStringLiteral("G1"));
+    QVERIFY(codebar->text().isEmpty());
+    QVERIFY2(said.texts.isEmpty(), qPrintable(said.texts.join(u'|')));
+}
+
+void XS_THDTest::receiptReachesThePrinter()
+{
+    Said said;
+    // A receipt format for the return; the receipt printer is a file.
+    QFile kqf(QStringLiteral(":/printformats/PrintFormatDJ/销售出库单/销售小票.kqf"));
+    QVERIFY(kqf.open(QIODevice::ReadOnly));
+    const QByteArray format = kqf.readAll();
+    db().execute(QStringLiteral("update GG_PZ set FileName = '退货小票.kqf', FileData = ?, Preview = 'F' where ShortName = 'XTD'"),
+                 {format});
+    const QString device = ProgramPath(QStringLiteral("lp0"));
+    DefaultIni().writeString(QStringLiteral("Receipt"), QStringLiteral("LPT1"), device);
+    TFormXS_THD w;
+    w.show();
+    w.openNumber(QStringLiteral("XT-7"));
+    w.applyDepartment(QStringLiteral("01"));
+    w.applyCustomer(QStringLiteral("C002"), false);
+    typeInto(w, child<QLineEdit>(w, "Edit_Codebar"), QStringLiteral("TG1"));
+    QTest::mouseClick(child<QToolButton>(w, "tbPrint"), Qt::LeftButton);
+    QVERIFY2(said.texts.contains(QStringLiteral("打印完成！")), qPrintable(said.texts.join(u'|')));
+    QFile printed(device);
+    QVERIFY(printed.open(QIODevice::ReadOnly));
+    const QByteArray bytes = printed.readAll();
+    const Document &doc = w.document();
+    QCOMPARE(bytes, ReceiptBytes(db(), doc.header.rows(), doc.lines.rows(), ReceiptFormat::parse(format),
+                                 PrintContextFromLogin(CurrentLogin())));
+    QVERIFY(bytes.contains(ToPrinterBytes(QStringLiteral("单号:XT-7\r\n"))));
+    QVERIFY(bytes.contains(ToPrinterBytes(QStringLiteral("器械一"))));
+    QVERIFY(bytes.contains(ToPrinterBytes(QStringLiteral("合计:       15.00\r\n"))));
+    // The quiet save before printing stored the return.
+    QCOMPARE(db().scalar(QStringLiteral("select count(*) from XTD_MX where ID = 'XT-7'")).toInt(), 1);
 }
 
 void XS_THDTest::acceptanceNeedsAConclusionOnEveryLine()

@@ -14,9 +14,12 @@
 #include "ui/kit/SignForm.h"
 #include "ui/sales/XS_QDYHForm.h"
 #include "ui/sales/XS_XSDForm.h"
+#include "services/PrintVariables.h"
+#include "services/Receipt.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -52,6 +55,7 @@ private slots:
     void referencedOrderSpreadsOverTheBatches();
     void retailSaleTendersCashAndGivesChange();
     void combinedMethodAllocatedThroughF1AndEsc();
+    void retailReceiptReachesThePrinter();
     void managerSignsTheLowerPrice();
     void serialPickerAtTheRetailCounterTakesOneRow();
 
@@ -364,6 +368,47 @@ void XS_XSDLinesTest::combinedMethodAllocatedThroughF1AndEsc()
     QTest::keyClick(sk, Qt::Key_Return);
     QCOMPARE(said.texts, QStringList{QStringLiteral("使用当前结算方式时,不能直接输入[收款金额],应在[结算金额分配]中操作！")});
     QCOMPARE(doc.header.decimal(0, u"SK"), D("110"));
+}
+
+void XS_XSDLinesTest::retailReceiptReachesThePrinter()
+{
+    Said said;
+    db().execute(QStringLiteral("delete from BM_JSFS"));
+    db().execute(QStringLiteral("insert into BM_JSFS(BM, MC, LX, QY_FLAG) values('01', '现金', 0, 'T')"));
+    db().execute(QStringLiteral("update GG_XTBL set DWMC = '康华医疗', DZ = '杭州', DH = '0571-1'"));
+    // The outbound's format is the delivered receipt; the receipt printer is a file.
+    QFile kqf(QStringLiteral(":/printformats/PrintFormatDJ/销售出库单/销售小票.kqf"));
+    QVERIFY(kqf.open(QIODevice::ReadOnly));
+    const QByteArray format = kqf.readAll();
+    db().execute(QStringLiteral("update GG_PZ set FileName = '销售小票.kqf', FileData = ?, Preview = 'F' where ShortName = 'XSD'"),
+                 {format});
+    const QString device = m_dir->filePath(QStringLiteral("lp0"));
+    DefaultIni().writeString(QStringLiteral("Receipt"), QStringLiteral("LPT1"), device);
+    CurrentLogin().DefaultJSFS = QStringLiteral("01");
+    TFormXS_XSD w;
+    open(w);
+    scan(w, QStringLiteral("TP1"));
+    auto *sk = w.findChild<QLineEdit *>(QStringLiteral("DBEdit_SK"));
+    sk->setFocus();
+    sk->selectAll();
+    QTest::keyClicks(sk, QStringLiteral("120"));
+    QTest::keyClick(sk, Qt::Key_Return);
+    QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("tbPrint")), Qt::LeftButton);
+    QVERIFY2(said.texts.contains(QStringLiteral("打印完成！")), qPrintable(said.texts.join(u'|')));
+
+    QFile printed(device);
+    QVERIFY2(printed.open(QIODevice::ReadOnly), qPrintable(said.texts.join(u'|')));
+    const QByteArray bytes = printed.readAll();
+    const Document &doc = w.document();
+    QCOMPARE(bytes, ReceiptBytes(db(), doc.header.rows(), doc.lines.rows(), ReceiptFormat::parse(format),
+                                 PrintContextFromLogin(CurrentLogin())));
+    // Chinese mode, the sale's lines, the tendered amount and the change, the cut and the drawer.
+    QVERIFY(bytes.startsWith("\x1C\x26"));
+    QVERIFY(bytes.contains(ToPrinterBytes(QStringLiteral("单号:") + doc.number + QStringLiteral("\r\n"))));
+    QVERIFY(bytes.contains(ToPrinterBytes(QStringLiteral("合计:      100.00\r\n"))));
+    QVERIFY(bytes.contains(ToPrinterBytes(QStringLiteral("实收:      120.00\r\n"))));
+    QVERIFY(bytes.contains(ToPrinterBytes(QStringLiteral("找零:       20.00\r\n"))));
+    QVERIFY(bytes.endsWith(QByteArray("\x1B\x69\x1B\x70\x00\x19\xFA\x1C\x2E", 9)));
 }
 
 void XS_XSDLinesTest::managerSignsTheLowerPrice()

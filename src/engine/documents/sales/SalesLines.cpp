@@ -135,13 +135,9 @@ void SalesLines::setTaxRate(DocumentRows &lines, int row, const RowSet &goods) c
         put(lines, row, u"RT", QVariant::fromValue(goods.decimal(0, u"RT")));
 }
 
-void SalesLines::fillLine(const DocumentRows &header, DocumentRows &lines, int row, const RowSet &goods,
-                          const StockConditions &extra)
+void SalesLines::putDevice(DocumentRows &lines, int row, const RowSet &goods) const
 {
-    if (goods.isEmpty() || row < 0 || row >= lines.rowCount())
-        return;
-    const QString device = goods.text(0, u"BM");
-    put(lines, row, u"SPBM", device);
+    put(lines, row, u"SPBM", goods.text(0, u"BM"));
     put(lines, row, u"SPMC", goods.value(0, u"MC"));
     for (const QString &c : kDeviceColumns)
         if (goods.hasColumn(c))
@@ -150,6 +146,35 @@ void SalesLines::fillLine(const DocumentRows &header, DocumentRows &lines, int r
     put(lines, row, u"ZP", flagOf(goods, 0, u"ZP_FLAG"));
     put(lines, row, u"DZ", flagOf(goods, 0, u"DZ_FLAG"));
     put(lines, row, u"CB", goods.value(0, u"CB_FLAG"));
+}
+
+void SalesLines::fillReturnLine(const DocumentRows &header, DocumentRows &lines, int row, const RowSet &goods)
+{
+    if (goods.isEmpty() || row < 0 || row >= lines.rowCount())
+        return;
+    putDevice(lines, row, goods);
+    for (const char16_t *c : {u"SCPH", u"SCRQ", u"YXQZ"})
+        put(lines, row, QStringView(c), QVariant());
+    takeStockRow(lines, row, RowSet());
+    // Without stock figures the goods come back at their purchase price.
+    put(lines, row, u"CBJJ", QVariant::fromValue(goods.hasColumn(u"JJ") ? goods.decimal(0, u"JJ")
+                                                                        : GoodsFieldValue(m_db, QStringLiteral("JJ"),
+                                                                                          goods.text(0, u"BM"))));
+    setTaxRate(lines, row, goods);
+    put(lines, row, u"YJ", QVariant());
+    put(lines, row, u"YJ_HS", QVariant());
+    put(lines, row, u"SL", QVariant::fromValue(Decimal(1)));
+    put(lines, row, u"SS", QVariant::fromValue(Decimal(1)));
+    m_terms.priceLine(header, lines, row, m_lastPrice);
+}
+
+void SalesLines::fillLine(const DocumentRows &header, DocumentRows &lines, int row, const RowSet &goods,
+                          const StockConditions &extra)
+{
+    if (goods.isEmpty() || row < 0 || row >= lines.rowCount())
+        return;
+    const QString device = goods.text(0, u"BM");
+    putDevice(lines, row, goods);
 
     // The stock sum of the device in the stock department under the same conditions.
     QString sql = QStringLiteral("select sum(KCSL) from KC_KCDTB where BMBM = ? and SPBM = ?");

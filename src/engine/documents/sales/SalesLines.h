@@ -62,6 +62,11 @@ public:
     void fillLine(const DocumentRows &header, DocumentRows &lines, int row, const RowSet &goods,
                   const StockConditions &extra = {});
 
+    // A sales return's line taking a device: its master columns, no batch and no stock figures,
+    // the warehouse fallbacks, the cost CBJJ := the purchase price JJ, the tax rate, quantity 1,
+    // then the price.
+    void fillReturnLine(const DocumentRows &header, DocumentRows &lines, int row, const RowSet &goods);
+
     // The batch taking of the sales outbound (every warehouse of the stock department, cost into
     // CBJJ, the price kept).
     BatchTakingSettings batchSettings() const;
@@ -114,6 +119,8 @@ public:
 
 private:
     int targetLine(DocumentRows &lines, int &current);
+    // The device's master columns and flags (KB, ZP, DZ, CB) into the line.
+    void putDevice(DocumentRows &lines, int row, const RowSet &goods) const;
     void copySpread(DocumentRows &lines, int &current, const RowSet &source, QList<int> &written);
     // The first stock row of a device in the stock department with KCSL above 0, earliest expiry
     // first; `ascending` takes the smaller quantity first.

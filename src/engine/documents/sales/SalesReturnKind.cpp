@@ -10,29 +10,64 @@ namespace meddesk {
 namespace {
 
 bool costed(const DocumentRows &lines, int row) { return lines.text(row, u"CB") != u"N"; }
+} // namespace
 
-QString bought(const char *table, const QString &batchCondition)
+BoughtQuantities::BoughtQuantities(Connection &db, const QString &customer, const QStringList &devices,
+                                   const QString &returnNumber)
 {
-    return QStringLiteral("select coalesce(sum(M.SL), 0) from %1_MX M join %1_ZB Z on Z.ID = M.ID where Z.SH = 'T' "
-                          "and Z.DWBM = ? and M.SPBM = ?%2")
-        .arg(QLatin1String(table), batchCondition);
+    QStringList unique = devices;
+    unique.sort();
+    unique.removeDuplicates();
+    unique.removeAll(QString());
+    // The customer's audited outbounds less its other audited returns, by device and batch: one
+    // sum over the customer's documents (their DWBM index) and their lines by ID, never a read
+    // per line. The cross joins keep the file kind's planner on the customer's headers first,
+    // and the device test is an expression so that it takes no device index: driven by the
+    // devices it would visit every line ever sold of them.
+    constexpr int kWidth = 200;
+    for (qsizetype first = 0; first < unique.size(); first += kWidth) {
+        const QStringList part = unique.mid(first, kWidth);
+        QStringList marks;
+        for (qsizetype i = 0; i < part.size(); ++i)
+            marks << QStringLiteral("?");
+        const QString in = marks.join(QStringLiteral(", "));
+        QVariantList params{customer};
+        for (const QString &d : part)
+            params << d;
+        params << customer;
+        for (const QString &d : part)
+            params << d;
+        params << (returnNumber.isNull() ? QStringLiteral("") : returnNumber);
+        const RowSet rows = db.select(
+            QStringLiteral("select SPBM, SCPH, sum(Q) as SL from ("
+                           "select M.SPBM, coalesce(M.SCPH, '') as SCPH, M.SL as Q from XSD_ZB Z cross join XSD_MX M "
+                           "where M.ID = Z.ID and Z.DWBM = ? and Z.SH = 'T' and M.SPBM || '' in (%1) "
+                           "union all "
+                           "select M.SPBM, coalesce(M.SCPH, '') as SCPH, -M.SL as Q from XTD_ZB Z cross join XTD_MX M "
+                           "where M.ID = Z.ID and Z.DWBM = ? and Z.SH = 'T' and M.SPBM || '' in (%1) and Z.ID <> ?"
+                           ") B group by SPBM, SCPH")
+                .arg(in),
+            params);
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QString device = rows.text(r, u"SPBM");
+            const Decimal q = rows.decimal(r, u"SL");
+            m_byBatch[device + QChar(0x1f) + rows.text(r, u"SCPH")] += q;
+            m_byDevice[device] += q;
+        }
+    }
 }
 
-} // namespace
+Decimal BoughtQuantities::of(const QString &device, const QString &batch) const
+{
+    if (batch.isEmpty())
+        return m_byDevice.value(device);
+    return m_byBatch.value(device + QChar(0x1f) + batch);
+}
 
 Decimal BoughtQuantity(Connection &db, const QString &customer, const QString &device, const QString &batch,
                        const QString &returnNumber)
 {
-    const QString byBatch = batch.isEmpty() ? QString() : QStringLiteral(" and M.SCPH = ?");
-    QVariantList params{customer, device};
-    if (!batch.isEmpty())
-        params << batch;
-    const Decimal sold = Decimal::fromVariant(db.scalar(bought("XSD", byBatch), params));
-    // Returns already made count against the sale, the one at hand excepted.
-    params << returnNumber;
-    const Decimal returned =
-        Decimal::fromVariant(db.scalar(bought("XTD", byBatch + QStringLiteral(" and Z.ID <> ?")), params));
-    return sold - returned;
+    return BoughtQuantities(db, customer, {device}, returnNumber).of(device, batch);
 }
 
 DocumentKind SalesReturnKind(bool review)
@@ -84,12 +119,15 @@ DocumentKind SalesReturnKind(bool review)
         const QString number = scope.storedHeader.text(0, u"ID");
         const QString customer = scope.storedHeader.text(0, u"DWBM");
         const RowSet &lines = scope.storedLines;
+        QStringList devices;
+        for (int r = 0; r < lines.rowCount(); ++r)
+            if (lines.text(r, u"CB") != u"N")
+                devices << lines.text(r, u"SPBM");
+        const BoughtQuantities bought(scope.db, customer, devices, number);
         for (int r = 0; r < lines.rowCount(); ++r) {
             if (lines.text(r, u"CB") == u"N" || lines.text(r, u"SPBM").isEmpty())
                 continue;
-            const Decimal have =
-                BoughtQuantity(scope.db, customer, lines.text(r, u"SPBM"), lines.text(r, u"SCPH"), number);
-            if (have < lines.decimal(r, u"SL"))
+            if (bought.of(lines.text(r, u"SPBM"), lines.text(r, u"SCPH")) < lines.decimal(r, u"SL"))
                 throw ServiceError(kReturnAboveBoughtText);
         }
     };

@@ -3,7 +3,9 @@
 #include "base/Decimal.h"
 #include "documents/DocumentKind.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace meddesk {
 
@@ -25,5 +27,17 @@ DocumentKind SalesReturnKind(bool review = false);
 // restricted to the batch when one is given.
 Decimal BoughtQuantity(Connection &db, const QString &customer, const QString &device, const QString &batch,
                        const QString &returnNumber);
+
+// The same for all the devices of a return at once, read in one sum query (per 200 devices).
+class BoughtQuantities {
+public:
+    BoughtQuantities(Connection &db, const QString &customer, const QStringList &devices, const QString &returnNumber);
+    // Of one batch, or of every batch of the device when `batch` is empty.
+    Decimal of(const QString &device, const QString &batch) const;
+
+private:
+    QHash<QString, Decimal> m_byBatch;
+    QHash<QString, Decimal> m_byDevice;
+};
 
 } // namespace meddesk
