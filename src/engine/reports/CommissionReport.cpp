@@ -121,7 +121,8 @@ QList<ReportDefinition> CommissionReports()
     d.frame.caption = QStringLiteral("员工提成明细表");
     d.frame.menuItem = QStringLiteral("XS_TC");
     d.frame.enterMoves = false;
-    d.frame.gridPrint = GridPrint::WithoutHeader;
+    d.frame.gridPrintHeader = false;
+    d.frame.gridPrintFooter = QStringLiteral("制表日期:");
     d.frame.rowButton = QStringLiteral("BitBtn_FX");
     d.frame.rowButtonCaption = QStringLiteral("提成分析[&F]");
     d.columns << TextColumn("BM", "员工|编码", 8, 8) << TextColumn("MC", "员工|名称", 10, 10) << FigureColumn("SL", "销售|数量")

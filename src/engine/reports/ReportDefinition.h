@@ -22,12 +22,6 @@ struct ReportStatement;
 // How a report window starts its two dates.
 enum class ReportDates { WorkingDay, MonthStart, YearStart, OneDate, None };
 
-// The grid print without a print format: A4 portrait with the dates as page header and the
-// working date in the footer; or A3 landscape with a centred title, no page header, and the page
-// number alone or "制表日期：" with the computer's date in the footer; or (WithoutHeader) A4
-// portrait without page header, "制表日期:" with the working date in the footer.
-enum class GridPrint { Standard, WidePageNumber, WideComputerDate, WithoutHeader };
-
 // How the run compares the header date: a bare date ("yyyy-mm-dd 00:00:00" both ends, so a
 // document timed later on the to date stays out) or whole days (" 00:00:00" to " 23:59:59").
 enum class ReportDateMode { BareDate, FullDay };

@@ -1086,20 +1086,6 @@ void ReportWindow::tbPrintClick()
             spec.titleAlign = f.gridPrintTitleAlign;
             spec.landscape = f.gridPrintLandscape;
             spec.a3 = f.gridPrintA3;
-            const GridPrint kind = m_def.frame.gridPrint;
-            if (kind == GridPrint::Standard) {
-                spec.pageHeader = m_def.frame.gridPrintLabel + m_fromText + QStringLiteral("至") + m_toText;
-                spec.pageFooter = QStringLiteral("制表日期：") + DateText(m_env.workingDate);
-                spec.titleAlign = 0;
-            } else if (kind == GridPrint::WithoutHeader) {
-                spec.pageFooter = QStringLiteral("制表日期:") + DateText(m_env.workingDate);
-                spec.titleAlign = 0;
-            } else {
-                spec.a3 = true;
-                spec.landscape = true;
-                if (kind == GridPrint::WideComputerDate)
-                    spec.pageFooter = QStringLiteral("制表日期：") + DateText(QDate::currentDate());
-            }
             const RowSet rows = GridRows(*m_grid, &spec.columns);
             m_lastTablePrint = spec;
             PrintData data;
