@@ -210,6 +210,27 @@ TEST_F(SmsTest, RepliesOfBothKinds)
     }
 }
 
+// A moved gateway is followed, for the GET and the HTTP/1.0 POST alike.
+TEST_F(SmsTest, RedirectsAreFollowed)
+{
+    for (int provider : {0, 1}) {
+        SCOPED_TRACE(provider);
+        account(provider);
+        server.requests.clear();
+        said.clear();
+        server.respond = [&](const FakeHttpServer::Request &r) {
+            if (!r.target.startsWith("/moved"))
+                return FakeHttpServer::redirect("/moved" + r.target);
+            return FakeHttpServer::ok(provider ? "100" : "1");
+        };
+        EXPECT_TRUE(messages.SendSms(numbers(1), QStringLiteral("t"), QString()));
+        ASSERT_EQ(server.requests.size(), 2);
+        EXPECT_TRUE(server.requests[1].target.startsWith("/moved/"));
+        EXPECT_EQ(server.requests[1].method, provider ? "POST" : "GET");
+        EXPECT_EQ(said.texts, QStringList{QStringLiteral("恭喜你第1次成功发送1条短信！")});
+    }
+}
+
 // A failed request shows its reason but neither the address, the password nor its digest, and
 // the log holds none of them either.
 TEST_F(SmsTest, FailuresKeepTheSecrets)

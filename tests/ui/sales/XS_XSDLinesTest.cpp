@@ -12,6 +12,10 @@
 #include "ui/kit/CX_CKDJForm.h"
 #include "ui/kit/InputPSID2Form.h"
 #include "ui/kit/SignForm.h"
+#include "ui/kit/DataGrid.h"
+#include "ui/kit/GridModel.h"
+#include "ui/pickers/ChoiceSCPHForm.h"
+#include "ui/pickers/PickerModules.h"
 #include "ui/sales/XS_QDYHForm.h"
 #include "ui/sales/XS_XSDForm.h"
 #include "services/PrintVariables.h"
@@ -56,6 +60,7 @@ private slots:
     void retailSaleTendersCashAndGivesChange();
     void combinedMethodAllocatedThroughF1AndEsc();
     void retailReceiptReachesThePrinter();
+    void batchPickerFromTheCellButtonFillsTheLine();
     void managerSignsTheLowerPrice();
     void serialPickerAtTheRetailCounterTakesOneRow();
 
@@ -409,6 +414,44 @@ void XS_XSDLinesTest::retailReceiptReachesThePrinter()
     QVERIFY(bytes.contains(ToPrinterBytes(QStringLiteral("实收:      120.00\r\n"))));
     QVERIFY(bytes.contains(ToPrinterBytes(QStringLiteral("找零:       20.00\r\n"))));
     QVERIFY(bytes.endsWith(QByteArray("\x1B\x69\x1B\x70\x00\x19\xFA\x1C\x2E", 9)));
+}
+
+void XS_XSDLinesTest::batchPickerFromTheCellButtonFillsTheLine()
+{
+    Said said;
+    RegisterPickerDialogs();
+    TFormXS_XSD w;
+    open(w);
+    scan(w, QStringLiteral("6900000000011"));
+    const DocumentRows &lines = w.document().lines;
+    QCOMPARE(lines.text(0, u"SCPH"), QStringLiteral("MAR"));
+    auto *grid = w.findChild<DataGrid *>(QStringLiteral("DBGridEh1"));
+    QVERIFY(grid);
+    const QRect cell = grid->visualRect(w.lineModel()->index(0, w.lineModel()->columnOf(QStringLiteral("SCPH"))));
+    bool seen = false;
+    QString batch;
+    Decimal cost;
+    int offered = 0;
+    WhenModal<TFormChoiceSCPH>(
+        [&](TFormChoiceSCPH *d) {
+            offered = d->model()->rowCount();
+            QTest::keyClick(d->grid(), Qt::Key_Down);
+            QTest::keyClick(d->grid(), Qt::Key_Return);
+            batch = d->choice().SCPH;
+            cost = d->choice().CBJJ;
+        },
+        &seen);
+    // The first click makes the cell current, the second presses its button.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 3, cell.center().y()));
+    QVERIFY(seen);
+    QVERIFY(offered >= 3);
+    QVERIFY(!batch.isEmpty() && batch != u"MAR");
+    QCOMPARE(lines.text(0, u"SCPH"), batch);
+    QCOMPARE(lines.decimal(0, u"CBJJ"), cost);
+    QCOMPARE(lines.text(0, u"CKBM"), QStringLiteral("01"));
+    // The cost follows into the line's totals.
+    QCOMPARE(lines.decimal(0, u"XSCB"), cost * lines.decimal(0, u"SL"));
 }
 
 void XS_XSDLinesTest::managerSignsTheLowerPrice()
