@@ -84,8 +84,9 @@ public:
     // Where a preview goes: the print-preview dialog by default; tests write the pages to a file.
     using Preview = std::function<void(QWidget *parent, const QString &title, const PrintRenderer &pages)>;
     static Preview setPreview(Preview preview);
-    // Shows pages where previews go.
-    static void showPreview(QWidget *parent, const QString &title, const PrintRenderer &pages);
+    // Pages of a resolved format: shown where previews go, or printed at once followed by
+    // "打印完成！".
+    static void printPages(QWidget *parent, const QString &title, const PrintRenderer &pages, bool preview);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -3,6 +3,8 @@
 // double-click on a method handing its filters to the analysis per document.
 #include "ui/shell/MainWindowTestSupport.h"
 
+#include "ReportWindowTestSupport.h"
+
 #include "context/Rights.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
@@ -28,15 +30,6 @@ using namespace meddesk::uitest;
 namespace {
 
 const QDate kDay(2031, 3, 6);
-
-QStringList Column(const GridModel &m, const char *field)
-{
-    QStringList out;
-    const int c = m.columnOf(QString::fromLatin1(field));
-    for (int r = 0; r < m.rowCount(); ++r)
-        out << m.displayText(r, c);
-    return out;
-}
 
 void DoubleClickRow(ReportWindow &w, int row, const char *field)
 {
