@@ -2,7 +2,8 @@
 // purchase-order summary, the purchase summary and the sales summary by each grouping over a year
 // of 1,000,000 audited lines each (with 100,000 return lines against the last two); the sales
 // journal's count and first page of a month; the document finder's stock-ins of one device over the year and
-// the trace of a device and of one of its batches; the slow-moving goods over 100,000 stock rows. The file kind
+// the trace of a device and of one of its batches; the slow-moving goods over 100,000 stock rows; the
+// stock summary and the stock detail by batch over 100,000 stock rows. The file kind
 // always runs; the server kind runs when MEDDESK_TEST_PG ("host:port") names a PostgreSQL server.
 // The stock ledger of one device over those lines and a stock-row adjustment among 100,000 stock rows;
 // the stock analysis over the full history and over one month, in one pass and read per source.
@@ -17,6 +18,7 @@
 #include "reports/StockAdjustment.h"
 #include "reports/StockAnalysis.h"
 #include "reports/StockLedger.h"
+#include "reports/StockReports.h"
 #include "sql/Catalogue.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +34,7 @@ constexpr int kOrderLines = 1000000;
 constexpr int kDevices = 20000;
 constexpr int kResultRows = 100000;
 constexpr int kReturnLines = 100000;
+constexpr int kStockRows = 100000;
 
 QTemporaryDir g_dir;
 std::vector<Kind> g_kinds;
@@ -53,6 +56,40 @@ Connection &Prepared(size_t k)
         filled[k] = true;
     }
     return *g_kinds[k].db;
+}
+
+// The account set with 100,000 stock rows over five departments.
+Connection &PreparedStock(size_t k)
+{
+    static bool filled[2] = {false, false};
+    Connection &db = Prepared(k);
+    if (!filled[k]) {
+        for (const char *dept : {"01", "02", "03", "04", "05"})
+            if (!db.exists(QStringLiteral("select 1 from BM_BM where BM = ?"), {QString::fromLatin1(dept)}))
+                db.execute(QStringLiteral("insert into BM_BM(BM, MC, QY_FLAG) values (?, ?, 'T')"),
+                           {QString::fromLatin1(dept), QStringLiteral("部门") + QString::fromLatin1(dept)});
+        FillStockRows(db, kStockRows, kDevices);
+        filled[k] = true;
+    }
+    return db;
+}
+
+// A stock window's run over every department, every row shown ("显示全部器械").
+void StockRun(benchmark::State &state, size_t k, const QString &form)
+{
+    Connection &db = PreparedStock(k);
+    LoginContext login;
+    login.UserLoginName = QStringLiteral("admin");
+    login.HideCost = false;
+    const ReportEnv env = ReportEnvFromLogin(&db, login);
+    const ReportDefinition &def = *FindReport(form);
+    ReportRequest request;
+    request.stockType = 0;
+    for (auto _ : state) {
+        ResultTable t = MakeResultTable(def);
+        RunReport(def, env, request, t);
+        benchmark::DoNotOptimize(t.rowCount());
+    }
 }
 
 // Two passes over 100,000 keys (the second adds to and subtracts from the rows of the first),
@@ -330,6 +367,12 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("SlowMovingGoods/" + kind).c_str(), SlowMovingGoods, k)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
+        const std::pair<const char *, QString> stock[] = {{"StockSummary", QStringLiteral("TFormKc001")},
+                                                          {"StockDetail", QStringLiteral("TFormKc008")}};
+        for (const auto &[label, form] : stock) {
+            const std::string name = std::string(label) + "/" + g_kinds[k].name.toStdString();
+            benchmark::RegisterBenchmark(name.c_str(), StockRun, k, form)->Unit(benchmark::kMillisecond)->Iterations(3);
+        }
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

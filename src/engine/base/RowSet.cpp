@@ -88,4 +88,13 @@ int RowSet::appendRow(const QList<QVariant> &values)
     return rowCount() - 1;
 }
 
+void RowSet::reorderRows(const QList<int> &order)
+{
+    QList<QList<QVariant>> moved;
+    moved.reserve(m_rows.size());
+    for (int from : order)
+        moved.append(std::move(m_rows[from]));
+    m_rows = std::move(moved);
+}
+
 } // namespace meddesk

@@ -54,6 +54,9 @@ public:
     void removeRow(int row) { m_rows.removeAt(row); }
     void clearRows() { m_rows.clear(); }
     const QList<QVariant> &row(int r) const { return m_rows[r]; }
+    // Row i takes the row that stood at order[i]: whole rows move, no cell is copied. `order`
+    // holds every row once.
+    void reorderRows(const QList<int> &order);
 
 private:
     int requireColumn(QStringView name) const;

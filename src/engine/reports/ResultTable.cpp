@@ -227,24 +227,7 @@ void ResultTable::sortByKey()
 
 void ResultTable::reorder(const QList<int> &order)
 {
-    // In place, cycle by cycle: row i takes the cells of row order[i].
-    const int columns = m_rows.columnCount();
-    std::vector<bool> done(order.size());
-    for (int start = 0; start < order.size(); ++start) {
-        if (done[static_cast<size_t>(start)] || order[start] == start)
-            continue;
-        const QList<QVariant> first = m_rows.row(start);
-        int i = start;
-        while (order[i] != start) {
-            for (int c = 0; c < columns; ++c)
-                m_rows.setValue(i, c, m_rows.value(order[i], c));
-            done[static_cast<size_t>(i)] = true;
-            i = order[i];
-        }
-        for (int c = 0; c < columns; ++c)
-            m_rows.setValue(i, c, first[c]);
-        done[static_cast<size_t>(i)] = true;
-    }
+    m_rows.reorderRows(order);
     // The keys stay; only their rows move.
     QList<int> place(order.size());
     for (int i = 0; i < order.size(); ++i)

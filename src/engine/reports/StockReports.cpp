@@ -1,5 +1,6 @@
 #include "reports/StockReports.h"
 
+#include "base/DateText.h"
 #include "base/Rounding.h"
 #include "context/LoginContext.h"
 #include "context/SystemLog.h"
@@ -119,14 +120,7 @@ void setPacks(RowSet &rows, int row, int qty, int pack, int whole, int loose)
 
 QDate dateOf(const QVariant &v)
 {
-    if (v.isNull())
-        return {};
-    if (v.metaType() == QMetaType::fromType<QDateTime>())
-        return v.toDateTime().date();
-    if (v.metaType() == QMetaType::fromType<QDate>())
-        return v.toDate();
-    const QString text = v.toString().trimmed();
-    return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    return DateTimeFromVariant(v).date();
 }
 
 QDateTime dayStart(const QDate &d)

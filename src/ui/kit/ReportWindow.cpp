@@ -150,9 +150,19 @@ QComboBox *AddDepartmentBox(QWidget *owner, QBoxLayout *row, Connection *db)
     return box;
 }
 
-void ReportWindow::showPreview(QWidget *parent, const QString &title, const PrintRenderer &pages)
+void ReportWindow::printPages(QWidget *parent, const QString &title, const PrintRenderer &pages, bool preview)
 {
-    previewSlot()(parent, title, pages);
+    if (preview) {
+        previewSlot()(parent, title, pages);
+    } else if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        ShowMessageBox(QStringLiteral("打印失败！原因：没有安装打印机。"));
+    } else {
+        QPrinter printer(QPrinter::HighResolution);
+        pages.preparePrinter(printer);
+        printer.setDocName(title);
+        pages.print(printer);
+        ShowMessageBox(QStringLiteral("打印完成！"), kPromptCaptionColon, mb::Information);
+    }
 }
 
 ReportWindow::Preview ReportWindow::setPreview(Preview preview)
@@ -1100,17 +1110,7 @@ void ReportWindow::tbPrintClick()
         if (!pages)
             return;
         QApplication::restoreOverrideCursor();
-        if (m_format.preview) {
-            previewSlot()(this, windowTitle(), *pages);
-        } else if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-            ShowMessageBox(QStringLiteral("打印失败！原因：没有安装打印机。"));
-        } else {
-            QPrinter printer(QPrinter::HighResolution);
-            pages->preparePrinter(printer);
-            printer.setDocName(windowTitle());
-            pages->print(printer);
-            ShowMessageBox(QStringLiteral("打印完成！"), kPromptCaptionColon, mb::Information);
-        }
+        printPages(this, windowTitle(), *pages, m_format.preview);
         QApplication::setOverrideCursor(Qt::WaitCursor);
     });
 }

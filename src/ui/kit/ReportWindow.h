@@ -99,8 +99,9 @@ public:
     // Where a preview goes: the print-preview dialog by default; tests write the pages to a file.
     using Preview = std::function<void(QWidget *parent, const QString &title, const PrintRenderer &pages)>;
     static Preview setPreview(Preview preview);
-    // Shows pages where previews go.
-    static void showPreview(QWidget *parent, const QString &title, const PrintRenderer &pages);
+    // Pages of a resolved format: shown where previews go, or printed at once followed by
+    // "打印完成！".
+    static void printPages(QWidget *parent, const QString &title, const PrintRenderer &pages, bool preview);
 
     // What a double-click on a row (and the definition's row button) does for a report whose rows
     // open RowOpens::Custom, registered by the window layer under the form name.

@@ -26,8 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -569,17 +567,7 @@ void TFormKc008::SpeedButton1Click()
     }
     if (!pages)
         return;
-    if (m_label.preview) {
-        showPreview(this, windowTitle(), *pages);
-    } else if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        ShowMessageBox(QStringLiteral("打印失败！原因：没有安装打印机。"));
-    } else {
-        QPrinter printer(QPrinter::HighResolution);
-        pages->preparePrinter(printer);
-        printer.setDocName(windowTitle());
-        pages->print(printer);
-        ShowMessageBox(QStringLiteral("打印完成！"), kPromptCaptionColon, mb::Information);
-    }
+    printPages(this, windowTitle(), *pages, m_label.preview);
 }
 
 // ---- TFormKc002 -------------------------------------------------------------------------------

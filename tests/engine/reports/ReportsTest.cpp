@@ -4,6 +4,7 @@
 #include "reports/ReportQuery.h"
 #include "services/ServiceError.h"
 #include "sql/Catalogue.h"
+#include "ReportTestRows.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,47 +16,17 @@ namespace {
 
 LoginContext Admin()
 {
-    LoginContext l;
-    l.UserLoginName = kAdminLoginName;
-    l.UserCode = kAdminUserCode;
-    l.HideCost = false;
-    l.WorkingDate = QDate(2026, 3, 5);
-    return l;
+    return ReportAdmin(QDate(2026, 3, 5));
 }
 
 LoginContext User(const QString &depts, const QString &rights = {})
 {
-    LoginContext l;
-    l.UserLoginName = QStringLiteral("u1");
-    l.UserCode = QStringLiteral("001");
-    l.UserQX_BM = depts;
-    l.UserQX_QT = rights;
-    l.HideCost = !rights.contains(u"SEE_CB");
-    l.WorkingDate = QDate(2026, 3, 5);
-    return l;
+    return ReportUser(depts, rights, QDate(2026, 3, 5));
 }
 
-QString Cell(const RowSet &rows, int r, const char *column)
-{
-    const QVariant v = rows.value(r, QString::fromLatin1(column));
-    if (v.isNull())
-        return QString();
-    if (v.metaType() == QMetaType::fromType<Decimal>())
-        return v.value<Decimal>().toString();
-    return v.toString();
-}
-
-// "code name figure ..." per row, in row order, for the columns asked.
 QStringList Lines(const RowSet &rows, const QList<const char *> &columns)
 {
-    QStringList out;
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        QStringList cells;
-        for (const char *c : columns)
-            cells << Cell(rows, r, c);
-        out << cells.join(u'/');
-    }
-    return out;
+    return ReportLines(rows, columns);
 }
 
 // A request for the days from `from` to `to`.

@@ -1,5 +1,6 @@
 #include "context/LoginContext.h"
 #include "reports/StockReports.h"
+#include "ReportTestRows.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,46 +12,17 @@ namespace {
 
 LoginContext Admin()
 {
-    LoginContext l;
-    l.UserLoginName = kAdminLoginName;
-    l.UserCode = kAdminUserCode;
-    l.HideCost = false;
-    l.WorkingDate = QDate::currentDate();
-    return l;
+    return ReportAdmin(QDate::currentDate());
 }
 
 LoginContext User(const QString &depts, const QString &rights = {})
 {
-    LoginContext l;
-    l.UserLoginName = QStringLiteral("u1");
-    l.UserCode = QStringLiteral("001");
-    l.UserQX_BM = depts;
-    l.UserQX_QT = rights;
-    l.HideCost = !rights.contains(u"SEE_CB");
-    l.WorkingDate = QDate::currentDate();
-    return l;
-}
-
-QString Cell(const RowSet &rows, int r, const char *column)
-{
-    const QVariant v = rows.value(r, QString::fromLatin1(column));
-    if (v.isNull())
-        return QString();
-    if (v.metaType() == QMetaType::fromType<Decimal>())
-        return v.value<Decimal>().toString();
-    return v.toString();
+    return ReportUser(depts, rights, QDate::currentDate());
 }
 
 QStringList Lines(const RowSet &rows, const QList<const char *> &columns)
 {
-    QStringList out;
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        QStringList cells;
-        for (const char *c : columns)
-            cells << Cell(rows, r, c);
-        out << cells.join(u'/');
-    }
-    return out;
+    return ReportLines(rows, columns);
 }
 
 QVariant Num(const char *text)

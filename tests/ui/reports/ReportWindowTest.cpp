@@ -3,6 +3,8 @@
 // user without the cost right gets; the approval centre's list and its review window.
 #include "ui/shell/MainWindowTestSupport.h"
 
+#include "ReportWindowsTestSupport.h"
+
 #include "base/MessageRoutines.h"
 #include "base/Messages.h"
 #include "context/Rights.h"
@@ -57,21 +59,6 @@ namespace {
 
 const QDate kWorking(2031, 3, 5);
 
-template <class W> W *OpenFromMenu(TFormMain &main, const char *item)
-{
-    main.ItemClick(QString::fromLatin1(item), main.menuItem(QString::fromLatin1(item)));
-    QCoreApplication::processEvents();
-    QMdiSubWindow *sub = main.mdiArea()->activeSubWindow();
-    return sub ? qobject_cast<W *>(sub->widget()) : nullptr;
-}
-
-void Click(QWidget &w, const char *name)
-{
-    auto *b = w.findChild<QAbstractButton *>(QString::fromLatin1(name));
-    QVERIFY2(b && b->isEnabled(), name);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
 // Runs `act` on the next modal dialog of type D; any other modal window is closed.
 template <class D> void WhenModal(std::function<void(D *)> act, bool *seen)
 {
@@ -85,15 +72,6 @@ template <class D> void WhenModal(std::function<void(D *)> act, bool *seen)
             modal->close();
         }
     });
-}
-
-QStringList Column(const GridModel &m, const char *field)
-{
-    QStringList out;
-    const int c = m.columnOf(QString::fromLatin1(field));
-    for (int r = 0; r < m.rowCount(); ++r)
-        out << m.displayText(r, c);
-    return out;
 }
 
 } // namespace

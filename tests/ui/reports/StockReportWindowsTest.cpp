@@ -3,6 +3,8 @@
 // on a row, the detail's expiry colour and its GS1-128 label, the two alarms.
 #include "ui/shell/MainWindowTestSupport.h"
 
+#include "ReportWindowsTestSupport.h"
+
 #include "base/Messages.h"
 #include "context/Rights.h"
 #include "ui/kit/DataGrid.h"
@@ -32,21 +34,6 @@ using namespace meddesk::uitest;
 
 namespace {
 
-template <class W> W *OpenFromMenu(TFormMain &main, const char *item)
-{
-    main.ItemClick(QString::fromLatin1(item), main.menuItem(QString::fromLatin1(item)));
-    QCoreApplication::processEvents();
-    QMdiSubWindow *sub = main.mdiArea()->activeSubWindow();
-    return sub ? qobject_cast<W *>(sub->widget()) : nullptr;
-}
-
-void Click(QWidget &w, const char *name)
-{
-    auto *b = w.findChild<QAbstractButton *>(QString::fromLatin1(name));
-    QVERIFY2(b && b->isEnabled(), name);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
 void ChooseData(QWidget &w, const char *box, const QString &code)
 {
     auto *c = w.findChild<QComboBox *>(QString::fromLatin1(box));
@@ -66,15 +53,6 @@ bool GoTo(StockReportWindow &w, const char *field, const QString &value)
             return true;
         }
     return false;
-}
-
-QStringList Column(const GridModel &m, const char *field)
-{
-    QStringList out;
-    const int c = m.columnOf(QString::fromLatin1(field));
-    for (int r = 0; r < m.rowCount(); ++r)
-        out << m.displayText(r, c);
-    return out;
 }
 
 } // namespace
