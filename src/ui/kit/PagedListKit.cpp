@@ -4,7 +4,10 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace meddesk {
 
@@ -39,6 +42,28 @@ void fill(QComboBox *combo, const QStringList &items)
 }
 
 } // namespace
+
+PageBar AddPageBar(QWidget *owner, QHBoxLayout *row, const QStringList &names)
+{
+    PageBar bar;
+    row->addWidget(new QLabel(QStringLiteral("每页显示行数："), owner));
+    bar.pageSize = new QLineEdit(owner);
+    bar.pageSize->setObjectName(QStringLiteral("Edit_PageSize"));
+    bar.pageSize->setToolTip(QStringLiteral("值为[0]时不分页"));
+    bar.pageSize->setMaximumWidth(60);
+    row->addWidget(bar.pageSize);
+    bar.label = new QLabel(owner);
+    bar.label->setObjectName(names.value(0));
+    row->addWidget(bar.label);
+    QPushButton **buttons[] = {&bar.first, &bar.prior, &bar.next, &bar.last};
+    const char *const captions[] = {"首页", "上页", "下页", "尾页"};
+    for (int i = 0; i < 4; ++i) {
+        *buttons[i] = new QPushButton(QString::fromUtf8(captions[i]), owner);
+        (*buttons[i])->setObjectName(names.value(i + 1));
+        row->addWidget(*buttons[i]);
+    }
+    return bar;
+}
 
 void FillPartnerFilterItems(QComboBox *combo, PartnerListKind kind)
 {

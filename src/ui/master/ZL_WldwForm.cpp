@@ -237,26 +237,17 @@ void TFormZL_WLDW::buildDetails()
             [this] { setCurrentField(QStringLiteral("LLR"), ComboBox_LLR->currentData().toString()); });
 
     auto *footer = new QHBoxLayout;
-    footer->addWidget(new QLabel(QStringLiteral("每页显示行数："), this));
-    Edit_PageSize = new QLineEdit(this);
-    Edit_PageSize->setObjectName(QStringLiteral("Edit_PageSize"));
-    Edit_PageSize->setToolTip(QStringLiteral("值为[0]时不分页"));
-    Edit_PageSize->setMaximumWidth(60);
-    footer->addWidget(Edit_PageSize);
-    Label_Page = new QLabel(this);
-    Label_Page->setObjectName(QStringLiteral("Label_Page"));
-    footer->addWidget(Label_Page);
-    auto pageButton = [&](const char *name, const QString &text, std::function<void()> run) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        connect(b, &QPushButton::clicked, this, run);
-        footer->addWidget(b);
-        return b;
-    };
-    btnFirst = pageButton("btnFirst", QStringLiteral("首页"), [this] { gotoPage(1); });
-    btnPrior = pageButton("btnPrior", QStringLiteral("上页"), [this] { gotoPage(m_page - 1); });
-    btnNext = pageButton("btnNext", QStringLiteral("下页"), [this] { gotoPage(m_page + 1); });
-    btnLast = pageButton("btnLast", QStringLiteral("尾页"), [this] { gotoPage(m_pageCount); });
+    const PageBar pages = AddPageBar(this, footer, {"Label_Page", "btnFirst", "btnPrior", "btnNext", "btnLast"});
+    Edit_PageSize = pages.pageSize;
+    Label_Page = pages.label;
+    btnFirst = pages.first;
+    btnPrior = pages.prior;
+    btnNext = pages.next;
+    btnLast = pages.last;
+    connect(btnFirst, &QPushButton::clicked, this, [this] { gotoPage(1); });
+    connect(btnPrior, &QPushButton::clicked, this, [this] { gotoPage(m_page - 1); });
+    connect(btnNext, &QPushButton::clicked, this, [this] { gotoPage(m_page + 1); });
+    connect(btnLast, &QPushButton::clicked, this, [this] { gotoPage(m_pageCount); });
     CheckBox1 = new QCheckBox(QStringLiteral("显示合计"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox2 = new QCheckBox(QStringLiteral("显示更多属性"), this);

@@ -130,26 +130,18 @@ TFormJS103::TFormJS103(Connection *db, QWidget *parent) : QWidget(parent), m_db(
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { DBGridEh1DblClick(); });
 
     auto *footer = new QHBoxLayout;
-    footer->addWidget(new QLabel(QStringLiteral("每页显示行数："), this));
-    Edit_PageSize = new QLineEdit(this);
-    Edit_PageSize->setObjectName(QStringLiteral("Edit_PageSize"));
-    Edit_PageSize->setToolTip(QStringLiteral("值为[0]时不分页"));
-    Edit_PageSize->setMaximumWidth(60);
-    footer->addWidget(Edit_PageSize);
-    lbPageTotal = new QLabel(QStringLiteral("第?页 共?页 记录总数：?"), this);
-    lbPageTotal->setObjectName(QStringLiteral("lbPageTotal"));
-    footer->addWidget(lbPageTotal);
-    auto pageButton = [&](const char *objectName, const char *caption, void (TFormJS103::*handler)()) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(objectName));
-        connect(b, &QPushButton::clicked, this, handler);
-        footer->addWidget(b);
-        return b;
-    };
-    spFirst = pageButton("spFirst", "首页", &TFormJS103::spFirstClick);
-    spPrior = pageButton("spPrior", "上页", &TFormJS103::spPriorClick);
-    spNext = pageButton("spNext", "下页", &TFormJS103::spNextClick);
-    spLast = pageButton("spLast", "尾页", &TFormJS103::spLastClick);
+    const PageBar pages = AddPageBar(this, footer, {"lbPageTotal", "spFirst", "spPrior", "spNext", "spLast"});
+    Edit_PageSize = pages.pageSize;
+    lbPageTotal = pages.label;
+    lbPageTotal->setText(QStringLiteral("第?页 共?页 记录总数：?"));
+    spFirst = pages.first;
+    spPrior = pages.prior;
+    spNext = pages.next;
+    spLast = pages.last;
+    connect(spFirst, &QPushButton::clicked, this, &TFormJS103::spFirstClick);
+    connect(spPrior, &QPushButton::clicked, this, &TFormJS103::spPriorClick);
+    connect(spNext, &QPushButton::clicked, this, &TFormJS103::spNextClick);
+    connect(spLast, &QPushButton::clicked, this, &TFormJS103::spLastClick);
     footer->addStretch();
 
     auto *layout = new QVBoxLayout(this);

@@ -11,6 +11,7 @@
 #include "ui/shell/MainForm.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +73,11 @@ private slots:
         QTest::keyClicks(list->findChild<QLineEdit *>(QStringLiteral("Edit_FilterContent")), QStringLiteral("PAT"));
         QCOMPARE(Column(*list->model(), "BM"), (QStringList{"PAT1", "PAT2"}));
         QCOMPARE(Column(*list->model(), "HJYE"), (QStringList{"(40.00)", "75.00"}));
+        // A negative balance under "全部" shows red.
+        GridModel *m = list->model();
+        QCOMPARE(m->data(m->index(0, m->columnOf(QStringLiteral("HJYE"))), Qt::ForegroundRole).value<QBrush>().color(),
+                 QColor(Qt::red));
+        QVERIFY(!m->data(m->index(1, m->columnOf(QStringLiteral("HJYE"))), Qt::ForegroundRole).isValid());
         // "我欠对方" keeps the partner the company owes, its balance positive.
         QTest::mouseClick(list->findChild<QRadioButton *>(QStringLiteral("RB21")), Qt::LeftButton);
         QCOMPARE(Column(*list->model(), "HJYE"), QStringList{"40.00"});
@@ -124,6 +130,21 @@ private slots:
         QTest::mouseClick(list.findChild<QPushButton *>(QStringLiteral("BitBtn3")), Qt::LeftButton);
         QCOMPARE(title, QStringLiteral("预收账款分析-往来报表甲"));
         QCOMPARE(ids, (QStringList{"", "PATSK1"}));
+
+        // One partner a page: the page label and buttons follow the page.
+        auto *search = list.findChild<QLineEdit *>(QStringLiteral("Edit_FilterContent"));
+        search->clear();
+        QTest::keyClicks(search, QStringLiteral("PAT"));
+        auto *size = list.findChild<QLineEdit *>(QStringLiteral("Edit_PageSize"));
+        size->setText(QStringLiteral("1"));
+        list.Edit_PageSizeExit();
+        QCOMPARE(list.findChild<QLabel *>(QStringLiteral("lbPageTotal"))->text(), QStringLiteral("第1页 共2页 记录总数：2"));
+        auto *prior = list.findChild<QPushButton *>(QStringLiteral("spPrior"));
+        auto *next = list.findChild<QPushButton *>(QStringLiteral("spNext"));
+        QVERIFY(!prior->isEnabled() && next->isEnabled());
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(Column(*list.model(), "BM"), QStringList{"PAT2"});
+        QVERIFY(prior->isEnabled() && !next->isEnabled());
     }
 };
 
