@@ -3,6 +3,7 @@
 #include "ui/kit/GridRoutines.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -80,6 +81,18 @@ QRect GridDelegate::buttonRect(const QRect &cell)
 {
     const int w = qMin(18, cell.width());
     return QRect(cell.right() - w + 1, cell.top(), w, cell.height());
+}
+
+QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const GridModel *model = m_grid->gridModel();
+    if (model && index.isValid() && index.column() < model->columnCount() && !model->column(index.column()).pickList.isEmpty()) {
+        auto *box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("PickList"));
+        box->addItems(model->column(index.column()).pickList);
+        return box;
+    }
+    return QStyledItemDelegate::createEditor(parent, option, index);
 }
 
 bool GridDelegate::showsButton(const QModelIndex &index) const

@@ -41,6 +41,7 @@ struct GridColumn {
     bool editButtonAlways = false; // shown on every row, not only the current cell
     std::function<QVariant(const RowSet &rows, int row)> calculate; // calculated columns
     GridFooterCell footer;
+    QStringList pickList;          // the cell is edited in a drop-down list of these texts
 };
 
 // Colours of one row.

@@ -52,6 +52,7 @@ StatementDefinitionDialog::StatementDefinitionDialog(QWidget *owner, Connection 
     if (profit) {
         columns = {Column("KMBM", QStringLiteral("科目编码"), 100, true), Column("XM", QStringLiteral("项目"), 260),
                    Column("HC", QStringLiteral("行次"), 50), Column("YSF", QStringLiteral("运算符"), 60)};
+        columns.last().pickList = {QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("=")};
     } else {
         for (const auto &[side, group] : {std::pair{"1", QStringLiteral("资产类")}, std::pair{"2", QStringLiteral("负债及所有者权益类")}}) {
             const QString s = QString::fromLatin1(side);

@@ -288,9 +288,21 @@ private slots:
             dlg.show();
             dlg.model()->setData(dlg.model()->index(4, dlg.model()->columnOf(QStringLiteral("XM"))), QStringLiteral("二、销售利润"),
                                  Qt::EditRole);
+            // The operator is chosen from its list.
+            const QModelIndex ysf = dlg.model()->index(1, dlg.model()->columnOf(QStringLiteral("YSF")));
+            dlg.grid()->setCurrentIndex(ysf);
+            dlg.grid()->edit(ysf);
+            auto *pick = dlg.grid()->findChild<QComboBox *>(QStringLiteral("PickList"));
+            QVERIFY(pick);
+            QCOMPARE(pick->count(), 3);
+            pick->setCurrentIndex(0);
+            // The save posts the open edit.
             Click(dlg, "tbSave");
+            QCOMPARE(dlg.model()->rowSet().text(1, u"YSF"), QStringLiteral("+"));
         }
         QCOMPARE(said.texts, QStringList{"保存成功！"});
+        QCOMPARE(db.scalar(QStringLiteral("select YSF from GG_LRB where ID = 2")).toString(), QStringLiteral("+"));
+        db.execute(QStringLiteral("update GG_LRB set YSF = '-' where ID = 2"));
         QCOMPARE(db.scalar(QStringLiteral("select XM from GG_LRB where ID = 5")).toString(), QStringLiteral("二、销售利润"));
 
         // A formula that is no sum of lines is refused by its line, and nothing is written.
