@@ -492,10 +492,38 @@ RowSet FetchRegisterRows(Connection &db, const RegisterDef &def, const SqlCondit
         for (const RegisterColumn &c : def.columns)
             fields << c.field;
         QStringList order;
-        for (const QString &o : def.document.order)
-            order << (fields.contains(o, Qt::CaseInsensitive) ? RequirePlainName(o) : qualifiedName(def, o));
+        QStringList keyOrder; // the same order on the source columns
+        for (const QString &o : def.document.order) {
+            int shown = -1;
+            for (int i = 0; i < fields.size() && shown < 0; ++i)
+                if (fields[i].compare(o, Qt::CaseInsensitive) == 0)
+                    shown = i;
+            order << (shown >= 0 ? RequirePlainName(o) : qualifiedName(def, o));
+            keyOrder << qualifiedName(def, shown >= 0 ? def.document.sources.value(shown) : o);
+        }
         order << QStringLiteral("Z.ID") << QStringLiteral("M.XH");
         const QString where = condition.isEmpty() ? QString() : JoinCondition(condition.text);
+        if (def.document.date.startsWith(u"M.")) {
+            // Dated on the lines but ordered by the header: the range's line keys are gathered
+            // first (behind a fence, so that the server does not walk the headers in order from
+            // the first document) and sorted alone; only the slice's lines are read whole.
+            QStringList keys;
+            QStringList keyNames;
+            for (int i = 0; i < keyOrder.size(); ++i) {
+                keys << keyOrder[i] + QStringLiteral(" as K%1").arg(i);
+                keyNames << QStringLiteral("K%1").arg(i);
+            }
+            keyNames << QStringLiteral("KID") << QStringLiteral("KXH");
+            const QString source = RegisterListSource(def);
+            return db.select(QStringLiteral("select %1 from (select KID, KXH from (select %2, Z.ID as KID, M.XH as KXH from %3%4%5) F "
+                                            "order by %6%7 offset %8) K, %3 where Z.ID = K.KID and M.XH = K.KXH order by %9")
+                                 .arg(RegisterColumnList(def), keys.join(QStringLiteral(", ")), source, where,
+                                      db.dialect().optimizationFence(), keyNames.join(QStringLiteral(", ")),
+                                      db.dialect().limit(qMax(0, limit)))
+                                 .arg(qMax(0, offset))
+                                 .arg(order.join(QStringLiteral(", "))),
+                             condition.params);
+        }
         return db.select(QStringLiteral("select %1 from %2%3 order by %4%5 offset %6")
                              .arg(RegisterColumnList(def), RegisterListSource(def), where, order.join(QStringLiteral(", ")),
                                   db.dialect().limit(qMax(0, limit)))

@@ -41,6 +41,11 @@ QString Dialect::limit(int rows) const
     return QStringLiteral(" limit %1").arg(rows);
 }
 
+QString Dialect::optimizationFence() const
+{
+    return isFile() ? QString() : QStringLiteral(" offset 0");
+}
+
 QString Dialect::likeInsensitive(const QString &expr, const QString &param) const
 {
     return isFile() ? QStringLiteral("%1 like %2").arg(expr, param) : QStringLiteral("%1 ilike %2").arg(expr, param);

@@ -52,6 +52,9 @@ public:
     // The form a value is bound in: dates and date-times as "yyyy-MM-dd hh:mm:ss" text (so that
     // " 00:00:00" and " 23:59:59" ranges compare right on both kinds), decimals as exact text.
     QVariant bindValue(const QVariant &value) const;
+    // Appended to a subquery whose rows the planner must produce before the outer query sorts or
+    // limits them (" offset 0" on the server kind, nothing on the file kind).
+    QString optimizationFence() const;
 
 private:
     explicit Dialect(DBKind kind) : m_kind(kind) {}

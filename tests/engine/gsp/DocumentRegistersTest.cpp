@@ -141,6 +141,12 @@ TEST_P(DocumentRegistersTest, EachRegisterListsItsAuditedLinesInOrder)
         ASSERT_TRUE(def) << c.code;
         EXPECT_EQ(listed(*def, m_admin, march()), c.rows) << c.code;
     }
+    // A slice of the review (its line keys sorted apart) is the same part of the whole list.
+    const RegisterDef &review = *FindRegisterDef(S("QXCKFHJL"));
+    const RowSet second = FetchRegisterRows(db(), review, RegisterListCondition(review, m_admin, march()), {}, false, 1, 1);
+    ASSERT_EQ(second.rowCount(), 1);
+    EXPECT_EQ(second.text(0, u"ID") + u'-' + second.text(0, u"SPBM"), S("K2-A1"));
+    EXPECT_FALSE(second.text(0, u"DWMC").isEmpty());
     // The columns come from the tables the declaration names.
     const RowSet purchase = ListRegister(db(), *FindRegisterDef(QStringLiteral("QXCGJL")), m_admin, march());
     EXPECT_EQ(purchase.text(0, u"SCCJ_XKZH"), S("许1"));
