@@ -167,13 +167,16 @@ void JournalFirstPage(benchmark::State &state, size_t k)
     }
 }
 
-// The account set of the summaries with 100,000 stock rows besides, made once.
+// The account set of the summaries with 100,000 stock rows besides and its devices costed by
+// batch, made once.
 Connection &WithStockRows(size_t k)
 {
     static bool filled[2] = {false, false};
     Connection &db = Prepared(k);
     if (!filled[k]) {
         FillStockRows(db, kResultRows, kDevices);
+        // Costed devices, as the stock analysis lists only those.
+        db.execute(QStringLiteral("update BM_SP set CB_FLAG = 'A'"));
         filled[k] = true;
     }
     return db;

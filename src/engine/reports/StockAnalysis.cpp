@@ -95,10 +95,17 @@ Conditions conditions(const ReportEnv &env, const StockAnalysisRequest &r)
 
 const QString kGoodsSelect = QStringLiteral("select S.BM,S.MC,S.XHGG,S.CLMC,S.SCCJ,S.ZCZH,S.JLDW");
 
-// Sums grouped by the case-folded code before the devices are joined.
+// Sums grouped by the code as written (a plain column), then by the code in capitals over those
+// few groups, and only then joined to the devices; the builder merges a device's rows.
 QString joined(const QString &grouped, const QString &sums, const SqlCondition &goods)
 {
-    return kGoodsSelect + u',' + sums + QStringLiteral(" from (") + grouped + QStringLiteral(") G,BM_SP S where upper(S.BM)=G.CODE and ") +
+    QStringList outer;
+    for (const QString &column : sums.split(u',')) {
+        const QString name = column.mid(2);
+        outer << QStringLiteral("sum(%1) as %1").arg(name);
+    }
+    return kGoodsSelect + u',' + sums + QStringLiteral(" from (select upper(H.CODE) as CODE,") + outer.join(u',') +
+           QStringLiteral(" from (") + grouped + QStringLiteral(") H group by upper(H.CODE)) G,BM_SP S where upper(S.BM)=G.CODE and ") +
            goods.text;
 }
 
@@ -114,8 +121,8 @@ SqlCondition openingYears(bool opened, int year)
 void readOpening(Connection &db, Builder &b, const Conditions &c, bool opened, int year)
 {
     const SqlCondition where = SqlCondition{QStringLiteral("Z.ID=M.ID and Z.SH='T'"), {}} && openingYears(opened, year) && c.linePlace;
-    const QString grouped = QStringLiteral("select upper(M.SPBM) as CODE,sum(M.SL) as SL,sum(M.JE) as JE from QCKCD_ZB Z,QCKCD_MX M where ") +
-                            where.text + QStringLiteral(" group by upper(M.SPBM)");
+    const QString grouped = QStringLiteral("select M.SPBM as CODE,sum(M.SL) as SL,sum(M.JE) as JE from QCKCD_ZB Z,QCKCD_MX M where ") +
+                            where.text + QStringLiteral(" group by M.SPBM");
     QSqlQuery &q = db.query(joined(grouped, QStringLiteral("G.SL,G.JE"), c.goods), where.params + c.goods.params);
     while (q.next()) {
         const int r = b.row(q);
@@ -127,8 +134,8 @@ void readOpening(Connection &db, Builder &b, const Conditions &c, bool opened, i
 
 void readCurrentStock(Connection &db, Builder &b, const Conditions &c)
 {
-    const QString grouped = QStringLiteral("select upper(Z.SPBM) as CODE,sum(Z.KCSL) as KCSL from KC_KCDTB Z") +
-                            MakeWhereClause(c.headerPlace.text) + QStringLiteral(" group by upper(Z.SPBM) having sum(Z.KCSL)<>0");
+    const QString grouped = QStringLiteral("select Z.SPBM as CODE,sum(Z.KCSL) as KCSL from KC_KCDTB Z") +
+                            MakeWhereClause(c.headerPlace.text) + QStringLiteral(" group by Z.SPBM having sum(Z.KCSL)<>0");
     QSqlQuery &q = db.query(joined(grouped, QStringLiteral("G.KCSL"), c.goods), c.headerPlace.params + c.goods.params);
     while (q.next()) {
         const QString key = q.value(0).toString().toCaseFolded();
@@ -209,13 +216,13 @@ RowSet RunStockAnalysis(Connection &db, const ReportEnv &env, const StockAnalysi
                                DateRangeCondition(QStringLiteral("V.RQ"), run.baseStart, request.to, ReportDateMode::FullDay) &&
                                c.viewPlace;
     const QString grouped =
-        QStringLiteral("select upper(V.SPBM) as CODE,"
+        QStringLiteral("select V.SPBM as CODE,"
                        "sum(case when V.RQ < ? then coalesce(V.RKSL,0)-coalesce(V.CKSL,0) end) as PSL,"
                        "sum(case when V.RQ < ? then coalesce(V.RKJE,0)-coalesce(V.CKJE,0) end) as PJE,"
                        "sum(case when V.RQ >= ? then V.RKSL end) as RKSL,sum(case when V.RQ >= ? then V.RKJE end) as RKJE,"
                        "sum(case when V.RQ >= ? then V.CKSL end) as CKSL,sum(case when V.RQ >= ? then V.CKJE end) as CKJE "
                        "from ") + kStockMovesView + QStringLiteral(" V where ") +
-        where.text + QStringLiteral(" group by upper(V.SPBM)");
+        where.text + QStringLiteral(" group by V.SPBM");
     QVariantList params{start, start, start, start, start, start};
     params << where.params << c.goods.params;
     QSqlQuery &q = db.query(joined(grouped, QStringLiteral("G.PSL,G.PJE,G.RKSL,G.RKJE,G.CKSL,G.CKJE"), c.goods), params);
@@ -258,7 +265,7 @@ RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const Sto
             // The place columns of the source.
             where.text.replace(QStringLiteral("Z.BMBM"), s.deptColumn()).replace(QStringLiteral("Z.CKBM"), s.warehouseColumn());
             const QString qty = s.quantity.isEmpty() ? QStringLiteral("0") : r + s.quantity;
-            const QString grouped = QStringLiteral("select upper(%1SPBM) as CODE,sum(%2) as SL,sum(%3%4) as JE,sum(%5) as GSL,"
+            const QString grouped = QStringLiteral("select %1SPBM as CODE,sum(%2) as SL,sum(%3%4) as JE,sum(%5) as GSL,"
                                                    "sum(%6) as GJE from %7 Z%8 where ")
                                         .arg(r, qty, r, s.amount,
                                              s.sign == StockMoveSign::BySign ? QStringLiteral("case when %1>0 then %1 end").arg(qty)
@@ -267,7 +274,7 @@ RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const Sto
                                                  ? QStringLiteral("case when %1>0 then %2%3 end").arg(qty, r, s.amount)
                                                  : QStringLiteral("0"),
                                              s.headerTable(), s.headerOnly ? QString() : u',' + s.lineTable() + QStringLiteral(" M")) +
-                                    where.text + QStringLiteral(" group by upper(%1SPBM)").arg(r);
+                                    where.text + QStringLiteral(" group by %1SPBM").arg(r);
             QSqlQuery &q = db.query(joined(grouped, QStringLiteral("G.SL,G.JE,G.GSL,G.GJE"), c.goods), where.params + c.goods.params);
             ++sent;
             while (q.next()) {
