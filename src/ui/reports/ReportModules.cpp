@@ -9,7 +9,9 @@
 #include "ui/purchase/CG_THDForm.h"
 #include "ui/reports/CheckCenterForm.h"
 #include "ui/reports/CX_TZForm.h"
+#include "ui/reports/Kc004Form.h"
 #include "ui/reports/Kc005Form.h"
+#include "ui/reports/KC_KCTZForm.h"
 #include "ui/reports/StockReportForms.h"
 #include "ui/reports/CX_FindDJForm.h"
 #include "ui/reports/CX_TCFXForm.h"
@@ -92,6 +94,33 @@ void RegisterReportModules()
     });
     // The stock windows open their own classes on the report frame.
     RegisterStockReportModules();
+    // The stock summary's and the detail by batch's rows open the ledger, the stock-row adjustment
+    // and the batch detail.
+    SetStockRowActionHandler([](QWidget *owner, StockRowAction action, const StockRowTarget &t) {
+        switch (action) {
+        case StockRowAction::Ledger: {
+            LedgerRequest request;
+            request.goods = t.goods;
+            request.batch = (t.batch.isEmpty() || t.batch == QLatin1String("%")) ? QStringLiteral("全部") : t.batch;
+            request.dept = t.dept.isEmpty() ? QStringLiteral("%") : t.dept;
+            request.warehouse = t.warehouse.isEmpty() ? QStringLiteral("%") : t.warehouse;
+            TFormCX_TZ::openFor(request);
+            break;
+        }
+        case StockRowAction::Adjustment: {
+            TFormKC_KCTZ dialog(t.dept, t.deptName, t.warehouse, t.warehouseName, t.goods, t.goodsName, t.batch,
+                                t.sterileBatch, t.serial, t.supervision, nullptr, owner);
+            if (dialog.hasRow())
+                dialog.exec();
+            break;
+        }
+        case StockRowAction::BatchDetail: {
+            TFormKc004 dialog(t.dept, t.warehouse, t.goods, t.goodsName, nullptr, owner);
+            dialog.exec();
+            break;
+        }
+        }
+    });
     RegisterModule(QStringLiteral("CX_FindDJ"), [](const MenuCall &) {
         ShowMdiWindow<TFormCX_FindDJ>();
         return 0;
