@@ -180,7 +180,10 @@ ReportDefinition MakeBalanceSheetReport()
     d.frame.periodBox = false;
     d.frame.userLayout = true;
     d.frame.columnSettings = true;
+    // The grid print: the as-of date in the picker as page header, no footer, A4 landscape.
     d.frame.gridPrintLabel = QStringLiteral("截止日期：");
+    d.frame.gridPrintFooter.clear();
+    d.frame.gridPrintLandscape = true;
     using T = ReportColumnType;
     d.columns = {{QStringLiteral("ID"), QStringLiteral("序号"), T::Integer, 0, 4, false, true}};
     for (const auto &[side, caption] : {std::pair{u'1', QStringLiteral("资产")}, std::pair{u'2', QStringLiteral("负债及所有者权益")}}) {

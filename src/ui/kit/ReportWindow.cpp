@@ -1089,7 +1089,9 @@ void ReportWindow::tbPrintClick()
             PrintTableSpec spec;
             const FrameConfig &f = m_def.frame;
             spec.title = reportTitle();
-            if (f.gridPrintHeader)
+            if (f.gridPrintHeader && f.dates == ReportDates::OneDate && DateTimePicker1)
+                spec.pageHeader = f.gridPrintLabel + DateText(DateTimePicker1->date());
+            else if (f.gridPrintHeader)
                 spec.pageHeader = f.gridPrintLabel + m_fromText + QStringLiteral("至") + m_toText;
             if (!f.gridPrintFooter.isEmpty())
                 spec.pageFooter = f.gridPrintFooter + DateText(f.gridPrintComputerDate ? QDate::currentDate() : m_env.workingDate);

@@ -338,6 +338,15 @@ private slots:
         CurrentLogin().CompanyName = QStringLiteral("华康医疗器械公司");
         QCOMPARE(profit.reportVariable(QStringLiteral("编制单位")).toString(), QStringLiteral("华康医疗器械公司"));
         QCOMPARE(w.reportVariable(QStringLiteral("截止日期")).toString(), QStringLiteral("2026-03-31"));
+
+        // The grid print heads its page with the date in the picker, on landscape paper, no footer.
+        w.findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2026, 4, 30));
+        const ReportWindow::Preview previous = ReportWindow::setPreview([](QWidget *, const QString &, const PrintRenderer &) {});
+        Click(w, "tbPrint");
+        ReportWindow::setPreview(previous);
+        QCOMPARE(w.lastTablePrint().pageHeader, QStringLiteral("截止日期：2026-04-30"));
+        QVERIFY(w.lastTablePrint().landscape && !w.lastTablePrint().a3);
+        QVERIFY(w.lastTablePrint().pageFooter.isEmpty());
     }
 
     void voucherQueryListsAndPrintsVoucherByVoucher()
