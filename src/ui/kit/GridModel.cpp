@@ -264,6 +264,13 @@ void GridModel::setRowStyle(std::function<GridRowStyle(const RowSet &, int)> sty
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole, Qt::ForegroundRole});
 }
 
+void GridModel::setCellStyle(std::function<GridRowStyle(const RowSet &, int, int)> style)
+{
+    m_cellStyle = std::move(style);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole, Qt::ForegroundRole});
+}
+
 void GridModel::setEditFilter(std::function<bool(int, int, const QVariant &)> filter)
 {
     m_editFilter = std::move(filter);
@@ -461,12 +468,12 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     }
     case Qt::BackgroundRole:
     case Qt::ForegroundRole: {
-        if (!m_rowStyle)
+        if (!m_rowStyle && !m_cellStyle)
             return {};
         const int r = sourceRow(index.row());
         if (r < 0 || r >= rows().rowCount())
             return {};
-        const GridRowStyle s = m_rowStyle(rows(), r);
+        const GridRowStyle s = m_cellStyle ? m_cellStyle(rows(), r, index.column()) : m_rowStyle(rows(), r);
         const QColor &colour = role == Qt::BackgroundRole ? s.background : s.foreground;
         return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
     }

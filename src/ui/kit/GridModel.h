@@ -108,6 +108,8 @@ public:
     void setClientDataSet(bool client) { m_clientDataSet = client; }
     bool isClientDataSet() const { return m_clientDataSet; }
     void setRowStyle(std::function<GridRowStyle(const RowSet &rows, int sourceRow)> style);
+    // The same for single cells (a column of the model); where set, it takes the place of the row's.
+    void setCellStyle(std::function<GridRowStyle(const RowSet &rows, int sourceRow, int column)> style);
     // Asked before a cell takes a typed value; false refuses it.
     void setEditFilter(std::function<bool(int row, int column, const QVariant &value)> filter);
     // Called with a typed text the column's type cannot take (no number, no date); the cell
@@ -181,6 +183,7 @@ private:
     bool m_insertAllowed = true;
     bool m_autoColumns = true;
     std::function<GridRowStyle(const RowSet &, int)> m_rowStyle;
+    std::function<GridRowStyle(const RowSet &, int, int)> m_cellStyle;
     std::function<bool(int, int, const QVariant &)> m_editFilter;
     std::function<void(int, int, const QString &)> m_refusedText;
     int m_sortColumn = -1;

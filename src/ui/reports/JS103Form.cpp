@@ -120,10 +120,11 @@ TFormJS103::TFormJS103(Connection *db, QWidget *parent) : QWidget(parent), m_db(
                          ListColumn("XYJE", "信用金额", 90, QStringLiteral("0.00"))});
     m_grid->setFrozenColumns(2);
     m_grid->setFooterVisible(true);
-    // A negative net balance under "全部" in red.
-    m_model->setRowStyle([this](const RowSet &rows, int row) {
+    // A negative net balance under "全部": its HJYE cell in red.
+    m_model->setCellStyle([this](const RowSet &rows, int row, int column) {
         GridRowStyle style;
-        if (m_direction->checkedId() == 0 && rows.hasColumn(u"WLYE") && rows.decimal(row, u"WLYE") < Decimal())
+        if (column == m_model->columnOf(QStringLiteral("HJYE")) && m_direction->checkedId() == 0 &&
+            rows.hasColumn(u"WLYE") && rows.decimal(row, u"WLYE") < Decimal())
             style.foreground = QColor(Qt::red);
         return style;
     });

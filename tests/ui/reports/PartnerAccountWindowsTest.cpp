@@ -78,6 +78,7 @@ private slots:
         QCOMPARE(m->data(m->index(0, m->columnOf(QStringLiteral("HJYE"))), Qt::ForegroundRole).value<QBrush>().color(),
                  QColor(Qt::red));
         QVERIFY(!m->data(m->index(1, m->columnOf(QStringLiteral("HJYE"))), Qt::ForegroundRole).isValid());
+        QVERIFY(!m->data(m->index(0, m->columnOf(QStringLiteral("YINSYE"))), Qt::ForegroundRole).isValid());
         // "我欠对方" keeps the partner the company owes, its balance positive.
         QTest::mouseClick(list->findChild<QRadioButton *>(QStringLiteral("RB21")), Qt::LeftButton);
         QCOMPARE(Column(*list->model(), "HJYE"), QStringList{"40.00"});
