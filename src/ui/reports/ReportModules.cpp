@@ -11,6 +11,7 @@
 #include "ui/reports/CX_TZForm.h"
 #include "ui/reports/Kc004Form.h"
 #include "ui/reports/Kc005Form.h"
+#include "ui/reports/Kc007Form.h"
 #include "ui/reports/KC_KCTZForm.h"
 #include "ui/reports/StockReportForms.h"
 #include "ui/reports/CX_FindDJForm.h"
@@ -90,6 +91,11 @@ void RegisterReportModules()
     // The stock analysis.
     RegisterModule(QStringLiteral("KC_KCFX"), [](const MenuCall &) {
         ShowMdiWindow<TFormKc005>();
+        return 0;
+    });
+    // The stock movement by document kind.
+    RegisterModule(QStringLiteral("KC_ZJBDB"), [](const MenuCall &) {
+        ShowMdiWindow<TFormKc007>();
         return 0;
     });
     // The stock windows open their own classes on the report frame.

@@ -532,4 +532,95 @@ TEST_P(StockLedgerTest, StockAnalysisInOnePassAgreesWithTheLedgerAndThePerSource
     EXPECT_THROW(RunStockAnalysis(db(), env, r), ServiceError);
 }
 
+namespace {
+
+// "SPBM|QC/RK/XT/DR/BY/PY/CR/ZR/XS/TH/DC/BS/LL/PK/CC/ZC/QM" of every row, an empty figure empty.
+QStringList MovementRows(const RowSet &rows)
+{
+    QStringList out;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList cells;
+        for (const QString &c : StockMovementFigures()) {
+            const QVariant v = rows.value(r, c);
+            cells << (v.isNull() ? QString() : Decimal::fromVariant(v).toString());
+        }
+        out << (rows.text(r, u"SPBM").isEmpty() ? rows.text(r, u"SPMC") : rows.text(r, u"SPBM")) + u'|' + cells.join(u'/');
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_P(StockLedgerTest, MovementByKindSplitsTheAnalysisAndClosesOnItsStock)
+{
+    line("RKD", "R5", kFeb, {{"BMBM", "01"}}, {{"SL", "2"}, {"DJ", "1"}, {"JE", "2"}, {"CKBM", "W1"}, {"SPBM", "sp1"}});
+    ReportEnv env = admin();
+    env.workingDate = kTo;
+    StockAnalysisRequest r;
+    r.from = kFrom;
+    r.to = kTo;
+    int sent = 0;
+    // February's "sp1" folded into the opening; the stocktake loss positive; the value adjustment
+    // left out of the amounts.
+    EXPECT_EQ(MovementRows(RunStockMovement(db(), env, r, false, &sent)).value(1),
+              QStringLiteral("SP1|12/5/1/3/1/2/4/2/2/1/4/1/1/1/1/1/18"));
+    EXPECT_EQ(sent, 3);
+    const RowSet values = RunStockMovement(db(), env, r, true);
+    EXPECT_EQ(MovementRows(values).value(1), QStringLiteral("SP1|22/15/2/6/2/4/4/10/4/3/9.5/2/2/2/4/2/36.5"));
+    EXPECT_EQ(values.text(0, u"SPMC"), kLedgerTotalsCaption);
+
+    auto closings = [&](const RowSet &movement, const RowSet &analysis) {
+        QStringList a, m;
+        for (int row = 1; row < analysis.rowCount(); ++row)
+            if (analysis.text(row, u"BZ").isEmpty())
+                a << analysis.text(row, u"SPBM") + u'=' + analysis.decimal(row, u"JCSL").toString();
+        for (int row = 1; row < movement.rowCount(); ++row)
+            m << movement.text(row, u"SPBM") + u'=' + movement.decimal(row, u"QM").toString();
+        EXPECT_EQ(m, a);
+    };
+    struct Case {
+        const char *name;
+        QDate from;
+        const char *dept, *warehouse;
+    };
+    // The second case has no opening document in 2026 and the one of December 2025 inside the range.
+    const QList<Case> cases = {
+        {"March, every place", kFrom, "%", "%"},
+        {"March, one warehouse", kFrom, "01", "W1"},
+        {"from December, the opening document inside the range", QDate(2025, 12, 1), "%", "%"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.from.year() < kTo.year())
+            db().execute(QStringLiteral("update QCKCD_ZB set RQ = ?"), {QDateTime(QDate(2025, 12, 15), QTime(0, 0))});
+        r.from = c.from;
+        r.dept = QString::fromLatin1(c.dept);
+        r.warehouse = QString::fromLatin1(c.warehouse);
+        const RowSet movement = RunStockMovement(db(), env, r, false);
+        closings(movement, RunStockAnalysis(db(), env, r));
+        if (c.from.year() < kTo.year()) {
+            EXPECT_EQ(movement.decimal(1, u"QC"), D("10"));
+            EXPECT_EQ(movement.decimal(1, u"RK"), D("7"));
+        }
+    }
+    // Across years with an opening document in the to date's year; amounts without the cost right.
+    db().execute(QStringLiteral("update QCKCD_ZB set RQ = ?"), {QDateTime(QDate(2026, 1, 1), QTime(0, 0))});
+    r.from = QDate(2025, 12, 1);
+    try {
+        RunStockMovement(db(), env, r, false);
+        ADD_FAILURE() << "a range across years was accepted";
+    } catch (const ServiceError &e) {
+        EXPECT_EQ(e.message(), kCrossYearMessage);
+    }
+    env.hideCost = true;
+    r.from = kFrom;
+    try {
+        RunStockMovement(db(), env, r, true, &sent);
+        ADD_FAILURE() << "amounts shown without the cost right";
+    } catch (const ServiceError &e) {
+        EXPECT_EQ(e.message(), kNoCostForAmountsMessage);
+    }
+    EXPECT_EQ(MovementRows(RunStockMovement(db(), env, r, false)).value(1), QStringLiteral("SP1|12/5/1/3/1/2/4/2/2/1/4/1/1/1/1/1/18"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, StockLedgerTest, kBothKinds, KindName);

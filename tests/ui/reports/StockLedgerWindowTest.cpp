@@ -14,6 +14,8 @@
 #include "ui/reports/KC_KCTZForm.h"
 #include "ui/reports/Kc004Form.h"
 #include "ui/reports/Kc005Form.h"
+#include "reports/StockAnalysis.h"
+#include "ui/reports/Kc007Form.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/Modules.h"
 
@@ -186,6 +188,69 @@ private slots:
         for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
             sub->close();
         FlushDeletes();
+    }
+
+    void theMovementByKindRunsInEitherModeAndRefusesAmountsWithoutTheCostRight()
+    {
+        m_said.clear();
+        const MessageHandler before = setMessageHandler([this](MessageKind, const QString &, const QString &text) { m_said << text; });
+        TFormMain main(*m_dm);
+        main.show();
+        struct Run {
+            int mode;
+            double qc, rk, qm;
+            int places;
+            const char *qcTitle, *qmTitle;
+        };
+        const QList<Run> runs = {
+            {1, 5, 2, 7, CurrentLogin().QtyDecimals, "期初数量", "期末数量"},
+            {2, 9, 6, 15, CurrentLogin().PriceDecimals, "期初金额", "期末余额"},
+        };
+        const LoginContext login = CurrentLogin();
+        for (bool withoutCost : {false, true}) {
+            if (withoutCost) {
+                // A clerk of the department without the cost right.
+                CurrentLogin().UserLoginName = QStringLiteral("LTCLERK");
+                CurrentLogin().UserQX_BM = QStringLiteral("'LT1'");
+                CurrentLogin().HideCost = true;
+            }
+            main.ItemClick(QStringLiteral("KC_ZJBDB"), main.menuItem(QStringLiteral("KC_ZJBDB")));
+            QCoreApplication::processEvents();
+            auto *w = qobject_cast<TFormKc007 *>(main.mdiArea()->activeSubWindow()->widget());
+            QVERIFY(w);
+            w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2031, 3, 3));
+            w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2031, 3, 19));
+            auto *dept = w->findChild<QComboBox *>(QStringLiteral("DBLookupComboboxEh_BM"));
+            dept->setCurrentIndex(dept->findData(QStringLiteral("LT1")));
+            for (const Run &run : runs) {
+                QTest::mouseClick(w->findChild<QRadioButton *>(QStringLiteral("RadioGroup1_%1").arg(run.mode - 1)), Qt::LeftButton);
+                QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbHZ")), Qt::LeftButton);
+                // Without the cost right the amounts are refused and the quantities stay.
+                const Run &shown = withoutCost ? runs.first() : run;
+                if (withoutCost && run.mode == 2) {
+                    QCOMPARE(m_said.value(m_said.size() - 1), kNoCostForAmountsMessage);
+                }
+                QCOMPARE(w->lastMode(), shown.mode);
+                const int code = w->model()->columnOf(QStringLiteral("SPBM"));
+                int row = -1;
+                for (int r = 0; r < w->model()->rowCount(); ++r)
+                    if (w->model()->displayText(r, code) == u"LTSP")
+                        row = r;
+                QVERIFY(row > 0);
+                auto text = [&](const char *field) {
+                    return w->model()->displayText(row, w->model()->columnOf(QString::fromLatin1(field)));
+                };
+                QCOMPARE(text("QC"), QString::number(shown.qc, 'f', shown.places));
+                QCOMPARE(text("RK"), QString::number(shown.rk, 'f', shown.places));
+                QCOMPARE(text("QM"), QString::number(shown.qm, 'f', shown.places));
+                QCOMPARE(w->model()->columns().at(w->model()->columnOf(QStringLiteral("QC"))).caption, QString::fromUtf8(shown.qcTitle));
+                QCOMPARE(w->model()->columns().at(w->model()->columnOf(QStringLiteral("QM"))).caption, QString::fromUtf8(shown.qmTitle));
+            }
+            w->close();
+            FlushDeletes();
+        }
+        CurrentLogin() = login;
+        setMessageHandler(before);
     }
 
     void theBatchDetailOpensTheAdjustmentWhichSaves()
