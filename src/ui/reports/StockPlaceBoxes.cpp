@@ -84,26 +84,26 @@ void StockPlaceBoxes::choose(const QString &deptCode, const QString &warehouseCo
 }
 
 StockPlaceBoxes AddStockPlaceBoxes(QWidget *owner, QBoxLayout *row, Connection *db, const QString &deptLabel,
-                                   const QString &warehouseLabel)
+                                   const QString &warehouseLabel, const StockPlaceNames &names)
 {
     StockPlaceBoxes b;
     row->addSpacing(12);
     row->addWidget(new QLabel(deptLabel, owner));
     b.dept = new QComboBox(owner);
-    b.dept->setObjectName(QStringLiteral("DBLookupComboboxEh_BM"));
+    b.dept->setObjectName(names.dept);
     b.dept->setMinimumContentsLength(12);
     b.dept->setMaxVisibleItems(20);
     row->addWidget(b.dept);
     row->addSpacing(12);
     row->addWidget(new QLabel(warehouseLabel, owner));
     b.warehouse = new QComboBox(owner);
-    b.warehouse->setObjectName(QStringLiteral("DBLookupComboboxEh_CK"));
+    b.warehouse->setObjectName(names.warehouse);
     b.warehouse->setMinimumContentsLength(10);
     b.warehouse->setMaxVisibleItems(20);
     row->addWidget(b.warehouse);
     if (db) {
         try {
-            const RowSet depts = OpenDepartmentList(*db, CurrentLogin(), true, true, true);
+            const RowSet depts = OpenDepartmentList(*db, CurrentLogin(), names.withoutSections, names.userScope, true);
             for (int r = 0; r < depts.rowCount(); ++r)
                 b.dept->addItem(depts.text(r, u"MC"), depts.text(r, u"BM"));
         } catch (const DbError &e) {

@@ -30,7 +30,15 @@ struct StockPlaceBoxes {
 // box and gives false.
 bool RunStockAction(const std::function<void()> &action);
 
+// How a window names its pair of boxes and which departments its list holds.
+struct StockPlaceNames {
+    QString dept = QStringLiteral("DBLookupComboboxEh_BM");
+    QString warehouse = QStringLiteral("DBLookupComboboxEh_CK");
+    bool userScope = true;        // only the user's departments
+    bool withoutSections = true;
+};
+
 StockPlaceBoxes AddStockPlaceBoxes(QWidget *owner, QBoxLayout *row, Connection *db, const QString &deptLabel,
-                                   const QString &warehouseLabel);
+                                   const QString &warehouseLabel, const StockPlaceNames &names = {});
 
 } // namespace meddesk

@@ -4,6 +4,7 @@
 #include "reports/StockAdjustment.h"
 #include "reports/StockAnalysis.h"
 #include "reports/StockLedger.h"
+#include "reports/TransferSummary.h"
 #include "sql/Catalogue.h"
 #include "support/TestSupport.h"
 
@@ -621,6 +622,67 @@ TEST_P(StockLedgerTest, MovementByKindSplitsTheAnalysisAndClosesOnItsStock)
         EXPECT_EQ(e.message(), kNoCostForAmountsMessage);
     }
     EXPECT_EQ(MovementRows(RunStockMovement(db(), env, r, false)).value(1), QStringLiteral("SP1|12/5/1/3/1/2/4/2/2/1/4/1/1/1/1/1/18"));
+}
+
+TEST_P(StockLedgerTest, TransferSummariesTakeTheScopeOnTheirOwnSide)
+{
+    // A device costed "N" counts; a transfer timed later on the to date stays out.
+    db().execute(QStringLiteral("insert into BM_SP(BM, MC, CB_FLAG) values ('SPN', '不核算', 'N')"));
+    line("DBD", "D3", QDateTime(kTo, QTime(0, 0)), {{"DCBMBM", "01"}, {"DCCKBM", "W1"}, {"DRBMBM", "02"}, {"DRCKBM", "W2"}},
+         {{"SL", "5"}, {"JE", "5"}, {"DBCB", "4"}, {"DBCE", "1"}, {"SPBM", "SPN"}});
+    line("DBD", "D4", QDateTime(kTo, QTime(10, 0)), {{"DCBMBM", "01"}, {"DCCKBM", "W1"}, {"DRBMBM", "02"}, {"DRCKBM", "W2"}},
+         {{"SL", "7"}, {"JE", "7"}, {"DBCB", "7"}});
+    auto rows = [](const RowSet &r) {
+        QStringList out;
+        for (int row = 0; row < r.rowCount(); ++row) {
+            QStringList cells{r.text(row, u"SPBM").isEmpty() ? r.text(row, u"SPMC") : r.text(row, u"SPBM")};
+            for (const char *c : {"DBSL", "DBJE", "DBCB", "DBCE"}) {
+                const QVariant v = r.value(row, QString::fromLatin1(c));
+                cells << (v.isNull() ? QString() : Decimal::fromVariant(v).toString());
+            }
+            out << cells.join(u'/');
+        }
+        return out;
+    };
+    ReportEnv scoped = admin();
+    scoped.administrator = false;
+    scoped.deptScope = {QStringLiteral("02")};
+    ReportEnv none = scoped;
+    none.deptScope.clear();
+    struct Case {
+        const char *name;
+        const ReportEnv *env;
+        const char *sendDept, *receiveDept, *receiveWarehouse;
+        QStringList out, in;
+    };
+    const ReportEnv a = admin();
+    const QStringList everything = {"SP1/4/8/9.5/", "SPN/5/5/4/1", "合  计/9/13/13.5/1"};
+    const QList<Case> cases = {
+        {"the administrator", &a, "%", "%", "%", everything, everything},
+        {"a scoped user: sent by 02, received by 02", &scoped, "%", "%", "%", {"SP1/3/6/7.5/", "合  计/3/6/7.5/"},
+         {"SP1/1/2/2/", "SPN/5/5/4/1", "合  计/6/7/6/1"}},
+        {"a department on the scoped side adds no scope", &scoped, "01", "02", "%", {"SP1/1/2/2/", "SPN/5/5/4/1", "合  计/6/7/6/1"},
+         {"SP1/1/2/2/", "SPN/5/5/4/1", "合  计/6/7/6/1"}},
+        {"a receiving warehouse", &a, "%", "01", "W1", {"SP1/3/6/7.5/", "合  计/3/6/7.5/"}, {"SP1/3/6/7.5/", "合  计/3/6/7.5/"}},
+        {"no department in the scope", &none, "%", "%", "%", {"合  计////"}, {"合  计////"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TransferSummaryRequest r;
+        r.from = kFrom;
+        r.to = kTo;
+        r.sendDept = QString::fromLatin1(c.sendDept);
+        r.receiveDept = QString::fromLatin1(c.receiveDept);
+        r.receiveWarehouse = QString::fromLatin1(c.receiveWarehouse);
+        if (r.sendDept != u"%" && c.env == &scoped)
+            r.receiveDept = QStringLiteral("%");
+        EXPECT_EQ(rows(RunTransferSummary(db(), *c.env, TransferOutSummary(), r)), c.out);
+        if (r.sendDept != u"%" && c.env == &scoped) {
+            r.sendDept = QStringLiteral("%");
+            r.receiveDept = QStringLiteral("02");
+        }
+        EXPECT_EQ(rows(RunTransferSummary(db(), *c.env, TransferInSummary(), r)), c.in);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StockLedgerTest, kBothKinds, KindName);

@@ -16,6 +16,7 @@
 #include "ui/reports/Kc005Form.h"
 #include "reports/StockAnalysis.h"
 #include "ui/reports/Kc007Form.h"
+#include "ui/reports/Kc106Form.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/Modules.h"
 
@@ -251,6 +252,54 @@ private slots:
         }
         CurrentLogin() = login;
         setMessageHandler(before);
+    }
+
+    void theTransferSummariesListTheTransfersOfTheirScopedSide()
+    {
+        db().execute(QStringLiteral("insert into DBD_ZB(ID, RQ, SH, YS, DCBMBM, DCCKBM, DRBMBM, DRCKBM, ZY) values "
+                                    "('LTDB1', ?, 'T', 'F', 'LT1', 'LW1', 'LT2', 'LW2', '')"),
+                     {QDateTime(QDate(2031, 4, 10), QTime(0, 0))});
+        db().execute(QStringLiteral("insert into DBD_MX(ID, XH, SPBM, SCPH, SL, JE, DBCB, DBCE) values ('LTDB1', 1, 'LTSP', 'B1', 3, 9, 6, 3)"));
+        TFormMain main(*m_dm);
+        main.show();
+        const LoginContext login = CurrentLogin();
+        struct Case {
+            const char *menuItem;
+            bool clerk;     // a user of LT2 alone
+            QStringList codes;
+        };
+        const QList<Case> cases = {
+            {"KC_DCHZB", false, {"LTSP", ""}},
+            {"KC_DRHZB", false, {"LTSP", ""}},
+            {"KC_DCHZB", true, {""}},
+            {"KC_DRHZB", true, {"LTSP", ""}},
+        };
+        for (const Case &c : cases) {
+            if (c.clerk) {
+                CurrentLogin().UserLoginName = QStringLiteral("LTCLERK");
+                CurrentLogin().UserQX_BM = QStringLiteral("'LT2'");
+            }
+            main.ItemClick(QString::fromLatin1(c.menuItem), main.menuItem(QString::fromLatin1(c.menuItem)));
+            QCoreApplication::processEvents();
+            auto *w = qobject_cast<TFormKcTransferSummary *>(main.mdiArea()->activeSubWindow()->widget());
+            QVERIFY(w);
+            for (const char *picker : {"DateTimePicker1", "DateTimePicker2"})
+                w->findChild<QDateEdit *>(QString::fromLatin1(picker))->setDate(QDate(2031, 4, 10));
+            QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbHZ")), Qt::LeftButton);
+            QCOMPARE(Column(*w->model(), "SPBM"), c.codes);
+            const int last = w->model()->rowCount() - 1;
+            QCOMPARE(w->model()->displayText(last, w->model()->columnOf(QStringLiteral("SPMC"))), QStringLiteral("合  计"));
+            if (c.codes.size() > 1) {
+                QCOMPARE(w->model()->displayText(0, w->model()->columnOf(QStringLiteral("DBSL"))).toDouble(), 3.0);
+                QCOMPARE(w->model()->displayText(last, w->model()->columnOf(QStringLiteral("DBCE"))).toDouble(), 3.0);
+            }
+            QCOMPARE(w->printValue(QStringLiteral("起始日期")), QStringLiteral("2031-04-10"));
+            w->close();
+            FlushDeletes();
+            CurrentLogin() = login;
+        }
+        db().execute(QStringLiteral("delete from DBD_MX where ID = 'LTDB1'"));
+        db().execute(QStringLiteral("delete from DBD_ZB where ID = 'LTDB1'"));
     }
 
     void theBatchDetailOpensTheAdjustmentWhichSaves()
