@@ -89,8 +89,9 @@ private slots:
                         [](QWidget *, const QString &right) {
                             return IsRightDenied(CurrentLogin(), right, RightNotice::Silent);
                         }});
-        SetStockRowActionHandler([this](QWidget *, StockRowAction a, const StockRowTarget &t) { m_actions.append({a, t}); });
+        // After the modules, which set the shell's own handler.
         RegisterModules();
+        SetStockRowActionHandler([this](QWidget *, StockRowAction a, const StockRowTarget &t) { m_actions.append({a, t}); });
         db().execute(QStringLiteral("insert into BM_BM(BM, MC, QY_FLAG) values ('ZZ9', '测试部', 'T')"));
         db().execute(QStringLiteral("insert into BM_SP(BM, MC, TM, JLDW, LB, QY_FLAG, YXQX, JXQX, MJSL, PFJ, LSJ, MIN_KC, CB_FLAG) "
                                     "values ('STK1', '库存器械一', '06901234567892', '个', '01', 'T', 365, 90, 12, 2, 3, 1000, 'A'), "
