@@ -46,70 +46,26 @@ TFormKc007::TFormKc007(Connection *db, QWidget *parent)
     connect(AddBarButton(ToolBar1, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
             &QWidget::close);
 
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    auto *top = new QHBoxLayout(panel);
-    top->setContentsMargins(0, 0, 0, 0);
-    const QDate working = m_env.workingDate;
-    const PeriodBoxes period = AddPeriodBoxes(panel, top, QStringLiteral("日期范围："), QDate(working.year(), working.month(), 1), working);
-    DateTimePicker1 = period.from;
-    DateTimePicker2 = period.to;
-    const StockPlaceBoxes place = AddStockPlaceBoxes(panel, top, m_db, QStringLiteral("部    门："), QStringLiteral("仓    库："));
-    DBLookupComboboxEh_BM = place.dept;
-    DBLookupComboboxEh_CK = place.warehouse;
-    top->addSpacing(12);
-    top->addWidget(new QLabel(QStringLiteral("器械类别："), panel));
-    DBLookupComboboxEh_LB = new QComboBox(panel);
-    DBLookupComboboxEh_LB->setObjectName(QStringLiteral("DBLookupComboboxEh_LB"));
-    DBLookupComboboxEh_LB->setMaxVisibleItems(20);
-    top->addWidget(DBLookupComboboxEh_LB);
-    if (m_db)
-        RunStockAction([this] {
-            const RowSet categories = OpenReportCategoryList(*m_db);
-            for (int r = 0; r < categories.rowCount(); ++r)
-                DBLookupComboboxEh_LB->addItem(categories.text(r, u"MC"), categories.text(r, u"BM"));
-        });
-    DBLookupComboboxEh_LB->setCurrentIndex(qMax(0, DBLookupComboboxEh_LB->findData(QStringLiteral("%"))));
-    auto *modes = new QGroupBox(QStringLiteral("汇总方式"), panel);
-    modes->setObjectName(QStringLiteral("RadioGroup1"));
-    auto *modeRow = new QHBoxLayout(modes);
-    RadioGroup1 = new QButtonGroup(modes);
-    const QStringList items = {QStringLiteral("按数量汇总"), QStringLiteral("按金额汇总")};
-    for (int i = 0; i < items.size(); ++i) {
-        auto *b = new QRadioButton(items[i], modes);
-        b->setObjectName(QStringLiteral("RadioGroup1_%1").arg(i));
-        RadioGroup1->addButton(b, i);
-        modeRow->addWidget(b);
-    }
-    RadioGroup1->button(0)->setChecked(true);
-    top->addWidget(modes);
+    const StockRangePanel range = AddStockRangePanel(this, m_db, m_env.workingDate);
+    QWidget *panel = range.panel;
+    QHBoxLayout *top = range.row;
+    DateTimePicker1 = range.period.from;
+    DateTimePicker2 = range.period.to;
+    DBLookupComboboxEh_BM = range.place.dept;
+    DBLookupComboboxEh_CK = range.place.warehouse;
+    DBLookupComboboxEh_LB = range.category;
+    RadioGroup1 = AddStockRadioGroup(panel, top, QStringLiteral("汇总方式"), {QStringLiteral("按数量汇总"), QStringLiteral("按金额汇总")}, 0);
     top->addStretch();
 
     DBGridEh1 = AddResultGrid(this, m_model);
     DBGridEh1->setToolTip(QStringLiteral("双击－显示药品图例(片)"));
-    const int cw = fontMetrics().averageCharWidth();
-    QList<GridColumn> columns;
-    auto column = [&](const QString &field, const char *caption, int chars) {
-        GridColumn c;
-        c.field = field;
-        c.caption = QString::fromUtf8(caption);
-        c.width = chars * cw + 8;
-        c.readOnly = true;
-        columns << c;
-    };
-    column(QStringLiteral("SPBM"), "器械编码", 10);
-    column(QStringLiteral("SPMC"), "器械名称", 20);
-    column(QStringLiteral("XHGG"), "规格型号", 20);
-    column(QStringLiteral("CLMC"), "材料名称", 20);
-    column(QStringLiteral("SCCJ"), "生产企业", 20);
-    column(QStringLiteral("ZCZH"), "注册证号", 20);
-    column(QStringLiteral("JLDW"), "单位", 4);
+    QList<GridColumn> columns = StockDeviceColumns(this);
     const char *titles[] = {"期初", "本期增加|入库", "本期增加|销退", "本期增加|调入", "本期增加|报溢", "本期增加|盘盈",
                             "本期增加|拆零", "本期增加|组装", "本期减少|销售", "本期减少|退货", "本期减少|调出",
                             "本期减少|报损", "本期减少|领料", "本期减少|盘亏", "本期减少|拆零", "本期减少|组装", "期末"};
     const QStringList &figures = StockMovementFigures();
     for (int f = 0; f < figures.size(); ++f)
-        column(figures[f], titles[f], 10);
+        columns << StockReportColumn(this, figures[f], QString::fromUtf8(titles[f]), 10);
     m_model->setColumns(columns);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] {
         const int row = m_model->sourceRow(DBGridEh1->currentIndex().row());

@@ -58,20 +58,8 @@ TFormKcTransferSummary::TFormKcTransferSummary(const TransferSummarySetting &set
     const PeriodBoxes period = AddPeriodBoxes(panel, first, QStringLiteral("日期范围："), working, working);
     DateTimePicker1 = period.from;
     DateTimePicker2 = period.to;
-    first->addSpacing(12);
-    first->addWidget(new QLabel(QStringLiteral("器械类别："), panel));
-    DBLookupComboboxEh_LB = new QComboBox(panel);
-    DBLookupComboboxEh_LB->setObjectName(QStringLiteral("DBLookupComboboxEh_LB"));
-    DBLookupComboboxEh_LB->setMaxVisibleItems(20);
-    first->addWidget(DBLookupComboboxEh_LB);
+    DBLookupComboboxEh_LB = AddCategoryBox(panel, first, m_db);
     first->addStretch();
-    if (m_db)
-        RunStockAction([this] {
-            const RowSet categories = OpenReportCategoryList(*m_db);
-            for (int r = 0; r < categories.rowCount(); ++r)
-                DBLookupComboboxEh_LB->addItem(categories.text(r, u"MC"), categories.text(r, u"BM"));
-        });
-    DBLookupComboboxEh_LB->setCurrentIndex(qMax(0, DBLookupComboboxEh_LB->findData(QStringLiteral("%"))));
     const bool sendingScoped = setting.scopeSide == TransferSide::Sending;
     const StockPlaceBoxes sending =
         AddStockPlaceBoxes(panel, second, m_db, QStringLiteral("调出部门："), QStringLiteral("调出仓库："),
@@ -88,27 +76,11 @@ TFormKcTransferSummary::TFormKcTransferSummary(const TransferSummarySetting &set
 
     DBGridEh1 = AddResultGrid(this, m_model);
     DBGridEh1->setToolTip(QStringLiteral("双击－显示药品图例(片)"));
-    const int cw = fontMetrics().averageCharWidth();
-    QList<GridColumn> columns;
-    auto column = [&](const char *field, const char *caption, int chars) {
-        GridColumn c;
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromUtf8(caption);
-        c.width = chars * cw + 8;
-        c.readOnly = true;
-        columns << c;
-    };
-    column("SPBM", "器械编码", 10);
-    column("SPMC", "器械名称", 20);
-    column("XHGG", "规格型号", 20);
-    column("CLMC", "材料名称", 20);
-    column("SCCJ", "生产企业", 20);
-    column("ZCZH", "注册证号", 20);
-    column("JLDW", "单位", 4);
-    column("DBSL", "调拨数量", 10);
-    column("DBJE", "调拨金额", 10);
-    column("DBCB", "调拨成本", 10);
-    column("DBCE", "调拨差额", 10);
+    QList<GridColumn> columns = StockDeviceColumns(this);
+    columns << StockReportColumn(this, QStringLiteral("DBSL"), QStringLiteral("调拨数量"), 10)
+            << StockReportColumn(this, QStringLiteral("DBJE"), QStringLiteral("调拨金额"), 10)
+            << StockReportColumn(this, QStringLiteral("DBCB"), QStringLiteral("调拨成本"), 10)
+            << StockReportColumn(this, QStringLiteral("DBCE"), QStringLiteral("调拨差额"), 10);
     m_model->setColumns(columns);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] {
         const int row = m_model->sourceRow(DBGridEh1->currentIndex().row());
