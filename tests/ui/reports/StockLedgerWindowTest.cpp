@@ -67,6 +67,32 @@ private:
                      {QString::fromLatin1(id), QString::fromLatin1(batch), QString::fromLatin1(sl), QString::fromLatin1(je)});
     }
 
+    // Opens a stock range window from its menu item on 3 to 19 March 2031 in 台帐部.
+    template <class Form>
+    static Form *openOnMarch(TFormMain &main, const char *menuItem)
+    {
+        main.ItemClick(QString::fromLatin1(menuItem), main.menuItem(QString::fromLatin1(menuItem)));
+        QCoreApplication::processEvents();
+        auto *form = qobject_cast<Form *>(main.mdiArea()->activeSubWindow()->widget());
+        if (!form)
+            return nullptr;
+        QWidget *w = form;
+        w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2031, 3, 3));
+        w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2031, 3, 19));
+        auto *dept = w->findChild<QComboBox *>(QStringLiteral("DBLookupComboboxEh_BM"));
+        dept->setCurrentIndex(dept->findData(QStringLiteral("LT1")));
+        return form;
+    }
+    // The shown row of the device LTSP, -1 without one.
+    static int rowOfDevice(const GridModel &m)
+    {
+        const int code = m.columnOf(QStringLiteral("SPBM"));
+        for (int r = 0; r < m.rowCount(); ++r)
+            if (m.displayText(r, code) == u"LTSP")
+                return r;
+        return -1;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -152,20 +178,11 @@ private slots:
     {
         TFormMain main(*m_dm);
         main.show();
-        main.ItemClick(QStringLiteral("KC_KCFX"), main.menuItem(QStringLiteral("KC_KCFX")));
-        QCoreApplication::processEvents();
-        auto *w = qobject_cast<TFormKc005 *>(main.mdiArea()->activeSubWindow()->widget());
+        auto *w = openOnMarch<TFormKc005>(main, "KC_KCFX");
         QVERIFY(w);
-        w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2031, 3, 3));
-        w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2031, 3, 19));
-        auto *dept = w->findChild<QComboBox *>(QStringLiteral("DBLookupComboboxEh_BM"));
-        dept->setCurrentIndex(dept->findData(QStringLiteral("LT1")));
         QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbHZ")), Qt::LeftButton);
         const int code = w->model()->columnOf(QStringLiteral("SPBM"));
-        int row = -1;
-        for (int r = 0; r < w->model()->rowCount(); ++r)
-            if (w->model()->displayText(r, code) == u"LTSP")
-                row = r;
+        const int row = rowOfDevice(*w->model());
         QVERIFY(row > 0);
         // 1 in February and 4 on 2 March before the range, 2 in it.
         QCOMPARE(w->model()->displayText(row, w->model()->columnOf(QStringLiteral("QCSL"))).toDouble(), 5.0);
@@ -215,14 +232,8 @@ private slots:
                 CurrentLogin().UserQX_BM = QStringLiteral("'LT1'");
                 CurrentLogin().HideCost = true;
             }
-            main.ItemClick(QStringLiteral("KC_ZJBDB"), main.menuItem(QStringLiteral("KC_ZJBDB")));
-            QCoreApplication::processEvents();
-            auto *w = qobject_cast<TFormKc007 *>(main.mdiArea()->activeSubWindow()->widget());
+            auto *w = openOnMarch<TFormKc007>(main, "KC_ZJBDB");
             QVERIFY(w);
-            w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2031, 3, 3));
-            w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2031, 3, 19));
-            auto *dept = w->findChild<QComboBox *>(QStringLiteral("DBLookupComboboxEh_BM"));
-            dept->setCurrentIndex(dept->findData(QStringLiteral("LT1")));
             for (const Run &run : runs) {
                 QTest::mouseClick(w->findChild<QRadioButton *>(QStringLiteral("RadioGroup1_%1").arg(run.mode - 1)), Qt::LeftButton);
                 QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbHZ")), Qt::LeftButton);
@@ -232,11 +243,7 @@ private slots:
                     QCOMPARE(m_said.value(m_said.size() - 1), kNoCostForAmountsMessage);
                 }
                 QCOMPARE(w->lastMode(), shown.mode);
-                const int code = w->model()->columnOf(QStringLiteral("SPBM"));
-                int row = -1;
-                for (int r = 0; r < w->model()->rowCount(); ++r)
-                    if (w->model()->displayText(r, code) == u"LTSP")
-                        row = r;
+                const int row = rowOfDevice(*w->model());
                 QVERIFY(row > 0);
                 auto text = [&](const char *field) {
                     return w->model()->displayText(row, w->model()->columnOf(QString::fromLatin1(field)));
