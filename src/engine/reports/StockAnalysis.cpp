@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <iterator>
+
 #include <algorithm>
 #include <numeric>
 
@@ -118,7 +120,10 @@ SqlCondition openingYears(bool opened, int year)
     return {QStringLiteral("Z.RQ < ?"), {start}};
 }
 
-void readOpening(Connection &db, Builder &b, const Conditions &c, bool opened, int year)
+// The opening documents' quantity into quantityColumn and value into valueColumn (either may be
+// left out).
+void readOpening(Connection &db, Builder &b, const Conditions &c, bool opened, int year, const char *quantityColumn = "QCSL",
+                 const char *valueColumn = "QCJE")
 {
     const SqlCondition where = SqlCondition{QStringLiteral("Z.ID=M.ID and Z.SH='T'"), {}} && openingYears(opened, year) && c.linePlace;
     const QString grouped = QStringLiteral("select M.SPBM as CODE,sum(M.SL) as SL,sum(M.JE) as JE from QCKCD_ZB Z,QCKCD_MX M where ") +
@@ -126,8 +131,10 @@ void readOpening(Connection &db, Builder &b, const Conditions &c, bool opened, i
     QSqlQuery &q = db.query(joined(grouped, QStringLiteral("G.SL,G.JE"), c.goods), where.params + c.goods.params);
     while (q.next()) {
         const int r = b.row(q);
-        b.add(r, "QCSL", q.value(7));
-        b.add(r, "QCJE", q.value(8));
+        if (quantityColumn)
+            b.add(r, quantityColumn, q.value(7));
+        if (valueColumn)
+            b.add(r, valueColumn, q.value(8));
     }
     q.finish();
 }
@@ -322,6 +329,113 @@ RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const Sto
     if (statements)
         *statements = sent;
     return finish(b, request, run.current);
+}
+
+namespace {
+
+// The kind columns: the movement view's SORT and whether the column takes its increase or its
+// decrease (a stocktake line is one or the other by its sign).
+struct KindColumn {
+    const char *field;
+    int sort;
+    bool incoming;
+};
+const KindColumn kKindColumns[] = {
+    {"RK", 2, true},   {"XT", 5, true},   {"DR", 6, true},   {"BY", 7, true},   {"PY", 10, true},
+    {"CR", 3, true},   {"ZR", 4, true},   {"XS", 8, false},  {"TH", 9, false},  {"DC", 15, false},
+    {"BS", 11, false}, {"LL", 12, false}, {"PK", 10, false}, {"CC", 13, false}, {"ZC", 14, false},
+};
+
+RowSet emptyMovement()
+{
+    QList<RowSetColumn> columns;
+    for (const QString &c : kGoodsColumns)
+        columns << RowSetColumn{c, FieldType::Text};
+    for (const QString &c : StockMovementFigures())
+        columns << RowSetColumn{c, FieldType::Number};
+    return RowSet(columns);
+}
+
+} // namespace
+
+const QStringList &StockMovementFigures()
+{
+    static const QStringList figures = [] {
+        QStringList f{QStringLiteral("QC")};
+        for (const KindColumn &k : kKindColumns)
+            f << QString::fromLatin1(k.field);
+        f << QStringLiteral("QM");
+        return f;
+    }();
+    return figures;
+}
+
+RowSet RunStockMovement(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, bool amounts, int *statements)
+{
+    if (amounts && env.hideCost)
+        throw ServiceError(kNoCostForAmountsMessage);
+    const Run run = begin(db, env, request);
+    const Conditions c = conditions(env, request);
+    Builder b;
+    b.rows = emptyMovement();
+    // The opening documents of the analysis: with none in the to date's year every earlier
+    // year's, and so also one dated inside the range, which no kind column would take.
+    readOpening(db, b, c, run.opened, request.to.year(), amounts ? nullptr : "QC", amounts ? "QC" : nullptr);
+    const QString in = amounts ? QStringLiteral("V.RKJE") : QStringLiteral("V.RKSL");
+    const QString out = amounts ? QStringLiteral("V.CKJE") : QStringLiteral("V.CKSL");
+    const QDateTime start(request.from, QTime(0, 0));
+    // Every source but the opening stock and the value adjustments in one scan: before the from
+    // date into the opening, within the range into its kind's column.
+    QStringList sums{QStringLiteral("sum(case when V.RQ < ? then coalesce(%1,0)-coalesce(%2,0) end) as PRE").arg(in, out)};
+    QStringList outer{QStringLiteral("G.PRE")};
+    QVariantList params{start};
+    for (const KindColumn &k : kKindColumns) {
+        sums << QStringLiteral("sum(case when V.RQ >= ? and V.SORT = %1 then %2 end) as %3")
+                    .arg(k.sort)
+                    .arg(k.incoming ? in : out, QString::fromLatin1(k.field));
+        outer << QStringLiteral("G.") + QString::fromLatin1(k.field);
+        params << start;
+    }
+    const SqlCondition where = SqlCondition{QStringLiteral("V.SORT > 1 and V.SORT < 16"), {}} &&
+                               DateRangeCondition(QStringLiteral("V.RQ"), run.baseStart, request.to, ReportDateMode::FullDay) &&
+                               c.viewPlace;
+    const QString grouped = QStringLiteral("select V.SPBM as CODE,") + sums.join(u',') + QStringLiteral(" from ") +
+                            kStockMovesView + QStringLiteral(" V where ") + where.text + QStringLiteral(" group by V.SPBM");
+    params << where.params << c.goods.params;
+    QSqlQuery &q = db.query(joined(grouped, outer.join(u','), c.goods), params);
+    while (q.next()) {
+        const int r = b.row(q);
+        b.add(r, "QC", q.value(7));
+        for (int k = 0; k < int(std::size(kKindColumns)); ++k)
+            b.add(r, kKindColumns[k].field, q.value(8 + k));
+    }
+    q.finish();
+    if (statements)
+        *statements = 3;
+
+    RowSet &rows = b.rows;
+    const QStringList &figures = StockMovementFigures();
+    QList<Decimal> totals(figures.size());
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        Decimal qm = rows.decimal(r, u"QC");
+        for (const KindColumn &k : kKindColumns)
+            qm += k.incoming ? rows.decimal(r, QString::fromLatin1(k.field)) : -rows.decimal(r, QString::fromLatin1(k.field));
+        rows.setValue(r, u"QM", QVariant::fromValue(qm));
+        for (int f = 0; f < figures.size(); ++f)
+            totals[f] += rows.decimal(r, figures[f]);
+    }
+    QList<int> order(rows.rowCount());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int c) { return rows.text(a, u"SPBM") < rows.text(c, u"SPBM"); });
+    RowSet result = emptyMovement();
+    const int total = result.appendRow();
+    result.setValue(total, u"SPMC", kLedgerTotalsCaption);
+    for (int f = 0; f < figures.size(); ++f)
+        if (!totals[f].isZero())
+            result.setValue(total, figures[f], QVariant::fromValue(totals[f]));
+    for (int r : order)
+        result.appendRow(rows.row(r));
+    return result;
 }
 
 QList<int> StockAnalysisShownRows(const RowSet &rows, int displayType)

@@ -43,4 +43,22 @@ RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const Sto
 // totals row filtered like any other.
 QList<int> StockAnalysisShownRows(const RowSet &rows, int displayType);
 
+inline const QString kNoCostForAmountsMessage =
+    QStringLiteral("不好意思，您没有[成本查看权],不能查看[按金额汇总]的数据！");
+
+// The movement by document kind's figures in order: QC, the seven increases RK XT DR BY PY CR ZR,
+// the eight decreases XS TH DC BS LL PK CC ZC, QM.
+const QStringList &StockMovementFigures();
+
+// The movement by document kind: per costed device (the scope, SEE_ALL_SP and the category as in
+// the stock analysis) its opening QC, one column per kind of increase and decrease within the
+// range (PK the stocktake loss as a positive figure) and the closing QM, in quantities or, with
+// amounts, in values (the stock-value adjustments left out); the totals row (SPMC "合  计") first,
+// then by code. The opening is the stock analysis's, so QM in quantities is its JCSL; an opening
+// document inside the range (in a year without one) counts into QC. Amounts without the cost right
+// are refused with kNoCostForAmountsMessage before anything is read. At most three statements:
+// the opening test, the opening, the movements in one scan of the movement view.
+RowSet RunStockMovement(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, bool amounts,
+                        int *statements = nullptr);
+
 } // namespace meddesk

@@ -58,68 +58,28 @@ TFormKc005::TFormKc005(Connection *db, QWidget *parent)
     connect(AddBarButton(ToolBar1, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
             &QWidget::close);
 
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    auto *top = new QHBoxLayout(panel);
-    top->setContentsMargins(0, 0, 0, 0);
-    const QDate working = m_env.workingDate;
-    const PeriodBoxes period = AddPeriodBoxes(panel, top, QStringLiteral("日期范围："), QDate(working.year(), working.month(), 1), working);
-    DateTimePicker1 = period.from;
-    DateTimePicker2 = period.to;
-    const StockPlaceBoxes place = AddStockPlaceBoxes(panel, top, m_db, QStringLiteral("部    门："), QStringLiteral("仓    库："));
-    DBLookupComboboxEh_BM = place.dept;
-    DBLookupComboboxEh_CK = place.warehouse;
-    top->addSpacing(12);
-    top->addWidget(new QLabel(QStringLiteral("器械类别："), panel));
-    DBLookupComboboxEh_LB = new QComboBox(panel);
-    DBLookupComboboxEh_LB->setObjectName(QStringLiteral("DBLookupComboboxEh_LB"));
-    DBLookupComboboxEh_LB->setMaxVisibleItems(20);
-    top->addWidget(DBLookupComboboxEh_LB);
-    if (m_db)
-        RunStockAction([this] {
-            const RowSet categories = OpenReportCategoryList(*m_db);
-            for (int r = 0; r < categories.rowCount(); ++r)
-                DBLookupComboboxEh_LB->addItem(categories.text(r, u"MC"), categories.text(r, u"BM"));
-        });
-    DBLookupComboboxEh_LB->setCurrentIndex(qMax(0, DBLookupComboboxEh_LB->findData(QStringLiteral("%"))));
-    auto *types = new QGroupBox(QStringLiteral("显示类型"), panel);
-    types->setObjectName(QStringLiteral("RadioGroup1"));
-    auto *typeRow = new QHBoxLayout(types);
-    RadioGroup1 = new QButtonGroup(types);
-    const QStringList items = {QStringLiteral("全部显示"), QStringLiteral("不显示库存数量为零的器械"),
-                               QStringLiteral("仅显示库存数量有差异的器械")};
-    for (int i = 0; i < items.size(); ++i) {
-        auto *b = new QRadioButton(items[i], types);
-        b->setObjectName(QStringLiteral("RadioGroup1_%1").arg(i));
-        RadioGroup1->addButton(b, i);
-        typeRow->addWidget(b);
-    }
-    RadioGroup1->button(1)->setChecked(true);
+    const StockRangePanel range = AddStockRangePanel(this, m_db, m_env.workingDate);
+    QWidget *panel = range.panel;
+    QHBoxLayout *top = range.row;
+    DateTimePicker1 = range.period.from;
+    DateTimePicker2 = range.period.to;
+    DBLookupComboboxEh_BM = range.place.dept;
+    DBLookupComboboxEh_CK = range.place.warehouse;
+    DBLookupComboboxEh_LB = range.category;
+    RadioGroup1 = AddStockRadioGroup(panel, top, QStringLiteral("显示类型"), {QStringLiteral("全部显示"), QStringLiteral("不显示库存数量为零的器械"),
+                                      QStringLiteral("仅显示库存数量有差异的器械")}, 1);
     connect(RadioGroup1, &QButtonGroup::idClicked, this, [this] { RadioGroup1Click(); });
-    top->addWidget(types);
     top->addStretch();
 
     DBGridEh1 = AddResultGrid(this, m_model);
     DBGridEh1->setToolTip(QStringLiteral("双击－显示药品图例(片)"));
-    const int cw = fontMetrics().averageCharWidth();
-    QList<GridColumn> columns;
+    QList<GridColumn> columns = StockDeviceColumns(this);
     auto column = [&](const char *field, const char *caption, int chars) {
-        GridColumn c;
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromUtf8(caption);
-        c.width = chars * cw + 8;
-        c.readOnly = true;
+        GridColumn c = StockReportColumn(this, QString::fromLatin1(field), QString::fromUtf8(caption), chars);
         if (m_env.hideCost && kAnalysisCostColumns.contains(c.field))
             c.visible = false;
         columns << c;
     };
-    column("SPBM", "器械编码", 10);
-    column("SPMC", "器械名称", 20);
-    column("XHGG", "规格型号", 20);
-    column("CLMC", "材料名称", 20);
-    column("SCCJ", "生产企业", 20);
-    column("ZCZH", "注册证号", 20);
-    column("JLDW", "单位", 4);
     column("QCSL", "期初|数量", 10);
     column("QCJE", "期初|金额", 10);
     column("RKSL", "本期增加|数量", 10);

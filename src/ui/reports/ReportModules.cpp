@@ -11,6 +11,8 @@
 #include "ui/reports/CX_TZForm.h"
 #include "ui/reports/Kc004Form.h"
 #include "ui/reports/Kc005Form.h"
+#include "ui/reports/Kc007Form.h"
+#include "ui/reports/Kc106Form.h"
 #include "ui/reports/KC_KCTZForm.h"
 #include "ui/reports/StockReportForms.h"
 #include "ui/reports/CX_FindDJForm.h"
@@ -90,6 +92,20 @@ void RegisterReportModules()
     // The stock analysis.
     RegisterModule(QStringLiteral("KC_KCFX"), [](const MenuCall &) {
         ShowMdiWindow<TFormKc005>();
+        return 0;
+    });
+    // The stock movement by document kind.
+    RegisterModule(QStringLiteral("KC_ZJBDB"), [](const MenuCall &) {
+        ShowMdiWindow<TFormKc007>();
+        return 0;
+    });
+    // The transfer-out and transfer-in summaries.
+    RegisterModule(QStringLiteral("KC_DCHZB"), [](const MenuCall &) {
+        ShowMdiWindow<TFormKc106>();
+        return 0;
+    });
+    RegisterModule(QStringLiteral("KC_DRHZB"), [](const MenuCall &) {
+        ShowMdiWindow<TFormKc108>();
         return 0;
     });
     // The stock windows open their own classes on the report frame.

@@ -4,6 +4,7 @@
 #include "reports/StockAdjustment.h"
 #include "reports/StockAnalysis.h"
 #include "reports/StockLedger.h"
+#include "reports/TransferSummary.h"
 #include "sql/Catalogue.h"
 #include "support/TestSupport.h"
 
@@ -530,6 +531,158 @@ TEST_P(StockLedgerTest, StockAnalysisInOnePassAgreesWithTheLedgerAndThePerSource
     EXPECT_EQ(ledger.closingQuantity, D("16"));   // the ledger reads the code as written: no "sp1"
     r.from = QDate(2025, 12, 1);
     EXPECT_THROW(RunStockAnalysis(db(), env, r), ServiceError);
+}
+
+namespace {
+
+// "SPBM|QC/RK/XT/DR/BY/PY/CR/ZR/XS/TH/DC/BS/LL/PK/CC/ZC/QM" of every row, an empty figure empty.
+QStringList MovementRows(const RowSet &rows)
+{
+    QStringList out;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList cells;
+        for (const QString &c : StockMovementFigures()) {
+            const QVariant v = rows.value(r, c);
+            cells << (v.isNull() ? QString() : Decimal::fromVariant(v).toString());
+        }
+        out << (rows.text(r, u"SPBM").isEmpty() ? rows.text(r, u"SPMC") : rows.text(r, u"SPBM")) + u'|' + cells.join(u'/');
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_P(StockLedgerTest, MovementByKindSplitsTheAnalysisAndClosesOnItsStock)
+{
+    line("RKD", "R5", kFeb, {{"BMBM", "01"}}, {{"SL", "2"}, {"DJ", "1"}, {"JE", "2"}, {"CKBM", "W1"}, {"SPBM", "sp1"}});
+    ReportEnv env = admin();
+    env.workingDate = kTo;
+    StockAnalysisRequest r;
+    r.from = kFrom;
+    r.to = kTo;
+    int sent = 0;
+    // February's "sp1" folded into the opening; the stocktake loss positive; the value adjustment
+    // left out of the amounts.
+    EXPECT_EQ(MovementRows(RunStockMovement(db(), env, r, false, &sent)).value(1),
+              QStringLiteral("SP1|12/5/1/3/1/2/4/2/2/1/4/1/1/1/1/1/18"));
+    EXPECT_EQ(sent, 3);
+    const RowSet values = RunStockMovement(db(), env, r, true);
+    EXPECT_EQ(MovementRows(values).value(1), QStringLiteral("SP1|22/15/2/6/2/4/4/10/4/3/9.5/2/2/2/4/2/36.5"));
+    EXPECT_EQ(values.text(0, u"SPMC"), kLedgerTotalsCaption);
+
+    auto closings = [&](const RowSet &movement, const RowSet &analysis) {
+        QStringList a, m;
+        for (int row = 1; row < analysis.rowCount(); ++row)
+            if (analysis.text(row, u"BZ").isEmpty())
+                a << analysis.text(row, u"SPBM") + u'=' + analysis.decimal(row, u"JCSL").toString();
+        for (int row = 1; row < movement.rowCount(); ++row)
+            m << movement.text(row, u"SPBM") + u'=' + movement.decimal(row, u"QM").toString();
+        EXPECT_EQ(m, a);
+    };
+    struct Case {
+        const char *name;
+        QDate from;
+        const char *dept, *warehouse;
+    };
+    // The second case has no opening document in 2026 and the one of December 2025 inside the range.
+    const QList<Case> cases = {
+        {"March, every place", kFrom, "%", "%"},
+        {"March, one warehouse", kFrom, "01", "W1"},
+        {"from December, the opening document inside the range", QDate(2025, 12, 1), "%", "%"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.from.year() < kTo.year())
+            db().execute(QStringLiteral("update QCKCD_ZB set RQ = ?"), {QDateTime(QDate(2025, 12, 15), QTime(0, 0))});
+        r.from = c.from;
+        r.dept = QString::fromLatin1(c.dept);
+        r.warehouse = QString::fromLatin1(c.warehouse);
+        const RowSet movement = RunStockMovement(db(), env, r, false);
+        closings(movement, RunStockAnalysis(db(), env, r));
+        if (c.from.year() < kTo.year()) {
+            EXPECT_EQ(movement.decimal(1, u"QC"), D("10"));
+            EXPECT_EQ(movement.decimal(1, u"RK"), D("7"));
+        }
+    }
+    // Across years with an opening document in the to date's year; amounts without the cost right.
+    db().execute(QStringLiteral("update QCKCD_ZB set RQ = ?"), {QDateTime(QDate(2026, 1, 1), QTime(0, 0))});
+    r.from = QDate(2025, 12, 1);
+    try {
+        RunStockMovement(db(), env, r, false);
+        ADD_FAILURE() << "a range across years was accepted";
+    } catch (const ServiceError &e) {
+        EXPECT_EQ(e.message(), kCrossYearMessage);
+    }
+    env.hideCost = true;
+    r.from = kFrom;
+    try {
+        RunStockMovement(db(), env, r, true, &sent);
+        ADD_FAILURE() << "amounts shown without the cost right";
+    } catch (const ServiceError &e) {
+        EXPECT_EQ(e.message(), kNoCostForAmountsMessage);
+    }
+    EXPECT_EQ(MovementRows(RunStockMovement(db(), env, r, false)).value(1), QStringLiteral("SP1|12/5/1/3/1/2/4/2/2/1/4/1/1/1/1/1/18"));
+}
+
+TEST_P(StockLedgerTest, TransferSummariesTakeTheScopeOnTheirOwnSide)
+{
+    // A device costed "N" counts; a transfer timed later on the to date stays out.
+    db().execute(QStringLiteral("insert into BM_SP(BM, MC, CB_FLAG) values ('SPN', '不核算', 'N')"));
+    line("DBD", "D3", QDateTime(kTo, QTime(0, 0)), {{"DCBMBM", "01"}, {"DCCKBM", "W1"}, {"DRBMBM", "02"}, {"DRCKBM", "W2"}},
+         {{"SL", "5"}, {"JE", "5"}, {"DBCB", "4"}, {"DBCE", "1"}, {"SPBM", "SPN"}});
+    line("DBD", "D4", QDateTime(kTo, QTime(10, 0)), {{"DCBMBM", "01"}, {"DCCKBM", "W1"}, {"DRBMBM", "02"}, {"DRCKBM", "W2"}},
+         {{"SL", "7"}, {"JE", "7"}, {"DBCB", "7"}});
+    auto rows = [](const RowSet &r) {
+        QStringList out;
+        for (int row = 0; row < r.rowCount(); ++row) {
+            QStringList cells{r.text(row, u"SPBM").isEmpty() ? r.text(row, u"SPMC") : r.text(row, u"SPBM")};
+            for (const char *c : {"DBSL", "DBJE", "DBCB", "DBCE"}) {
+                const QVariant v = r.value(row, QString::fromLatin1(c));
+                cells << (v.isNull() ? QString() : Decimal::fromVariant(v).toString());
+            }
+            out << cells.join(u'/');
+        }
+        return out;
+    };
+    ReportEnv scoped = admin();
+    scoped.administrator = false;
+    scoped.deptScope = {QStringLiteral("02")};
+    ReportEnv none = scoped;
+    none.deptScope.clear();
+    struct Case {
+        const char *name;
+        const ReportEnv *env;
+        const char *sendDept, *receiveDept, *receiveWarehouse;
+        QStringList out, in;
+    };
+    const ReportEnv a = admin();
+    const QStringList everything = {"SP1/4/8/9.5/", "SPN/5/5/4/1", "合  计/9/13/13.5/1"};
+    const QList<Case> cases = {
+        {"the administrator", &a, "%", "%", "%", everything, everything},
+        {"a scoped user: sent by 02, received by 02", &scoped, "%", "%", "%", {"SP1/3/6/7.5/", "合  计/3/6/7.5/"},
+         {"SP1/1/2/2/", "SPN/5/5/4/1", "合  计/6/7/6/1"}},
+        {"a department on the scoped side adds no scope", &scoped, "01", "02", "%", {"SP1/1/2/2/", "SPN/5/5/4/1", "合  计/6/7/6/1"},
+         {"SP1/1/2/2/", "SPN/5/5/4/1", "合  计/6/7/6/1"}},
+        {"a receiving warehouse", &a, "%", "01", "W1", {"SP1/3/6/7.5/", "合  计/3/6/7.5/"}, {"SP1/3/6/7.5/", "合  计/3/6/7.5/"}},
+        {"no department in the scope", &none, "%", "%", "%", {"合  计////"}, {"合  计////"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TransferSummaryRequest r;
+        r.from = kFrom;
+        r.to = kTo;
+        r.sendDept = QString::fromLatin1(c.sendDept);
+        r.receiveDept = QString::fromLatin1(c.receiveDept);
+        r.receiveWarehouse = QString::fromLatin1(c.receiveWarehouse);
+        if (r.sendDept != u"%" && c.env == &scoped)
+            r.receiveDept = QStringLiteral("%");
+        EXPECT_EQ(rows(RunTransferSummary(db(), *c.env, TransferOutSummary(), r)), c.out);
+        if (r.sendDept != u"%" && c.env == &scoped) {
+            r.sendDept = QStringLiteral("%");
+            r.receiveDept = QStringLiteral("02");
+        }
+        EXPECT_EQ(rows(RunTransferSummary(db(), *c.env, TransferInSummary(), r)), c.in);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StockLedgerTest, kBothKinds, KindName);

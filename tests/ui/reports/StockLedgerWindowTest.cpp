@@ -14,6 +14,9 @@
 #include "ui/reports/KC_KCTZForm.h"
 #include "ui/reports/Kc004Form.h"
 #include "ui/reports/Kc005Form.h"
+#include "reports/StockAnalysis.h"
+#include "ui/reports/Kc007Form.h"
+#include "ui/reports/Kc106Form.h"
 #include "ui/shell/MainForm.h"
 #include "ui/shell/Modules.h"
 
@@ -62,6 +65,32 @@ private:
                      {QString::fromLatin1(id), rq});
         db().execute(QStringLiteral("insert into RKD_MX(ID, XH, SPBM, SCPH, SL, DJ, JE, CKBM) values (?, 1, 'LTSP', ?, ?, 1, ?, 'LW1')"),
                      {QString::fromLatin1(id), QString::fromLatin1(batch), QString::fromLatin1(sl), QString::fromLatin1(je)});
+    }
+
+    // Opens a stock range window from its menu item on 3 to 19 March 2031 in 台帐部.
+    template <class Form>
+    static Form *openOnMarch(TFormMain &main, const char *menuItem)
+    {
+        main.ItemClick(QString::fromLatin1(menuItem), main.menuItem(QString::fromLatin1(menuItem)));
+        QCoreApplication::processEvents();
+        auto *form = qobject_cast<Form *>(main.mdiArea()->activeSubWindow()->widget());
+        if (!form)
+            return nullptr;
+        QWidget *w = form;
+        w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2031, 3, 3));
+        w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2031, 3, 19));
+        auto *dept = w->findChild<QComboBox *>(QStringLiteral("DBLookupComboboxEh_BM"));
+        dept->setCurrentIndex(dept->findData(QStringLiteral("LT1")));
+        return form;
+    }
+    // The shown row of the device LTSP, -1 without one.
+    static int rowOfDevice(const GridModel &m)
+    {
+        const int code = m.columnOf(QStringLiteral("SPBM"));
+        for (int r = 0; r < m.rowCount(); ++r)
+            if (m.displayText(r, code) == u"LTSP")
+                return r;
+        return -1;
     }
 
 private slots:
@@ -149,20 +178,11 @@ private slots:
     {
         TFormMain main(*m_dm);
         main.show();
-        main.ItemClick(QStringLiteral("KC_KCFX"), main.menuItem(QStringLiteral("KC_KCFX")));
-        QCoreApplication::processEvents();
-        auto *w = qobject_cast<TFormKc005 *>(main.mdiArea()->activeSubWindow()->widget());
+        auto *w = openOnMarch<TFormKc005>(main, "KC_KCFX");
         QVERIFY(w);
-        w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2031, 3, 3));
-        w->findChild<QDateEdit *>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2031, 3, 19));
-        auto *dept = w->findChild<QComboBox *>(QStringLiteral("DBLookupComboboxEh_BM"));
-        dept->setCurrentIndex(dept->findData(QStringLiteral("LT1")));
         QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbHZ")), Qt::LeftButton);
         const int code = w->model()->columnOf(QStringLiteral("SPBM"));
-        int row = -1;
-        for (int r = 0; r < w->model()->rowCount(); ++r)
-            if (w->model()->displayText(r, code) == u"LTSP")
-                row = r;
+        const int row = rowOfDevice(*w->model());
         QVERIFY(row > 0);
         // 1 in February and 4 on 2 March before the range, 2 in it.
         QCOMPARE(w->model()->displayText(row, w->model()->columnOf(QStringLiteral("QCSL"))).toDouble(), 5.0);
@@ -186,6 +206,107 @@ private slots:
         for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
             sub->close();
         FlushDeletes();
+    }
+
+    void theMovementByKindRunsInEitherModeAndRefusesAmountsWithoutTheCostRight()
+    {
+        m_said.clear();
+        const MessageHandler before = setMessageHandler([this](MessageKind, const QString &, const QString &text) { m_said << text; });
+        TFormMain main(*m_dm);
+        main.show();
+        struct Run {
+            int mode;
+            double qc, rk, qm;
+            int places;
+            const char *qcTitle, *qmTitle;
+        };
+        const QList<Run> runs = {
+            {1, 5, 2, 7, CurrentLogin().QtyDecimals, "期初数量", "期末数量"},
+            {2, 9, 6, 15, CurrentLogin().PriceDecimals, "期初金额", "期末余额"},
+        };
+        const LoginContext login = CurrentLogin();
+        for (bool withoutCost : {false, true}) {
+            if (withoutCost) {
+                // A clerk of the department without the cost right.
+                CurrentLogin().UserLoginName = QStringLiteral("LTCLERK");
+                CurrentLogin().UserQX_BM = QStringLiteral("'LT1'");
+                CurrentLogin().HideCost = true;
+            }
+            auto *w = openOnMarch<TFormKc007>(main, "KC_ZJBDB");
+            QVERIFY(w);
+            for (const Run &run : runs) {
+                QTest::mouseClick(w->findChild<QRadioButton *>(QStringLiteral("RadioGroup1_%1").arg(run.mode - 1)), Qt::LeftButton);
+                QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbHZ")), Qt::LeftButton);
+                // Without the cost right the amounts are refused and the quantities stay.
+                const Run &shown = withoutCost ? runs.first() : run;
+                if (withoutCost && run.mode == 2) {
+                    QCOMPARE(m_said.value(m_said.size() - 1), kNoCostForAmountsMessage);
+                }
+                QCOMPARE(w->lastMode(), shown.mode);
+                const int row = rowOfDevice(*w->model());
+                QVERIFY(row > 0);
+                auto text = [&](const char *field) {
+                    return w->model()->displayText(row, w->model()->columnOf(QString::fromLatin1(field)));
+                };
+                QCOMPARE(text("QC"), QString::number(shown.qc, 'f', shown.places));
+                QCOMPARE(text("RK"), QString::number(shown.rk, 'f', shown.places));
+                QCOMPARE(text("QM"), QString::number(shown.qm, 'f', shown.places));
+                QCOMPARE(w->model()->columns().at(w->model()->columnOf(QStringLiteral("QC"))).caption, QString::fromUtf8(shown.qcTitle));
+                QCOMPARE(w->model()->columns().at(w->model()->columnOf(QStringLiteral("QM"))).caption, QString::fromUtf8(shown.qmTitle));
+            }
+            w->close();
+            FlushDeletes();
+        }
+        CurrentLogin() = login;
+        setMessageHandler(before);
+    }
+
+    void theTransferSummariesListTheTransfersOfTheirScopedSide()
+    {
+        db().execute(QStringLiteral("insert into DBD_ZB(ID, RQ, SH, YS, DCBMBM, DCCKBM, DRBMBM, DRCKBM, ZY) values "
+                                    "('LTDB1', ?, 'T', 'F', 'LT1', 'LW1', 'LT2', 'LW2', '')"),
+                     {QDateTime(QDate(2031, 4, 10), QTime(0, 0))});
+        db().execute(QStringLiteral("insert into DBD_MX(ID, XH, SPBM, SCPH, SL, JE, DBCB, DBCE) values ('LTDB1', 1, 'LTSP', 'B1', 3, 9, 6, 3)"));
+        TFormMain main(*m_dm);
+        main.show();
+        const LoginContext login = CurrentLogin();
+        struct Case {
+            const char *menuItem;
+            bool clerk;     // a user of LT2 alone
+            QStringList codes;
+        };
+        const QList<Case> cases = {
+            {"KC_DCHZB", false, {"LTSP", ""}},
+            {"KC_DRHZB", false, {"LTSP", ""}},
+            {"KC_DCHZB", true, {""}},
+            {"KC_DRHZB", true, {"LTSP", ""}},
+        };
+        for (const Case &c : cases) {
+            if (c.clerk) {
+                CurrentLogin().UserLoginName = QStringLiteral("LTCLERK");
+                CurrentLogin().UserQX_BM = QStringLiteral("'LT2'");
+            }
+            main.ItemClick(QString::fromLatin1(c.menuItem), main.menuItem(QString::fromLatin1(c.menuItem)));
+            QCoreApplication::processEvents();
+            auto *w = qobject_cast<TFormKcTransferSummary *>(main.mdiArea()->activeSubWindow()->widget());
+            QVERIFY(w);
+            for (const char *picker : {"DateTimePicker1", "DateTimePicker2"})
+                w->findChild<QDateEdit *>(QString::fromLatin1(picker))->setDate(QDate(2031, 4, 10));
+            QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbHZ")), Qt::LeftButton);
+            QCOMPARE(Column(*w->model(), "SPBM"), c.codes);
+            const int last = w->model()->rowCount() - 1;
+            QCOMPARE(w->model()->displayText(last, w->model()->columnOf(QStringLiteral("SPMC"))), QStringLiteral("合  计"));
+            if (c.codes.size() > 1) {
+                QCOMPARE(w->model()->displayText(0, w->model()->columnOf(QStringLiteral("DBSL"))).toDouble(), 3.0);
+                QCOMPARE(w->model()->displayText(last, w->model()->columnOf(QStringLiteral("DBCE"))).toDouble(), 3.0);
+            }
+            QCOMPARE(w->printValue(QStringLiteral("起始日期")), QStringLiteral("2031-04-10"));
+            w->close();
+            FlushDeletes();
+            CurrentLogin() = login;
+        }
+        db().execute(QStringLiteral("delete from DBD_MX where ID = 'LTDB1'"));
+        db().execute(QStringLiteral("delete from DBD_ZB where ID = 'LTDB1'"));
     }
 
     void theBatchDetailOpensTheAdjustmentWhichSaves()
