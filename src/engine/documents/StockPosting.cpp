@@ -251,6 +251,10 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
               cSCPH = col(u"SCPH"), cMJPH = col(u"MJPH"), cPSID = col(u"PSID"), cJGBM = col(u"JGBM"),
               cSL = col(u"SL"), cValue = col(valueColumn), cSCRQ = col(u"SCRQ"), cYXQZ = col(u"YXQZ"),
               cMJRQ = col(u"MJRQ"), cMJXQ = col(u"MJXQ"), cBZ = col(u"BZ");
+    auto optionalCol = [&col](const QString &name) { return name.isEmpty() ? -1 : col(name); };
+    const int cDept = optionalCol(settings.deptColumn), cSupplierCode = optionalCol(settings.supplierCodeColumn),
+              cSupplierName = optionalCol(settings.supplierNameColumn),
+              cStockInDate = optionalCol(settings.stockInDateColumn);
     auto text = [&lines](int row, int c) { return c < 0 ? QStringLiteral("") : nonNull(lines.value(row, c).toString()); };
     auto value = [&lines](int row, int c) { return c < 0 ? QVariant() : lines.value(row, c); };
 
@@ -262,7 +266,7 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         if (!settings.everyLine && text(r, cCB) == u"N")
             continue;
         StockKey key;
-        key.bmbm = nonNull(settings.stockDept);
+        key.bmbm = cDept >= 0 ? text(r, cDept) : nonNull(settings.stockDept);
         key.ckbm = settings.warehouseFromLine ? text(r, cCKBM) : nonNull(settings.headerWarehouse);
         key.spbm = text(r, cSPBM);
         key.scph = text(r, cSCPH);
@@ -291,11 +295,12 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     // kind's write transaction is immediate, so no other computer writes meanwhile.
     // By warehouse, then device: each read is a range of the key's leading columns. The
     // statements are kept prepared by the connection, so a read takes one of a few widths.
-    QMap<QString, QStringList> devicesOf;
+    QMap<std::pair<QString, QString>, QStringList> devicesOf;
     for (const RowState &st : rows)
-        devicesOf[st.key.ckbm] << st.key.spbm;
-    const QString dept = nonNull(settings.stockDept);
+        devicesOf[{st.key.bmbm, st.key.ckbm}] << st.key.spbm;
     for (auto w = devicesOf.begin(); w != devicesOf.end(); ++w) {
+        const QString &dept = w.key().first;
+        const QString &warehouse = w.key().second;
         QStringList devices = w.value();
         devices.sort();
         devices.removeDuplicates();
@@ -303,7 +308,7 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         const int width = ReadWidth(static_cast<int>(devices.size()));
         const QString &sql = StockReadSql(server, width);
         for (int first = 0; first < devices.size(); first += width) {
-            QVariantList params{dept, w.key()};
+            QVariantList params{dept, warehouse};
             params.reserve(width + 2);
             for (int i = 0; i < width; ++i)
                 params << devices.at(std::min<int>(first + i, devices.size() - 1));
@@ -312,9 +317,9 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
                 // By batch: the first row of the device and batch in key order, its own MJPH,
                 // PSID and JGBM taken into the key.
                 auto it = settings.firstRowOfBatch
-                              ? rowOf.constFind(keyId(dept, w.key(), q.value(0).toString(), q.value(1).toString(),
+                              ? rowOf.constFind(keyId(dept, warehouse, q.value(0).toString(), q.value(1).toString(),
                                                       u"", u"", u""))
-                              : rowOf.constFind(keyId(dept, w.key(), q.value(0).toString(), q.value(1).toString(),
+                              : rowOf.constFind(keyId(dept, warehouse, q.value(0).toString(), q.value(1).toString(),
                                                       q.value(2).toString(), q.value(3).toString(),
                                                       q.value(4).toString()));
                 if (it == rowOf.constEnd())
@@ -486,7 +491,9 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
                     if (write.sterileDates)
                         params << value(r, cMJRQ) << value(r, cMJXQ);
                     if (write.supplier)
-                        params << supplierCode << supplierName << stockInDate << value(r, cBZ);
+                        params << (cSupplierCode >= 0 ? value(r, cSupplierCode) : supplierCode)
+                               << (cSupplierName >= 0 ? value(r, cSupplierName) : supplierName)
+                               << (cStockInDate >= 0 ? value(r, cStockInDate) : stockInDate) << value(r, cBZ);
                 }
             }
             QSqlQuery &q = db.query(StockWriteSql(server, write, width), params);
