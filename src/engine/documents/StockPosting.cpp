@@ -8,9 +8,11 @@
 
 #include <QHash>
 #include <QMap>
+#include <QMutex>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace meddesk {
@@ -121,6 +123,109 @@ const QString &StockReadSql(bool server, int width)
     return texts[(server ? perKind : 0) + std::min(position, perKind - 1)];
 }
 
+// Rows go to the database several to a statement: full statements of kMaxRowsPerWrite rows,
+// the rest in powers of two, so that a few statement texts serve every document. The widths
+// keep a statement within the bound-value limit of the file kind's library.
+constexpr int kMaxRowsPerWrite = 64;
+
+void ForEachBatch(int count, const std::function<void(int first, int width)> &run)
+{
+    int first = 0;
+    for (; count - first >= kMaxRowsPerWrite; first += kMaxRowsPerWrite)
+        run(first, kMaxRowsPerWrite);
+    for (int width = kMaxRowsPerWrite / 2; width > 0; width /= 2)
+        if (count - first >= width) {
+            run(first, width);
+            first += width;
+        }
+}
+
+QString Repeated(const QString &one, int times)
+{
+    return QStringList(times, one).join(QStringLiteral(", "));
+}
+
+// The creation of `width` missing rows, handing back the key, stop-sale flag (and on the file
+// kind the row id) of each row it created.
+QString StockCreateSql(bool server, int width)
+{
+    static QMutex guard;
+    static QHash<int, QString> texts;
+    const QMutexLocker lock(&guard);
+    const int id = width * 2 + (server ? 1 : 0);
+    auto it = texts.constFind(id);
+    if (it != texts.constEnd())
+        return *it;
+    const QString one = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, "
+                                       "coalesce((select max(coalesce(B.ZT, 0)) from KC_KCDTB B "
+                                       "where B.BMBM = ? and B.SPBM = ? and B.SCPH = ?), 0))");
+    return *texts.insert(id, QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, CKMC, "
+                                            "KCSL, KCJE, CBJJ, ZT) values %1 on conflict do nothing "
+                                            "returning BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, ZT%2")
+                                 .arg(Repeated(one, width), server ? QString() : QStringLiteral(", rowid")));
+}
+
+// What a row's write sets besides its figures.
+struct StockWrite {
+    bool dates = true;        // SCRQ, YXQZ
+    bool sterileDates = true; // MJRQ, MJXQ
+    bool supplier = false;    // DWBM, DWMC, RKRQ, BZ
+};
+
+// The write of `width` rows from a list of values: each row's key (the file kind: its row id),
+// its figures and what `write` names, in that order.
+QString StockWriteSql(bool server, const StockWrite &write, int width)
+{
+    static QMutex guard;
+    static QHash<int, QString> texts;
+    const QMutexLocker lock(&guard);
+    const int id = ((width * 2 + (server ? 1 : 0)) * 2 + (write.dates ? 1 : 0)) * 4 + (write.sterileDates ? 2 : 0)
+                   + (write.supplier ? 1 : 0);
+    auto it = texts.constFind(id);
+    if (it != texts.constEnd())
+        return *it;
+    // The server kind types the values: a list of values would otherwise hand them over as text.
+    QStringList marks, sets, where;
+    int column = 0;
+    auto add = [&](const QString &name, const QString &type) {
+        ++column;
+        marks << (server && !type.isEmpty() ? QStringLiteral("cast(? as %1)").arg(type) : QStringLiteral("?"));
+        if (!name.isEmpty())
+            sets << QStringLiteral("%1 = V.column%2").arg(name).arg(column);
+    };
+    if (server) {
+        for (const char *key : {"BMBM", "CKBM", "SPBM", "SCPH", "MJPH", "PSID", "JGBM"}) {
+            add(QString(), QString());
+            where << QStringLiteral("K.%1 = V.column%2").arg(QLatin1String(key)).arg(column);
+        }
+    } else {
+        add(QString(), QString());
+        where << QStringLiteral("KC_KCDTB.rowid = V.column1");
+    }
+    const QString number = QStringLiteral("numeric"), date = QStringLiteral("timestamp");
+    add(QStringLiteral("KCSL"), number);
+    add(QStringLiteral("KCJE"), number);
+    add(QStringLiteral("CBJJ"), number);
+    if (write.dates) {
+        add(QStringLiteral("SCRQ"), date);
+        add(QStringLiteral("YXQZ"), date);
+        if (write.sterileDates) {
+            add(QStringLiteral("MJRQ"), date);
+            add(QStringLiteral("MJXQ"), date);
+        }
+        if (write.supplier) {
+            add(QStringLiteral("DWBM"), QString());
+            add(QStringLiteral("DWMC"), QString());
+            add(QStringLiteral("RKRQ"), date);
+            add(QStringLiteral("BZ"), QString());
+        }
+    }
+    const QString row = u'(' + marks.join(QStringLiteral(", ")) + u')';
+    return *texts.insert(id, QStringLiteral("update KC_KCDTB%1 set %2 from (values %3) as V where %4")
+                                 .arg(server ? QStringLiteral(" as K") : QString(), sets.join(QStringLiteral(", ")),
+                                      Repeated(row, width), where.join(QStringLiteral(" and "))));
+}
+
 } // namespace
 
 int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAction action, const RowSet &lines,
@@ -146,6 +251,10 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
               cSCPH = col(u"SCPH"), cMJPH = col(u"MJPH"), cPSID = col(u"PSID"), cJGBM = col(u"JGBM"),
               cSL = col(u"SL"), cValue = col(valueColumn), cSCRQ = col(u"SCRQ"), cYXQZ = col(u"YXQZ"),
               cMJRQ = col(u"MJRQ"), cMJXQ = col(u"MJXQ"), cBZ = col(u"BZ");
+    auto optionalCol = [&col](const QString &name) { return name.isEmpty() ? -1 : col(name); };
+    const int cDept = optionalCol(settings.deptColumn), cSupplierCode = optionalCol(settings.supplierCodeColumn),
+              cSupplierName = optionalCol(settings.supplierNameColumn),
+              cStockInDate = optionalCol(settings.stockInDateColumn);
     auto text = [&lines](int row, int c) { return c < 0 ? QStringLiteral("") : nonNull(lines.value(row, c).toString()); };
     auto value = [&lines](int row, int c) { return c < 0 ? QVariant() : lines.value(row, c); };
 
@@ -157,7 +266,7 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         if (!settings.everyLine && text(r, cCB) == u"N")
             continue;
         StockKey key;
-        key.bmbm = nonNull(settings.stockDept);
+        key.bmbm = cDept >= 0 ? text(r, cDept) : nonNull(settings.stockDept);
         key.ckbm = settings.warehouseFromLine ? text(r, cCKBM) : nonNull(settings.headerWarehouse);
         key.spbm = text(r, cSPBM);
         key.scph = text(r, cSCPH);
@@ -186,11 +295,12 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     // kind's write transaction is immediate, so no other computer writes meanwhile.
     // By warehouse, then device: each read is a range of the key's leading columns. The
     // statements are kept prepared by the connection, so a read takes one of a few widths.
-    QMap<QString, QStringList> devicesOf;
+    QMap<std::pair<QString, QString>, QStringList> devicesOf;
     for (const RowState &st : rows)
-        devicesOf[st.key.ckbm] << st.key.spbm;
-    const QString dept = nonNull(settings.stockDept);
+        devicesOf[{st.key.bmbm, st.key.ckbm}] << st.key.spbm;
     for (auto w = devicesOf.begin(); w != devicesOf.end(); ++w) {
+        const QString &dept = w.key().first;
+        const QString &warehouse = w.key().second;
         QStringList devices = w.value();
         devices.sort();
         devices.removeDuplicates();
@@ -198,7 +308,7 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         const int width = ReadWidth(static_cast<int>(devices.size()));
         const QString &sql = StockReadSql(server, width);
         for (int first = 0; first < devices.size(); first += width) {
-            QVariantList params{dept, w.key()};
+            QVariantList params{dept, warehouse};
             params.reserve(width + 2);
             for (int i = 0; i < width; ++i)
                 params << devices.at(std::min<int>(first + i, devices.size() - 1));
@@ -207,9 +317,9 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
                 // By batch: the first row of the device and batch in key order, its own MJPH,
                 // PSID and JGBM taken into the key.
                 auto it = settings.firstRowOfBatch
-                              ? rowOf.constFind(keyId(dept, w.key(), q.value(0).toString(), q.value(1).toString(),
+                              ? rowOf.constFind(keyId(dept, warehouse, q.value(0).toString(), q.value(1).toString(),
                                                       u"", u"", u""))
-                              : rowOf.constFind(keyId(dept, w.key(), q.value(0).toString(), q.value(1).toString(),
+                              : rowOf.constFind(keyId(dept, warehouse, q.value(0).toString(), q.value(1).toString(),
                                                       q.value(2).toString(), q.value(3).toString(),
                                                       q.value(4).toString()));
                 if (it == rowOf.constEnd())
@@ -235,35 +345,45 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     }
 
     // A missing row starts from 0 and takes the stop-sale flag of its batch's other rows in the
-    // department; a row another computer inserted meanwhile is read locked.
-    for (RowState &st : rows) {
-        if (st.found)
-            continue;
-        static const QString create =
-            QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, CKMC, "
-                           "KCSL, KCJE, CBJJ, ZT) values(?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, "
-                           "coalesce((select max(coalesce(B.ZT, 0)) from KC_KCDTB B "
-                           "where B.BMBM = ? and B.SPBM = ? and B.SCPH = ?), 0)) on conflict do nothing");
-        const QVariantList keyParams{st.key.bmbm, st.key.ckbm, st.key.spbm, st.key.scph,
-                                     st.key.mjph, st.key.psid, st.key.jgbm};
-        QVariantList params = keyParams;
-        params << st.warehouseName << st.key.bmbm << st.key.spbm << st.key.scph;
-        QSqlQuery &ins = db.query(create, params);
-        const int inserted = ins.numRowsAffected();
-        if (inserted == 1) {
+    // department. The missing rows go in several to a statement, each created row handed back;
+    // a row another computer inserted meanwhile is read locked.
+    QList<int> missing;
+    for (int i = 0; i < rows.size(); ++i)
+        if (!rows[i].found)
+            missing << i;
+    ForEachBatch(static_cast<int>(missing.size()), [&](int first, int width) {
+        QVariantList params;
+        params.reserve(width * 11);
+        for (int i = first; i < first + width; ++i) {
+            const StockKey &k = rows[missing[i]].key;
+            params << k.bmbm << k.ckbm << k.spbm << k.scph << k.mjph << k.psid << k.jgbm
+                   << rows[missing[i]].warehouseName << k.bmbm << k.spbm << k.scph;
+        }
+        QSqlQuery &ins = db.query(StockCreateSql(server, width), params);
+        while (ins.next()) {
+            auto it = rowOf.constFind(keyId(ins.value(0).toString(), ins.value(1).toString(), ins.value(2).toString(),
+                                            ins.value(3).toString(), ins.value(4).toString(), ins.value(5).toString(),
+                                            ins.value(6).toString()));
+            if (it == rowOf.constEnd())
+                throw DbError(QStringLiteral("stock row created under another key"));
+            RowState &st = rows[*it];
             st.created = true;
+            st.zt = ins.value(7).toInt();
             if (!server)
-                st.rowid = ins.lastInsertId().toLongLong();
-            ins.finish();
-            if (settings.rowTest) {
-                static const QString flag = QStringLiteral("select ZT from KC_KCDTB where ") + kKeyWhere;
-                st.zt = db.scalar(flag, keyParams).toInt();
-            }
-            continue;
+                st.rowid = ins.value(8).toLongLong();
         }
         ins.finish();
-        static const QString findFile = QStringLiteral("select KCSL, KCJE, CBJJ, ZT from KC_KCDTB where ") + kKeyWhere;
-        static const QString findServer = findFile + QStringLiteral(" for update");
+    });
+    for (int i : missing) {
+        RowState &st = rows[i];
+        if (st.created)
+            continue;
+        const QVariantList keyParams{st.key.bmbm, st.key.ckbm, st.key.spbm, st.key.scph,
+                                     st.key.mjph, st.key.psid, st.key.jgbm};
+        static const QString findFile =
+            QStringLiteral("select KCSL, KCJE, CBJJ, ZT, rowid from KC_KCDTB where ") + kKeyWhere;
+        static const QString findServer =
+            QStringLiteral("select KCSL, KCJE, CBJJ, ZT from KC_KCDTB where ") + kKeyWhere + QStringLiteral(" for update");
         QSqlQuery &q = db.query(server ? findServer : findFile, keyParams);
         if (!q.next())
             throw DbError(QStringLiteral("stock row could not be created"));
@@ -271,6 +391,8 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         st.kcje = Decimal::fromVariant(q.value(1));
         st.cbjj = Decimal::fromVariant(q.value(2));
         st.zt = q.value(3).toInt();
+        if (!server)
+            st.rowid = q.value(4).toLongLong();
         q.finish();
     }
 
@@ -332,16 +454,8 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         ++posted;
     }
 
-    // One write per row: its figures and the dates (and supplier) of the last line posted to it.
-    QString assignments = QStringLiteral("KCSL = ?, KCJE = ?, CBJJ = ?, SCRQ = ?, YXQZ = ?");
-    if (settings.writeSterileDates)
-        assignments += QStringLiteral(", MJRQ = ?, MJXQ = ?");
-    if (settings.writeSupplier)
-        assignments += QStringLiteral(", DWBM = ?, DWMC = ?, RKRQ = ?, BZ = ?");
-    const QString where = QStringLiteral(" where ") + (server ? kKeyWhere : QStringLiteral("rowid = ?"));
-    const QString update = QStringLiteral("update KC_KCDTB set ") + assignments + where;
-    // A row that existed keeps its dates when only created rows take them.
-    const QString figuresOnly = QStringLiteral("update KC_KCDTB set KCSL = ?, KCJE = ?, CBJJ = ?") + where;
+    // One write per row: its figures and the dates (and supplier) of the last line posted to it,
+    // several rows to a statement.
     // The supplier's values are the same on every row: converted for binding once.
     const Dialect &dialect = db.dialect();
     const QVariant supplierCode = dialect.bindValue(settings.supplierCode);
@@ -350,29 +464,43 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     // The figures as the columns store them; one past its column's range refuses the posting.
     static const StoredRow figures(QStringLiteral("KC_KCDTB"),
                                    {QStringLiteral("KCSL"), QStringLiteral("KCJE"), QStringLiteral("CBJJ")});
-    QVariantList params;
-    for (const RowState &st : rows) {
-        const int r = st.lastLine;
-        params.clear();
-        params << figures.value(0, QVariant::fromValue(st.kcsl)) << figures.value(1, QVariant::fromValue(st.kcje))
-               << figures.value(2, QVariant::fromValue(st.cbjj));
-        const bool withDates = !settings.datesOnlyIntoNewRows || st.created;
-        if (withDates) {
-            params << value(r, cSCRQ) << value(r, cYXQZ);
-            if (settings.writeSterileDates)
-                params << value(r, cMJRQ) << value(r, cMJXQ);
-            if (settings.writeSupplier)
-                params << supplierCode << supplierName << stockInDate << value(r, cBZ);
-        }
-        if (server)
-            params << st.key.bmbm << st.key.ckbm << st.key.spbm << st.key.scph << st.key.mjph << st.key.psid
-                   << st.key.jgbm;
-        else
-            params << st.rowid;
-        QSqlQuery &q = db.query(withDates ? update : figuresOnly, params);
-        if (q.numRowsAffected() != 1)
-            throw DbError(QStringLiteral("stock row vanished during the posting"));
-        q.finish();
+    // A row that existed keeps its dates when only created rows take them.
+    const StockWrite withDates{true, settings.writeSterileDates, settings.writeSupplier};
+    const StockWrite figuresOnly{false, false, false};
+    for (const StockWrite &write : {withDates, figuresOnly}) {
+        QList<int> written;
+        for (int i = 0; i < rows.size(); ++i)
+            if ((!settings.datesOnlyIntoNewRows || rows[i].created) == write.dates)
+                written << i;
+        ForEachBatch(static_cast<int>(written.size()), [&](int first, int width) {
+            QVariantList params;
+            params.reserve(width * 18);
+            for (int i = first; i < first + width; ++i) {
+                const RowState &st = rows[written[i]];
+                const int r = st.lastLine;
+                if (server)
+                    params << st.key.bmbm << st.key.ckbm << st.key.spbm << st.key.scph << st.key.mjph << st.key.psid
+                           << st.key.jgbm;
+                else
+                    params << st.rowid;
+                params << figures.value(0, QVariant::fromValue(st.kcsl))
+                       << figures.value(1, QVariant::fromValue(st.kcje))
+                       << figures.value(2, QVariant::fromValue(st.cbjj));
+                if (write.dates) {
+                    params << value(r, cSCRQ) << value(r, cYXQZ);
+                    if (write.sterileDates)
+                        params << value(r, cMJRQ) << value(r, cMJXQ);
+                    if (write.supplier)
+                        params << (cSupplierCode >= 0 ? value(r, cSupplierCode) : supplierCode)
+                               << (cSupplierName >= 0 ? value(r, cSupplierName) : supplierName)
+                               << (cStockInDate >= 0 ? value(r, cStockInDate) : stockInDate) << value(r, cBZ);
+                }
+            }
+            QSqlQuery &q = db.query(StockWriteSql(server, write, width), params);
+            if (q.numRowsAffected() != width)
+                throw DbError(QStringLiteral("stock row vanished during the posting"));
+            q.finish();
+        });
     }
     tx.commit();
     return posted;

@@ -59,6 +59,11 @@ struct StockPostingSettings {
     // batch, whatever its MJPH, PSID and JGBM; a missing row is created with those empty (the
     // assembled goods).
     bool firstRowOfBatch = false;
+    // Lines of several documents posted as one walk (the head office's receive): the line columns
+    // that hold each line's department and, for a stock-in, its supplier's code and name and its
+    // stock-in date, in place of stockDept and the supplier values above. Empty: those values.
+    QString deptColumn;
+    QString supplierCodeColumn, supplierNameColumn, stockInDateColumn;
     // A test of each line against its locked stock row before the line is applied: the line, the
     // row's key and its quantity at that point (0 for a row this posting creates). A text refuses
     // the posting with it as the reason.

@@ -14,8 +14,7 @@ QString ExchangeCaption(const TableDef &t)
     return t.displayName.isEmpty() ? t.name : t.displayName;
 }
 
-RowSet ReadSourceRows(Connection &from, const TableDef &table, const QString &where, const QVariantList &params,
-                      const QString &order)
+QString SourceRowsSql(Connection &from, const TableDef &table, const QString &where, const QString &order)
 {
     const QStringList present = from.columnNames(table.name);
     QStringList names;
@@ -23,13 +22,20 @@ RowSet ReadSourceRows(Connection &from, const TableDef &table, const QString &wh
         if (present.contains(c.name, Qt::CaseInsensitive))
             names << from.dialect().quoteName(c.name);
     if (names.isEmpty())
-        return RowSet();
+        return QString();
     QString sql = QStringLiteral("select %1 from %2").arg(names.join(QStringLiteral(", ")), table.name);
     if (!where.isEmpty())
         sql += QStringLiteral(" where ") + where;
     if (!order.isEmpty())
         sql += QStringLiteral(" order by ") + order;
-    return from.select(sql, params);
+    return sql;
+}
+
+RowSet ReadSourceRows(Connection &from, const TableDef &table, const QString &where, const QVariantList &params,
+                      const QString &order)
+{
+    const QString sql = SourceRowsSql(from, table, where, order);
+    return sql.isEmpty() ? RowSet() : from.select(sql, params);
 }
 
 namespace {

@@ -20,6 +20,11 @@ QString ExchangeCaption(const TableDef &table);
 RowSet ReadSourceRows(Connection &from, const TableDef &table, const QString &where = QString(),
                       const QVariantList &params = {}, const QString &order = QString());
 
+// The select ReadSourceRows runs, its column list found once: for a read repeated with other
+// values (the lines of each received document).
+QString SourceRowsSql(Connection &from, const TableDef &table, const QString &where = QString(),
+                      const QString &order = QString());
+
 // Appends rows to a catalogued table, column by same-named column, each value in its stored
 // form. With `skipHeld` a row whose key the table holds already is left out ("on conflict do
 // nothing"). Returns the rows added.

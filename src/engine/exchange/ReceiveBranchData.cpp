@@ -12,6 +12,7 @@
 #include "sql/Transaction.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace meddesk {
 
@@ -51,11 +52,21 @@ void resetSettlement(Connection &db, const QString &kind, const QString &table, 
         db.execute(QStringLiteral("update %1 set %2 where ID = ?").arg(table, sets), {id});
 }
 
+// Whether the head office holds a partner, asked once per partner and table: the received
+// partners come in only after the documents.
+bool knownPartner(Connection &db, const QString &partner, QHash<QString, bool> &known)
+{
+    auto it = known.constFind(partner);
+    if (it == known.constEnd())
+        it = known.insert(partner, db.exists(QStringLiteral("select 1 from BM_WLDW where BM = ?"), {partner}));
+    return *it;
+}
+
 // The partner's balance by the kind (amounts of the source header).
-void changeBalance(Connection &db, const QString &kind, const RowSet &h, int r)
+void changeBalance(Connection &db, const QString &kind, const RowSet &h, int r, QHash<QString, bool> &known)
 {
     const QString partner = text(h, r, "DWBM");
-    if (partner.isEmpty() || !db.exists(QStringLiteral("select 1 from BM_WLDW where BM = ?"), {partner}))
+    if (partner.isEmpty() || !knownPartner(db, partner, known))
         return;
     auto change = [&](BC column, bool add, const Decimal &amount) {
         ChangePartnerBalance(db, partner, column, add, amount);
@@ -136,6 +147,92 @@ void repost(Connection &db, const Leg &leg, const RowSet &h, int r, const RowSet
     // incoming value leg, which runs no held-stock test.
     PostStockLines(db, s, leg.valueOnly ? PostAction::Cancel : PostAction::Audit, lines);
 }
+
+// The stock leg of the documents of a kind with one leg over its lines, posted several
+// documents at a time: one walk over their lines in receive order, each document's lines last
+// first, as the documents one by one would post them. Each line carries its header's
+// department (and warehouse, supplier and stock-in date where the leg takes them).
+struct PendingPosting {
+    const Leg *leg = nullptr;
+    int priceDecimals = 2;
+    QList<RowSet> documents; // in receive order, the header columns added
+    int lineCount = 0;
+
+    static constexpr int kLinesPerPosting = 2000;
+    static inline const QString kDept = QStringLiteral("RECV_BMBM");
+    static inline const QString kSupplierCode = QStringLiteral("RECV_DWBM");
+    static inline const QString kSupplierName = QStringLiteral("RECV_DWMC");
+    static inline const QString kStockInDate = QStringLiteral("RECV_RQ");
+
+    void add(Connection &db, const RowSet &h, int r, const RowSet &lines)
+    {
+        if (lines.isEmpty())
+            return;
+        RowSet own = lines;
+        const QVariant dept = text(h, r, leg->dept.toLatin1().constData());
+        const int cDept = own.addColumn(kDept, FieldType::Text);
+        int cWarehouse = -1, cWarehouseName = -1;
+        QVariant warehouse, warehouseName;
+        if (!leg->warehouse.isEmpty()) {
+            cWarehouse = own.hasColumn(u"CKBM") ? own.indexOf(u"CKBM") : own.addColumn(QStringLiteral("CKBM"), FieldType::Text);
+            cWarehouseName = own.hasColumn(u"CKMC") ? own.indexOf(u"CKMC") : own.addColumn(QStringLiteral("CKMC"), FieldType::Text);
+            warehouse = text(h, r, leg->warehouse.toLatin1().constData());
+            warehouseName = text(h, r, leg->warehouseName.toLatin1().constData());
+        }
+        int cCode = -1, cName = -1, cDate = -1;
+        const int cRQ = h.indexOf(u"RQ");
+        if (leg->supplier) {
+            cCode = own.addColumn(kSupplierCode, FieldType::Text);
+            cName = own.addColumn(kSupplierName, FieldType::Text);
+            cDate = own.addColumn(kStockInDate, cRQ >= 0 ? h.columns()[cRQ].type : FieldType::Text);
+        }
+        for (int l = 0; l < own.rowCount(); ++l) {
+            own.setValue(l, cDept, dept);
+            if (cWarehouse >= 0) {
+                own.setValue(l, cWarehouse, warehouse);
+                own.setValue(l, cWarehouseName, warehouseName);
+            }
+            if (cCode >= 0) {
+                own.setValue(l, cCode, text(h, r, "DWBM"));
+                own.setValue(l, cName, text(h, r, "DWMC"));
+                own.setValue(l, cDate, cRQ >= 0 ? h.value(r, cRQ) : QVariant());
+            }
+        }
+        lineCount += own.rowCount();
+        documents << own;
+        if (lineCount >= kLinesPerPosting)
+            flush(db);
+    }
+
+    void flush(Connection &db)
+    {
+        if (documents.isEmpty())
+            return;
+        // The walk runs last line first: the last document's lines come first.
+        RowSet all(documents.first().columns());
+        for (auto d = documents.crbegin(); d != documents.crend(); ++d)
+            for (int l = 0; l < d->rowCount(); ++l)
+                all.appendRow(d->row(l));
+        documents.clear();
+        lineCount = 0;
+        StockPostingSettings s;
+        s.direction = leg->direction;
+        s.deptColumn = kDept;
+        s.warehouseFromLine = true;
+        s.valueColumn = leg->value;
+        s.writeSupplier = leg->supplier;
+        if (leg->supplier) {
+            s.supplierCodeColumn = kSupplierCode;
+            s.supplierNameColumn = kSupplierName;
+            s.stockInDateColumn = kStockInDate;
+        }
+        s.priceDecimals = priceDecimals;
+        s.allowNegative = true;
+        s.writeSterileDates = false;
+        s.valueOnly = leg->valueOnly;
+        PostStockLines(db, s, leg->valueOnly ? PostAction::Cancel : PostAction::Audit, all);
+    }
+};
 
 // The header's own device as a stocked line of its own.
 void repostHeader(Connection &db, const Leg &leg, const RowSet &h, int r, int priceDecimals)
@@ -282,6 +379,42 @@ void repostAmortisation(Connection &db, const RowSet &lines, int l)
                {QVariant::fromValue(done), QVariant::fromValue(left), params[0], row.value(0, u"XH")});
 }
 
+// A receive writes many rows into large tables in one transaction per table. The file kind keeps
+// more of the database's pages in memory meanwhile (the connection's own setting again after).
+class ReceivePageCache {
+public:
+    explicit ReceivePageCache(Connection &db) : m_db(db)
+    {
+        if (db.kind() != DBKind::File)
+            return;
+        m_before = db.scalar(QStringLiteral("pragma cache_size"));
+        db.execute(QStringLiteral("pragma cache_size = -65536"));
+    }
+    ~ReceivePageCache()
+    {
+        if (!m_before.isValid())
+            return;
+        try {
+            m_db.execute(QStringLiteral("pragma cache_size = %1").arg(m_before.toLongLong()));
+        } catch (...) {
+        }
+    }
+    ReceivePageCache(const ReceivePageCache &) = delete;
+    ReceivePageCache &operator=(const ReceivePageCache &) = delete;
+
+private:
+    Connection &m_db;
+    QVariant m_before;
+};
+
+// The server kind plans each statement of a table's receive for the tables as they stand: a plan
+// kept from the first documents would scan the stock table that grows under it.
+void PlanForTablesAsTheyStand(Connection &db)
+{
+    if (db.kind() == DBKind::Server)
+        db.execute(QStringLiteral("set local plan_cache_mode = force_custom_plan"));
+}
+
 } // namespace
 
 void CheckBranchFile(Connection &source, const Catalogue &catalogue, const BranchReceive &what)
@@ -320,6 +453,7 @@ void CheckBranchDepartments(Connection &source, const Catalogue &catalogue, cons
 void ReceiveBranchData(Connection &db, Connection &source, const Catalogue &catalogue, const BranchReceive &what,
                        ExchangeLog &log)
 {
+    const ReceivePageCache pageCache(db);
     for (const QString &name : what.tables) {
         const TableDef *t = catalogue.table(name);
         if (!t || t->isType != u"2" || t->upDownFlag.isEmpty())
@@ -344,8 +478,24 @@ void ReceiveBranchData(Connection &db, Connection &source, const Catalogue &cata
                     ? ReadSourceRows(source, *t, QStringLiteral("SH = 'T' and RQ >= ? and RQ <= ?"),
                                      {DayStartText(what.from), DayEndText(what.to)}, QStringLiteral("RQ, ID"))
                     : ReadSourceRows(source, *t, QStringLiteral("SH = 'T'"), {}, QStringLiteral("RQ, ID"));
+            // Each document's lines and settlement lines by one select text each.
+            const QString lineSql =
+                lineTable ? SourceRowsSql(source, *lineTable, QStringLiteral("ID = ?"), QStringLiteral("XH")) : QString();
+            const QString settleSql =
+                settleTable ? SourceRowsSql(source, *settleTable, QStringLiteral("ID = ?"), QStringLiteral("XH")) : QString();
+            auto readLines = [&source](const QString &sql, const QString &id) {
+                return sql.isEmpty() ? RowSet() : source.select(sql, {id});
+            };
             Transaction tx(db);
+            PlanForTablesAsTheyStand(db);
             PendingRows pendingLines{lineTable, {}}, pendingSettlement{settleTable, {}};
+            QHash<QString, bool> partners;
+            // A kind whose one leg posts its lines posts them several documents at a time.
+            PendingPosting pendingStock;
+            if (legs.size() == 1 && !legs.first().headerRow) {
+                pendingStock.leg = &legs.first();
+                pendingStock.priceDecimals = what.priceDecimals;
+            }
             for (int r = 0; r < headers.rowCount(); ++r) {
                 // A document held already is skipped whole: the key lets one row in per ID.
                 if (!InsertRow(db, *t, headers, r, true)) {
@@ -356,18 +506,20 @@ void ReceiveBranchData(Connection &db, Connection &source, const Catalogue &cata
                 const QString id = headers.text(r, u"ID");
                 if (partnered) {
                     resetSettlement(db, kind, t->name, id, headers, r);
-                    changeBalance(db, kind, headers, r);
+                    changeBalance(db, kind, headers, r, partners);
                 }
                 for (const Leg &leg : legs)
                     if (leg.headerRow)
                         repostHeader(db, leg, headers, r, what.priceDecimals);
                 if (lineTable) {
-                    const RowSet lines =
-                        ReadSourceRows(source, *lineTable, QStringLiteral("ID = ?"), {id}, QStringLiteral("XH"));
+                    const RowSet lines = readLines(lineSql, id);
                     pendingLines.add(db, lines);
-                    for (const Leg &leg : legs)
-                        if (!leg.headerRow)
-                            repost(db, leg, headers, r, lines, what.priceDecimals);
+                    if (pendingStock.leg)
+                        pendingStock.add(db, headers, r, lines);
+                    else
+                        for (const Leg &leg : legs)
+                            if (!leg.headerRow)
+                                repost(db, leg, headers, r, lines, what.priceDecimals);
                     for (int l = 0; l < lines.rowCount(); ++l) {
                         if (kind == u"SKD" || kind == u"FKD")
                             settleSource(db, catalogue, lines, l, text(headers, r, "DWBM"),
@@ -380,9 +532,9 @@ void ReceiveBranchData(Connection &db, Connection &source, const Catalogue &cata
                     }
                 }
                 if (settleTable)
-                    pendingSettlement.add(
-                        db, ReadSourceRows(source, *settleTable, QStringLiteral("ID = ?"), {id}, QStringLiteral("XH")));
+                    pendingSettlement.add(db, readLines(settleSql, id));
             }
+            pendingStock.flush(db);
             pendingLines.flush(db);
             pendingSettlement.flush(db);
             tx.commit();

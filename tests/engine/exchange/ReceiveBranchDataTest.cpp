@@ -309,6 +309,60 @@ TEST_P(ReceiveBranchDataTest, TheSplitsPackAndTheAssembledGoodsMoveBeforeTheirLi
     EXPECT_EQ(num(QStringLiteral("select count(*) from ASS_MX")), D("2"));
 }
 
+TEST_P(ReceiveBranchDataTest, StockInsPostedTogetherEndAsOneByOne)
+{
+    const QString path = m_dir.filePath(QStringLiteral("stockins.db"));
+    {
+        std::unique_ptr<Connection> f = CreateExchangeFile(path);
+        for (const char *t : {"RKD_ZB", "RKD_MX"})
+            CreateExchangeTable(*f, *m_catalogue.table(QString::fromLatin1(t)));
+        // R1 and R3 go onto one row of 0101, R2 onto the same batch in 0102; R3 is the later
+        // document, its first line the last one its walk posts.
+        f->execute(QStringLiteral("insert into RKD_ZB(ID, RQ, BMBM, DWBM, DWMC, YJS, XJS, SH) values "
+                                  "('R3', '2026-03-06 09:00:00', '0101', 'S2', '乙', 0, 0, 'T'), "
+                                  "('R1', '2026-03-05 09:00:00', '0101', 'S1', '甲', 0, 0, 'T'), "
+                                  "('R2', '2026-03-05 10:00:00', '0102', 'S1', '甲', 0, 0, 'T')"));
+        f->execute(QStringLiteral("insert into RKD_MX(ID, XH, SPBM, SCPH, MJPH, PSID, JGBM, SL, JE, CKBM, CKMC, CB, BZ) values "
+                                  "('R1', 1, 'A', 'P1', '', '', '', 10, 100, '01', '仓', 'A', 'r1'), "
+                                  "('R2', 1, 'A', 'P1', '', '', '', 4, 30, '01', '仓', 'A', 'r2'), "
+                                  "('R3', 1, 'A', 'P1', '', '', '', 5, 80, '01', '仓', 'A', 'r3 first'), "
+                                  "('R3', 2, 'A', 'P1', '', '', '', 5, 20, '01', '仓', 'A', 'r3 second'), "
+                                  "('R3', 3, 'B', 'P2', '', '', '', 3, 7, '01', '仓', 'A', 'r3 b'), "
+                                  "('R3', 4, 'N', '', '', '', '', 1, 5, '01', '仓', 'N', '')"));
+        ExchangeManifest m;
+        m.content = ExchangeContent::BusinessData;
+        m.ztKind = 1;
+        m.branch = QStringLiteral("01");
+        WriteManifest(*f, m);
+    }
+    std::unique_ptr<Connection> f = OpenExchangeFile(path);
+    BranchReceive what = receive();
+    what.tables = {QStringLiteral("RKD_ZB")};
+    ExchangeLog log;
+    ReceiveBranchData(db(), *f, m_catalogue, what, log);
+    const struct {
+        const char *dept, *device, *quantity, *value, *average, *supplier, *stockInDate, *remark;
+    } rows[] = {{"0101", "A", "20", "200", "10", "S2", "2026-03-06", "r3 first"},
+                {"0102", "A", "4", "30", "7.5", "S1", "2026-03-05", "r2"},
+                {"0101", "B", "3", "7", "2.33", "S2", "2026-03-06", "r3 b"}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(std::string(r.dept) + r.device);
+        const RowSet row = db().select(QStringLiteral("select KCSL, KCJE, CBJJ, DWBM, %1 as RKRQ, BZ from KC_KCDTB "
+                                                      "where BMBM = ? and CKBM = '01' and SPBM = ?")
+                                           .arg(db().dialect().dateText(QStringLiteral("RKRQ"))),
+                                       {QString::fromLatin1(r.dept), QString::fromLatin1(r.device)});
+        ASSERT_EQ(row.rowCount(), 1);
+        EXPECT_EQ(row.decimal(0, u"KCSL"), D(r.quantity));
+        EXPECT_EQ(row.decimal(0, u"KCJE"), D(r.value));
+        EXPECT_EQ(row.decimal(0, u"CBJJ"), D(r.average));
+        EXPECT_EQ(row.text(0, u"DWBM"), QString::fromLatin1(r.supplier));
+        EXPECT_EQ(row.text(0, u"RKRQ"), QString::fromLatin1(r.stockInDate));
+        EXPECT_EQ(row.text(0, u"BZ"), QString::fromLatin1(r.remark));
+    }
+    EXPECT_EQ(num(QStringLiteral("select count(*) from KC_KCDTB where SPBM = 'N'")), D("0"));
+    EXPECT_EQ(num(QStringLiteral("select count(*) from RKD_MX")), D("6"));
+}
+
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ReceiveBranchDataTest, kBothKinds, KindName);

@@ -7,6 +7,8 @@
 #include "services/LikeText.h"
 #include "sql/Connection.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace meddesk {
@@ -95,15 +97,46 @@ QString AssemblyController::buildLines(DocumentRows &header, DocumentRows &lines
         lines.removeRow(r);
     const QString number = header.text(0, u"ID");
     const Decimal units = header.decimal(0, u"SL");
+    // The components' goods and stock rows, read for the whole definition at once.
+    QStringList components;
+    for (int d = 0; d < definition.rowCount(); ++d)
+        components << definition.text(d, u"ASS_SPBM");
+    components.removeDuplicates();
+    QHash<QString, int> goodsOf;
+    QHash<QString, RowSet> stockOf;
+    RowSet goods;
+    constexpr int kPerRead = 400;
+    for (int first = 0; first < components.size(); first += kPerRead) {
+        const QStringList some = components.mid(first, kPerRead);
+        const QString marks = QStringList(some.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+        QVariantList codes;
+        for (const QString &c : some)
+            codes << c;
+        const RowSet g = m_db.select(QStringLiteral("select BM, JJ, CB_FLAG from BM_SP where BM in (%1)").arg(marks), codes);
+        if (goods.columns().isEmpty())
+            goods = RowSet(g.columns());
+        for (int r = 0; r < g.rowCount(); ++r)
+            if (!goodsOf.contains(g.text(r, u"BM")))
+                goodsOf.insert(g.text(r, u"BM"), goods.appendRow(g.row(r)));
+        // Components are drawn batch by batch in SCPH order, not by expiry.
+        const RowSet rows = m_db.select(
+            QStringLiteral("select SPBM, SCPH, SCRQ, YXQZ, MJPH, PSID, JGBM, KCSL, CBJJ from KC_KCDTB where BMBM = ? "
+                           "and CKBM = ? and SPBM in (%1) and KCSL > 0 order by SPBM, SCPH, MJPH, PSID, JGBM")
+                .arg(marks),
+            QVariantList{nonNull(m_place.stockDept), nonNull(m_place.warehouse)} + codes);
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            RowSet &of = stockOf[rows.text(r, u"SPBM")];
+            if (of.columns().isEmpty())
+                of = RowSet(rows.columns());
+            of.appendRow(rows.row(r));
+        }
+    }
     for (int d = 0; d < definition.rowCount(); ++d) {
         const QString component = definition.text(d, u"ASS_SPBM");
-        const RowSet goods = m_db.select(QStringLiteral("select JJ, CB_FLAG from BM_SP where BM = ?"), {component});
-        const QString costing = goods.text(0, u"CB_FLAG");
-        // Components are drawn batch by batch in SCPH order, not by expiry.
-        const RowSet stock = m_db.select(
-            QStringLiteral("select SCPH, SCRQ, YXQZ, MJPH, PSID, JGBM, KCSL, CBJJ from KC_KCDTB where BMBM = ? and "
-                           "CKBM = ? and SPBM = ? and KCSL > 0 order by SCPH, MJPH, PSID, JGBM"),
-            {nonNull(m_place.stockDept), nonNull(m_place.warehouse), component});
+        const int g = goodsOf.value(component, -1);
+        const QString costing = g < 0 ? QString() : goods.text(g, u"CB_FLAG");
+        const Decimal price = g < 0 ? Decimal() : goods.decimal(g, u"JJ");
+        const RowSet stock = stockOf.value(component);
         Decimal need = units * definition.decimal(d, u"ASS_NUM");
         for (int s = 0; need.sign() > 0; ++s) {
             const int r = lines.appendRow();
@@ -114,7 +147,7 @@ QString AssemblyController::buildLines(DocumentRows &header, DocumentRows &lines
                 lines.setValue(r, QString::fromLatin1(c), definition.value(d, QString::fromLatin1(c)));
             lines.setValue(r, u"CB", costing);
             Decimal quantity = need;
-            Decimal cost = goods.decimal(0, u"JJ");
+            Decimal cost = price;
             if (s < stock.rowCount()) {
                 quantity = std::min(need, stock.decimal(s, u"KCSL"));
                 cost = stock.decimal(s, u"CBJJ");
