@@ -98,6 +98,9 @@ QStringList FixedIndexStatements()
         {"INDEX_JZPZ_MX_KM1BM", "JZPZ_MX", "KM1BM"}, {"INDEX_JZPZ_MX_KM2BM", "JZPZ_MX", "KM2BM"},
         {"INDEX_JZPZ_MX_KM3BM", "JZPZ_MX", "KM3BM"},
         {"INDEX_QCKMD_ZB_SH_RQ", "QCKMD_ZB", "SH, RQ"},
+        // The goods lookup tests every abbreviation for the typed text: it scans this narrow
+        // index for the codes instead of the device rows.
+        {"INDEX_BM_SP_JP_BM", "BM_SP", "JP, BM"},
     };
     QStringList out;
     for (const auto &d : defs)
