@@ -177,6 +177,13 @@ QStringList ReportIndexStatements(const Catalogue &catalogue)
         index(*t, {QStringLiteral("CZYBM"), QStringLiteral("BB")});
     if (const TableDef *t = table("GG_TB_GS"))
         index(*t, {QStringLiteral("CZYBM"), QStringLiteral("BBName")});
+    // The line journals count a period's lines with their device and its category: the lines of
+    // each document and the device's category read from these indexes, never from the wide rows.
+    for (const char *lines : {"RKD_MX", "THD_MX", "XSD_MX", "XTD_MX", "XDD_MX"})
+        if (const TableDef *t = table(lines))
+            index(*t, {QStringLiteral("ID"), QStringLiteral("SPBM")});
+    if (const TableDef *t = table("BM_SP"))
+        index(*t, {QStringLiteral("BM"), QStringLiteral("LB")});
     return out;
 }
 
