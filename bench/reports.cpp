@@ -53,6 +53,10 @@ Connection &Prepared(size_t k)
         FillLineDocuments(*g_kinds[k].db, QStringLiteral("THD"), QStringLiteral("TH"), kReturnLines, kDevices);
         FillLineDocuments(*g_kinds[k].db, QStringLiteral("XSD"), QStringLiteral("XS"), kOrderLines, kDevices);
         FillLineDocuments(*g_kinds[k].db, QStringLiteral("XTD"), QStringLiteral("XT"), kReturnLines, kDevices);
+        // The server's tables as its autovacuum leaves them shortly after the fill: with their
+        // visibility map, so that the index-only reads the reports plan are timed as they run.
+        if (g_kinds[k].db->kind() == DBKind::Server)
+            g_kinds[k].db->execute(QStringLiteral("vacuum analyze"));
         filled[k] = true;
     }
     return *g_kinds[k].db;

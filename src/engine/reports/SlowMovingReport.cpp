@@ -1,6 +1,7 @@
 #include "reports/SlowMovingReport.h"
 
 #include "reports/ReportColumns.h"
+#include "sql/Connection.h"
 
 namespace meddesk {
 
@@ -32,17 +33,28 @@ ReportStatement SlowMovingStatement(const ReportEnv &env, const ReportRequest &r
                         QString::fromLatin1(op));
         testParams << QVariant::fromValue(limit);
     }
+    // The period's sales of every device are summed once per run into a table of the session,
+    // which the count and every page of the run then read instead of summing the lines again.
+    Connection &db = *env.db;
+    const QString sales = db.dialect().sessionTable(QStringLiteral("XS105_XS_SL"));
+    db.execute(QStringLiteral("drop table if exists ") + sales);
+    db.execute(QStringLiteral("create temp table %1 as select M.SPBM,sum(M.SL) as XS_SL from XSD_MX M where 1=0 "
+                              "group by M.SPBM").arg(sales));
+    db.execute(QStringLiteral("insert into %1(SPBM,XS_SL) select M.SPBM,sum(M.SL) from XSD_ZB Z,XSD_MX M where Z.ID=M.ID "
+                              "and %2%3 and Z.SH='T' group by M.SPBM")
+                   .arg(sales, dates.text, salesDept.isEmpty() ? QString() : QStringLiteral(" and ") + salesDept.text),
+               dates.params + salesDept.params);
+    // The index lands beside its table in the session's schema on both kinds.
+    db.execute(QStringLiteral("create index XS105_XS_SL_SPBM on XS105_XS_SL(SPBM)"));
     ReportStatement out;
     out.sql = QStringLiteral("select L.BM,L.MC,L.XHGG,L.CLMC,L.SCCJ,L.ZCZH,L.JLDW,L.LB,X.XS_SL,L.KC_SL,L.KC_JE from ("
                              "select S.BM,S.MC,S.XHGG,S.CLMC,S.SCCJ,S.ZCZH,S.JLDW,S.LB,K.KC_SL,K.KC_JE from BM_SP S "
                              "inner join (select SPBM,sum(KCSL) as KC_SL,sum(KCJE) as KC_JE from KC_KCDTB where KCSL>0%1 "
                              "group by SPBM having sum(KCSL)>0) K on S.BM=K.SPBM where S.BM is not null%2) L "
-                             "left join (select M.SPBM,sum(M.SL) as XS_SL from XSD_ZB Z,XSD_MX M where Z.ID=M.ID and %3%4 "
-                             "and Z.SH='T' group by M.SPBM) X on L.BM=X.SPBM where (%5)")
+                             "left join %3 X on L.BM=X.SPBM where (%4)")
                   .arg(stockDept.isEmpty() ? QString() : QStringLiteral(" and ") + stockDept.text,
-                       goods.isEmpty() ? QString() : QStringLiteral(" and ") + goods.text, dates.text,
-                       salesDept.isEmpty() ? QString() : QStringLiteral(" and ") + salesDept.text, test);
-    out.params << stockDept.params << goods.params << dates.params << salesDept.params << testParams;
+                       goods.isEmpty() ? QString() : QStringLiteral(" and ") + goods.text, sales, test);
+    out.params << stockDept.params << goods.params << testParams;
     return out;
 }
 

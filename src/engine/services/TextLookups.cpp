@@ -14,17 +14,21 @@ bool IsStockConditionColumn(const QString &column)
 
 RowSet FindGoodsByText(Connection &db, const QString &text, const GoodsTextMatch &match)
 {
-    QStringList alternatives{QStringLiteral("BM = ?")};
+    // Each alternative selects codes through its own index (the abbreviation and the name scan
+    // only the narrow index or column they test), so the wide device rows are read only for the
+    // codes found; BM is the key, so the union matches exactly what the alternatives joined by
+    // "or" match.
+    QStringList alternatives{QStringLiteral("select BM from BM_SP where BM = ?")};
     QVariantList params{text};
     if (!match.codeOnly) {
-        alternatives << QStringLiteral("JP like ?") + kLikeEscapeClause;
+        alternatives << QStringLiteral("select BM from BM_SP where JP like ?") + kLikeEscapeClause;
         params << ContainsPattern(text);
         if (match.barcode) {
-            alternatives.prepend(QStringLiteral("TM = ?"));
+            alternatives.prepend(QStringLiteral("select BM from BM_SP where TM = ?"));
             params.prepend(text);
         }
         if (match.name) {
-            alternatives << QStringLiteral("MC like ?") + kLikeEscapeClause;
+            alternatives << QStringLiteral("select BM from BM_SP where MC like ?") + kLikeEscapeClause;
             params << ContainsPattern(text);
         }
     }
@@ -45,7 +49,8 @@ RowSet FindGoodsByText(Connection &db, const QString &text, const GoodsTextMatch
         stockSum += u')';
         select = QStringLiteral("select g.*, coalesce(%1, 0) as SL").arg(stockSum);
     }
-    QString sql = select + QStringLiteral(" from BM_SP g where (") + alternatives.join(QStringLiteral(" or ")) + u')';
+    QString sql = select + QStringLiteral(" from BM_SP g where g.BM in (") +
+                  alternatives.join(QStringLiteral(" union all ")) + u')';
     if (match.activeOnly)
         sql += QStringLiteral(" and QY_FLAG = 'T'");
     QVariantList all = stockParams + params;

@@ -61,6 +61,11 @@ QString Dialect::nullsFirst(const QString &expr) const
     return isFile() ? expr : expr + QStringLiteral(" nulls first");
 }
 
+QString Dialect::sessionTable(const QString &name) const
+{
+    return (isFile() ? QStringLiteral("temp.") : QStringLiteral("pg_temp.")) + name;
+}
+
 QString Dialect::updateFrom(const QString &target, const QString &assignments, const QString &from,
                             const QString &where) const
 {

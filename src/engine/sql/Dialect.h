@@ -49,6 +49,10 @@ public:
     // A name safe as an identifier in DDL the program writes (database and role names).
     QString quoteIdentifier(const QString &name) const;
 
+    // A table of this connection's own session, schema-qualified so that it never names a table
+    // of the account set: "temp.name" / "pg_temp.name".
+    QString sessionTable(const QString &name) const;
+
     // The form a value is bound in: dates and date-times as "yyyy-MM-dd hh:mm:ss" text (so that
     // " 00:00:00" and " 23:59:59" ranges compare right on both kinds), decimals as exact text.
     QVariant bindValue(const QVariant &value) const;

@@ -98,6 +98,9 @@ QStringList FixedIndexStatements()
         {"INDEX_JZPZ_MX_KM1BM", "JZPZ_MX", "KM1BM"}, {"INDEX_JZPZ_MX_KM2BM", "JZPZ_MX", "KM2BM"},
         {"INDEX_JZPZ_MX_KM3BM", "JZPZ_MX", "KM3BM"},
         {"INDEX_QCKMD_ZB_SH_RQ", "QCKMD_ZB", "SH, RQ"},
+        // The goods lookup tests every abbreviation for the typed text: it scans this narrow
+        // index for the codes instead of the device rows.
+        {"INDEX_BM_SP_JP_BM", "BM_SP", "JP, BM"},
     };
     QStringList out;
     for (const auto &d : defs)
@@ -174,6 +177,13 @@ QStringList ReportIndexStatements(const Catalogue &catalogue)
         index(*t, {QStringLiteral("CZYBM"), QStringLiteral("BB")});
     if (const TableDef *t = table("GG_TB_GS"))
         index(*t, {QStringLiteral("CZYBM"), QStringLiteral("BBName")});
+    // The line journals count a period's lines with their device and its category: the lines of
+    // each document and the device's category read from these indexes, never from the wide rows.
+    for (const char *lines : {"RKD_MX", "THD_MX", "XSD_MX", "XTD_MX", "XDD_MX"})
+        if (const TableDef *t = table(lines))
+            index(*t, {QStringLiteral("ID"), QStringLiteral("SPBM")});
+    if (const TableDef *t = table("BM_SP"))
+        index(*t, {QStringLiteral("BM"), QStringLiteral("LB")});
     return out;
 }
 

@@ -320,7 +320,8 @@ TEST_P(PurchaseOrderReportTest, ReportIndexesAreMadeAgainByTheUpgradeAndUsed)
                              "IX_DBD_ZB_DRBMBM_RQ", "IX_DHD_MX_SPBM_ID", "IX_RKD_MX_SPBM_SCPH", "IX_RKD_MX_JGBM",
                              "IX_XSD_MX_PSID", "IX_XSD_JS_ID", "IX_KC_KCDTB_SPBM_BMBM", "IX_KC_KCDTB_BMBM_CKBM_SPBM",
                              "IX_KC_KCDTB_YXQZ_KC", "IX_QCKCD_ZB_SH_RQ", "IX_QCWLD_ZB_SH_RQ", "IX_BM_SP_LB",
-                             "IX_BM_SP_GHSBM", "IX_BM_WLDW_DWLX_BM", "IX_GG_CXTJ_CZYBM_BB", "IX_GG_TB_GS_CZYBM_BBName"};
+                             "IX_BM_SP_GHSBM", "IX_BM_WLDW_DWLX_BM", "IX_GG_CXTJ_CZYBM_BB", "IX_GG_TB_GS_CZYBM_BBName",
+                             "IX_XSD_MX_ID_SPBM", "IX_XTD_MX_ID_SPBM", "IX_BM_SP_BM_LB"};
     for (const char *name : indexes)
         EXPECT_TRUE(exists(name)) << name;
     db().execute(QStringLiteral("drop index IX_DHD_ZB_RQ"));

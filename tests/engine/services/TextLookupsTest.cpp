@@ -28,7 +28,10 @@ TEST_P(TextLookupsTest, TextLookupsMatchWildcardsLiterally)
                                 "('S1', '690001', '血压计', 'XYJ%', '2', 'T'), "
                                 "('S2', '690002', '血糖仪', 'XTY', '1', 'T'), "
                                 "('S3', '690003', '体温计', 'TWJ', '1', 'F'), "
-                                "('XYJ', '690004', '雾化器', 'WHQ', '3', 'T')"));
+                                "('XYJ', '690004', '雾化器', 'WHQ', '3', 'T'), "
+                                "('S4', 'S4', '听诊器', 'S4', '1', 'T'), "
+                                "('S5', '690005', '止血带', 'ZJD', '2', 'T'), "
+                                "('S6', '690006', '止血钳', 'ZQ690005', '1', 'T')"));
     auto codes = [](const RowSet &rows) {
         QStringList out;
         for (int r = 0; r < rows.rowCount(); ++r)
@@ -48,6 +51,11 @@ TEST_P(TextLookupsTest, TextLookupsMatchWildcardsLiterally)
         {"690003", {false, true, false}, "S3"},
         {"690002", {true, false, false}, ""}, // no barcode match asked
         {"温", {false, true, true}, "S3"},   // the name
+        {"S4", {}, "S4"},                    // barcode, code and JP of one device: found once
+        {"690005", {}, "S6,S5"},             // one device's barcode inside another's JP: both
+        {"690005", {true, false, false}, "S6"},
+        {"S4", {true, true, false, true}, "S4"}, // the code alone
+        {"690005", {true, true, false, true}, ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(codes(FindGoodsByText(db(), QString::fromUtf8(c.text), c.match)), QString::fromUtf8(c.found)) << c.text;
