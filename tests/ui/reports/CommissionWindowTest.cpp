@@ -1,6 +1,6 @@
 // The employee commission report offscreen: its run from the menu item, and its analysis button
 // and row double-click opening the employee's lines with the last run's department.
-#include "ui/shell/MainWindowTestSupport.h"
+#include "ReportWindowsTestSupport.h"
 
 #include "context/Rights.h"
 #include "ui/kit/DataGrid.h"
@@ -26,15 +26,6 @@ using namespace meddesk::uitest;
 namespace {
 
 const QDate kWorking(2031, 3, 5);
-
-QStringList Column(const GridModel &m, const char *field)
-{
-    QStringList out;
-    const int c = m.columnOf(QString::fromLatin1(field));
-    for (int r = 0; r < m.rowCount(); ++r)
-        out << m.displayText(r, c);
-    return out;
-}
 
 // The analysis the next modal dialog shows: its document numbers, then it closes.
 void ReadAnalysis(QStringList *ids)

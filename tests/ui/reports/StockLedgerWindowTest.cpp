@@ -1,7 +1,7 @@
 // The stock ledger, the batch detail and the stock-row adjustment offscreen on the demonstration
 // account set: the ledger from its menu item and opened for a device by another window, the
 // adjustment typed and saved.
-#include "ui/shell/MainWindowTestSupport.h"
+#include "ReportWindowsTestSupport.h"
 
 #include "base/MessageRoutines.h"
 #include "base/Messages.h"
@@ -38,15 +38,6 @@ using namespace meddesk::uitest;
 namespace {
 
 const QDate kWorking(2031, 3, 20);
-
-QStringList Column(const GridModel &m, const char *field)
-{
-    QStringList out;
-    const int c = m.columnOf(QString::fromLatin1(field));
-    for (int r = 0; r < m.rowCount(); ++r)
-        out << m.displayText(r, c);
-    return out;
-}
 
 } // namespace
 
