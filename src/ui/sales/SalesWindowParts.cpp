@@ -118,14 +118,50 @@ QList<std::pair<QString, QString>> SalesReferenceColumns()
     return out;
 }
 
+SalesCustomerControls AddSalesCustomerControls(QWidget *panel, QBoxLayout *row)
+{
+    SalesCustomerControls c;
+    c.picker = new QPushButton(QStringLiteral("客户..."), panel);
+    c.picker->setObjectName(QStringLiteral("btTS"));
+    c.picker->setProperty("Tag", 9);
+    row->addWidget(c.picker);
+    c.balances = AddPartnerBalanceBoxes(panel, row,
+                                        {{QStringLiteral("YUSYE"), QStringLiteral("预收余额")},
+                                         {QStringLiteral("YINSYE"), QStringLiteral("应收余额")},
+                                         {QStringLiteral("YINFYE"), QStringLiteral("应付余额")}});
+    row->addWidget(new QLabel(QStringLiteral("销售类型："), panel));
+    c.kindBox = new QComboBox(panel);
+    c.kindBox->setObjectName(QStringLiteral("DBComboBox_LX"));
+    c.kindBox->setProperty("Tag", 9);
+    c.kindBox->addItems({kWholesale, kRetail});
+    row->addWidget(c.kindBox);
+    return c;
+}
+
+std::function<bool(const RowSet &partners, int &row)> PickCustomerFromList(Connection &db)
+{
+    return [&db](const RowSet &partners, int &row) {
+        RowSet shown = partners;
+        int at = 0;
+        const bool cancelled = PickPartnerFromList(db, shown, at);
+        // The list leaves the rows on the partner it stood on.
+        row = 0;
+        const QString picked = shown.isEmpty() ? QString() : shown.text(0, u"BM");
+        for (int r = 0; r < partners.rowCount(); ++r)
+            if (partners.text(r, u"BM") == picked)
+                row = r;
+        return !cancelled;
+    };
+}
+
 SalesCustomerPart::SalesCustomerPart(DocumentWindow &window, const QString &kind, QWidget *panel, QBoxLayout *row)
     : QObject(&window), m_w(window), m_terms(window.connection(), CurrentLogin(), SalesTermsPolicyOf(kind)),
       m_salesKind(kRetail)
 {
-    m_picker = new QPushButton(QStringLiteral("客户..."), panel);
-    m_picker->setObjectName(QStringLiteral("btTS"));
-    m_picker->setProperty("Tag", 9);
-    row->addWidget(m_picker);
+    const SalesCustomerControls controls = AddSalesCustomerControls(panel, row);
+    m_picker = controls.picker;
+    m_balances = controls.balances;
+    m_kindBox = controls.kindBox;
     connect(m_picker, &QPushButton::clicked, this, [this] {
         if (!m_w.isEditable())
             return;
@@ -133,16 +169,6 @@ SalesCustomerPart::SalesCustomerPart(DocumentWindow &window, const QString &kind
         if (ChoosePartner(QStringLiteral("KH"), code, name) && !code.isEmpty())
             applyCustomer(code, false);
     });
-    m_balances = AddPartnerBalanceBoxes(panel, row,
-                                        {{QStringLiteral("YUSYE"), QStringLiteral("预收余额")},
-                                         {QStringLiteral("YINSYE"), QStringLiteral("应收余额")},
-                                         {QStringLiteral("YINFYE"), QStringLiteral("应付余额")}});
-    row->addWidget(new QLabel(QStringLiteral("销售类型："), panel));
-    m_kindBox = new QComboBox(panel);
-    m_kindBox->setObjectName(QStringLiteral("DBComboBox_LX"));
-    m_kindBox->setProperty("Tag", 9);
-    m_kindBox->addItems({kWholesale, kRetail});
-    row->addWidget(m_kindBox);
     connect(m_kindBox, &QComboBox::currentTextChanged, this, [this](const QString &k) {
         if (!m_busy && m_w.isEditable() && m_w.document().header.text(0, u"LX") != k)
             m_w.setHeaderValue(QStringLiteral("LX"), k);
@@ -204,18 +230,7 @@ CustomerRuleResult SalesCustomerPart::applyCustomer(const QString &code, bool ty
     if (!m_w.isEditable())
         return {};
     CustomerQuestions questions;
-    questions.pick = [this](const RowSet &partners, int &row) {
-        RowSet shown = partners;
-        int at = 0;
-        const bool cancelled = PickPartnerFromList(m_w.connection(), shown, at);
-        // The list leaves the rows on the partner it stood on.
-        row = 0;
-        const QString picked = shown.isEmpty() ? QString() : shown.text(0, u"BM");
-        for (int r = 0; r < partners.rowCount(); ++r)
-            if (partners.text(r, u"BM") == picked)
-                row = r;
-        return !cancelled;
-    };
+    questions.pick = PickCustomerFromList(m_w.connection());
     const CustomerRuleResult result =
         m_terms.applyCustomer(doc.header, doc.lines, code.trimmed(), typed, lastPrice && lastPrice(), questions);
     showCustomer();

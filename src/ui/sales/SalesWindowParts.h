@@ -20,6 +20,7 @@ class QWidget;
 
 namespace meddesk {
 
+class Connection;
 class DocumentWindow;
 
 // The line columns of a sales window (order, return, replenishment) in the order given, each as
@@ -32,6 +33,18 @@ QList<DocumentHeaderField> SalesPartyFields();
 // The candidate list of a sales window's reference picker: number, date, department, customer,
 // the totals, salesman, maker, auditor and remark.
 QList<std::pair<QString, QString>> SalesReferenceColumns();
+
+// The customer controls of a sales window's panel: the picker btTS "客户...", the customer's
+// balances 预收余额, 应收余额, 应付余额 and the sales kind box DBComboBox_LX ("批发", "零售").
+struct SalesCustomerControls {
+    QPushButton *picker = nullptr;
+    QList<QLineEdit *> balances;
+    QComboBox *kindBox = nullptr;
+};
+SalesCustomerControls AddSalesCustomerControls(QWidget *panel, QBoxLayout *row);
+// The customer rule's question when several partners match: the partner list over them, answering
+// the row the list stood on and whether it was confirmed.
+std::function<bool(const RowSet &partners, int &row)> PickCustomerFromList(Connection &db);
 
 // The customer side of a sales document window: the customer picker btTS, the customer's
 // balances, the sales kind box DBComboBox_LX ("批发"/"零售", retail only without CanUsePFJ) and the

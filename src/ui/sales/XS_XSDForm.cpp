@@ -33,6 +33,7 @@
 #include "ui/sales/CX_XFJLForm.h"
 #include "ui/sales/XS_BHDForm.h"
 #include "ui/sales/SendSMS_OptionForm.h"
+#include "ui/sales/SalesWindowParts.h"
 #include "ui/sales/XS_QDYHForm.h"
 
 #include <QApplication>
@@ -247,27 +248,16 @@ void TFormXS_XSD::buildExtras()
     panel->setProperty("Tag", 222);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    auto *btTS = new QPushButton(QStringLiteral("客户..."), panel);
-    btTS->setObjectName(QStringLiteral("btTS"));
-    btTS->setProperty("Tag", 9);
-    row->addWidget(btTS);
-    connect(btTS, &QPushButton::clicked, this, [this] {
+    const SalesCustomerControls controls = AddSalesCustomerControls(panel, row);
+    m_balances = controls.balances;
+    m_kindBox = controls.kindBox;
+    connect(controls.picker, &QPushButton::clicked, this, [this] {
         if (!isEditable())
             return;
         QString code, name;
         if (ChoosePartner(QStringLiteral("KH"), code, name) && !code.isEmpty())
             applyCustomer(code, false);
     });
-    m_balances = AddPartnerBalanceBoxes(panel, row,
-                                        {{QStringLiteral("YUSYE"), QStringLiteral("预收余额")},
-                                         {QStringLiteral("YINSYE"), QStringLiteral("应收余额")},
-                                         {QStringLiteral("YINFYE"), QStringLiteral("应付余额")}});
-    row->addWidget(new QLabel(QStringLiteral("销售类型："), panel));
-    m_kindBox = new QComboBox(panel);
-    m_kindBox->setObjectName(QStringLiteral("DBComboBox_LX"));
-    m_kindBox->setProperty("Tag", 9);
-    m_kindBox->addItems({kWholesale, kRetail});
-    row->addWidget(m_kindBox);
     connect(m_kindBox, &QComboBox::currentTextChanged, this, [this](const QString &kind) {
         if (!m_busy && isEditable() && document().header.text(0, u"LX") != kind)
             setHeaderValue(QStringLiteral("LX"), kind);
@@ -459,18 +449,7 @@ CustomerRuleResult TFormXS_XSD::applyCustomer(const QString &code, bool typed)
     if (!isEditable())
         return {};
     CustomerQuestions questions;
-    questions.pick = [this](const RowSet &partners, int &row) {
-        RowSet shown = partners;
-        int at = 0;
-        const bool cancelled = PickPartnerFromList(connection(), shown, at);
-        // The list leaves the rows on the partner it stood on.
-        row = 0;
-        const QString code = shown.isEmpty() ? QString() : shown.text(0, u"BM");
-        for (int r = 0; r < partners.rowCount(); ++r)
-            if (partners.text(r, u"BM") == code)
-                row = r;
-        return !cancelled;
-    };
+    questions.pick = PickCustomerFromList(connection());
     questions.overdue = [this](const QString &c, const QString &name) {
         return AskOverdueCustomer(this, connection(), c, name);
     };
