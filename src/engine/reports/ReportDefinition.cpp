@@ -194,7 +194,7 @@ QStringList CheckReportDefinition(const ReportDefinition &def, const Catalogue &
                                      def.frame.partnerBox ? def.partnerColumn : QString(),
                                      def.frame.categoryBox ? def.categoryColumn : QString(), def.goodsMarkColumn};
         for (const ReportGrouping &g : def.groupings)
-            conditionColumns << g.codeExpr << g.nameExpr;
+            conditionColumns << g.codeExpr << g.nameExpr << g.columns;
         for (const ReportGroupingJoin &j : def.groupingJoins)
             conditionColumns << j.join;
         checkReferences(conditionColumns.join(u' '), aliases, catalogue, where, problems);

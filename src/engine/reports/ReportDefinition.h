@@ -131,6 +131,9 @@ struct ReportGrouping {
     QString nameExpr;             // "Z.BMMC"
     bool dated = false;           // the date groupings: code captioned by the item, name hidden
     QString period;               // a period preset applied when chosen ("上旬"); empty: none
+    // The columns the expressions read ("Z.RQ"), which {GROUPCOLUMNS} becomes, so that a statement
+    // may sum per their values before grouping by the expressions; empty: the two expressions.
+    QString columns = {};
 };
 
 // What a grouping adds to the statements: {TABLES} becomes `tables` (",BM_SPLB L") and {JOIN}
@@ -148,7 +151,7 @@ enum class SourceMode { Set, Add, Subtract };
 
 // One statement of the run. Its text names tables with aliases ("from DHD_ZB Z,DHD_MX M") and
 // holds the markers {GROUP} (the grouping's code and name expressions), {GROUPBY} (the same
-// for "group by"), {WHERE} (the run's bound conditions, each led by " and "), {DAY(x)} and {YM(x)}
+// for "group by"), {GROUPCOLUMNS} (the columns they read), {WHERE} (the run's bound conditions, each led by " and "), {DAY(x)} and {YM(x)}
 // (the date and year-month text of an expression on the database's kind). Its select columns go
 // in order to `targets`: the key columns find or append the row, the others are set, added or
 // subtracted.

@@ -172,6 +172,7 @@ QString ExpandReportSql(const QString &sql, const Dialect &dialect, const Report
     out.replace(QStringLiteral("{JOIN}"), join ? join->join : QString());
     if (grouping) {
         const QString pair = grouping->codeExpr + u',' + grouping->nameExpr;
+        out.replace(QStringLiteral("{GROUPCOLUMNS}"), grouping->columns.isEmpty() ? pair : grouping->columns);
         out.replace(QStringLiteral("{GROUPBY}"), pair);
         out.replace(QStringLiteral("{GROUP}"), pair);
     }

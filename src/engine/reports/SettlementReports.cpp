@@ -95,18 +95,25 @@ ReportDefinition summaryByGrouping()
     code.hidden = true;
     d.columns << code << TextColumn("MC", "日期", 10, 10);
     moneyColumns(d);
-    // The date groupings group and name by the same text, so the name column stays in sight.
+    // The date groupings group and name by the same text, so the name column stays in sight. Each
+    // grouping names the header columns it reads: the date texts are made once per date and time.
     d.groupings = {Grouping("部门", "Z.BMBM", "Z.BMMC"),
                    {QStringLiteral("日期"), QStringLiteral("{DAY(Z.RQ)}"), QStringLiteral("{DAY(Z.RQ)}"), false, {}},
                    {QStringLiteral("年月"), QStringLiteral("{YM(Z.RQ)}"), QStringLiteral("{YM(Z.RQ)}"), false, QStringLiteral("上旬")},
                    Grouping("经办人", "Z.JBRBM", "Z.JBRMC"), Grouping("制单人", "Z.ZDR", "Z.ZDR"),
                    Grouping("审核人", "Z.SHR", "Z.SHR")};
-    for (const ReportGrouping &g : d.groupings)
-        d.groupingCaptions << g.item;
+    const char *const groupColumns[] = {"Z.BMBM,Z.BMMC", "Z.RQ", "Z.RQ", "Z.JBRBM,Z.JBRMC", "Z.ZDR", "Z.SHR"};
+    for (int i = 0; i < d.groupings.size(); ++i) {
+        d.groupings[i].columns = QString::fromLatin1(groupColumns[i]);
+        d.groupingCaptions << d.groupings[i].item;
+    }
     d.defaultGrouping = 1;
+    // Each source sums its lines per value of the grouping's columns (through the money indexes
+    // for the dates), then per group.
     for (const MoneySource &s : MoneySources()) {
         ReportSource src;
-        src.sql = QStringLiteral("select {GROUP},sum(J.JSJE)") + moneyFrom(s) + QStringLiteral(" group by {GROUPBY}");
+        src.sql = QStringLiteral("select {GROUP},sum(JSJE) from (select {GROUPCOLUMNS},sum(J.JSJE) JSJE") + moneyFrom(s) +
+                  QStringLiteral(" group by {GROUPCOLUMNS}) Z group by {GROUPBY}");
         src.targets = QStringList{QStringLiteral("BM"), QStringLiteral("MC"), QString::fromLatin1(s.column)};
         src.mode = SourceMode::Add;
         d.sources << src;

@@ -184,6 +184,14 @@ QStringList ReportIndexStatements(const Catalogue &catalogue)
             index(*t, {QStringLiteral("ID"), QStringLiteral("SPBM")});
     if (const TableDef *t = table("BM_SP"))
         index(*t, {QStringLiteral("BM"), QStringLiteral("LB")});
+    // The receipts and payments reports read the audited documents of a period with their
+    // department and the sum of their settlement lines from these indexes alone.
+    for (const char *kind : {"XDD", "XSD", "THD", "SKD", "SRD", "DHD", "RKD", "XTD", "FKD", "ZCD", "FSD"}) {
+        if (const TableDef *t = table((QByteArray(kind) + "_ZB").constData()))
+            index(*t, {QStringLiteral("RQ"), QStringLiteral("SH"), QStringLiteral("BMBM"), QStringLiteral("ID")});
+        if (const TableDef *t = table((QByteArray(kind) + "_JS").constData()))
+            index(*t, {QStringLiteral("ID"), QStringLiteral("JSJE")});
+    }
     return out;
 }
 

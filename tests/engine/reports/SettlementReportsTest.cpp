@@ -130,6 +130,39 @@ TEST_P(SettlementReportTest, ReceiptsAndPaymentsSumPerGroupingAndPerMethod)
     }
 }
 
+// Each kind's documents are summed per date and time first: two receipts of one day at other
+// times (one of two lines, one at the day's last second) and one at the end of the to date fall
+// into their groups with the fixture's documents.
+TEST_P(SettlementReportTest, SummaryMergesAKindsDocumentsTimedAcrossADayIntoItsGroups)
+{
+    doc("SKD", "K3", QDateTime(QDate(2026, 3, 2), QTime(23, 59, 59)), "01", QStringLiteral("部门一"), "E1", "甲", "T",
+        {{"01", "5"}, {"02", "7"}});
+    doc("SKD", "K4", QDateTime(QDate(2026, 3, 5), QTime(23, 59, 59)), "01", QStringLiteral("部门一"), "E2", "乙", "T", {{"01", "20"}});
+    const QString total = QStringLiteral("合  计/300/332/632/30/120//80/10/240/392");
+    const QString mar2 = QStringLiteral("2026-03-02//312/312//120////120/192"), mar5 = QStringLiteral("2026-03-05//20/20///////20");
+    struct Case {
+        const char *name;
+        int grouping;
+        const char *dept;
+        QStringList lines;
+    } cases[] = {
+        {"by day", 1, "%", {total, mar2, QStringLiteral("2026-03-03/300//300/30///80/10/120/180"), mar5}},
+        {"by month", 2, "%", {total, QStringLiteral("2026-03/300/332/632/30/120//80/10/240/392")}},
+        {"by department", 0, "%",
+         {total, QStringLiteral("部门一//332/332/30/120//80/10/240/92"), QStringLiteral("第二销售服/300//300///////300")}},
+        {"by maker", 4, "%", {total, QStringLiteral("乙//20/20/30/120//80//230/-210"), QStringLiteral("甲/300/312/612/////10/10/602")}},
+        {"by day for one department", 1, "01",
+         {QStringLiteral("合  计//332/332/30/120//80/10/240/92"), mar2, QStringLiteral("2026-03-03////30///80/10/120/-120"), mar5}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportRequest r = march();
+        r.grouping = c.grouping;
+        r.dept = QString::fromLatin1(c.dept);
+        EXPECT_EQ(Lines(run("TFormJS101", r).rows(), kSummaryColumns).join(u'\n').toStdString(), c.lines.join(u'\n').toStdString());
+    }
+}
+
 TEST_P(SettlementReportTest, AnalysisListsDocumentsByDateAndKindOrderWithItsFilters)
 {
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
