@@ -11,6 +11,7 @@
 #include "ui/kit/DocumentWindow.h"
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/PickerOpeners.h"
+#include "ui/sales/CX_CQWFKJLForm.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -212,7 +213,7 @@ void SalesCustomerPart::loaded(LoadResult result)
         m_busy = true;
         doc.header.setValue(0, u"LX", m_salesKind);
         m_busy = false;
-        m_terms.applyDefaultCustomer(doc.header, doc.lines, lastPrice && lastPrice());
+        m_terms.applyDefaultCustomer(doc.header, doc.lines, lastPrice && lastPrice(), questions());
         m_w.headerPanel().show();
         showCustomer();
         return;
@@ -229,10 +230,8 @@ CustomerRuleResult SalesCustomerPart::applyCustomer(const QString &code, bool ty
     Document &doc = m_w.document();
     if (!m_w.isEditable())
         return {};
-    CustomerQuestions questions;
-    questions.pick = PickCustomerFromList(m_w.connection());
     const CustomerRuleResult result =
-        m_terms.applyCustomer(doc.header, doc.lines, code.trimmed(), typed, lastPrice && lastPrice(), questions);
+        m_terms.applyCustomer(doc.header, doc.lines, code.trimmed(), typed, lastPrice && lastPrice(), questions());
     showCustomer();
     if (result.focusCustomer)
         if (QLineEdit *e = m_w.headerEdit(QStringLiteral("DWBM")))
@@ -240,11 +239,30 @@ CustomerRuleResult SalesCustomerPart::applyCustomer(const QString &code, bool ty
     return result;
 }
 
+CustomerQuestions SalesCustomerPart::questions()
+{
+    CustomerQuestions q;
+    q.pick = PickCustomerFromList(m_w.connection());
+    // Asked only where the kind's policy checks overdue documents.
+    q.overdue = [this](const QString &code, const QString &name) {
+        return AskOverdueCustomer(&m_w, m_w.connection(), code, name);
+    };
+    q.linePriced = linePriced;
+    return q;
+}
+
 void SalesCustomerPart::showCustomer()
 {
     // The rule wrote the header row: its boxes, the stock department, the lines and the totals.
-    for (const char *c : {"DWBM", "DWMC", "BMBM", "BMMC", "JBRBM", "JBRMC", "FKQX"})
-        m_w.headerPanel().showColumn(QString::fromLatin1(c));
+    const SalesTermsPolicy &policy = m_terms.policy();
+    QStringList columns{QStringLiteral("DWBM"), QStringLiteral("DWMC")};
+    if (policy.copiesContact)
+        columns << QStringLiteral("DWDZ") << QStringLiteral("DWDH");
+    columns << QStringLiteral("BMBM") << QStringLiteral("BMMC") << QStringLiteral("JBRBM") << QStringLiteral("JBRMC");
+    if (!policy.termColumn.isEmpty())
+        columns << policy.termColumn;
+    for (const QString &c : columns)
+        m_w.headerPanel().showColumn(c);
     m_w.headerPanel().computeStockDept(m_w.document().header.text(0, u"BMBM"));
     m_w.refreshHeaderChoices();
     showBalances();

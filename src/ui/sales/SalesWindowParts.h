@@ -48,8 +48,9 @@ std::function<bool(const RowSet &partners, int &row)> PickCustomerFromList(Conne
 
 // The customer side of a sales document window: the customer picker btTS, the customer's
 // balances, the sales kind box DBComboBox_LX ("批发"/"零售", retail only without CanUsePFJ) and the
-// customer rule of the kind's SalesTerms, whose re-pricing a typed, picked or default customer, a
-// new sales kind and the whole-document discount run. The window forwards its hooks to it.
+// customer rule of the kind's SalesTerms (the partner list among several, the overdue unpaid list
+// where the kind checks it), whose re-pricing a typed, picked or default customer, a new sales
+// kind and the whole-document discount run. The window forwards its hooks to it.
 class SalesCustomerPart : public QObject {
     Q_OBJECT
 public:
@@ -62,6 +63,9 @@ public:
     QComboBox *kindBox() const { return m_kindBox; }
     // The window's last-price box; none: never ticked.
     std::function<bool()> lastPrice;
+    // Each line the customer rule priced again that is not a gift (the outbound's gift
+    // promotion); none: nothing more.
+    std::function<void(DocumentRows &lines, int row)> linePriced;
 
     // The customer rule for a code typed into DBEdit_DWBM (typed) or given by the program.
     CustomerRuleResult applyCustomer(const QString &code, bool typed);
@@ -82,6 +86,7 @@ public:
 
 private:
     void setKindBox(const QString &kind);
+    CustomerQuestions questions();
     void showCustomer();
     void applyWholeDiscount();
 
