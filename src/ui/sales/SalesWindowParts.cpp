@@ -6,6 +6,7 @@
 #include "context/Rights.h"
 #include "documents/sales/SalesOrderKind.h"
 #include "services/LineArithmetic.h"
+#include "services/SettlementMethods.h"
 #include "ui/kit/DocumentHeaderBoxes.h"
 #include "ui/kit/DocumentHeaderPanel.h"
 #include "ui/kit/DocumentWindow.h"
@@ -153,6 +154,14 @@ std::function<bool(const RowSet &partners, int &row)> PickCustomerFromList(Conne
                 row = r;
         return !cancelled;
     };
+}
+
+bool TakeSettlementMethodCode(DocumentWindow &window, const QString &text)
+{
+    if (!IsDocumentSettlementMethod(window.connection(), text))
+        return false;
+    window.setHeaderValue(QStringLiteral("JSFSBM"), text);
+    return true;
 }
 
 SalesCustomerPart::SalesCustomerPart(DocumentWindow &window, const QString &kind, QWidget *panel, QBoxLayout *row)

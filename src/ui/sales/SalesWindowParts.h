@@ -45,6 +45,9 @@ SalesCustomerControls AddSalesCustomerControls(QWidget *panel, QBoxLayout *row);
 // The customer rule's question when several partners match: the partner list over them, answering
 // the row the list stood on and whether it was confirmed.
 std::function<bool(const RowSet &partners, int &row)> PickCustomerFromList(Connection &db);
+// A barcode-box text naming a settlement method the documents offer: the header's JSFSBM takes
+// it, which runs the window's choice of method. False for any other text.
+bool TakeSettlementMethodCode(DocumentWindow &window, const QString &text);
 
 // The customer side of a sales document window: the customer picker btTS, the customer's
 // balances, the sales kind box DBComboBox_LX ("批发"/"零售", retail only without CanUsePFJ) and the

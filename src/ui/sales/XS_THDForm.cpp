@@ -319,9 +319,8 @@ void TFormXS_THD::applySettlementMethod()
 bool TFormXS_THD::barcodeShortCode(const QString &text)
 {
     // A settlement method's code chooses that method.
-    if (!IsDocumentSettlementMethod(connection(), text))
+    if (!TakeSettlementMethodCode(*this, text))
         return false;
-    setHeaderValue(QStringLiteral("JSFSBM"), text);
     applySettlementMethod();
     return true;
 }

@@ -429,6 +429,12 @@ void TFormXS_XSD::totalsRefreshed()
     showCheckout();
 }
 
+bool TFormXS_XSD::barcodeShortCode(const QString &text)
+{
+    // A settlement method's code chooses that method for the checkout.
+    return TakeSettlementMethodCode(*this, text);
+}
+
 bool TFormXS_XSD::headerTextTyped(const QString &column, const QString &text)
 {
     Document &doc = document();

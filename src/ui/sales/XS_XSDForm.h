@@ -69,6 +69,7 @@ protected:
     void referenceChosen(const DocumentReference &reference, const QString &sourceNumber) override;
     void afterImport(int firstNew) override;
     void totalsRefreshed() override;
+    bool barcodeShortCode(const QString &text) override;
     bool chooseLineBatch() override;
     bool chooseLineSerials() override;
     bool ownHotKeyAction(DocumentAction action) override;
