@@ -517,7 +517,7 @@ bool TFormXS_XSD::beforeGoodsLookup(int)
 
 void TFormXS_XSD::adjustGoodsMatch(int mode, GoodsTextMatch &match)
 {
-    match = sales().goodsMatch(mode, match.stockConditions);
+    match = sales().goodsMatch(mode, match.stockScan);
 }
 
 bool TFormXS_XSD::acceptGoods(int, const RowSet &goods)
@@ -534,7 +534,7 @@ QString TFormXS_XSD::priceNewLine(int row, const RowSet &goods)
         doc.lines.setValue(row, u"ZP", QStringLiteral("F"));
     // The goods' stock in the stock department (narrowed to a scan's batch or serial), its first
     // batch, the cost and the price; the line is priced whole.
-    sales().fillLine(doc.header, doc.lines, row, goods, lineEditor().scanConditions());
+    sales().fillLine(doc.header, doc.lines, row, goods, lineEditor().stockScan());
     return {};
 }
 
