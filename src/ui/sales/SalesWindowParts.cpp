@@ -12,13 +12,19 @@
 #include "ui/kit/DocumentWindow.h"
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/PickerOpeners.h"
+#include "ui/kit/BarButtons.h"
 #include "ui/sales/CX_CQWFKJLForm.h"
+#include "ui/sales/CX_XFJLForm.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace meddesk {
 
@@ -203,16 +209,52 @@ void SalesCustomerPart::setKindBox(const QString &kind)
     m_busy = false;
 }
 
-void SalesCustomerPart::readKind(const QString &section)
+QCheckBox *SalesCustomerPart::addLastPriceBox(QWidget *panel, QBoxLayout *row)
 {
-    const QString kind = m_retailOnly ? kRetail : DefaultIni().readString(section, QStringLiteral("LX"), kRetail);
+    m_lastPrice = AddLastPriceBox(panel, row, kLastCustomerPriceText);
+    connect(m_lastPrice, &QCheckBox::clicked, this, [this] {
+        if (m_w.isEditable())
+            applyCustomer(m_w.document().header.text(0, u"DWBM"), false);
+    });
+    return m_lastPrice;
+}
+
+bool SalesCustomerPart::lastPriceTicked() const
+{
+    return m_lastPrice && m_lastPrice->isChecked();
+}
+
+void SalesCustomerPart::addPurchaseHistoryButton()
+{
+    auto *tools = m_w.findChild<QWidget *>(QStringLiteral("ToolPanel"));
+    auto *toolRow = tools ? qobject_cast<QHBoxLayout *>(tools->layout()) : nullptr;
+    if (!toolRow)
+        return;
+    QToolButton *xf = AddBarButton(tools, toolRow, QStringLiteral("tbXF"), QStringLiteral("消费[&X]"));
+    toolRow->removeWidget(xf);
+    toolRow->insertWidget(std::max(toolRow->count() - 2, 0), xf);
+    connect(xf, &QToolButton::clicked, this, [this] {
+        ShowCustomerPurchaseHistory(&m_w, m_w.connection(),
+                                    m_w.document().isOpen() ? m_w.document().header.text(0, u"DWBM") : QString());
+    });
+}
+
+void SalesCustomerPart::readChoices(const QString &section)
+{
+    IniFile &ini = DefaultIni();
+    if (m_lastPrice)
+        m_lastPrice->setChecked(ini.readBool(section, QStringLiteral("DJ"), false));
+    const QString kind = m_retailOnly ? kRetail : ini.readString(section, QStringLiteral("LX"), kRetail);
     m_salesKind = kind == kWholesale ? kWholesale : kRetail;
     setKindBox(m_salesKind);
 }
 
-void SalesCustomerPart::writeKind(const QString &section) const
+void SalesCustomerPart::writeChoices(const QString &section) const
 {
-    DefaultIni().writeString(section, QStringLiteral("LX"), m_salesKind);
+    IniFile &ini = DefaultIni();
+    ini.writeString(section, QStringLiteral("LX"), m_salesKind);
+    if (m_lastPrice)
+        ini.writeBool(section, QStringLiteral("DJ"), m_lastPrice->isChecked());
 }
 
 void SalesCustomerPart::loaded(LoadResult result)
@@ -222,7 +264,7 @@ void SalesCustomerPart::loaded(LoadResult result)
         m_busy = true;
         doc.header.setValue(0, u"LX", m_salesKind);
         m_busy = false;
-        m_terms.applyDefaultCustomer(doc.header, doc.lines, lastPrice && lastPrice(), questions());
+        m_terms.applyDefaultCustomer(doc.header, doc.lines, lastPriceTicked(), questions());
         m_w.headerPanel().show();
         showCustomer();
         return;
@@ -240,7 +282,7 @@ CustomerRuleResult SalesCustomerPart::applyCustomer(const QString &code, bool ty
     if (!m_w.isEditable())
         return {};
     const CustomerRuleResult result =
-        m_terms.applyCustomer(doc.header, doc.lines, code.trimmed(), typed, lastPrice && lastPrice(), questions());
+        m_terms.applyCustomer(doc.header, doc.lines, code.trimmed(), typed, lastPriceTicked(), questions());
     showCustomer();
     if (result.focusCustomer)
         if (QLineEdit *e = m_w.headerEdit(QStringLiteral("DWBM")))

@@ -256,12 +256,7 @@ void TFormXS_XSD::buildExtras()
         if (!m_busy && isEditable())
             setHeaderValue(QStringLiteral("PJLX"), QString::number(std::max(index, 0)));
     });
-    m_lastPrice = AddLastPriceBox(panel, row, kLastCustomerPriceText);
-    m_customer->lastPrice = [this] { return m_lastPrice->isChecked(); };
-    connect(m_lastPrice, &QCheckBox::clicked, this, [this] {
-        if (isEditable())
-            applyCustomer(document().header.text(0, u"DWBM"), false);
-    });
+    m_lastPrice = m_customer->addLastPriceBox(panel, row);
     m_invoiceButton = new QPushButton(QStringLiteral("导出发票数据[&O]"), panel);
     m_invoiceButton->setObjectName(QStringLiteral("btFP"));
     row->addWidget(m_invoiceButton);
@@ -270,17 +265,7 @@ void TFormXS_XSD::buildExtras()
     if (auto *main = qobject_cast<QVBoxLayout *>(layout()))
         main->insertWidget(2, panel);
 
-    // "消费[&X]" in the tool bar before "退出[&E]".
-    if (auto *tools = findChild<QWidget *>(QStringLiteral("ToolPanel")))
-        if (auto *toolRow = qobject_cast<QHBoxLayout *>(tools->layout())) {
-            QToolButton *xf = AddBarButton(tools, toolRow, QStringLiteral("tbXF"), QStringLiteral("消费[&X]"));
-            toolRow->removeWidget(xf);
-            toolRow->insertWidget(std::max(toolRow->count() - 2, 0), xf);
-            connect(xf, &QToolButton::clicked, this, [this] {
-                ShowCustomerPurchaseHistory(this, connection(),
-                                            document().isOpen() ? document().header.text(0, u"DWBM") : QString());
-            });
-        }
+    m_customer->addPurchaseHistoryButton();
 
     // After the allocation the header's cash and reduction are what the boxes hold.
     if (auto *assign = findChild<QPushButton *>(QStringLiteral("btAssignJE")))
@@ -348,17 +333,15 @@ void TFormXS_XSD::readChoices()
         index = 0;
     m_busy = true;
     m_invoiceType->setCurrentIndex(index);
-    m_lastPrice->setChecked(ini.readBool(kSection, QStringLiteral("DJ"), false));
     m_busy = false;
-    m_customer->readKind(kSection);
+    m_customer->readChoices(kSection);
 }
 
 void TFormXS_XSD::writeChoices()
 {
     IniFile &ini = DefaultIni();
     ini.writeInteger(kSection, QStringLiteral("PJLX"), std::max(m_invoiceType->currentIndex(), 0));
-    m_customer->writeKind(kSection);
-    ini.writeBool(kSection, QStringLiteral("DJ"), m_lastPrice->isChecked());
+    m_customer->writeChoices(kSection);
 }
 
 // ---- Loading and the customer -----------------------------------------------------------------
