@@ -118,7 +118,7 @@ void scanRule(benchmark::State &state, Connection *db)
         const QString text = barcode(d) + QStringLiteral("B000003");
         const auto rule = FindBarcodeRule(*db, static_cast<int>(text.size()));
         const BarcodeParts parts = ParseBarcode(*rule, text);
-        const StockConditions extra{{QStringLiteral("SCPH"), parts.batch}};
+        const StockScanConditions extra{parts.batch, {}, {}};
         const RowSet goods = FindGoodsByText(*db, parts.productCode, desk.lines->goodsMatch(3, extra));
         desk.lines->fillLine(desk.header, desk.rows, 0, goods, extra);
     }
@@ -133,7 +133,7 @@ void scanSerial(benchmark::State &state, Connection *db)
         desk.fresh();
         const int d = 1 + (i++ * 7919) % (kDevices - 1);
         const auto hit = FindStockRowByScan(*db, serial(d, 4), QStringLiteral("01"));
-        const StockConditions extra{{QStringLiteral("SCPH"), hit->SCPH}, {QStringLiteral("PSID"), hit->PSID}};
+        const StockScanConditions extra{hit->SCPH, hit->PSID, {}};
         const RowSet goods = FindGoodsByText(*db, hit->SPBM, desk.lines->goodsMatch(4, extra));
         desk.lines->fillLine(desk.header, desk.rows, 0, goods, extra);
     }

@@ -28,6 +28,19 @@ bool TakePart(const QString &text, int from, int to, QString &out)
 
 } // namespace
 
+QString StockScanWhere(const StockScanConditions &scan, QVariantList &params, const QString &alias)
+{
+    QString where;
+    const std::pair<const char *, const QString *> parts[] = {
+        {"SCPH", &scan.batch}, {"PSID", &scan.serial}, {"JGBM", &scan.supervisionCode}};
+    for (const auto &[column, value] : parts)
+        if (!value->isEmpty()) {
+            where += QStringLiteral(" and %1%2 = ?").arg(alias, QLatin1String(column));
+            params << *value;
+        }
+    return where;
+}
+
 std::optional<BarcodeRule> FindBarcodeRule(Connection &db, int length)
 {
     const RowSet rows = db.select(

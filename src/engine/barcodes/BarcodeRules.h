@@ -3,6 +3,7 @@
 #include "base/RowSet.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -86,6 +87,9 @@ struct StockScanConditions {
     QString batch, serial, supervisionCode;
     bool isEmpty() const { return batch.isEmpty() && serial.isEmpty() && supervisionCode.isEmpty(); }
 };
+// The conditions as " and <alias>SCPH = ?" and so on for KC_KCDTB rows, their values appended
+// to `params`.
+QString StockScanWhere(const StockScanConditions &scan, QVariantList &params, const QString &alias = {});
 
 } // namespace meddesk
 

@@ -5,13 +5,6 @@
 
 namespace meddesk {
 
-bool IsStockConditionColumn(const QString &column)
-{
-    static const QStringList columns{QStringLiteral("SCPH"), QStringLiteral("MJPH"), QStringLiteral("PSID"),
-                                     QStringLiteral("JGBM")};
-    return columns.contains(column);
-}
-
 RowSet FindGoodsByText(Connection &db, const QString &text, const GoodsTextMatch &match)
 {
     // Each alternative selects codes through its own index (the abbreviation and the name scan
@@ -40,12 +33,7 @@ RowSet FindGoodsByText(Connection &db, const QString &text, const GoodsTextMatch
         stockParams << (match.stockDept->isNull() ? QStringLiteral("") : *match.stockDept);
         if (!match.negativeStock)
             stockSum += QStringLiteral(" and k.KCSL > 0");
-        for (const auto &[column, value] : match.stockConditions) {
-            if (!IsStockConditionColumn(column))
-                continue;
-            stockSum += QStringLiteral(" and k.%1 = ?").arg(column);
-            stockParams << value;
-        }
+        stockSum += StockScanWhere(match.stockScan, stockParams, QStringLiteral("k."));
         stockSum += u')';
         select = QStringLiteral("select g.*, coalesce(%1, 0) as SL").arg(stockSum);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "barcodes/BarcodeRules.h"
 #include "base/RowSet.h"
 
 #include <QList>
@@ -19,15 +20,13 @@ struct GoodsTextMatch {
     bool name = false;        // MC containing the text
     bool codeOnly = false;    // BM equal to the text only
     // The stock sum of each device in this stock department joins the rows as SL: over the
-    // KC_KCDTB rows meeting `stockConditions` (SCPH, MJPH, PSID, JGBM equal to the value) with
-    // KCSL above 0 unless `negativeStock`; without `negativeStock` only devices with a sum above
-    // 0 or CB_FLAG "N" are found.
+    // KC_KCDTB rows meeting `stockScan` (a scan's batch, serial, supervision code) with KCSL
+    // above 0 unless `negativeStock`; without `negativeStock` only devices with a sum above 0 or
+    // CB_FLAG "N" are found.
     std::optional<QString> stockDept = {};
-    QList<std::pair<QString, QString>> stockConditions = {};
+    StockScanConditions stockScan = {};
     bool negativeStock = false;
 };
-// The stock-row columns a stock condition may name.
-bool IsStockConditionColumn(const QString &column);
 // The BM_SP rows a typed code, barcode or abbreviation finds, by LB, BM. The text is bound and
 // its wildcards match literally.
 RowSet FindGoodsByText(Connection &db, const QString &text, const GoodsTextMatch &match = {});

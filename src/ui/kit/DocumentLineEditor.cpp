@@ -449,7 +449,7 @@ int DocumentLineEditor::lookupGoods(int row, const QString &text, int mode, bool
     // Typed text matches literally; several devices go through the choice list.
     GoodsTextMatch match;
     match.codeOnly = mode == 1 || mode == 4;
-    match.stockConditions = m_scanConditions;
+    match.stockScan = m_scan;
     m_hooks.adjustGoodsMatch(mode, match);
     RowSet found = FindGoodsByText(m_w.connection(), text, match);
     m_hooks.filterGoodsMatches(row, found);
@@ -556,6 +556,13 @@ QString RulePart(const RowSet &rule, const QString &text, const char *from, cons
     return text.mid(static_cast<int>(a - 1), static_cast<int>(b - a + 1));
 }
 
+// The conditions of a scan held while its lookup and fill run.
+struct ScanScope {
+    StockScanConditions &held;
+    ScanScope(StockScanConditions &scan, StockScanConditions conditions) : held(scan) { held = std::move(conditions); }
+    ~ScanScope() { held = {}; }
+};
+
 } // namespace
 
 void DocumentLineEditor::applyBarcodeRule(const QString &text)
@@ -567,30 +574,18 @@ void DocumentLineEditor::applyBarcodeRule(const QString &text)
         // The sales outbound takes the stock the scan names within its stock department: the
         // rule's batch and serial narrow the goods' stock; else the stock row whose serial or
         // supervision code is the whole text.
-        struct Conditions {
-            QList<std::pair<QString, QString>> &held;
-            ~Conditions() { held.clear(); }
-        } scoped{m_scanConditions};
         if (!rule.isEmpty()) {
-            if (const QString batch = part("SCPH1", "SCPH2"); !batch.isEmpty())
-                m_scanConditions.append({QStringLiteral("SCPH"), batch});
-            if (const QString serial = part("PSID1", "PSID2"); !serial.isEmpty())
-                m_scanConditions.append({QStringLiteral("PSID"), serial});
+            ScanScope scope(m_scan, {part("SCPH1", "SCPH2"), part("PSID1", "PSID2"), {}});
             const QString code = part("CPDM1", "CPDM2");
             if (fillGoodsFromText(currentLine(), code.isEmpty() ? text : code, 3) >= 0)
                 return;
-            m_scanConditions.clear();
         }
         const auto hit = FindStockRowByScan(m_w.connection(), text, m_w.stockDept());
         if (!hit) {
             fillGoodsFromText(currentLine(), text, 3);
             return;
         }
-        for (const auto &[column, value] :
-             {std::pair{QStringLiteral("SCPH"), hit->SCPH}, std::pair{QStringLiteral("PSID"), hit->PSID},
-              std::pair{QStringLiteral("JGBM"), hit->JGBM}})
-            if (!value.isEmpty())
-                m_scanConditions.append({column, value});
+        ScanScope scope(m_scan, {hit->SCPH, hit->PSID, hit->JGBM});
         fillGoodsLine(currentLine(), hit->SPBM, 4);
         return;
     }
@@ -626,11 +621,6 @@ void DocumentLineEditor::applyOutgoingScan(const QString &text, const RowSet &ru
     // A missing department or warehouse is said once, before any of the lookups.
     if (!m_w.isEditable() || !m_hooks.beforeGoodsLookup(row))
         return;
-    struct ScanScope {
-        StockScanConditions &held;
-        ScanScope(StockScanConditions &scan, StockScanConditions conditions) : held(scan) { held = std::move(conditions); }
-        ~ScanScope() { held = {}; }
-    };
     auto part = [&](const char *from, const char *to) { return RulePart(rule, text, from, to); };
     if (const QString code = part("CPDM1", "CPDM2"); !code.isEmpty()) {
         ScanScope scope(m_scan, {part("SCPH1", "SCPH2"), part("PSID1", "PSID2"), {}});
@@ -642,11 +632,6 @@ void DocumentLineEditor::applyOutgoingScan(const QString &text, const RowSet &ru
 
 void DocumentLineEditor::applyStockRowScan(int row, const QString &text)
 {
-    struct ScanScope {
-        StockScanConditions &held;
-        ScanScope(StockScanConditions &scan, StockScanConditions conditions) : held(scan) { held = std::move(conditions); }
-        ~ScanScope() { held = {}; }
-    };
     // The serial number or supervision code of a stock row of any department.
     if (const auto hit = FindStockRowByScan(m_w.connection(), text)) {
         ScanScope scope(m_scan, {hit->SCPH, hit->PSID, hit->JGBM});

@@ -40,9 +40,6 @@ public:
     GridModel *model() const { return m_model; }
     QLineEdit *barcodeBox() const { return m_codebar; }
     LineGuards &guards() { return m_guards; }
-    // The stock conditions of the scan being taken (batch, serial): the goods lookup and the
-    // window's fill of an outgoing line narrow the stock to them.
-    const QList<std::pair<QString, QString>> &scanConditions() const { return m_scanConditions; }
     LineSettings settings() const;
 
     // The model shows the lines again (after lines were added or removed): the cursor goes to
@@ -74,8 +71,9 @@ public:
     bool gridKey(QKeyEvent *key);
     // A key the grid takes before the hot keys (F2 on an editable cell opens its editor).
     bool editKey(const QKeyEvent *key) const;
-    // What the scan being looked up asks of an outgoing document's stock rows (the hooks of the
-    // lookup read it); empty outside a scan.
+    // What the scan being looked up asks of an outgoing document's stock rows (batch, serial,
+    // supervision code): the goods lookup and the window's fill of the line narrow the stock to
+    // it; empty outside a scan.
     const StockScanConditions &stockScan() const { return m_scan; }
 
 private:
@@ -98,7 +96,6 @@ private:
     DocumentWindow &m_w;
     LineEditorHooks &m_hooks;
     LineGuards m_guards;
-    QList<std::pair<QString, QString>> m_scanConditions;
     DataGrid *m_grid = nullptr;
     GridModel *m_model = nullptr;
     QLineEdit *m_codebar = nullptr;

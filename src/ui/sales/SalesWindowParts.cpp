@@ -6,17 +6,25 @@
 #include "context/Rights.h"
 #include "documents/sales/SalesOrderKind.h"
 #include "services/LineArithmetic.h"
+#include "services/SettlementMethods.h"
 #include "ui/kit/DocumentHeaderBoxes.h"
 #include "ui/kit/DocumentHeaderPanel.h"
 #include "ui/kit/DocumentWindow.h"
 #include "ui/kit/FormRoutines.h"
 #include "ui/kit/PickerOpeners.h"
+#include "ui/kit/BarButtons.h"
+#include "ui/sales/CX_CQWFKJLForm.h"
+#include "ui/sales/CX_XFJLForm.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace meddesk {
 
@@ -154,6 +162,14 @@ std::function<bool(const RowSet &partners, int &row)> PickCustomerFromList(Conne
     };
 }
 
+bool TakeSettlementMethodCode(DocumentWindow &window, const QString &text)
+{
+    if (!IsDocumentSettlementMethod(window.connection(), text))
+        return false;
+    window.setHeaderValue(QStringLiteral("JSFSBM"), text);
+    return true;
+}
+
 SalesCustomerPart::SalesCustomerPart(DocumentWindow &window, const QString &kind, QWidget *panel, QBoxLayout *row)
     : QObject(&window), m_w(window), m_terms(window.connection(), CurrentLogin(), SalesTermsPolicyOf(kind)),
       m_salesKind(kRetail)
@@ -193,16 +209,52 @@ void SalesCustomerPart::setKindBox(const QString &kind)
     m_busy = false;
 }
 
-void SalesCustomerPart::readKind(const QString &section)
+QCheckBox *SalesCustomerPart::addLastPriceBox(QWidget *panel, QBoxLayout *row)
 {
-    const QString kind = m_retailOnly ? kRetail : DefaultIni().readString(section, QStringLiteral("LX"), kRetail);
+    m_lastPrice = AddLastPriceBox(panel, row, kLastCustomerPriceText);
+    connect(m_lastPrice, &QCheckBox::clicked, this, [this] {
+        if (m_w.isEditable())
+            applyCustomer(m_w.document().header.text(0, u"DWBM"), false);
+    });
+    return m_lastPrice;
+}
+
+bool SalesCustomerPart::lastPriceTicked() const
+{
+    return m_lastPrice && m_lastPrice->isChecked();
+}
+
+void SalesCustomerPart::addPurchaseHistoryButton()
+{
+    auto *tools = m_w.findChild<QWidget *>(QStringLiteral("ToolPanel"));
+    auto *toolRow = tools ? qobject_cast<QHBoxLayout *>(tools->layout()) : nullptr;
+    if (!toolRow)
+        return;
+    QToolButton *xf = AddBarButton(tools, toolRow, QStringLiteral("tbXF"), QStringLiteral("消费[&X]"));
+    toolRow->removeWidget(xf);
+    toolRow->insertWidget(std::max(toolRow->count() - 2, 0), xf);
+    connect(xf, &QToolButton::clicked, this, [this] {
+        ShowCustomerPurchaseHistory(&m_w, m_w.connection(),
+                                    m_w.document().isOpen() ? m_w.document().header.text(0, u"DWBM") : QString());
+    });
+}
+
+void SalesCustomerPart::readChoices(const QString &section)
+{
+    IniFile &ini = DefaultIni();
+    if (m_lastPrice)
+        m_lastPrice->setChecked(ini.readBool(section, QStringLiteral("DJ"), false));
+    const QString kind = m_retailOnly ? kRetail : ini.readString(section, QStringLiteral("LX"), kRetail);
     m_salesKind = kind == kWholesale ? kWholesale : kRetail;
     setKindBox(m_salesKind);
 }
 
-void SalesCustomerPart::writeKind(const QString &section) const
+void SalesCustomerPart::writeChoices(const QString &section) const
 {
-    DefaultIni().writeString(section, QStringLiteral("LX"), m_salesKind);
+    IniFile &ini = DefaultIni();
+    ini.writeString(section, QStringLiteral("LX"), m_salesKind);
+    if (m_lastPrice)
+        ini.writeBool(section, QStringLiteral("DJ"), m_lastPrice->isChecked());
 }
 
 void SalesCustomerPart::loaded(LoadResult result)
@@ -212,7 +264,7 @@ void SalesCustomerPart::loaded(LoadResult result)
         m_busy = true;
         doc.header.setValue(0, u"LX", m_salesKind);
         m_busy = false;
-        m_terms.applyDefaultCustomer(doc.header, doc.lines, lastPrice && lastPrice());
+        m_terms.applyDefaultCustomer(doc.header, doc.lines, lastPriceTicked(), questions());
         m_w.headerPanel().show();
         showCustomer();
         return;
@@ -229,10 +281,8 @@ CustomerRuleResult SalesCustomerPart::applyCustomer(const QString &code, bool ty
     Document &doc = m_w.document();
     if (!m_w.isEditable())
         return {};
-    CustomerQuestions questions;
-    questions.pick = PickCustomerFromList(m_w.connection());
     const CustomerRuleResult result =
-        m_terms.applyCustomer(doc.header, doc.lines, code.trimmed(), typed, lastPrice && lastPrice(), questions);
+        m_terms.applyCustomer(doc.header, doc.lines, code.trimmed(), typed, lastPriceTicked(), questions());
     showCustomer();
     if (result.focusCustomer)
         if (QLineEdit *e = m_w.headerEdit(QStringLiteral("DWBM")))
@@ -240,11 +290,30 @@ CustomerRuleResult SalesCustomerPart::applyCustomer(const QString &code, bool ty
     return result;
 }
 
+CustomerQuestions SalesCustomerPart::questions()
+{
+    CustomerQuestions q;
+    q.pick = PickCustomerFromList(m_w.connection());
+    // Asked only where the kind's policy checks overdue documents.
+    q.overdue = [this](const QString &code, const QString &name) {
+        return AskOverdueCustomer(&m_w, m_w.connection(), code, name);
+    };
+    q.linePriced = linePriced;
+    return q;
+}
+
 void SalesCustomerPart::showCustomer()
 {
     // The rule wrote the header row: its boxes, the stock department, the lines and the totals.
-    for (const char *c : {"DWBM", "DWMC", "BMBM", "BMMC", "JBRBM", "JBRMC", "FKQX"})
-        m_w.headerPanel().showColumn(QString::fromLatin1(c));
+    const SalesTermsPolicy &policy = m_terms.policy();
+    QStringList columns{QStringLiteral("DWBM"), QStringLiteral("DWMC")};
+    if (policy.copiesContact)
+        columns << QStringLiteral("DWDZ") << QStringLiteral("DWDH");
+    columns << QStringLiteral("BMBM") << QStringLiteral("BMMC") << QStringLiteral("JBRBM") << QStringLiteral("JBRMC");
+    if (!policy.termColumn.isEmpty())
+        columns << policy.termColumn;
+    for (const QString &c : columns)
+        m_w.headerPanel().showColumn(c);
     m_w.headerPanel().computeStockDept(m_w.document().header.text(0, u"BMBM"));
     m_w.refreshHeaderChoices();
     showBalances();

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QBoxLayout;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -45,11 +46,15 @@ SalesCustomerControls AddSalesCustomerControls(QWidget *panel, QBoxLayout *row);
 // The customer rule's question when several partners match: the partner list over them, answering
 // the row the list stood on and whether it was confirmed.
 std::function<bool(const RowSet &partners, int &row)> PickCustomerFromList(Connection &db);
+// A barcode-box text naming a settlement method the documents offer: the header's JSFSBM takes
+// it, which runs the window's choice of method. False for any other text.
+bool TakeSettlementMethodCode(DocumentWindow &window, const QString &text);
 
 // The customer side of a sales document window: the customer picker btTS, the customer's
 // balances, the sales kind box DBComboBox_LX ("批发"/"零售", retail only without CanUsePFJ) and the
-// customer rule of the kind's SalesTerms, whose re-pricing a typed, picked or default customer, a
-// new sales kind and the whole-document discount run. The window forwards its hooks to it.
+// customer rule of the kind's SalesTerms (the partner list among several, the overdue unpaid list
+// where the kind checks it), whose re-pricing a typed, picked or default customer, a new sales
+// kind and the whole-document discount run. The window forwards its hooks to it.
 class SalesCustomerPart : public QObject {
     Q_OBJECT
 public:
@@ -60,8 +65,18 @@ public:
     const SalesTerms &terms() const { return m_terms; }
     QString salesKind() const { return m_salesKind; }
     QComboBox *kindBox() const { return m_kindBox; }
-    // The window's last-price box; none: never ticked.
-    std::function<bool()> lastPrice;
+    // Each line the customer rule priced again that is not a gift (the outbound's gift
+    // promotion); none: nothing more.
+    std::function<void(DocumentRows &lines, int row)> linePriced;
+
+    // The last-price box "使用当前客户最近一次购买价格" into `row` of `panel`: while ticked the rule
+    // prices the lines at the customer's last sales; a click runs the rule again. Without it
+    // never ticked.
+    QCheckBox *addLastPriceBox(QWidget *panel, QBoxLayout *row);
+    QCheckBox *lastPriceBox() const { return m_lastPrice; }
+    bool lastPriceTicked() const;
+    // "消费[&X]" in the tool bar before "退出[&E]": the purchase history of the header's customer.
+    void addPurchaseHistoryButton();
 
     // The customer rule for a code typed into DBEdit_DWBM (typed) or given by the program.
     CustomerRuleResult applyCustomer(const QString &code, bool typed);
@@ -75,13 +90,14 @@ public:
     void stateRefreshed();
     // FocusSalesKind and PickPartner; true when handled.
     bool hotKey(DocumentAction action);
-    // The sales kind remembered in the Default.ini section.
-    void readKind(const QString &section);
-    void writeKind(const QString &section) const;
+    // The sales kind LX and, with the last-price box, its DJ remembered in the Default.ini section.
+    void readChoices(const QString &section);
+    void writeChoices(const QString &section) const;
     bool busy() const { return m_busy; }
 
 private:
     void setKindBox(const QString &kind);
+    CustomerQuestions questions();
     void showCustomer();
     void applyWholeDiscount();
 
@@ -90,6 +106,7 @@ private:
     QString m_salesKind;
     QPushButton *m_picker = nullptr;
     QComboBox *m_kindBox = nullptr;
+    QCheckBox *m_lastPrice = nullptr;
     QList<QLineEdit *> m_balances;
     bool m_retailOnly = false;
     bool m_busy = false;

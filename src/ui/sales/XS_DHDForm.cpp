@@ -160,12 +160,12 @@ const SalesTerms &TFormXS_DHD::terms() const { return m_customer->terms(); }
 
 void TFormXS_DHD::readChoices()
 {
-    m_customer->readKind(kSection);
+    m_customer->readChoices(kSection);
 }
 
 void TFormXS_DHD::writeChoices()
 {
-    m_customer->writeKind(kSection);
+    m_customer->writeChoices(kSection);
 }
 
 // ---- Loading and the customer -----------------------------------------------------------------

@@ -155,27 +155,12 @@ void TFormXS_THD::buildExtras()
         if (!m_busy && isEditable())
             setHeaderValue(QStringLiteral("PJLX"), QString::number(std::max(index, 0)));
     });
-    m_lastPrice = AddLastPriceBox(panel, row, kLastCustomerPriceText);
-    m_customer->lastPrice = [this] { return m_lastPrice->isChecked(); };
-    connect(m_lastPrice, &QCheckBox::clicked, this, [this] {
-        if (isEditable())
-            applyCustomer(document().header.text(0, u"DWBM"), false);
-    });
+    m_lastPrice = m_customer->addLastPriceBox(panel, row);
     row->addStretch();
     if (auto *main = qobject_cast<QVBoxLayout *>(layout()))
         main->insertWidget(2, panel);
 
-    // "消费[&X]" in the tool bar before "退出[&E]".
-    if (auto *tools = findChild<QWidget *>(QStringLiteral("ToolPanel")))
-        if (auto *toolRow = qobject_cast<QHBoxLayout *>(tools->layout())) {
-            QToolButton *xf = AddBarButton(tools, toolRow, QStringLiteral("tbXF"), QStringLiteral("消费[&X]"));
-            toolRow->removeWidget(xf);
-            toolRow->insertWidget(std::max(toolRow->count() - 2, 0), xf);
-            connect(xf, &QToolButton::clicked, this, [this] {
-                ShowCustomerPurchaseHistory(this, connection(),
-                                            document().isOpen() ? document().header.text(0, u"DWBM") : QString());
-            });
-        }
+    m_customer->addPurchaseHistoryButton();
 
     connect(grid(), &DataGrid::editButtonClicked, this, [this](int, int column) {
         const QString field = lineModel()->column(column).field;
@@ -225,17 +210,15 @@ void TFormXS_THD::readChoices()
         index = 0;
     m_busy = true;
     m_invoiceType->setCurrentIndex(index);
-    m_lastPrice->setChecked(ini.readBool(kSection, QStringLiteral("DJ"), false));
     m_busy = false;
-    m_customer->readKind(kSection);
+    m_customer->readChoices(kSection);
 }
 
 void TFormXS_THD::writeChoices()
 {
     IniFile &ini = DefaultIni();
     ini.writeInteger(kSection, QStringLiteral("PJLX"), std::max(m_invoiceType->currentIndex(), 0));
-    m_customer->writeKind(kSection);
-    ini.writeBool(kSection, QStringLiteral("DJ"), m_lastPrice->isChecked());
+    m_customer->writeChoices(kSection);
 }
 
 // ---- Loading and the customer -----------------------------------------------------------------
@@ -319,9 +302,8 @@ void TFormXS_THD::applySettlementMethod()
 bool TFormXS_THD::barcodeShortCode(const QString &text)
 {
     // A settlement method's code chooses that method.
-    if (!IsDocumentSettlementMethod(connection(), text))
+    if (!TakeSettlementMethodCode(*this, text))
         return false;
-    setHeaderValue(QStringLiteral("JSFSBM"), text);
     applySettlementMethod();
     return true;
 }

@@ -58,7 +58,6 @@ namespace meddesk {
 namespace {
 
 const QString kSection = QStringLiteral("XSD");
-const QString kWholesale = QStringLiteral("批发");
 const QString kRetail = QStringLiteral("零售");
 // The price columns a user without SJTZ may not change.
 const QString kPriceColumns = QStringLiteral("YJ,YJ_HS,ZK,DJ,DJ_HS,JE,RT,SE,HJ,ZP,DZ");
@@ -205,8 +204,6 @@ DocumentWindowDeclaration OutboundDeclaration(bool review)
 
 TFormXS_XSD::TFormXS_XSD(QWidget *parent, bool review)
     : DocumentWindow(OutboundDeclaration(review), parent),
-      m_terms(connection(), CurrentLogin(), SalesTermsPolicyOf(QStringLiteral("XSD"))),
-      m_sales(connection(), CurrentLogin(), m_terms),
       m_methods(DocumentSettlementMethods(connection())),
       m_checkout(document().header, document().settlement, m_methods)
 {
@@ -248,30 +245,18 @@ void TFormXS_XSD::buildExtras()
     panel->setProperty("Tag", 222);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    const SalesCustomerControls controls = AddSalesCustomerControls(panel, row);
-    m_balances = controls.balances;
-    m_kindBox = controls.kindBox;
-    connect(controls.picker, &QPushButton::clicked, this, [this] {
-        if (!isEditable())
-            return;
-        QString code, name;
-        if (ChoosePartner(QStringLiteral("KH"), code, name) && !code.isEmpty())
-            applyCustomer(code, false);
-    });
-    connect(m_kindBox, &QComboBox::currentTextChanged, this, [this](const QString &kind) {
-        if (!m_busy && isEditable() && document().header.text(0, u"LX") != kind)
-            setHeaderValue(QStringLiteral("LX"), kind);
-    });
+    m_customer = new SalesCustomerPart(*this, QStringLiteral("XSD"), panel, row);
+    m_sales = std::make_unique<SalesLines>(connection(), CurrentLogin(), m_customer->terms());
+    // Every line the customer rule prices again runs its gift promotion.
+    m_customer->linePriced = [this](DocumentRows &lines, int r) {
+        sales().applyGiftPromotion(document().header, lines, r);
+    };
     m_invoiceType = AddInvoiceTypeBox(panel, row, QStringLiteral("票据类型："), ReceiptKinds());
     connect(m_invoiceType, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_busy && isEditable())
             setHeaderValue(QStringLiteral("PJLX"), QString::number(std::max(index, 0)));
     });
-    m_lastPrice = AddLastPriceBox(panel, row, kLastCustomerPriceText);
-    connect(m_lastPrice, &QCheckBox::clicked, this, [this] {
-        if (isEditable())
-            applyCustomer(document().header.text(0, u"DWBM"), false);
-    });
+    m_lastPrice = m_customer->addLastPriceBox(panel, row);
     m_invoiceButton = new QPushButton(QStringLiteral("导出发票数据[&O]"), panel);
     m_invoiceButton->setObjectName(QStringLiteral("btFP"));
     row->addWidget(m_invoiceButton);
@@ -280,17 +265,7 @@ void TFormXS_XSD::buildExtras()
     if (auto *main = qobject_cast<QVBoxLayout *>(layout()))
         main->insertWidget(2, panel);
 
-    // "消费[&X]" in the tool bar before "退出[&E]".
-    if (auto *tools = findChild<QWidget *>(QStringLiteral("ToolPanel")))
-        if (auto *toolRow = qobject_cast<QHBoxLayout *>(tools->layout())) {
-            QToolButton *xf = AddBarButton(tools, toolRow, QStringLiteral("tbXF"), QStringLiteral("消费[&X]"));
-            toolRow->removeWidget(xf);
-            toolRow->insertWidget(std::max(toolRow->count() - 2, 0), xf);
-            connect(xf, &QToolButton::clicked, this, [this] {
-                ShowCustomerPurchaseHistory(this, connection(),
-                                            document().isOpen() ? document().header.text(0, u"DWBM") : QString());
-            });
-        }
+    m_customer->addPurchaseHistoryButton();
 
     // After the allocation the header's cash and reduction are what the boxes hold.
     if (auto *assign = findChild<QPushButton *>(QStringLiteral("btAssignJE")))
@@ -317,10 +292,6 @@ void TFormXS_XSD::buildExtras()
             const QVariant name = EmployeeName(connection(), headerCode(QStringLiteral("JBRBM")));
             setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
         });
-    connect(numberBox(), &QLineEdit::textChanged, this, [this] {
-        for (QLineEdit *b : m_balances)
-            b->clear();
-    });
     connect(grid(), &DataGrid::editButtonClicked, this, [this](int, int column) {
         const QString field = lineModel()->column(column).field;
         if (field == u"SCPH")
@@ -335,13 +306,6 @@ void TFormXS_XSD::buildExtras()
 void TFormXS_XSD::applyRights()
 {
     const LoginContext &login = CurrentLogin();
-    // Without CanUsePFJ the desk sells retail only.
-    if (IsRightDenied(login, QStringLiteral("CanUsePFJ"), RightNotice::Silent, &connection())) {
-        m_salesKind = kRetail;
-        setSalesKindBox(kRetail);
-        m_kindBox->setEnabled(false);
-        m_kindBox->setProperty("Tag", 0);
-    }
     // Without SJTZ prices stay as the rules give them.
     if (IsRightDenied(login, QStringLiteral("SJTZ"), RightNotice::Silent, &connection())) {
         m_lastPrice->hide();
@@ -359,13 +323,6 @@ void TFormXS_XSD::applyRights()
         SetColumnsReadOnly(grid(), QStringLiteral("SCRQ,YXQZ,MJPH,MJRQ,MJXQ,PSID,JGBM,CKBM"), false, QColor(Qt::blue));
 }
 
-void TFormXS_XSD::setSalesKindBox(const QString &kind)
-{
-    m_busy = true;
-    m_kindBox->setCurrentIndex(kind == kWholesale ? 0 : 1);
-    m_busy = false;
-}
-
 // ---- Remembered choices -----------------------------------------------------------------------
 
 void TFormXS_XSD::readChoices()
@@ -374,21 +331,17 @@ void TFormXS_XSD::readChoices()
     int index = ini.readInteger(kSection, QStringLiteral("PJLX"), 0);
     if (index < 0 || index >= ReceiptKinds().size())
         index = 0;
-    const QString kind = ini.readString(kSection, QStringLiteral("LX"), kRetail);
-    m_salesKind = kind == kWholesale ? kWholesale : kRetail;
     m_busy = true;
     m_invoiceType->setCurrentIndex(index);
-    m_lastPrice->setChecked(ini.readBool(kSection, QStringLiteral("DJ"), false));
     m_busy = false;
-    setSalesKindBox(m_salesKind);
+    m_customer->readChoices(kSection);
 }
 
 void TFormXS_XSD::writeChoices()
 {
     IniFile &ini = DefaultIni();
     ini.writeInteger(kSection, QStringLiteral("PJLX"), std::max(m_invoiceType->currentIndex(), 0));
-    ini.writeString(kSection, QStringLiteral("LX"), m_salesKind);
-    ini.writeBool(kSection, QStringLiteral("DJ"), m_lastPrice->isChecked());
+    m_customer->writeChoices(kSection);
 }
 
 // ---- Loading and the customer -----------------------------------------------------------------
@@ -404,7 +357,6 @@ void TFormXS_XSD::afterLoad(LoadResult result)
         h.setValue(0, u"ZDZK", QVariant::fromValue(Decimal(100)));
         if (h.text(0, u"JSFSBM").isEmpty() && !login.DefaultJSFS.isEmpty())
             h.setValue(0, u"JSFSBM", login.DefaultJSFS);
-        h.setValue(0, u"LX", m_salesKind);
         h.setValue(0, u"SH", QStringLiteral("F"));
         h.setValue(0, u"PJLX", QString::number(std::max(m_invoiceType->currentIndex(), 0)));
         if (const QString method = h.text(0, u"JSFSBM"); !method.isEmpty()) {
@@ -414,12 +366,7 @@ void TFormXS_XSD::afterLoad(LoadResult result)
                     h.setValue(0, u"JSFSMC", methods.value(m, u"MC"));
         }
         m_busy = false;
-        m_terms.applyDefaultCustomer(doc.header, doc.lines, m_lastPrice->isChecked(),
-                                     {{}, [this](const QString &code, const QString &name) {
-                                          return AskOverdueCustomer(this, connection(), code, name);
-                                      }, {}});
-        headerPanel().show();
-        showCustomer();
+        m_customer->loaded(result);
         if (doc.settlement.rowCount() == 0)
             m_checkout.chooseMethod(doc.header.text(0, u"JSFSBM"), false);
         showCheckout();
@@ -429,13 +376,9 @@ void TFormXS_XSD::afterLoad(LoadResult result)
         m_busy = true;
         m_invoiceType->setCurrentIndex(ok && pjlx >= 0 && pjlx < ReceiptKinds().size() ? pjlx : 0);
         m_busy = false;
-        m_terms.loadCustomerTerms(doc.header);
-        const QString kind = doc.header.text(0, u"LX");
-        if (!kind.isEmpty())
-            setSalesKindBox(kind);
+        m_customer->loaded(result);
     }
     ShowWarehouseColumns(grid(), defaultWarehouse().code.isEmpty() || doc.isAudited());
-    showBalances();
     m_committedCash = doc.header.decimal(0, u"SK");
     m_committedReduction = doc.header.decimal(0, u"TJE");
     m_dueBefore = doc.header.decimal(0, u"YJS");
@@ -443,45 +386,12 @@ void TFormXS_XSD::afterLoad(LoadResult result)
         m_reviewPanel->refresh();
 }
 
+QString TFormXS_XSD::salesKind() const { return m_customer->salesKind(); }
+const SalesTerms &TFormXS_XSD::terms() const { return m_customer->terms(); }
+
 CustomerRuleResult TFormXS_XSD::applyCustomer(const QString &code, bool typed)
 {
-    Document &doc = document();
-    if (!isEditable())
-        return {};
-    CustomerQuestions questions;
-    questions.pick = PickCustomerFromList(connection());
-    questions.overdue = [this](const QString &c, const QString &name) {
-        return AskOverdueCustomer(this, connection(), c, name);
-    };
-    questions.linePriced = [this](DocumentRows &lines, int row) {
-        sales().applyGiftPromotion(document().header, lines, row);
-    };
-    const CustomerRuleResult result =
-        m_terms.applyCustomer(doc.header, doc.lines, code.trimmed(), typed, m_lastPrice->isChecked(), questions);
-    showCustomer();
-    if (result.focusCustomer)
-        if (QLineEdit *e = headerEdit(QStringLiteral("DWBM")))
-            e->setFocus();
-    return result;
-}
-
-void TFormXS_XSD::showCustomer()
-{
-    // The rule wrote the header row: its boxes, the stock department, the lines and the totals.
-    for (const char *c : {"DWBM", "DWMC", "DWDZ", "DWDH", "BMBM", "BMMC", "JBRBM", "JBRMC", "SKQX"})
-        headerPanel().showColumn(QString::fromLatin1(c));
-    const QString dept = document().header.text(0, u"BMBM");
-    headerPanel().computeStockDept(dept);
-    refreshHeaderChoices();
-    showBalances();
-    refreshTotals(TotalsMode::Bulk);
-    linesChanged();
-}
-
-void TFormXS_XSD::showBalances()
-{
-    const QString code = document().isOpen() ? document().header.text(0, u"DWBM") : QString();
-    ShowPartnerBalances(connection(), code, m_balances);
+    return m_customer->applyCustomer(code, typed);
 }
 
 void TFormXS_XSD::showCheckout()
@@ -500,6 +410,12 @@ void TFormXS_XSD::totalsRefreshed()
     m_checkout.dueChanged();
     m_dueBefore = doc.header.decimal(0, u"YJS");
     showCheckout();
+}
+
+bool TFormXS_XSD::barcodeShortCode(const QString &text)
+{
+    // A settlement method's code chooses that method for the checkout.
+    return TakeSettlementMethodCode(*this, text);
 }
 
 bool TFormXS_XSD::headerTextTyped(const QString &column, const QString &text)
@@ -522,54 +438,18 @@ bool TFormXS_XSD::headerTextTyped(const QString &column, const QString &text)
                 e->setFocus();
         return true;
     }
-    if (column.compare(u"DWBM", Qt::CaseInsensitive) != 0)
-        return false;
-    const QString taken = m_terms.partner().isEmpty() ? QString() : m_terms.partner().text(0, u"BM");
-    if (text.isEmpty() || text == taken)
-        return false;
-    const CustomerRuleResult result = applyCustomer(text, true);
-    // A refused customer: the box shows the one the header keeps.
-    if (result.outcome == CustomerOutcome::Refused || result.outcome == CustomerOutcome::Nothing) {
-        if (document().header.text(0, u"DWBM") != taken)
-            document().header.setValue(0, u"DWBM", taken.isEmpty() ? QVariant() : QVariant(taken));
-        headerPanel().showColumn(QStringLiteral("DWBM"));
-    }
-    return true;
+    return m_customer->headerTextTyped(column, text);
 }
 
 void TFormXS_XSD::headerValueChanged(const QString &column)
 {
-    if (m_busy || !isEditable())
+    if (m_busy || !isEditable() || m_customer->headerValueChanged(column))
         return;
-    if (column.compare(u"LX", Qt::CaseInsensitive) == 0) {
-        m_salesKind = document().header.text(0, u"LX") == kWholesale ? kWholesale : kRetail;
-        setSalesKindBox(m_salesKind);
-        applyCustomer(document().header.text(0, u"DWBM"), false);
-    } else if (column.compare(u"ZDZK", Qt::CaseInsensitive) == 0) {
-        applyWholeDiscount();
-    } else if (column.compare(u"JSFSBM", Qt::CaseInsensitive) == 0) {
+    if (column.compare(u"JSFSBM", Qt::CaseInsensitive) == 0) {
         m_checkout.chooseMethod(document().header.text(0, u"JSFSBM"), true);
         m_committedCash = document().header.decimal(0, u"SK");
         showCheckout();
     }
-}
-
-void TFormXS_XSD::applyWholeDiscount()
-{
-    Document &doc = document();
-    const Decimal zdzk = doc.header.decimal(0, u"ZDZK");
-    m_terms.setDiscount(zdzk);
-    const LineSettings settings = LineSettingsOf(CurrentLogin());
-    for (int r = 0; r < doc.lines.rowCount(); ++r) {
-        if (doc.lines.text(r, u"SPBM").isEmpty())
-            continue;
-        LineRef line = doc.lines.line(r);
-        if (doc.lines.text(r, u"DZ") == u"T")
-            line.setValue(u"ZK", QVariant::fromValue(zdzk));
-        RecalcPrices(QStringLiteral("ZK_XS"), line, 0, line.decimal(u"RT"), line.decimal(u"ZK"), settings);
-    }
-    refreshTotals(TotalsMode::Bulk);
-    linesChanged();
 }
 
 void TFormXS_XSD::departmentChanged()
@@ -592,9 +472,9 @@ void TFormXS_XSD::departmentChanged()
 
 SalesLines &TFormXS_XSD::sales()
 {
-    m_sales.setStockDept(stockDept(), defaultWarehouse());
-    m_sales.setLastPrice(m_lastPrice->isChecked());
-    return m_sales;
+    m_sales->setStockDept(stockDept(), defaultWarehouse());
+    m_sales->setLastPrice(m_lastPrice->isChecked());
+    return *m_sales;
 }
 
 bool TFormXS_XSD::lineHasGoods(int row)
@@ -620,12 +500,12 @@ bool TFormXS_XSD::beforeGoodsLookup(int)
 
 void TFormXS_XSD::adjustGoodsMatch(int mode, GoodsTextMatch &match)
 {
-    match = sales().goodsMatch(mode, match.stockConditions);
+    match = sales().goodsMatch(mode, match.stockScan);
 }
 
 bool TFormXS_XSD::acceptGoods(int, const RowSet &goods)
 {
-    return m_sales.inCustomerScope(goods);
+    return m_sales->inCustomerScope(goods);
 }
 
 QString TFormXS_XSD::priceNewLine(int row, const RowSet &goods)
@@ -637,7 +517,7 @@ QString TFormXS_XSD::priceNewLine(int row, const RowSet &goods)
         doc.lines.setValue(row, u"ZP", QStringLiteral("F"));
     // The goods' stock in the stock department (narrowed to a scan's batch or serial), its first
     // batch, the cost and the price; the line is priced whole.
-    sales().fillLine(doc.header, doc.lines, row, goods, lineEditor().scanConditions());
+    sales().fillLine(doc.header, doc.lines, row, goods, lineEditor().stockScan());
     return {};
 }
 
@@ -670,7 +550,7 @@ void TFormXS_XSD::takeLineWarehouse(int row, const Warehouse &warehouse)
     DocumentRows &lines = document().lines;
     lines.setValue(row, u"CKBM", warehouse.code);
     lines.setValue(row, u"CKMC", warehouse.name);
-    m_sales.setLastWarehouse(warehouse);
+    m_sales->setLastWarehouse(warehouse);
     sales().rereadCost(lines, row);
     showLine(row);
     refreshTotals(TotalsMode::Bulk);
@@ -694,7 +574,7 @@ void TFormXS_XSD::beforeTotals(TotalsMode mode, int row)
         return;
     Document &doc = document();
     const int at = sales().applyGiftPromotion(doc.header, doc.lines, row);
-    m_sales.applyBundle(doc.header, doc.lines, at);
+    m_sales->applyBundle(doc.header, doc.lines, at);
 }
 
 void TFormXS_XSD::beforeLineDeleted(int row)
@@ -806,13 +686,10 @@ void TFormXS_XSD::docStateRefreshed()
 {
     if (m_invoiceButton)
         m_invoiceButton->setEnabled(document().isOpen() && document().isAudited());
-    const bool editable = isEditable();
-    if (m_kindBox)
-        m_kindBox->setEnabled(editable && m_kindBox->property("Tag").toInt() != 0);
+    if (m_customer)
+        m_customer->stateRefreshed();
     if (m_invoiceType)
-        m_invoiceType->setEnabled(editable);
-    if (auto *b = findChild<QPushButton *>(QStringLiteral("btTS")))
-        b->setEnabled(editable);
+        m_invoiceType->setEnabled(isEditable());
 }
 
 bool TFormXS_XSD::hotKeyAllowed(DocumentAction action)
@@ -827,21 +704,14 @@ bool TFormXS_XSD::ownHotKeyAction(DocumentAction action)
     if (isReviewMode() || !isEditable())
         return false;
     switch (action) {
-    case DocumentAction::FocusSalesKind:
-        m_kindBox->setFocus();
-        return true;
     case DocumentAction::FocusInvoiceType:
         m_invoiceType->setFocus();
         return true;
     case DocumentAction::ManagerDiscount:
         signOffPrices();
         return true;
-    case DocumentAction::PickPartner:
-        if (auto *b = findChild<QPushButton *>(QStringLiteral("btTS")))
-            b->click();
-        return true;
     default:
-        return false;
+        return m_customer->hotKey(action);
     }
 }
 
@@ -909,7 +779,7 @@ void TFormXS_XSD::signOffPrices()
 void TFormXS_XSD::afterPosted(PostAction action, bool ok)
 {
     headerPanel().showColumn(QStringLiteral("SHR"));
-    showBalances();
+    m_customer->showBalances();
     // The customer hears of a committed sale; nothing here touches the audit.
     if (action != PostAction::Audit || !ok)
         return;

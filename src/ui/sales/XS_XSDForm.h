@@ -6,6 +6,8 @@
 #include "documents/sales/SalesTerms.h"
 #include "ui/kit/DocumentWindow.h"
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -15,6 +17,7 @@ class QToolButton;
 namespace meddesk {
 
 class DocumentReviewPanel;
+class SalesCustomerPart;
 
 // The sales outbound "销售出库单": devices sold from the stock of the document's stock department
 // at the wholesale desk and the retail counter alike, the sales kind LX ("批发"/"零售") choosing the
@@ -36,8 +39,8 @@ public:
     // The customer rule for a code typed into DBEdit_DWBM (typed) or given by the program.
     CustomerRuleResult applyCustomer(const QString &code, bool typed);
     // The sales kind in effect ("批发"/"零售").
-    QString salesKind() const { return m_salesKind; }
-    const SalesTerms &terms() const { return m_terms; }
+    QString salesKind() const;
+    const SalesTerms &terms() const;
 
 protected:
     void afterLoad(LoadResult result) override;
@@ -66,6 +69,7 @@ protected:
     void referenceChosen(const DocumentReference &reference, const QString &sourceNumber) override;
     void afterImport(int firstNew) override;
     void totalsRefreshed() override;
+    bool barcodeShortCode(const QString &text) override;
     bool chooseLineBatch() override;
     bool chooseLineSerials() override;
     bool ownHotKeyAction(DocumentAction action) override;
@@ -75,10 +79,6 @@ private:
     TFormXS_XSD(QWidget *parent, bool review);
     void buildExtras();
     void applyRights();
-    void showBalances();
-    void showCustomer();
-    void applyWholeDiscount();
-    void setSalesKindBox(const QString &kind);
     // The line rules with the window's stock department and last-price box.
     SalesLines &sales();
     // A warehouse typed or chosen on a line: the cost of its stock row follows.
@@ -97,18 +97,15 @@ private:
     // A line needs its goods first ("器械编码").
     bool lineHasGoods(int row);
 
-    SalesTerms m_terms;
-    SalesLines m_sales;
+    SalesCustomerPart *m_customer = nullptr;
+    std::unique_ptr<SalesLines> m_sales;
     RowSet m_methods;
     RetailCheckout m_checkout;
     Decimal m_dueBefore;
     Decimal m_committedCash, m_committedReduction;
-    QString m_salesKind = QStringLiteral("零售");
     int m_printRows = 7;
-    QComboBox *m_kindBox = nullptr;
     QComboBox *m_invoiceType = nullptr;
     QCheckBox *m_lastPrice = nullptr;
-    QList<QLineEdit *> m_balances;
     QPushButton *m_invoiceButton = nullptr;
     DocumentReviewPanel *m_reviewPanel = nullptr;
     bool m_busy = false;

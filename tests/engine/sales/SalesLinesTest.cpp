@@ -141,7 +141,7 @@ TEST_P(SalesLinesTest, GoodsLookupJoinsTheStockSumOfTheStockDepartment)
         const char *text;
         int mode;
         bool negativeStock;
-        StockConditions extra;
+        StockScanConditions extra;
         std::vector<std::pair<const char *, const char *>> found; // BM, SL
     };
     const std::vector<Case> cases = {
@@ -151,8 +151,8 @@ TEST_P(SalesLinesTest, GoodsLookupJoinsTheStockSumOfTheStockDepartment)
         {"NotStockedPasses", "N", 2, false, {}, {{"N", "0"}}},
         {"NoStockLeftOut", "E", 2, false, {}, {}},
         {"NoStockWithNegativeStock", "E", 2, true, {}, {{"E", "0"}}},
-        {"BatchCondition", "A", 4, false, {{QStringLiteral("SCPH"), QStringLiteral("MAY")}}, {{"A", "3"}}},
-        {"SerialConditionNotInStock", "A", 4, false, {{QStringLiteral("PSID"), QStringLiteral("nope")}}, {}},
+        {"BatchCondition", "A", 4, false, {QStringLiteral("MAY"), {}, {}}, {{"A", "3"}}},
+        {"SerialConditionNotInStock", "A", 4, false, {{}, QStringLiteral("nope"), {}}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +188,7 @@ TEST_P(SalesLinesTest, FilledLineTakesTheFirstStockRowAndThePrice)
     // the default tax rate and no cost.
     DocumentRows scanned = linesOf(QStringLiteral("XSD"), {QString()});
     sales.fillLine(h, scanned, 0, FindGoodsByText(db(), QStringLiteral("A"), sales.goodsMatch(4)),
-                   {{QStringLiteral("PSID"), QStringLiteral("P-JUN01")}});
+                   {{}, QStringLiteral("P-JUN01"), {}});
     EXPECT_EQ(scanned.text(0, u"SCPH"), QStringLiteral("JUN"));
     EXPECT_EQ(scanned.decimal(0, u"KCSL"), Dec("5"));
     DocumentRows none = linesOf(QStringLiteral("XSD"), {QString()});

@@ -2,7 +2,8 @@
 // "+n" spreading the quantity over the batches, a scanned serial number taking exactly its
 // batch, a stopped batch typed into the grid, a gift line following the quantity and leaving
 // with its line, a referenced sales order spread over the batches, a retail sale's cash and change,
-// the combined method's allocation, the store manager's signed price, the retail serial picker.
+// a settlement method's code in the barcode box, the combined method's allocation, the store
+// manager's signed price, the retail serial picker.
 #include "../kit/KitTestSupport.h"
 
 #include "base/ProgramFolder.h"
@@ -58,6 +59,7 @@ private slots:
     void giftLineFollowsAndLeavesWithItsLine();
     void referencedOrderSpreadsOverTheBatches();
     void retailSaleTendersCashAndGivesChange();
+    void settlementMethodCodeInTheBarcodeBoxChoosesIt();
     void combinedMethodAllocatedThroughF1AndEsc();
     void retailReceiptReachesThePrinter();
     void batchPickerFromTheCellButtonFillsTheLine();
@@ -302,6 +304,38 @@ void XS_XSDLinesTest::retailSaleTendersCashAndGivesChange()
     QCOMPARE(doc.header.decimal(0, u"SK"), D("0"));
     QCOMPARE(doc.header.decimal(0, u"WJS"), D("200"));
     QVERIFY(said.texts.isEmpty());
+}
+
+void XS_XSDLinesTest::settlementMethodCodeInTheBarcodeBoxChoosesIt()
+{
+    Said said;
+    db().execute(QStringLiteral("delete from BM_JSFS"));
+    db().execute(QStringLiteral("insert into BM_JSFS(BM, MC, LX, QY_FLAG) values('01', '现金', 0, 'T'), ('K1', '刷卡', 1, 'T')"));
+    CurrentLogin().DefaultJSFS = QStringLiteral("01");
+    TFormXS_XSD w;
+    open(w);
+    const Document &doc = w.document();
+    scan(w, QStringLiteral("TP1"));
+    auto *cash = w.findChild<QLineEdit *>(QStringLiteral("DBEdit_SK"));
+    cash->setFocus();
+    QTest::keyClicks(cash, QStringLiteral("120"));
+    QTest::keyClick(cash, Qt::Key_Return);
+    QCOMPARE(doc.header.decimal(0, u"ZL"), D("20"));
+    // The card's code chooses the card: its settlement line, the cash cut to the due amount.
+    scan(w, QStringLiteral("K1"));
+    QCOMPARE(doc.header.text(0, u"JSFSBM"), QStringLiteral("K1"));
+    QCOMPARE(doc.header.text(0, u"JSFSMC"), QStringLiteral("刷卡"));
+    QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("DBEdit_JSFSMC"))->text(), QStringLiteral("刷卡"));
+    QCOMPARE(doc.settlement.rowCount(), 1);
+    QCOMPARE(doc.settlement.text(0, u"BM"), QStringLiteral("K1"));
+    QCOMPARE(doc.header.decimal(0, u"SK"), D("100"));
+    QCOMPARE(doc.header.decimal(0, u"ZL"), D("0"));
+    QCOMPARE(doc.settlement.decimal(0, u"JSJE"), D("100"));
+    // The line stays as it was and the box is empty for the next scan.
+    QCOMPARE(doc.lines.rowCount(), 1);
+    QCOMPARE(doc.lines.text(0, u"SPBM"), QStringLiteral("P1"));
+    QVERIFY(w.findChild<QLineEdit *>(QStringLiteral("Edit_Codebar"))->text().isEmpty());
+    QVERIFY2(said.texts.isEmpty(), qPrintable(said.texts.join(u'|')));
 }
 
 void XS_XSDLinesTest::combinedMethodAllocatedThroughF1AndEsc()

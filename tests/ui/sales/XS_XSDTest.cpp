@@ -1,7 +1,8 @@
 // The sales outbound window offscreen: the default customer of a new document, a typed customer
 // code that finds nobody, an overdue customer refused keeping the previous one, the sales kind
-// re-pricing the lines, users without CanUsePFJ, the line check's message, a typed text that is
-// no number, the review mode with its signature and "全部合格", and the page subtotal "CurrentXJ".
+// re-pricing the lines, users without CanUsePFJ, the last-price box and its remembered choice, the
+// line check's message, a typed text that is no number, the review mode with its signature and
+// "全部合格", and the page subtotal "CurrentXJ".
 #include "../kit/KitTestSupport.h"
 
 #include "base/IniFile.h"
@@ -54,6 +55,7 @@ private slots:
     void typedCodeFindingNobodyEmptiesTheCustomer();
     void overdueCustomerRefusedKeepsThePreviousOne();
     void salesKindRepricesAndWithoutCanUsePFJIsRetail();
+    void lastPriceBoxRepricesAtTheLastSaleAndIsRemembered();
     void lineCheckNamesTheLastFailingTest();
     void typedTextThatIsNoNumberKeepsTheCell();
     void reviewModeSignsAndPassesAll();
@@ -297,6 +299,45 @@ void XS_XSDTest::salesKindRepricesAndWithoutCanUsePFJIsRetail()
     w.newDocument();
     QCOMPARE(w.document().header.text(0, u"LX"), QStringLiteral("零售"));
     QVERIFY(!w.findChild<QComboBox *>(QStringLiteral("DBComboBox_LX"))->isEnabled());
+}
+
+void XS_XSDTest::lastPriceBoxRepricesAtTheLastSaleAndIsRemembered()
+{
+    Said said;
+    CurrentLogin().DefaultCustomer = QStringLiteral("C002");
+    // C002 bought G1 at 13 on an audited sale.
+    db().execute(QStringLiteral("insert into XSD_ZB(ID, RQ, DWBM, SH) values ('OLD2', '2026-01-10 09:00:00', 'C002', 'T')"));
+    db().execute(QStringLiteral("insert into XSD_MX(ID, XH, SPBM, SL, YJ, YJ_HS, ZK, DJ, DJ_HS, JE, RT, SE, HJ) "
+                                "values ('OLD2', 1, 'G1', 1, 13, 13, 100, 13, 13, 13, 0, 0, 13)"));
+    {
+        TFormXS_XSD w;
+        w.show();
+        w.newDocument();
+        QVERIFY(addLine(w, "G1", "2") >= 0);
+        const Document &doc = w.document();
+        QCOMPARE(doc.lines.decimal(0, u"DJ"), D("15"));
+        auto *lastPrice = w.findChild<QCheckBox *>(QStringLiteral("CheckBox_Price"));
+        QVERIFY(lastPrice && !lastPrice->isChecked());
+        // Ticked: the customer rule runs again and the line takes the customer's last price.
+        QTest::mouseClick(lastPrice, Qt::LeftButton);
+        QVERIFY(lastPrice->isChecked());
+        QCOMPARE(doc.lines.decimal(0, u"DJ"), D("13"));
+        QCOMPARE(doc.header.decimal(0, u"ZHJ"), D("26"));
+        QTest::mouseClick(lastPrice, Qt::LeftButton);
+        QCOMPARE(doc.lines.decimal(0, u"DJ"), D("15"));
+        QTest::mouseClick(lastPrice, Qt::LeftButton);
+        ScriptedPrompts leave({IdYes});
+        w.close();
+    }
+    // The box is remembered and prices the next document's lines.
+    QVERIFY(DefaultIni().readBool(QStringLiteral("XSD"), QStringLiteral("DJ"), false));
+    TFormXS_XSD w;
+    w.show();
+    QVERIFY(w.findChild<QCheckBox *>(QStringLiteral("CheckBox_Price"))->isChecked());
+    w.newDocument();
+    QVERIFY(addLine(w, "G1", "1") >= 0);
+    QCOMPARE(w.document().lines.decimal(0, u"DJ"), D("13"));
+    QVERIFY2(said.texts.isEmpty(), qPrintable(said.texts.join(u'|')));
 }
 
 void XS_XSDTest::lineCheckNamesTheLastFailingTest()

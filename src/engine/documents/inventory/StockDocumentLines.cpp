@@ -34,20 +34,6 @@ Decimal costOf(Connection &db, const RowSet &stock, int s, const QString &device
     return GoodsFieldValue(db, QStringLiteral("JJ"), device);
 }
 
-// The scan conditions as " and ..." with their parameters appended.
-QString scanWhere(const StockScanConditions &scan, QVariantList &params)
-{
-    QString where;
-    const std::pair<const char *, const QString *> parts[] = {
-        {" and SCPH = ?", &scan.batch}, {" and PSID = ?", &scan.serial}, {" and JGBM = ?", &scan.supervisionCode}};
-    for (const auto &[condition, value] : parts)
-        if (!value->isEmpty()) {
-            where += QLatin1String(condition);
-            params << *value;
-        }
-    return where;
-}
-
 const QString kStockRowColumns = QStringLiteral("SCPH, SCRQ, YXQZ, MJPH, MJRQ, MJXQ, PSID, JGBM, KCSL, CBJJ");
 
 } // namespace
@@ -56,7 +42,7 @@ Decimal WarehouseStockOf(Connection &db, const StockLinePlace &place, const QStr
 {
     QVariantList params{nonNull(place.stockDept), nonNull(place.warehouse), device};
     const QString sql = QStringLiteral("select sum(KCSL) from KC_KCDTB where BMBM = ? and CKBM = ? and SPBM = ?")
-                        + scanWhere(place.scan, params)
+                        + StockScanWhere(place.scan, params)
                         + (place.allowNegative ? QString() : QStringLiteral(" and KCSL > 0"));
     return Decimal::fromVariant(db.scalar(sql, params));
 }
@@ -76,7 +62,7 @@ void TakeFirstBatch(Connection &db, DocumentRows &lines, int row, const StockLin
 {
     const QString device = lines.text(row, u"SPBM");
     QVariantList params{nonNull(place.stockDept), nonNull(place.warehouse), device};
-    const QString scan = scanWhere(place.scan, params);
+    const QString scan = StockScanWhere(place.scan, params);
     const RowSet stock = db.select(QStringLiteral("select %1 from KC_KCDTB where BMBM = ? and CKBM = ? and SPBM = ?%3 "
                                                   "and KCSL > 0 order by %2")
                                            .arg(kStockRowColumns, place.batchOrder.isEmpty() ? kBatchOrder : place.batchOrder, scan)

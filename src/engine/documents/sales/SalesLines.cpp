@@ -63,12 +63,12 @@ void SalesLines::setStockDept(const QString &stockDept, const Warehouse &deptWar
     m_deptWarehouse = deptWarehouse;
 }
 
-GoodsTextMatch SalesLines::goodsMatch(int mode, const StockConditions &extra) const
+GoodsTextMatch SalesLines::goodsMatch(int mode, const StockScanConditions &scan) const
 {
     GoodsTextMatch m;
     m.codeOnly = mode == 1 || mode == 4;
     m.stockDept = m_stockDept;
-    m.stockConditions = extra;
+    m.stockScan = scan;
     m.negativeStock = m_login.AllowNegativeStock;
     return m;
 }
@@ -90,16 +90,11 @@ Decimal SalesLines::costOf(const Decimal &cost, const QString &device) const
     return GoodsFieldValue(m_db, QStringLiteral("JJ"), device);
 }
 
-RowSet SalesLines::firstStockRow(const QString &device, const StockConditions &extra, bool ascending) const
+RowSet SalesLines::firstStockRow(const QString &device, const StockScanConditions &scan, bool ascending) const
 {
-    QString sql = QStringLiteral("select * from KC_KCDTB where BMBM = ? and SPBM = ? and KCSL > 0");
     QVariantList params{m_stockDept, device};
-    for (const auto &[column, value] : extra) {
-        if (!IsStockConditionColumn(column))
-            continue;
-        sql += QStringLiteral(" and %1 = ?").arg(column);
-        params << value;
-    }
+    QString sql = QStringLiteral("select * from KC_KCDTB where BMBM = ? and SPBM = ? and KCSL > 0")
+                  + StockScanWhere(scan, params);
     sql += QStringLiteral(" order by ") + (ascending ? kSmallerFirstOrder : kBatchOrder);
     return m_db.select(sql + m_db.dialect().limit(1), params);
 }
@@ -169,7 +164,7 @@ void SalesLines::fillReturnLine(const DocumentRows &header, DocumentRows &lines,
 }
 
 void SalesLines::fillLine(const DocumentRows &header, DocumentRows &lines, int row, const RowSet &goods,
-                          const StockConditions &extra)
+                          const StockScanConditions &scan)
 {
     if (goods.isEmpty() || row < 0 || row >= lines.rowCount())
         return;
@@ -181,15 +176,11 @@ void SalesLines::fillLine(const DocumentRows &header, DocumentRows &lines, int r
     QVariantList params{m_stockDept, device};
     if (!m_login.AllowNegativeStock)
         sql += QStringLiteral(" and KCSL > 0");
-    for (const auto &[column, value] : extra)
-        if (IsStockConditionColumn(column)) {
-            sql += QStringLiteral(" and %1 = ?").arg(column);
-            params << value;
-        }
+    sql += StockScanWhere(scan, params);
     const QVariant sum = m_db.scalar(sql, params);
     put(lines, row, u"KCSL", QVariant::fromValue(sum.isNull() ? Decimal() : Decimal::fromVariant(sum)));
 
-    takeStockRow(lines, row, firstStockRow(device, extra, false));
+    takeStockRow(lines, row, firstStockRow(device, scan, false));
     setTaxRate(lines, row, goods);
     put(lines, row, u"YJ", QVariant());
     put(lines, row, u"YJ_HS", QVariant());

@@ -24,9 +24,6 @@ inline const QString kExpiredBatchText = QStringLiteral("当前行的器械已�
 inline const QString kBelowAgreementText = QStringLiteral("该价格低于协议价，你无权修改！");
 inline const QString kNoDiscountText = QStringLiteral("该器械不允许打折！");
 
-// Stock-row values a scan narrows the stock to (SCPH, MJPH, PSID, JGBM equal to the value).
-using StockConditions = QList<std::pair<QString, QString>>;
-
 // What a typed batch number did to its line.
 enum class TypedBatch {
     Dropped, // no device, or a line not costed by batch: the text is not taken
@@ -51,16 +48,17 @@ public:
     void setLastPrice(bool on) { m_lastPrice = on; }
 
     // The goods lookup of a mode (1 and 4 the code alone, 2 and 3 barcode, code or pinyin): the
-    // stock sum SL of the stock department under the extra conditions joins each device.
-    GoodsTextMatch goodsMatch(int mode, const StockConditions &extra = {}) const;
+    // stock sum SL of the stock department under a scan's conditions joins each device.
+    GoodsTextMatch goodsMatch(int mode, const StockScanConditions &scan = {}) const;
     // The customer's business scope admits the device (JYFL): false after the message.
     bool inCustomerScope(const RowSet &goods, int row = 0) const;
 
     // A line taking a device: its master columns, the stock sum KCSL, the first stock row of the
-    // device under `extra` (batch, warehouse, supplier, cost), the warehouse fallbacks, the tax
-    // rate, quantity 1, then the price (the last sales price or the sales price rule).
+    // device under a scan's conditions (batch, warehouse, supplier, cost), the warehouse
+    // fallbacks, the tax rate, quantity 1, then the price (the last sales price or the sales
+    // price rule).
     void fillLine(const DocumentRows &header, DocumentRows &lines, int row, const RowSet &goods,
-                  const StockConditions &extra = {});
+                  const StockScanConditions &scan = {});
 
     // A sales return's line taking a device: its master columns, no batch and no stock figures,
     // the warehouse fallbacks, the cost CBJJ := the purchase price JJ, the tax rate, quantity 1,
@@ -124,7 +122,7 @@ private:
     void copySpread(DocumentRows &lines, int &current, const RowSet &source, QList<int> &written);
     // The first stock row of a device in the stock department with KCSL above 0, earliest expiry
     // first; `ascending` takes the smaller quantity first.
-    RowSet firstStockRow(const QString &device, const StockConditions &extra, bool ascending) const;
+    RowSet firstStockRow(const QString &device, const StockScanConditions &scan, bool ascending) const;
     // Batch, warehouse (with the fallbacks), supplier and cost from a stock row (or none).
     void takeStockRow(DocumentRows &lines, int row, const RowSet &stock);
     Decimal costOf(const Decimal &cost, const QString &device) const;
