@@ -4,6 +4,7 @@
 #include "base/Rounding.h"
 #include "services/StoredNumbers.h"
 #include "sql/Connection.h"
+#include "sql/RowBatches.h"
 #include "sql/Transaction.h"
 
 #include <QHash>
@@ -121,28 +122,6 @@ const QString &StockReadSql(bool server, int width)
     for (int w = 1; w < width; w *= 2)
         ++position;
     return texts[(server ? perKind : 0) + std::min(position, perKind - 1)];
-}
-
-// Rows go to the database several to a statement: full statements of kMaxRowsPerWrite rows,
-// the rest in powers of two, so that a few statement texts serve every document. The widths
-// keep a statement within the bound-value limit of the file kind's library.
-constexpr int kMaxRowsPerWrite = 64;
-
-void ForEachBatch(int count, const std::function<void(int first, int width)> &run)
-{
-    int first = 0;
-    for (; count - first >= kMaxRowsPerWrite; first += kMaxRowsPerWrite)
-        run(first, kMaxRowsPerWrite);
-    for (int width = kMaxRowsPerWrite / 2; width > 0; width /= 2)
-        if (count - first >= width) {
-            run(first, width);
-            first += width;
-        }
-}
-
-QString Repeated(const QString &one, int times)
-{
-    return QStringList(times, one).join(QStringLiteral(", "));
 }
 
 // The creation of `width` missing rows, handing back the key, stop-sale flag (and on the file
