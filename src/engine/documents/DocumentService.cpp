@@ -14,6 +14,7 @@
 #include "sql/RowBatches.h"
 #include "sql/Transaction.h"
 
+#include <QBitArray>
 #include <QSqlQuery>
 
 #include <functional>
@@ -531,31 +532,40 @@ void DocumentService::writeRows(const QString &table, DocumentRows &rows, bool k
         m_db.execute(QStringLiteral("update %1 set XH = -XH where ID = ? and XH < 0").arg(table), {id});
     }
 
-    // Inserted rows name their non-null columns, so that the others take their column defaults.
-    // A column without a default stores null either way and is always named: the rows then share
-    // their column lists and go in several to a statement, in their order.
-    QList<bool> alwaysNamed;
-    for (const ColumnDef *def : defs)
-        alwaysNamed << (def && def->defaultClause.isEmpty() && def->type != QLatin1String("identity"));
-    auto namedColumns = [&](int r) {
-        QList<int> columns;
+    // Inserted rows go in several to a statement, in their order. A null where the column has a
+    // default must leave the column out so that it takes the default; a column without one
+    // stores null either way. A run of rows therefore shares where it holds a value in the
+    // defaulted columns, and names every column that holds a value in any of its rows.
+    QBitArray takesDefault(rows.columnCount());
+    for (int c = 0; c < rows.columnCount(); ++c)
+        takesDefault.setBit(c, !defs[c] || !defs[c]->defaultClause.isEmpty() || defs[c]->type == QLatin1String("identity"));
+    auto valuesOf = [&](int r) {
+        QBitArray held(rows.columnCount());
         for (int c = 0; c < rows.columnCount(); ++c)
-            if (alwaysNamed[c] || !rows.value(r, c).isNull())
-                columns << c;
-        return columns;
+            held.setBit(c, !rows.value(r, c).isNull());
+        return held;
     };
     QList<int> inserted;
     for (int r = 0; r < rows.rowCount(); ++r)
         if (rows.status(r) == DocumentRows::Status::Inserted)
             inserted << r;
     for (int from = 0; from < inserted.size();) {
-        const QList<int> columns = namedColumns(inserted[from]);
+        QBitArray named = valuesOf(inserted[from]);
+        const QBitArray defaulted = named & takesDefault;
         int to = from + 1;
-        while (to < inserted.size() && namedColumns(inserted[to]) == columns)
-            ++to;
+        for (; to < inserted.size(); ++to) {
+            const QBitArray held = valuesOf(inserted[to]);
+            if ((held & takesDefault) != defaulted)
+                break;
+            named |= held;
+        }
+        QList<int> columns;
         QStringList names;
-        for (int c : columns)
-            names << d.quoteName(rows.columns()[c].name);
+        for (int c = 0; c < rows.columnCount(); ++c)
+            if (named.testBit(c)) {
+                columns << c;
+                names << d.quoteName(rows.columns()[c].name);
+            }
         const QString head = QStringLiteral("insert into %1(%2) values ").arg(table, names.join(QStringLiteral(", ")));
         const QString one = u'(' + Repeated(QStringLiteral("?"), static_cast<int>(columns.size())) + u')';
         ForEachBatch(
