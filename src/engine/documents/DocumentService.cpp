@@ -17,6 +17,7 @@
 #include <QBitArray>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -566,6 +567,29 @@ void DocumentService::writeRows(const QString &table, DocumentRows &rows, bool k
                 columns << c;
                 names << d.quoteName(rows.columns()[c].name);
             }
+        QStringList arrays;
+        for (int c : columns)
+            if (d.isServer() && defs[c] && !ServerArrayType(defs[c]->type).isEmpty())
+                arrays << QStringLiteral("cast(? as %1)").arg(ServerArrayType(defs[c]->type));
+        if (arrays.size() == columns.size()) {
+            const QString sql = QStringLiteral("insert into %1(%2) select * from unnest(%3)")
+                                    .arg(table, names.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")));
+            for (int first = from; first < to; first += kMaxRowsPerArray) {
+                const int last = std::min(to, first + kMaxRowsPerArray);
+                QVariantList params;
+                params.reserve(columns.size());
+                for (int c : columns) {
+                    QVariantList cells;
+                    cells.reserve(last - first);
+                    for (int i = first; i < last; ++i)
+                        cells << d.bindValue(StoredValue(defs[c], rows.value(inserted[i], c)));
+                    params << ServerArrayText(cells);
+                }
+                m_db.execute(sql, params);
+            }
+            from = to;
+            continue;
+        }
         const QString head = QStringLiteral("insert into %1(%2) values ").arg(table, names.join(QStringLiteral(", ")));
         const QString one = u'(' + Repeated(QStringLiteral("?"), static_cast<int>(columns.size())) + u')';
         ForEachBatch(

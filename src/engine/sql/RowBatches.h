@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 
@@ -23,5 +24,16 @@ void ForEachBatch(int count, const std::function<void(int first, int width)> &ru
 
 // `one` `times` over, joined by ", ".
 QString Repeated(const QString &one, int times);
+
+// The server kind takes many rows in one statement as one array per column, unnested: a
+// statement text serves any number of rows and the server reads each array at once rather than
+// a value expression per cell. Rows per statement:
+inline constexpr int kMaxRowsPerArray = 1024;
+// The array type a column of catalogue type `lx` travels in ("text[]", "numeric[]", ...): no
+// length or scale, so that the column's own type checks each value as a value list would; empty
+// for a type that cannot travel so (binary).
+QString ServerArrayType(const QString &lx);
+// Values in their bound form (Dialect::bindValue) as the text of a server array, nulls as NULL.
+QString ServerArrayText(const QVariantList &values);
 
 } // namespace meddesk

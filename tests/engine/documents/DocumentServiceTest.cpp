@@ -345,6 +345,12 @@ TEST_P(DocumentServiceTest, LongDocumentsSaveWholeOrNotAtAll)
             if (i % 3 == 0)
                 doc.lines.setValue(r, u"BZ", QStringLiteral("备注%1").arg(i));
         }
+        // Texts a list of values must carry as they are.
+        if (from == 0) {
+            doc.lines.setValue(4, u"BZ", QStringLiteral("a\"b\\c,{d} NULL"));
+            doc.lines.setValue(5, u"BZ", QStringLiteral(""));
+            doc.lines.setValue(6, u"BZ", QString()); // null
+        }
     };
     // The stored lines as "XH SPBM SL JE FLAG BZ", BZ "-" when null.
     auto stored = [&](const QString &number) {
@@ -380,7 +386,8 @@ TEST_P(DocumentServiceTest, LongDocumentsSaveWholeOrNotAtAll)
     QList<int> goods;
     for (int i = 0; i < 165; ++i)
         goods << i;
-    EXPECT_EQ(stored(doc.number), expected(goods));
+    const QMap<int, QString> odd{{4, QStringLiteral("a\"b\\c,{d} NULL")}, {5, QString()}, {6, QStringLiteral("-")}};
+    EXPECT_EQ(stored(doc.number), expected(goods, odd));
 
     // Three lines off the top move every other one up; one moved line also takes a note; 70 more.
     for (int k = 0; k < 3; ++k)
@@ -391,7 +398,9 @@ TEST_P(DocumentServiceTest, LongDocumentsSaveWholeOrNotAtAll)
     goods = goods.mid(3);
     for (int i = 165; i < 235; ++i)
         goods << i;
-    EXPECT_EQ(stored(doc.number), expected(goods, {{103, QStringLiteral("改")}}));
+    QMap<int, QString> changed = odd;
+    changed.insert(103, QStringLiteral("改"));
+    EXPECT_EQ(stored(doc.number), expected(goods, changed));
     Document loaded;
     ASSERT_EQ(service.load(doc.number, loaded), LoadResult::Existing);
     ASSERT_EQ(loaded.lines.rowCount(), 232);
