@@ -11,10 +11,14 @@
 #include "services/StoredNumbers.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
+#include "sql/RowBatches.h"
 #include "sql/Transaction.h"
 
+#include <QBitArray>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 namespace meddesk {
@@ -451,13 +455,35 @@ void DocumentService::writeRows(const QString &table, DocumentRows &rows, bool k
         return;
     const QList<const ColumnDef *> defs = columnDefs(table, rows);
 
-    for (const QList<QVariant> &removed : rows.removedRows())
-        statements.exec(QStringLiteral("delete from %1 where ID = ? and XH = ?").arg(table),
-                        {removed.value(idColumn), removed.value(xhColumn)});
+    // Rows of one document (ID) by their line numbers, several to a statement.
+    auto byDocument = [](int count, const std::function<QVariant(int)> &idOf,
+                         const std::function<void(int first, int width)> &run) {
+        for (int from = 0; from < count;) {
+            int to = from + 1;
+            while (to < count && idOf(to) == idOf(from))
+                ++to;
+            ForEachBatch(to - from, [&](int first, int width) { run(from + first, width); });
+            from = to;
+        }
+    };
+
+    const QList<QList<QVariant>> &removed = rows.removedRows();
+    byDocument(
+        static_cast<int>(removed.size()), [&](int i) { return removed[i].value(idColumn); },
+        [&](int first, int width) {
+            QVariantList params{removed[first].value(idColumn)};
+            for (int i = first; i < first + width; ++i)
+                params << removed[i].value(xhColumn);
+            m_db.execute(QStringLiteral("delete from %1 where ID = ? and XH in (%2)")
+                             .arg(table, Repeated(QStringLiteral("?"), width)),
+                         params);
+        });
 
     // Loaded rows write their changed columns; a row whose XH moved goes through a negative
-    // number first so that no two rows ever share a key on the way.
+    // number first so that no two rows ever share a key on the way. Rows that only moved (the
+    // lines after a removed or inserted one) move several to a statement.
     bool moved = false;
+    QList<int> onlyMoved;
     for (int r = 0; r < rows.rowCount(); ++r) {
         if (rows.status(r) != DocumentRows::Status::Modified)
             continue;
@@ -476,11 +502,30 @@ void DocumentService::writeRows(const QString &table, DocumentRows &rows, bool k
         }
         if (assignments.isEmpty())
             continue;
+        if (assignments.size() == 1 && rows.isChanged(r, xhColumn)) {
+            onlyMoved << r;
+            continue;
+        }
         params << rows.originalValue(r, idColumn) << rows.originalValue(r, xhColumn);
         statements.exec(QStringLiteral("update %1 set %2 where ID = ? and XH = ?")
                             .arg(table, assignments.join(QStringLiteral(", "))),
                         params);
     }
+    byDocument(
+        static_cast<int>(onlyMoved.size()), [&](int i) { return rows.originalValue(onlyMoved[i], idColumn); },
+        [&](int first, int width) {
+            QVariantList params;
+            for (int i = first; i < first + width; ++i)
+                params << rows.originalValue(onlyMoved[i], xhColumn) << -rows.integer(onlyMoved[i], u"XH");
+            params << rows.originalValue(onlyMoved[first], idColumn);
+            for (int i = first; i < first + width; ++i)
+                params << rows.originalValue(onlyMoved[i], xhColumn);
+            m_db.execute(QStringLiteral("update %1 set XH = case XH %2 end where ID = ? and XH in (%3)")
+                             .arg(table, QStringList(width, QStringLiteral("when ? then cast(? as integer)"))
+                                             .join(u' '),
+                                  Repeated(QStringLiteral("?"), width)),
+                         params);
+        });
     if (moved) {
         QString id;
         for (int r = 0; r < rows.rowCount() && id.isEmpty(); ++r)
@@ -488,22 +533,77 @@ void DocumentService::writeRows(const QString &table, DocumentRows &rows, bool k
         m_db.execute(QStringLiteral("update %1 set XH = -XH where ID = ? and XH < 0").arg(table), {id});
     }
 
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        if (rows.status(r) != DocumentRows::Status::Inserted)
-            continue;
-        QStringList names;
-        QStringList marks;
-        QVariantList params;
-        for (int c = 0; c < rows.columnCount(); ++c) {
-            if (rows.value(r, c).isNull())
-                continue;
-            names << d.quoteName(rows.columns()[c].name);
-            marks << QStringLiteral("?");
-            params << StoredValue(defs[c], rows.value(r, c));
+    // Inserted rows go in several to a statement, in their order. A null where the column has a
+    // default must leave the column out so that it takes the default; a column without one
+    // stores null either way. A run of rows therefore shares where it holds a value in the
+    // defaulted columns, and names every column that holds a value in any of its rows.
+    QBitArray takesDefault(rows.columnCount());
+    for (int c = 0; c < rows.columnCount(); ++c)
+        takesDefault.setBit(c, !defs[c] || !defs[c]->defaultClause.isEmpty() || defs[c]->type == QLatin1String("identity"));
+    auto valuesOf = [&](int r) {
+        QBitArray held(rows.columnCount());
+        for (int c = 0; c < rows.columnCount(); ++c)
+            held.setBit(c, !rows.value(r, c).isNull());
+        return held;
+    };
+    QList<int> inserted;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (rows.status(r) == DocumentRows::Status::Inserted)
+            inserted << r;
+    for (int from = 0; from < inserted.size();) {
+        QBitArray named = valuesOf(inserted[from]);
+        const QBitArray defaulted = named & takesDefault;
+        int to = from + 1;
+        for (; to < inserted.size(); ++to) {
+            const QBitArray held = valuesOf(inserted[to]);
+            if ((held & takesDefault) != defaulted)
+                break;
+            named |= held;
         }
-        statements.exec(QStringLiteral("insert into %1(%2) values(%3)")
-                            .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                        params);
+        QList<int> columns;
+        QStringList names;
+        for (int c = 0; c < rows.columnCount(); ++c)
+            if (named.testBit(c)) {
+                columns << c;
+                names << d.quoteName(rows.columns()[c].name);
+            }
+        QStringList arrays;
+        for (int c : columns)
+            if (d.isServer() && defs[c] && !ServerArrayType(defs[c]->type).isEmpty())
+                arrays << QStringLiteral("cast(? as %1)").arg(ServerArrayType(defs[c]->type));
+        if (arrays.size() == columns.size()) {
+            const QString sql = QStringLiteral("insert into %1(%2) select * from unnest(%3)")
+                                    .arg(table, names.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")));
+            for (int first = from; first < to; first += kMaxRowsPerArray) {
+                const int last = std::min(to, first + kMaxRowsPerArray);
+                QVariantList params;
+                params.reserve(columns.size());
+                for (int c : columns) {
+                    QVariantList cells;
+                    cells.reserve(last - first);
+                    for (int i = first; i < last; ++i)
+                        cells << d.bindValue(StoredValue(defs[c], rows.value(inserted[i], c)));
+                    params << ServerArrayText(cells);
+                }
+                m_db.execute(sql, params);
+            }
+            from = to;
+            continue;
+        }
+        const QString head = QStringLiteral("insert into %1(%2) values ").arg(table, names.join(QStringLiteral(", ")));
+        const QString one = u'(' + Repeated(QStringLiteral("?"), static_cast<int>(columns.size())) + u')';
+        ForEachBatch(
+            to - from,
+            [&](int first, int width) {
+                QVariantList params;
+                params.reserve(width * columns.size());
+                for (int i = from + first; i < from + first + width; ++i)
+                    for (int c : columns)
+                        params << StoredValue(defs[c], rows.value(inserted[i], c));
+                m_db.execute(head + Repeated(one, width), params);
+            },
+            BatchWidthFor(static_cast<int>(columns.size())));
+        from = to;
     }
 }
 

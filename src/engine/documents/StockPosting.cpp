@@ -4,6 +4,7 @@
 #include "base/Rounding.h"
 #include "services/StoredNumbers.h"
 #include "sql/Connection.h"
+#include "sql/RowBatches.h"
 #include "sql/Transaction.h"
 
 #include <QHash>
@@ -123,28 +124,6 @@ const QString &StockReadSql(bool server, int width)
     return texts[(server ? perKind : 0) + std::min(position, perKind - 1)];
 }
 
-// Rows go to the database several to a statement: full statements of kMaxRowsPerWrite rows,
-// the rest in powers of two, so that a few statement texts serve every document. The widths
-// keep a statement within the bound-value limit of the file kind's library.
-constexpr int kMaxRowsPerWrite = 64;
-
-void ForEachBatch(int count, const std::function<void(int first, int width)> &run)
-{
-    int first = 0;
-    for (; count - first >= kMaxRowsPerWrite; first += kMaxRowsPerWrite)
-        run(first, kMaxRowsPerWrite);
-    for (int width = kMaxRowsPerWrite / 2; width > 0; width /= 2)
-        if (count - first >= width) {
-            run(first, width);
-            first += width;
-        }
-}
-
-QString Repeated(const QString &one, int times)
-{
-    return QStringList(times, one).join(QStringLiteral(", "));
-}
-
 // The creation of `width` missing rows, handing back the key, stop-sale flag (and on the file
 // kind the row id) of each row it created.
 QString StockCreateSql(bool server, int width)
@@ -172,58 +151,84 @@ struct StockWrite {
     bool supplier = false;    // DWBM, DWMC, RKRQ, BZ
 };
 
-// The write of `width` rows from a list of values: each row's key (the file kind: its row id),
-// its figures and what `write` names, in that order.
-QString StockWriteSql(bool server, const StockWrite &write, int width)
+// The file kind's write of `width` rows from a list of values: each row's id, its figures and
+// what `write` names, in that order.
+QString StockWriteSql(const StockWrite &write, int width)
 {
     static QMutex guard;
     static QHash<int, QString> texts;
     const QMutexLocker lock(&guard);
-    const int id = ((width * 2 + (server ? 1 : 0)) * 2 + (write.dates ? 1 : 0)) * 4 + (write.sterileDates ? 2 : 0)
-                   + (write.supplier ? 1 : 0);
+    const int id = (width * 2 + (write.dates ? 1 : 0)) * 4 + (write.sterileDates ? 2 : 0) + (write.supplier ? 1 : 0);
     auto it = texts.constFind(id);
     if (it != texts.constEnd())
         return *it;
-    // The server kind types the values: a list of values would otherwise hand them over as text.
-    QStringList marks, sets, where;
+    QStringList marks, sets;
     int column = 0;
-    auto add = [&](const QString &name, const QString &type) {
+    auto add = [&](const QString &name) {
         ++column;
-        marks << (server && !type.isEmpty() ? QStringLiteral("cast(? as %1)").arg(type) : QStringLiteral("?"));
+        marks << QStringLiteral("?");
         if (!name.isEmpty())
             sets << QStringLiteral("%1 = V.column%2").arg(name).arg(column);
     };
-    if (server) {
-        for (const char *key : {"BMBM", "CKBM", "SPBM", "SCPH", "MJPH", "PSID", "JGBM"}) {
-            add(QString(), QString());
-            where << QStringLiteral("K.%1 = V.column%2").arg(QLatin1String(key)).arg(column);
-        }
-    } else {
-        add(QString(), QString());
-        where << QStringLiteral("KC_KCDTB.rowid = V.column1");
-    }
-    const QString number = QStringLiteral("numeric"), date = QStringLiteral("timestamp");
-    add(QStringLiteral("KCSL"), number);
-    add(QStringLiteral("KCJE"), number);
-    add(QStringLiteral("CBJJ"), number);
+    add(QString());
+    for (const char *figure : {"KCSL", "KCJE", "CBJJ"})
+        add(QLatin1String(figure));
     if (write.dates) {
-        add(QStringLiteral("SCRQ"), date);
-        add(QStringLiteral("YXQZ"), date);
+        add(QStringLiteral("SCRQ"));
+        add(QStringLiteral("YXQZ"));
         if (write.sterileDates) {
-            add(QStringLiteral("MJRQ"), date);
-            add(QStringLiteral("MJXQ"), date);
+            add(QStringLiteral("MJRQ"));
+            add(QStringLiteral("MJXQ"));
         }
-        if (write.supplier) {
-            add(QStringLiteral("DWBM"), QString());
-            add(QStringLiteral("DWMC"), QString());
-            add(QStringLiteral("RKRQ"), date);
-            add(QStringLiteral("BZ"), QString());
-        }
+        if (write.supplier)
+            for (const char *c : {"DWBM", "DWMC", "RKRQ", "BZ"})
+                add(QLatin1String(c));
     }
     const QString row = u'(' + marks.join(QStringLiteral(", ")) + u')';
-    return *texts.insert(id, QStringLiteral("update KC_KCDTB%1 set %2 from (values %3) as V where %4")
-                                 .arg(server ? QStringLiteral(" as K") : QString(), sets.join(QStringLiteral(", ")),
-                                      Repeated(row, width), where.join(QStringLiteral(" and "))));
+    return *texts.insert(id, QStringLiteral("update KC_KCDTB set %1 from (values %2) as V where KC_KCDTB.rowid = V.column1")
+                                 .arg(sets.join(QStringLiteral(", ")), Repeated(row, width)));
+}
+
+// The server kind's write of any number of rows from one array per column: each row's key, its
+// figures and what `write` names, in the order of StockWriteSql.
+QString StockWriteArraySql(const StockWrite &write)
+{
+    static QMutex guard;
+    static QHash<int, QString> texts;
+    const QMutexLocker lock(&guard);
+    const int id = (write.dates ? 4 : 0) + (write.sterileDates ? 2 : 0) + (write.supplier ? 1 : 0);
+    auto it = texts.constFind(id);
+    if (it != texts.constEnd())
+        return *it;
+    QStringList arrays, names, sets, where;
+    auto add = [&](const QString &name, const QString &type, bool key) {
+        arrays << QStringLiteral("cast(? as %1)").arg(type);
+        names << name;
+        (key ? where : sets) << (key ? QStringLiteral("K.%1 = V.%1") : QStringLiteral("%1 = V.%1")).arg(name);
+    };
+    const QString text = QStringLiteral("text[]"), number = QStringLiteral("numeric[]"),
+                  date = QStringLiteral("timestamp[]");
+    for (const char *key : {"BMBM", "CKBM", "SPBM", "SCPH", "MJPH", "PSID", "JGBM"})
+        add(QLatin1String(key), text, true);
+    for (const char *figure : {"KCSL", "KCJE", "CBJJ"})
+        add(QLatin1String(figure), number, false);
+    if (write.dates) {
+        add(QStringLiteral("SCRQ"), date, false);
+        add(QStringLiteral("YXQZ"), date, false);
+        if (write.sterileDates) {
+            add(QStringLiteral("MJRQ"), date, false);
+            add(QStringLiteral("MJXQ"), date, false);
+        }
+        if (write.supplier) {
+            add(QStringLiteral("DWBM"), text, false);
+            add(QStringLiteral("DWMC"), text, false);
+            add(QStringLiteral("RKRQ"), date, false);
+            add(QStringLiteral("BZ"), text, false);
+        }
+    }
+    return *texts.insert(id, QStringLiteral("update KC_KCDTB as K set %1 from unnest(%2) as V(%3) where %4")
+                                 .arg(sets.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
+                                      names.join(QStringLiteral(", ")), where.join(QStringLiteral(" and "))));
 }
 
 } // namespace
@@ -472,34 +477,57 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         for (int i = 0; i < rows.size(); ++i)
             if ((!settings.datesOnlyIntoNewRows || rows[i].created) == write.dates)
                 written << i;
-        ForEachBatch(static_cast<int>(written.size()), [&](int first, int width) {
-            QVariantList params;
-            params.reserve(width * 18);
-            for (int i = first; i < first + width; ++i) {
-                const RowState &st = rows[written[i]];
-                const int r = st.lastLine;
-                if (server)
-                    params << st.key.bmbm << st.key.ckbm << st.key.spbm << st.key.scph << st.key.mjph << st.key.psid
-                           << st.key.jgbm;
-                else
-                    params << st.rowid;
-                params << figures.value(0, QVariant::fromValue(st.kcsl))
-                       << figures.value(1, QVariant::fromValue(st.kcje))
-                       << figures.value(2, QVariant::fromValue(st.cbjj));
-                if (write.dates) {
-                    params << value(r, cSCRQ) << value(r, cYXQZ);
-                    if (write.sterileDates)
-                        params << value(r, cMJRQ) << value(r, cMJXQ);
-                    if (write.supplier)
-                        params << (cSupplierCode >= 0 ? value(r, cSupplierCode) : supplierCode)
-                               << (cSupplierName >= 0 ? value(r, cSupplierName) : supplierName)
-                               << (cStockInDate >= 0 ? value(r, cStockInDate) : stockInDate) << value(r, cBZ);
-                }
+        // One row's values in statement order (the file kind's key: its row id).
+        auto rowValues = [&](const RowState &st, QVariantList &params) {
+            const int r = st.lastLine;
+            if (server)
+                params << st.key.bmbm << st.key.ckbm << st.key.spbm << st.key.scph << st.key.mjph << st.key.psid
+                       << st.key.jgbm;
+            else
+                params << st.rowid;
+            params << figures.value(0, QVariant::fromValue(st.kcsl)) << figures.value(1, QVariant::fromValue(st.kcje))
+                   << figures.value(2, QVariant::fromValue(st.cbjj));
+            if (write.dates) {
+                params << value(r, cSCRQ) << value(r, cYXQZ);
+                if (write.sterileDates)
+                    params << value(r, cMJRQ) << value(r, cMJXQ);
+                if (write.supplier)
+                    params << (cSupplierCode >= 0 ? value(r, cSupplierCode) : supplierCode)
+                           << (cSupplierName >= 0 ? value(r, cSupplierName) : supplierName)
+                           << (cStockInDate >= 0 ? value(r, cStockInDate) : stockInDate) << value(r, cBZ);
             }
-            QSqlQuery &q = db.query(StockWriteSql(server, write, width), params);
+        };
+        auto run = [&](const QString &sql, const QVariantList &params, int width) {
+            QSqlQuery &q = db.query(sql, params);
             if (q.numRowsAffected() != width)
                 throw DbError(QStringLiteral("stock row vanished during the posting"));
             q.finish();
+        };
+        if (server) {
+            // One array per column: the row values gathered by row, handed over by column.
+            for (qsizetype first = 0; first < written.size(); first += kMaxRowsPerArray) {
+                const qsizetype last = std::min<qsizetype>(written.size(), first + kMaxRowsPerArray);
+                QList<QVariantList> columns;
+                for (qsizetype i = first; i < last; ++i) {
+                    QVariantList one;
+                    rowValues(rows[written[i]], one);
+                    columns.resize(one.size());
+                    for (qsizetype c = 0; c < one.size(); ++c)
+                        columns[c] << dialect.bindValue(one[c]);
+                }
+                QVariantList params;
+                for (const QVariantList &column : std::as_const(columns))
+                    params << ServerArrayText(column);
+                run(StockWriteArraySql(write), params, static_cast<int>(last - first));
+            }
+            continue;
+        }
+        ForEachBatch(static_cast<int>(written.size()), [&](int first, int width) {
+            QVariantList params;
+            params.reserve(width * 18);
+            for (int i = first; i < first + width; ++i)
+                rowValues(rows[written[i]], params);
+            run(StockWriteSql(write, width), params, width);
         });
     }
     tx.commit();

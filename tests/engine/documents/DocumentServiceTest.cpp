@@ -325,6 +325,108 @@ TEST_P(DocumentServiceTest, OutgoingAuditRefusedBelowZeroLeavesEverything)
     EXPECT_EQ(ReadStock(db(), QStringLiteral("A"), QString(""), QStringLiteral("02"))->kcsl, Decimal(6));
 }
 
+// Lines go to the database several to a statement: a save of more lines than one statement takes
+// (and not a multiple of it) stores each as a save of single rows would, a column left empty
+// taking its default; a re-save removes and renumbers across statements; a failure in a later
+// statement leaves nothing of the document behind and keeps what was typed.
+TEST_P(DocumentServiceTest, LongDocumentsSaveWholeOrNotAtAll)
+{
+    DocumentService service(db(), m_kind, m_login);
+    auto fill = [](Document &doc, int from, int count) {
+        for (int i = from; i < from + count; ++i) {
+            const int r = doc.lines.rowCount() == 1 && doc.lines.text(0, u"SPBM").isEmpty() ? 0 : doc.lines.appendRow();
+            doc.lines.setValue(r, u"SPBM", QStringLiteral("G%1").arg(i, 3, 10, QChar(u'0')));
+            doc.lines.setValue(r, u"SL", QVariant::fromValue(Decimal(i + 1)));
+            doc.lines.setValue(r, u"JE", QVariant::fromValue(Decimal(2 * i + 2)));
+            doc.lines.setValue(r, u"CB", QStringLiteral("M"));
+            doc.lines.setValue(r, u"CKBM", QStringLiteral("01"));
+            if (i % 50 == 7)
+                doc.lines.setValue(r, u"FLAG", QStringLiteral("T")); // the others take the default 'F'
+            if (i % 3 == 0)
+                doc.lines.setValue(r, u"BZ", QStringLiteral("备注%1").arg(i));
+        }
+        // Texts a list of values must carry as they are.
+        if (from == 0) {
+            doc.lines.setValue(4, u"BZ", QStringLiteral("a\"b\\c,{d} NULL"));
+            doc.lines.setValue(5, u"BZ", QStringLiteral(""));
+            doc.lines.setValue(6, u"BZ", QString()); // null
+        }
+    };
+    // The stored lines as "XH SPBM SL JE FLAG BZ", BZ "-" when null.
+    auto stored = [&](const QString &number) {
+        QStringList out;
+        const RowSet rs = db().select(
+            QStringLiteral("select XH, SPBM, SL, JE, FLAG, coalesce(BZ, '-') as BZ from RKD_MX where ID = ? order by XH"),
+            {number});
+        for (int r = 0; r < rs.rowCount(); ++r)
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                       .arg(rs.integer(r, u"XH"))
+                       .arg(rs.text(r, u"SPBM"), rs.decimal(r, u"SL").toString(), rs.decimal(r, u"JE").toString(),
+                            rs.text(r, u"FLAG"), rs.text(r, u"BZ"));
+        return out;
+    };
+    auto expected = [](const QList<int> &goods, const QMap<int, QString> &notes = {}) {
+        QStringList out;
+        for (int x = 0; x < goods.size(); ++x) {
+            const int i = goods[x];
+            out << QStringLiteral("%1 G%2 %3 %4 %5 %6")
+                       .arg(x + 1)
+                       .arg(i, 3, 10, QChar(u'0'))
+                       .arg(i + 1)
+                       .arg(2 * i + 2)
+                       .arg(i % 50 == 7 ? QStringLiteral("T") : QStringLiteral("F"),
+                            notes.value(i, i % 3 == 0 ? QStringLiteral("备注%1").arg(i) : QStringLiteral("-")));
+        }
+        return out;
+    };
+
+    Document doc = NewStockIn(service, {});
+    fill(doc, 0, 165);
+    ASSERT_TRUE(service.save(doc, SaveMode::Quiet));
+    QList<int> goods;
+    for (int i = 0; i < 165; ++i)
+        goods << i;
+    const QMap<int, QString> odd{{4, QStringLiteral("a\"b\\c,{d} NULL")}, {5, QString()}, {6, QStringLiteral("-")}};
+    EXPECT_EQ(stored(doc.number), expected(goods, odd));
+
+    // Three lines off the top move every other one up; one moved line also takes a note; 70 more.
+    for (int k = 0; k < 3; ++k)
+        doc.lines.removeRow(0);
+    doc.lines.setValue(100, u"BZ", QStringLiteral("改"));
+    fill(doc, 165, 70);
+    ASSERT_TRUE(service.save(doc, SaveMode::Quiet));
+    goods = goods.mid(3);
+    for (int i = 165; i < 235; ++i)
+        goods << i;
+    QMap<int, QString> changed = odd;
+    changed.insert(103, QStringLiteral("改"));
+    EXPECT_EQ(stored(doc.number), expected(goods, changed));
+    Document loaded;
+    ASSERT_EQ(service.load(doc.number, loaded), LoadResult::Existing);
+    ASSERT_EQ(loaded.lines.rowCount(), 232);
+    EXPECT_EQ(loaded.lines.text(231, u"SPBM"), QStringLiteral("G234"));
+
+    // A device twice in one document breaks a key the test adds, in the save's third statement.
+    db().execute(QStringLiteral("create unique index RKD_MX_ONCE on RKD_MX(ID, SPBM)"));
+    const int counted = db().scalar(QStringLiteral("select LSH from GG_LSH where YGBM = '000' and DJLX = 'RKD'")).toInt();
+    Document broken = NewStockIn(service, {});
+    fill(broken, 0, 150);
+    broken.lines.setValue(140, u"SPBM", QStringLiteral("G003"));
+    m_said.clear();
+    EXPECT_FALSE(service.save(broken, SaveMode::Quiet));
+    ASSERT_EQ(m_said.texts.size(), 1);
+    EXPECT_TRUE(m_said.texts[0].startsWith(kSaveFailedText)) << m_said.texts[0].toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from RKD_ZB where ID = ?"), {broken.number}).toInt(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from RKD_MX where ID = ?"), {broken.number}).toInt(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("select LSH from GG_LSH where YGBM = '000' and DJLX = 'RKD'")).toInt(), counted);
+    EXPECT_TRUE(broken.isNew);
+    EXPECT_EQ(broken.lines.rowCount(), 150);
+    EXPECT_TRUE(broken.hasPendingChanges());
+    broken.lines.setValue(140, u"SPBM", QStringLiteral("G140"));
+    ASSERT_TRUE(service.save(broken, SaveMode::Quiet));
+    EXPECT_EQ(stored(broken.number).size(), 150);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, DocumentServiceTest, kBothKinds, KindName);
 
 } // namespace
