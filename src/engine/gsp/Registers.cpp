@@ -100,7 +100,7 @@ SqlCondition documentDateCondition(const RegisterDef &def, const QString &column
             {QDateTime(from, QTime(0, 0)), QDateTime(to, end)}};
 }
 
-// Whether SQL text names a column of `alias` ("S." and not "S0.").
+// Whether SQL text names a column of `alias` ("S.", not "BS.").
 bool namesAlias(const QString &text, QChar alias)
 {
     const QRegularExpression re(QStringLiteral("(?<![A-Za-z0-9_])") + alias + QStringLiteral("\\."),
@@ -448,10 +448,10 @@ SqlCondition RegisterListCondition(const RegisterDef &def, const LoginContext &c
             where = where && query.extra.bracketed();
         for (const auto &[column, value] : def.document.equals)
             where = where && SqlCondition{qualifiedName(def, column) + QStringLiteral(" = ?"), {value}};
-        // A line of a marked device is left out; read from the marked devices alone, so that the
-        // device needs no join where nothing else names it.
-        return where && SqlCondition{QStringLiteral("not exists (select 1 from BM_SP S0 where S0.BM = M.SPBM and S0.BJ = ?) "
-                                                    "and Z.SH = ?"),
+        // A line of a marked device is left out, found among the marked devices' codes read once,
+        // so that the device needs no join where nothing else names it.
+        return where && SqlCondition{QStringLiteral("(M.SPBM is null or M.SPBM not in (select BM from BM_SP "
+                                                    "where BJ = ? and BM is not null)) and Z.SH = ?"),
                                      {QStringLiteral("*"), QStringLiteral("T")}};
     }
     SqlCondition where;
