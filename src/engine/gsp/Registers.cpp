@@ -14,6 +14,7 @@
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace meddesk {
@@ -97,6 +98,44 @@ SqlCondition documentDateCondition(const RegisterDef &def, const QString &column
     const QTime end = def.document.wholeDays ? QTime(23, 59, 59) : QTime(0, 0);
     return {column + QStringLiteral(" >= ? and ") + column + QStringLiteral(" <= ?"),
             {QDateTime(from, QTime(0, 0)), QDateTime(to, end)}};
+}
+
+// Whether SQL text names a column of `alias` ("S.", not "BS.").
+bool namesAlias(const QString &text, QChar alias)
+{
+    const QRegularExpression re(QStringLiteral("(?<![A-Za-z0-9_])") + alias + QStringLiteral("\\."),
+                                QRegularExpression::CaseInsensitiveOption);
+    return re.match(text).hasMatch();
+}
+
+// What a document register's count and the sort of its line keys read: the header and its lines,
+// and the device and the partner only where `text` (the condition, the order) names them: each is
+// joined on its unique code, so leaving it out keeps every row. A register dated on its lines
+// looks each line's header up, reading only the header columns `text` names: the server then
+// reads the headers of the range's documents, not every header.
+QString documentKeySource(const Dialect &dialect, const RegisterDef &def, const QString &text)
+{
+    const QString header = RequirePlainName(def.document.header);
+    const QString lines = RequirePlainName(def.document.lines);
+    const bool partner = def.document.partner && namesAlias(text, u'W');
+    QString from;
+    if (def.document.date.startsWith(u"M.")) {
+        QStringList columns{QStringLiteral("ID")};
+        if (partner)
+            columns << QStringLiteral("DWBM");
+        static const QRegularExpression headerColumn(QStringLiteral("(?<![A-Za-z0-9_])Z\\.([A-Za-z_][A-Za-z0-9_]*)"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+        for (auto m = headerColumn.globalMatch(text); m.hasNext();)
+            addOnce(columns, RequirePlainName(m.next().captured(1)));
+        from = lines + QStringLiteral(" M") + dialect.lookupJoin(header, QStringLiteral("Z"), columns, QStringLiteral("ID"), QStringLiteral("M.ID"));
+    } else {
+        from = header + QStringLiteral(" Z join ") + lines + QStringLiteral(" M on Z.ID = M.ID");
+    }
+    if (namesAlias(text, u'S'))
+        from += QStringLiteral(" left join BM_SP S on M.SPBM = S.BM");
+    if (partner)
+        from += QStringLiteral(" left join BM_WLDW W on Z.DWBM = W.BM");
+    return from;
 }
 
 QStringList checkDocumentRegister(const RegisterDef &def, const Catalogue &catalogue)
@@ -409,7 +448,10 @@ SqlCondition RegisterListCondition(const RegisterDef &def, const LoginContext &c
             where = where && query.extra.bracketed();
         for (const auto &[column, value] : def.document.equals)
             where = where && SqlCondition{qualifiedName(def, column) + QStringLiteral(" = ?"), {value}};
-        return where && SqlCondition{QStringLiteral("(S.BJ is null or S.BJ <> ?) and Z.SH = ?"),
+        // A line of a marked device is left out, found among the marked devices' codes read once,
+        // so that the device needs no join where nothing else names it.
+        return where && SqlCondition{QStringLiteral("(M.SPBM is null or M.SPBM not in (select BM from BM_SP "
+                                                    "where BJ = ? and BM is not null)) and Z.SH = ?"),
                                      {QStringLiteral("*"), QStringLiteral("T")}};
     }
     SqlCondition where;
@@ -514,14 +556,14 @@ RowSet FetchRegisterRows(Connection &db, const RegisterDef &def, const SqlCondit
                 keyNames << QStringLiteral("K%1").arg(i);
             }
             keyNames << QStringLiteral("KID") << QStringLiteral("KXH");
-            const QString source = RegisterListSource(def);
+            const QString keySource = documentKeySource(db.dialect(), def, condition.text + u' ' + keyOrder.join(u' '));
             return db.select(QStringLiteral("select %1 from (select KID, KXH from (select %2, Z.ID as KID, M.XH as KXH from %3%4%5) F "
-                                            "order by %6%7 offset %8) K, %3 where Z.ID = K.KID and M.XH = K.KXH order by %9")
-                                 .arg(RegisterColumnList(def), keys.join(QStringLiteral(", ")), source, where,
+                                            "order by %6%7 offset %8) K, %9 where Z.ID = K.KID and M.XH = K.KXH order by %10")
+                                 .arg(RegisterColumnList(def), keys.join(QStringLiteral(", ")), keySource, where,
                                       db.dialect().optimizationFence(), keyNames.join(QStringLiteral(", ")),
                                       db.dialect().limit(qMax(0, limit)))
                                  .arg(qMax(0, offset))
-                                 .arg(order.join(QStringLiteral(", "))),
+                                 .arg(RegisterListSource(def), order.join(QStringLiteral(", "))),
                              condition.params);
         }
         return db.select(QStringLiteral("select %1 from %2%3 order by %4%5 offset %6")
@@ -547,6 +589,8 @@ RowSet FetchRegisterRows(Connection &db, const RegisterDef &def, const SqlCondit
 
 int CountRegisterRows(Connection &db, const RegisterDef &def, const SqlCondition &condition)
 {
+    if (def.isDocumentRegister())
+        return CountListRowsFrom(db, documentKeySource(db.dialect(), def, condition.text), condition);
     return CountListRowsFrom(db, RegisterListSource(def), condition);
 }
 

@@ -46,6 +46,15 @@ QString Dialect::optimizationFence() const
     return isFile() ? QString() : QStringLiteral(" offset 0");
 }
 
+QString Dialect::lookupJoin(const QString &table, const QString &alias, const QStringList &columns, const QString &key,
+                            const QString &outerKey) const
+{
+    if (isFile())
+        return QStringLiteral(" join %1 %2 on %2.%3 = %4").arg(table, alias, key, outerKey);
+    return QStringLiteral(" join lateral (select %1 from %2 where %2.%3 = %4 offset 0) %5 on true")
+        .arg(columns.join(QStringLiteral(", ")), table, key, outerKey, alias);
+}
+
 QString Dialect::likeInsensitive(const QString &expr, const QString &param) const
 {
     return isFile() ? QStringLiteral("%1 like %2").arg(expr, param) : QStringLiteral("%1 ilike %2").arg(expr, param);

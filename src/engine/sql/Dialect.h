@@ -59,6 +59,12 @@ public:
     // Appended to a subquery whose rows the planner must produce before the outer query sorts or
     // limits them (" offset 0" on the server kind, nothing on the file kind).
     QString optimizationFence() const;
+    // " join table alias" matching each outer row to the one row whose unique `key` equals
+    // `outerKey`, looked up row by row: on the server kind a lateral join reading `columns` (the
+    // lookups of a repeated key cached, never a pass over the whole table), on the file kind a
+    // plain join (which looks up by index anyway). Every name comes from the caller's fixed lists.
+    QString lookupJoin(const QString &table, const QString &alias, const QStringList &columns, const QString &key,
+                       const QString &outerKey) const;
 
 private:
     explicit Dialect(DBKind kind) : m_kind(kind) {}

@@ -192,6 +192,15 @@ QStringList ReportIndexStatements(const Catalogue &catalogue)
         if (const TableDef *t = table((QByteArray(kind) + "_JS").constData()))
             index(*t, {QStringLiteral("ID"), QStringLiteral("JSJE")});
     }
+    // The outbound review register counts and sorts a period's lines from narrow indexes alone:
+    // the lines by review date with their document, number and device; each line's header by
+    // number with its audit, date, department and partner; the marked devices' codes.
+    if (const TableDef *t = table("XSD_MX"))
+        index(*t, {QStringLiteral("FHRQ"), QStringLiteral("ID"), QStringLiteral("XH"), QStringLiteral("SPBM")});
+    if (const TableDef *t = table("XSD_ZB"))
+        index(*t, {QStringLiteral("ID"), QStringLiteral("SH"), QStringLiteral("RQ"), QStringLiteral("BMBM"), QStringLiteral("DWBM")});
+    if (const TableDef *t = table("BM_SP"))
+        index(*t, {QStringLiteral("BJ"), QStringLiteral("BM")});
     return out;
 }
 

@@ -199,6 +199,43 @@ TEST_P(DocumentRegistersTest, AcceptanceByDocumentListsOneDocumentsLinesWhole)
               1);
 }
 
+TEST_P(DocumentRegistersTest, TheReviewCountsAndSlicesWhatItListsUnderEveryCondition)
+{
+    // A marked device's line and an unaudited document's line reviewed inside the range.
+    db().execute(S("update XSD_MX set FHRQ = ? where ID = 'K1' and XH = 2"), {QDateTime(QDate(2026, 3, 6), QTime(9, 0))});
+    db().execute(S("update XSD_MX set FHRQ = ? where ID = 'K4'"), {QDateTime(QDate(2026, 3, 6), QTime(9, 0))});
+    const RegisterDef &review = *FindRegisterDef(S("QXCKFHJL"));
+    const QStringList both{"K1-A1", "K2-A1"};
+    struct Case {
+        const char *what;
+        QString dept;
+        SqlCondition extra;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"no condition", QStringLiteral("%"), {}, both},
+        {"the device", QStringLiteral("%"), {QStringLiteral("S.BM = ?"), {QStringLiteral("A1")}}, both},
+        {"the marked device", QStringLiteral("%"), {QStringLiteral("S.BM = ?"), {QStringLiteral("A2")}}, {}},
+        {"the header's partner", QStringLiteral("%"), {QStringLiteral("Z.DWBM = ?"), {QStringLiteral("W1")}}, both},
+        {"another partner", QStringLiteral("%"), {QStringLiteral("z.dwbm = ?"), {QStringLiteral("W2")}}, {}},
+        {"the partner's licence", QStringLiteral("%"), {QStringLiteral("W.XKZH = ?"), {QStringLiteral("XK1")}}, both},
+        {"a sub-department", QStringLiteral("0101"), {}, {"K1-A1"}},
+        {"a department and the device", QStringLiteral("01"), {QStringLiteral("S.LB = ? and Z.JBRMC is null"), {QStringLiteral("1")}}, both},
+    };
+    for (const Case &c : cases) {
+        RegisterQuery q = march(c.dept);
+        q.extra = c.extra;
+        const SqlCondition where = RegisterListCondition(review, m_admin, q);
+        EXPECT_EQ(listed(review, m_admin, q), c.rows) << c.what;
+        EXPECT_EQ(CountRegisterRows(db(), review, where), c.rows.size()) << c.what;
+        if (c.rows.isEmpty())
+            continue;
+        const RowSet last = FetchRegisterRows(db(), review, where, {}, false, int(c.rows.size()) - 1, 5);
+        ASSERT_EQ(last.rowCount(), 1) << c.what;
+        EXPECT_EQ(last.text(0, u"ID") + u'-' + last.text(0, u"SPBM"), c.rows.last()) << c.what;
+    }
+}
+
 TEST_P(DocumentRegistersTest, TheReviewDateAndTheRecordsCardsAreIndexed)
 {
     const bool file = db().kind() == DBKind::File;
