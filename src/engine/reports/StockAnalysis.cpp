@@ -8,11 +8,13 @@
 #include "sql/Connection.h"
 
 #include <QHash>
+#include <QDateTime>
 #include <QSqlQuery>
 
 #include <iterator>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 namespace meddesk {
@@ -68,26 +70,24 @@ struct Builder {
 struct Conditions {
     SqlCondition linePlace;     // Z.BMBM and M.CKBM
     SqlCondition headerPlace;   // Z.BMBM and Z.CKBM
-    SqlCondition viewPlace;     // V.BMBM and V.CKBM
     SqlCondition goods;         // on S
 };
 
-SqlCondition place(const QString &dept, const QString &warehouse, const char *deptColumn, const char *warehouseColumn,
+SqlCondition place(const QString &dept, const QString &warehouse, const QString &deptColumn, const QString &warehouseColumn,
                    const ReportEnv &env)
 {
     const bool byDept = !dept.isEmpty() && dept != u"%";
-    SqlCondition c = DeptCondition(QString::fromLatin1(deptColumn), byDept ? dept : QStringLiteral("%"), env);
+    SqlCondition c = DeptCondition(deptColumn, byDept ? dept : QStringLiteral("%"), env);
     if (byDept && !warehouse.isEmpty() && warehouse != u"%")
-        c = c && SqlCondition{QString::fromLatin1(warehouseColumn) + QStringLiteral(" = ?"), {warehouse}};
+        c = c && SqlCondition{warehouseColumn + QStringLiteral(" = ?"), {warehouse}};
     return c;
 }
 
 Conditions conditions(const ReportEnv &env, const StockAnalysisRequest &r)
 {
     Conditions c;
-    c.linePlace = place(r.dept, r.warehouse, "Z.BMBM", "M.CKBM", env);
-    c.headerPlace = place(r.dept, r.warehouse, "Z.BMBM", "Z.CKBM", env);
-    c.viewPlace = place(r.dept, r.warehouse, "V.BMBM", "V.CKBM", env);
+    c.linePlace = place(r.dept, r.warehouse, QStringLiteral("Z.BMBM"), QStringLiteral("M.CKBM"), env);
+    c.headerPlace = place(r.dept, r.warehouse, QStringLiteral("Z.BMBM"), QStringLiteral("Z.CKBM"), env);
     c.goods = SqlCondition{QStringLiteral("S.CB_FLAG in ('A','M')"), {}};
     c.goods = c.goods && GoodsMarkCondition(QStringLiteral("S.BJ"), env);
     if (!r.category.isEmpty() && r.category != u"%")
@@ -197,41 +197,118 @@ struct Run {
     QDate baseStart;
     bool opened = false;
     bool current = false;
+    int sent = 0;
+    int total = 0;
+
+    // One more statement sent, told to the request's progress.
+    void step(const StockAnalysisRequest &r)
+    {
+        ++sent;
+        if (r.progress)
+            r.progress(sent, std::max(sent, total));
+    }
 };
 
-Run begin(Connection &db, const ReportEnv &env, const StockAnalysisRequest &r)
+bool readsCurrentStock(const ReportEnv &env, const StockAnalysisRequest &r)
+{
+    return r.to == env.workingDate;
+}
+
+// The opening test, `statements` more to follow.
+Run begin(Connection &db, const ReportEnv &env, const StockAnalysisRequest &r, int statements)
 {
     Run run;
+    run.current = readsCurrentStock(env, r);
+    run.total = 1 + statements;
     run.baseStart = LedgerBaseStart(db, r.from, r.to);
     run.opened = run.baseStart.year() == r.to.year();
-    run.current = r.to == env.workingDate;
+    run.step(r);
     return run;
+}
+
+// The sums of one source's part of a movement read over its signed figures (RKSL, RKDJ, RKJE,
+// CKSL, CKDJ, CKJE), each with its bound values in `params`.
+using PartSums = std::function<QStringList(const StockMoveSource &s, const QStringList &figures, QVariantList &params)>;
+
+// The movements of the sources `takes` in one union: each source's rows from the base start to
+// the to date within the place, read by the header's date and grouped by the code as written in
+// the source's own part, so that every part reads its own indexes.
+QString movesRead(DBKind kind, const StockAnalysisRequest &r, const ReportEnv &env, const Run &run,
+                  const std::function<bool(const StockMoveSource &)> &takes, const PartSums &sums, QVariantList &params)
+{
+    QStringList parts;
+    for (const StockMoveSource &s : StockMoveSources()) {
+        if (!takes(s))
+            continue;
+        QVariantList own;
+        const QStringList list = sums(s, StockMoveFigures(s, kind), own);
+        const SqlCondition where = DateRangeCondition(QStringLiteral("Z.RQ"), run.baseStart, r.to, ReportDateMode::FullDay) &&
+                                   place(r.dept, r.warehouse, s.deptColumn(), s.warehouseColumn(), env);
+        parts << QStringLiteral("select %1 as CODE,%2 from %3 and %4 group by %1")
+                     .arg(s.goodsColumn(), list.join(u','), StockMoveTables(s), where.text);
+        params << own << where.params;
+    }
+    return parts.join(QStringLiteral(" union all "));
+}
+
+// Sum helpers over a part's figures: `none` is the kind's empty figure, left out of the sums.
+struct PartFigures {
+    QString none;
+    QDateTime start;
+
+    bool empty(const QString &figure) const { return figure == none; }
+    // The in-range sum of a figure, or the empty figure.
+    QString inRange(const QString &figure, QVariantList &params) const
+    {
+        if (empty(figure))
+            return none;
+        params << start;
+        return QStringLiteral("sum(case when Z.RQ >= ? then %1 end)").arg(figure);
+    }
+    // The pre-range sum of an increase less a decrease, 0 where both are empty on a row.
+    QString beforeRange(const QString &in, const QString &out, QVariantList &params) const
+    {
+        if (empty(in) && empty(out))
+            return none;
+        QStringList terms;
+        if (!empty(in))
+            terms << QStringLiteral("coalesce(%1,0)").arg(in);
+        if (!empty(out))
+            terms << QStringLiteral("-coalesce(%1,0)").arg(out);
+        params << start;
+        return QStringLiteral("sum(case when Z.RQ < ? then %1 end)").arg(terms.join(QString()));
+    }
+};
+
+PartFigures partFigures(DBKind kind, const StockAnalysisRequest &r)
+{
+    return {kind == DBKind::Server ? QStringLiteral("cast(null as numeric(18,4))") : QStringLiteral("null"),
+            QDateTime(r.from, QTime(0, 0))};
 }
 
 } // namespace
 
 RowSet RunStockAnalysis(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, int *statements)
 {
-    const Run run = begin(db, env, request);
+    Run run = begin(db, env, request, readsCurrentStock(env, request) ? 3 : 2);
     const Conditions c = conditions(env, request);
     Builder b;
     readOpening(db, b, c, run.opened, request.to.year());
-    // Every source but the opening stock in one scan: before the from date into the opening,
-    // within the range into the movements.
-    const QDateTime start(request.from, QTime(0, 0));
-    const SqlCondition where = SqlCondition{QStringLiteral("V.SORT > 1"), {}} &&
-                               DateRangeCondition(QStringLiteral("V.RQ"), run.baseStart, request.to, ReportDateMode::FullDay) &&
-                               c.viewPlace;
-    const QString grouped =
-        QStringLiteral("select V.SPBM as CODE,"
-                       "sum(case when V.RQ < ? then coalesce(V.RKSL,0)-coalesce(V.CKSL,0) end) as PSL,"
-                       "sum(case when V.RQ < ? then coalesce(V.RKJE,0)-coalesce(V.CKJE,0) end) as PJE,"
-                       "sum(case when V.RQ >= ? then V.RKSL end) as RKSL,sum(case when V.RQ >= ? then V.RKJE end) as RKJE,"
-                       "sum(case when V.RQ >= ? then V.CKSL end) as CKSL,sum(case when V.RQ >= ? then V.CKJE end) as CKJE "
-                       "from ") + kStockMovesView + QStringLiteral(" V where ") +
-        where.text + QStringLiteral(" group by V.SPBM");
-    QVariantList params{start, start, start, start, start, start};
-    params << where.params << c.goods.params;
+    run.step(request);
+    // Every source but the opening stock in one statement: before the from date into the
+    // opening, within the range into the movements.
+    const PartFigures f = partFigures(db.kind(), request);
+    QVariantList params;
+    const QString grouped = movesRead(
+        db.kind(), request, env, run, [](const StockMoveSource &s) { return s.sort > 1; },
+        [&](const StockMoveSource &, const QStringList &v, QVariantList &p) {
+            return QStringList{f.beforeRange(v[0], v[3], p) + QStringLiteral(" as PSL"),
+                               f.beforeRange(v[2], v[5], p) + QStringLiteral(" as PJE"),
+                               f.inRange(v[0], p) + QStringLiteral(" as RKSL"), f.inRange(v[2], p) + QStringLiteral(" as RKJE"),
+                               f.inRange(v[3], p) + QStringLiteral(" as CKSL"), f.inRange(v[5], p) + QStringLiteral(" as CKJE")};
+        },
+        params);
+    params << c.goods.params;
     QSqlQuery &q = db.query(joined(grouped, QStringLiteral("G.PSL,G.PJE,G.RKSL,G.RKJE,G.CKSL,G.CKJE"), c.goods), params);
     while (q.next()) {
         const int r = b.row(q);
@@ -243,20 +320,25 @@ RowSet RunStockAnalysis(Connection &db, const ReportEnv &env, const StockAnalysi
         b.add(r, "CKJE", q.value(12));
     }
     q.finish();
-    if (run.current)
+    run.step(request);
+    if (run.current) {
         readCurrentStock(db, b, c);
+        run.step(request);
+    }
     if (statements)
-        *statements = 3 + (run.current ? 1 : 0);
+        *statements = run.sent;
     return finish(b, request, run.current);
 }
 
 RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, int *statements)
 {
-    const Run run = begin(db, env, request);
+    Run run = begin(db, env, request, readsCurrentStock(env, request) ? 2 : 1);
+    const int sources = int(StockMoveSources().size()) - 1;
+    run.total += sources * (request.from > run.baseStart ? 2 : 1);
     const Conditions c = conditions(env, request);
     Builder b;
     readOpening(db, b, c, run.opened, request.to.year());
-    int sent = 2;
+    run.step(request);
     auto pass = [&](const QDate &from, const QDate &to, bool intoOpening) {
         for (const StockMoveSource &s : StockMoveSources()) {
             if (s.sort == 1)
@@ -268,7 +350,7 @@ RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const Sto
             if (s.acceptedOnly)
                 where = where && SqlCondition{QStringLiteral("Z.YS='T'"), {}};
             where = where && DateRangeCondition(QStringLiteral("Z.RQ"), from, to, ReportDateMode::FullDay) &&
-                    place(request.dept, request.warehouse, "Z.BMBM", "Z.CKBM", env);
+                    place(request.dept, request.warehouse, QStringLiteral("Z.BMBM"), QStringLiteral("Z.CKBM"), env);
             // The place columns of the source.
             where.text.replace(QStringLiteral("Z.BMBM"), s.deptColumn()).replace(QStringLiteral("Z.CKBM"), s.warehouseColumn());
             const QString qty = s.quantity.isEmpty() ? QStringLiteral("0") : r + s.quantity;
@@ -283,7 +365,6 @@ RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const Sto
                                              s.headerTable(), s.headerOnly ? QString() : u',' + s.lineTable() + QStringLiteral(" M")) +
                                     where.text + QStringLiteral(" group by %1SPBM").arg(r);
             QSqlQuery &q = db.query(joined(grouped, QStringLiteral("G.SL,G.JE,G.GSL,G.GJE"), c.goods), where.params + c.goods.params);
-            ++sent;
             while (q.next()) {
                 const int row = b.row(q);
                 const Decimal sl = Decimal::fromVariant(q.value(7)), je = Decimal::fromVariant(q.value(8));
@@ -317,6 +398,7 @@ RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const Sto
                 }
             }
             q.finish();
+            run.step(request);
         }
     };
     if (request.from > run.baseStart)
@@ -324,10 +406,10 @@ RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const Sto
     pass(request.from, request.to, false);
     if (run.current) {
         readCurrentStock(db, b, c);
-        ++sent;
+        run.step(request);
     }
     if (statements)
-        *statements = sent;
+        *statements = run.sent;
     return finish(b, request, run.current);
 }
 
@@ -374,34 +456,33 @@ RowSet RunStockMovement(Connection &db, const ReportEnv &env, const StockAnalysi
 {
     if (amounts && env.hideCost)
         throw ServiceError(kNoCostForAmountsMessage);
-    const Run run = begin(db, env, request);
+    Run run = begin(db, env, request, 2);
     const Conditions c = conditions(env, request);
     Builder b;
     b.rows = emptyMovement();
     // The opening documents of the analysis: with none in the to date's year every earlier
     // year's, and so also one dated inside the range, which no kind column would take.
     readOpening(db, b, c, run.opened, request.to.year(), amounts ? nullptr : "QC", amounts ? "QC" : nullptr);
-    const QString in = amounts ? QStringLiteral("V.RKJE") : QStringLiteral("V.RKSL");
-    const QString out = amounts ? QStringLiteral("V.CKJE") : QStringLiteral("V.CKSL");
-    const QDateTime start(request.from, QTime(0, 0));
-    // Every source but the opening stock and the value adjustments in one scan: before the from
-    // date into the opening, within the range into its kind's column.
-    QStringList sums{QStringLiteral("sum(case when V.RQ < ? then coalesce(%1,0)-coalesce(%2,0) end) as PRE").arg(in, out)};
+    run.step(request);
+    // Every source but the opening stock and the value adjustments in one statement: before the
+    // from date into the opening, within the range into its kind's column.
+    const PartFigures f = partFigures(db.kind(), request);
     QStringList outer{QStringLiteral("G.PRE")};
-    QVariantList params{start};
-    for (const KindColumn &k : kKindColumns) {
-        sums << QStringLiteral("sum(case when V.RQ >= ? and V.SORT = %1 then %2 end) as %3")
-                    .arg(k.sort)
-                    .arg(k.incoming ? in : out, QString::fromLatin1(k.field));
+    for (const KindColumn &k : kKindColumns)
         outer << QStringLiteral("G.") + QString::fromLatin1(k.field);
-        params << start;
-    }
-    const SqlCondition where = SqlCondition{QStringLiteral("V.SORT > 1 and V.SORT < 16"), {}} &&
-                               DateRangeCondition(QStringLiteral("V.RQ"), run.baseStart, request.to, ReportDateMode::FullDay) &&
-                               c.viewPlace;
-    const QString grouped = QStringLiteral("select V.SPBM as CODE,") + sums.join(u',') + QStringLiteral(" from ") +
-                            kStockMovesView + QStringLiteral(" V where ") + where.text + QStringLiteral(" group by V.SPBM");
-    params << where.params << c.goods.params;
+    QVariantList params;
+    const QString grouped = movesRead(
+        db.kind(), request, env, run, [](const StockMoveSource &s) { return s.sort > 1 && s.sign != StockMoveSign::ValueOut; },
+        [&](const StockMoveSource &s, const QStringList &v, QVariantList &p) {
+            const QString &in = amounts ? v[2] : v[0], &out = amounts ? v[5] : v[3];
+            QStringList sums{f.beforeRange(in, out, p) + QStringLiteral(" as PRE")};
+            for (const KindColumn &k : kKindColumns)
+                sums << (k.sort == s.sort ? f.inRange(k.incoming ? in : out, p) : f.none) + QStringLiteral(" as ") +
+                            QString::fromLatin1(k.field);
+            return sums;
+        },
+        params);
+    params << c.goods.params;
     QSqlQuery &q = db.query(joined(grouped, outer.join(u','), c.goods), params);
     while (q.next()) {
         const int r = b.row(q);
@@ -410,8 +491,9 @@ RowSet RunStockMovement(Connection &db, const ReportEnv &env, const StockAnalysi
             b.add(r, kKindColumns[k].field, q.value(8 + k));
     }
     q.finish();
+    run.step(request);
     if (statements)
-        *statements = 3;
+        *statements = run.sent;
 
     RowSet &rows = b.rows;
     const QStringList &figures = StockMovementFigures();

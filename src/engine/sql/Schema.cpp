@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
+
 namespace meddesk {
 
 QString GetSQL(const TableDef &table, DBKind kind, bool plain)
@@ -184,6 +186,12 @@ QStringList ReportIndexStatements(const Catalogue &catalogue)
             index(*t, {QStringLiteral("ID"), QStringLiteral("SPBM")});
     if (const TableDef *t = table("BM_SP"))
         index(*t, {QStringLiteral("BM"), QStringLiteral("LB")});
+    // The stock analysis and the movement by kind read each source's headers by date and their
+    // lines by document, both from these indexes alone.
+    for (const StockMoveIndex &i : StockMoveIndexes())
+        if (const TableDef *t = catalogue.table(i.table);
+            t && std::all_of(i.columns.begin(), i.columns.end(), [&](const QString &c) { return t->column(c); }))
+            out << QStringLiteral("create index IX_%1_MOVES on %1(%2)").arg(t->name, i.columns.join(QStringLiteral(", ")));
     return out;
 }
 
