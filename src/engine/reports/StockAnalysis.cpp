@@ -226,64 +226,62 @@ Run begin(Connection &db, const ReportEnv &env, const StockAnalysisRequest &r, i
     return run;
 }
 
-// The sums of one source's part of a movement read over its signed figures (RKSL, RKDJ, RKJE,
-// CKSL, CKDJ, CKJE), each with its bound values in `params`.
-using PartSums = std::function<QStringList(const StockMoveSource &s, const QStringList &figures, QVariantList &params)>;
+// The select list of one source's part of a movement read over its signed figures (RKSL, RKDJ,
+// RKJE, CKSL, CKDJ, CKJE): the part before the from date or the part within the range.
+using PartSums = std::function<QStringList(const StockMoveSource &s, const QStringList &figures, bool before)>;
 
-// The movements of the sources `takes` in one union: each source's rows from the base start to
-// the to date within the place, read by the header's date and grouped by the code as written in
-// the source's own part, so that every part reads its own indexes.
+// The movements of the sources `takes` in one union of parts, each a source's rows before the
+// from date (from the base start, when the range starts later) or within the range, in the
+// place, read by the header's date and grouped by the code as written: every part reads its
+// own indexes and sums plain columns.
 QString movesRead(DBKind kind, const StockAnalysisRequest &r, const ReportEnv &env, const Run &run,
                   const std::function<bool(const StockMoveSource &)> &takes, const PartSums &sums, QVariantList &params)
 {
     QStringList parts;
-    for (const StockMoveSource &s : StockMoveSources()) {
-        if (!takes(s))
+    for (const bool before : {true, false}) {
+        if (before && r.from <= run.baseStart)
             continue;
-        QVariantList own;
-        const QStringList list = sums(s, StockMoveFigures(s, kind), own);
-        const SqlCondition where = DateRangeCondition(QStringLiteral("Z.RQ"), run.baseStart, r.to, ReportDateMode::FullDay) &&
-                                   place(r.dept, r.warehouse, s.deptColumn(), s.warehouseColumn(), env);
-        parts << QStringLiteral("select %1 as CODE,%2 from %3 and %4 group by %1")
-                     .arg(s.goodsColumn(), list.join(u','), StockMoveTables(s), where.text);
-        params << own << where.params;
+        const SqlCondition range = before ? DateRangeCondition(QStringLiteral("Z.RQ"), run.baseStart, r.from.addDays(-1),
+                                                               ReportDateMode::FullDay)
+                                          : DateRangeCondition(QStringLiteral("Z.RQ"), r.from, r.to, ReportDateMode::FullDay);
+        for (const StockMoveSource &s : StockMoveSources()) {
+            if (!takes(s))
+                continue;
+            const SqlCondition where = range && place(r.dept, r.warehouse, s.deptColumn(), s.warehouseColumn(), env);
+            parts << QStringLiteral("select %1 as CODE,%2 from %3 and %4 group by %1")
+                         .arg(s.goodsColumn(), sums(s, StockMoveFigures(s, kind), before).join(u','), StockMoveTables(s),
+                              where.text);
+            params << where.params;
+        }
     }
     return parts.join(QStringLiteral(" union all "));
 }
 
-// Sum helpers over a part's figures: `none` is the kind's empty figure, left out of the sums.
+// The sums of a part over its figures; `none`, the kind's empty figure, is no sum.
 struct PartFigures {
     QString none;
-    QDateTime start;
 
-    bool empty(const QString &figure) const { return figure == none; }
-    // The in-range sum of a figure, or the empty figure.
-    QString inRange(const QString &figure, QVariantList &params) const
+    QString sum(const QString &figure) const
     {
-        if (empty(figure))
-            return none;
-        params << start;
-        return QStringLiteral("sum(case when Z.RQ >= ? then %1 end)").arg(figure);
+        return figure == none ? none : QStringLiteral("sum(%1)").arg(figure);
     }
-    // The pre-range sum of an increase less a decrease, 0 where both are empty on a row.
-    QString beforeRange(const QString &in, const QString &out, QVariantList &params) const
+    // An increase less a decrease, 0 on a row where both are empty.
+    QString net(const QString &in, const QString &out) const
     {
-        if (empty(in) && empty(out))
-            return none;
+        if (in == none && out == none)
+            return QStringLiteral("0");
         QStringList terms;
-        if (!empty(in))
+        if (in != none)
             terms << QStringLiteral("coalesce(%1,0)").arg(in);
-        if (!empty(out))
+        if (out != none)
             terms << QStringLiteral("-coalesce(%1,0)").arg(out);
-        params << start;
-        return QStringLiteral("sum(case when Z.RQ < ? then %1 end)").arg(terms.join(QString()));
+        return QStringLiteral("sum(%1)").arg(terms.join(QString()));
     }
 };
 
-PartFigures partFigures(DBKind kind, const StockAnalysisRequest &r)
+PartFigures partFigures(DBKind kind)
 {
-    return {kind == DBKind::Server ? QStringLiteral("cast(null as numeric(18,4))") : QStringLiteral("null"),
-            QDateTime(r.from, QTime(0, 0))};
+    return {kind == DBKind::Server ? QStringLiteral("cast(null as numeric(18,4))") : QStringLiteral("null")};
 }
 
 } // namespace
@@ -297,15 +295,18 @@ RowSet RunStockAnalysis(Connection &db, const ReportEnv &env, const StockAnalysi
     run.step(request);
     // Every source but the opening stock in one statement: before the from date into the
     // opening, within the range into the movements.
-    const PartFigures f = partFigures(db.kind(), request);
+    const PartFigures f = partFigures(db.kind());
     QVariantList params;
     const QString grouped = movesRead(
         db.kind(), request, env, run, [](const StockMoveSource &s) { return s.sort > 1; },
-        [&](const StockMoveSource &, const QStringList &v, QVariantList &p) {
-            return QStringList{f.beforeRange(v[0], v[3], p) + QStringLiteral(" as PSL"),
-                               f.beforeRange(v[2], v[5], p) + QStringLiteral(" as PJE"),
-                               f.inRange(v[0], p) + QStringLiteral(" as RKSL"), f.inRange(v[2], p) + QStringLiteral(" as RKJE"),
-                               f.inRange(v[3], p) + QStringLiteral(" as CKSL"), f.inRange(v[5], p) + QStringLiteral(" as CKJE")};
+        [&](const StockMoveSource &, const QStringList &v, bool before) {
+            if (before)
+                return QStringList{f.net(v[0], v[3]) + QStringLiteral(" as PSL"), f.net(v[2], v[5]) + QStringLiteral(" as PJE"),
+                                   f.none + QStringLiteral(" as RKSL"), f.none + QStringLiteral(" as RKJE"),
+                                   f.none + QStringLiteral(" as CKSL"), f.none + QStringLiteral(" as CKJE")};
+            return QStringList{f.none + QStringLiteral(" as PSL"), f.none + QStringLiteral(" as PJE"),
+                               f.sum(v[0]) + QStringLiteral(" as RKSL"), f.sum(v[2]) + QStringLiteral(" as RKJE"),
+                               f.sum(v[3]) + QStringLiteral(" as CKSL"), f.sum(v[5]) + QStringLiteral(" as CKJE")};
         },
         params);
     params << c.goods.params;
@@ -330,18 +331,21 @@ RowSet RunStockAnalysis(Connection &db, const ReportEnv &env, const StockAnalysi
     return finish(b, request, run.current);
 }
 
-RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, int *statements)
+namespace {
+
+// A device's increase and decrease from one source's read of the baseline.
+using SourceFigures = std::function<void(const StockMoveSource &s, int row, bool before, const Decimal &inSl,
+                                         const Decimal &inJe, const Decimal &outSl, const Decimal &outJe)>;
+
+// The baseline's movement reads: one grouped statement per source `takes` and pass (before the
+// from date when the range starts later, then within the range), each device's figures handed
+// to `add`.
+void readPerSource(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, Run &run, const Conditions &c,
+                   Builder &b, const std::function<bool(const StockMoveSource &)> &takes, const SourceFigures &add)
 {
-    Run run = begin(db, env, request, readsCurrentStock(env, request) ? 2 : 1);
-    const int sources = int(StockMoveSources().size()) - 1;
-    run.total += sources * (request.from > run.baseStart ? 2 : 1);
-    const Conditions c = conditions(env, request);
-    Builder b;
-    readOpening(db, b, c, run.opened, request.to.year());
-    run.step(request);
-    auto pass = [&](const QDate &from, const QDate &to, bool intoOpening) {
+    auto pass = [&](const QDate &from, const QDate &to, bool before) {
         for (const StockMoveSource &s : StockMoveSources()) {
-            if (s.sort == 1)
+            if (!takes(s))
                 continue;
             const QString r = s.rowAlias() + u'.';
             SqlCondition where = SqlCondition{QStringLiteral("Z.SH='T'"), {}};
@@ -350,9 +354,7 @@ RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const Sto
             if (s.acceptedOnly)
                 where = where && SqlCondition{QStringLiteral("Z.YS='T'"), {}};
             where = where && DateRangeCondition(QStringLiteral("Z.RQ"), from, to, ReportDateMode::FullDay) &&
-                    place(request.dept, request.warehouse, QStringLiteral("Z.BMBM"), QStringLiteral("Z.CKBM"), env);
-            // The place columns of the source.
-            where.text.replace(QStringLiteral("Z.BMBM"), s.deptColumn()).replace(QStringLiteral("Z.CKBM"), s.warehouseColumn());
+                    place(request.dept, request.warehouse, s.deptColumn(), s.warehouseColumn(), env);
             const QString qty = s.quantity.isEmpty() ? QStringLiteral("0") : r + s.quantity;
             const QString grouped = QStringLiteral("select %1SPBM as CODE,sum(%2) as SL,sum(%3%4) as JE,sum(%5) as GSL,"
                                                    "sum(%6) as GJE from %7 Z%8 where ")
@@ -381,21 +383,7 @@ RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const Sto
                     break;
                 }
                 }
-                const bool quantity = s.sign != StockMoveSign::ValueOut;
-                if (intoOpening) {
-                    b.add(row, "QCSL", QVariant::fromValue(inSl - outSl));
-                    b.add(row, "QCJE", QVariant::fromValue(inJe - outJe));
-                } else {
-                    if (s.sign != StockMoveSign::Outgoing && s.sign != StockMoveSign::ValueOut) {
-                        b.add(row, "RKSL", QVariant::fromValue(inSl));
-                        b.add(row, "RKJE", QVariant::fromValue(inJe));
-                    }
-                    if (s.sign != StockMoveSign::Incoming) {
-                        if (quantity)
-                            b.add(row, "CKSL", QVariant::fromValue(outSl));
-                        b.add(row, "CKJE", QVariant::fromValue(outJe));
-                    }
-                }
+                add(s, row, before, inSl, inJe, outSl, outJe);
             }
             q.finish();
             run.step(request);
@@ -404,6 +392,37 @@ RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const Sto
     if (request.from > run.baseStart)
         pass(run.baseStart, request.from.addDays(-1), true);
     pass(request.from, request.to, false);
+}
+
+} // namespace
+
+RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, int *statements)
+{
+    Run run = begin(db, env, request, readsCurrentStock(env, request) ? 2 : 1);
+    auto takes = [](const StockMoveSource &s) { return s.sort > 1; };
+    run.total += int(StockMoveSources().size() - 1) * (request.from > run.baseStart ? 2 : 1);
+    const Conditions c = conditions(env, request);
+    Builder b;
+    readOpening(db, b, c, run.opened, request.to.year());
+    run.step(request);
+    readPerSource(db, env, request, run, c, b, takes,
+                  [&](const StockMoveSource &s, int row, bool before, const Decimal &inSl, const Decimal &inJe,
+                      const Decimal &outSl, const Decimal &outJe) {
+                      if (before) {
+                          b.add(row, "QCSL", QVariant::fromValue(inSl - outSl));
+                          b.add(row, "QCJE", QVariant::fromValue(inJe - outJe));
+                          return;
+                      }
+                      if (s.sign != StockMoveSign::Outgoing && s.sign != StockMoveSign::ValueOut) {
+                          b.add(row, "RKSL", QVariant::fromValue(inSl));
+                          b.add(row, "RKJE", QVariant::fromValue(inJe));
+                      }
+                      if (s.sign != StockMoveSign::Incoming) {
+                          if (s.sign != StockMoveSign::ValueOut)
+                              b.add(row, "CKSL", QVariant::fromValue(outSl));
+                          b.add(row, "CKJE", QVariant::fromValue(outJe));
+                      }
+                  });
     if (run.current) {
         readCurrentStock(db, b, c);
         run.step(request);
@@ -452,49 +471,31 @@ const QStringList &StockMovementFigures()
     return figures;
 }
 
-RowSet RunStockMovement(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, bool amounts, int *statements)
+namespace {
+
+bool movesByKind(const StockMoveSource &s)
+{
+    return s.sort > 1 && s.sign != StockMoveSign::ValueOut;
+}
+
+// The movement's refusal, opening test and opening, `statements` movement reads to follow.
+Run beginMovement(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, bool amounts, int statements,
+                  const Conditions &c, Builder &b)
 {
     if (amounts && env.hideCost)
         throw ServiceError(kNoCostForAmountsMessage);
-    Run run = begin(db, env, request, 2);
-    const Conditions c = conditions(env, request);
-    Builder b;
+    Run run = begin(db, env, request, 1 + statements);
     b.rows = emptyMovement();
     // The opening documents of the analysis: with none in the to date's year every earlier
     // year's, and so also one dated inside the range, which no kind column would take.
     readOpening(db, b, c, run.opened, request.to.year(), amounts ? nullptr : "QC", amounts ? "QC" : nullptr);
     run.step(request);
-    // Every source but the opening stock and the value adjustments in one statement: before the
-    // from date into the opening, within the range into its kind's column.
-    const PartFigures f = partFigures(db.kind(), request);
-    QStringList outer{QStringLiteral("G.PRE")};
-    for (const KindColumn &k : kKindColumns)
-        outer << QStringLiteral("G.") + QString::fromLatin1(k.field);
-    QVariantList params;
-    const QString grouped = movesRead(
-        db.kind(), request, env, run, [](const StockMoveSource &s) { return s.sort > 1 && s.sign != StockMoveSign::ValueOut; },
-        [&](const StockMoveSource &s, const QStringList &v, QVariantList &p) {
-            const QString &in = amounts ? v[2] : v[0], &out = amounts ? v[5] : v[3];
-            QStringList sums{f.beforeRange(in, out, p) + QStringLiteral(" as PRE")};
-            for (const KindColumn &k : kKindColumns)
-                sums << (k.sort == s.sort ? f.inRange(k.incoming ? in : out, p) : f.none) + QStringLiteral(" as ") +
-                            QString::fromLatin1(k.field);
-            return sums;
-        },
-        params);
-    params << c.goods.params;
-    QSqlQuery &q = db.query(joined(grouped, outer.join(u','), c.goods), params);
-    while (q.next()) {
-        const int r = b.row(q);
-        b.add(r, "QC", q.value(7));
-        for (int k = 0; k < int(std::size(kKindColumns)); ++k)
-            b.add(r, kKindColumns[k].field, q.value(8 + k));
-    }
-    q.finish();
-    run.step(request);
-    if (statements)
-        *statements = run.sent;
+    return run;
+}
 
+// QM of every row, the totals row first, then by code.
+RowSet finishMovement(Builder &b)
+{
     RowSet &rows = b.rows;
     const QStringList &figures = StockMovementFigures();
     QList<Decimal> totals(figures.size());
@@ -518,6 +519,73 @@ RowSet RunStockMovement(Connection &db, const ReportEnv &env, const StockAnalysi
     for (int r : order)
         result.appendRow(rows.row(r));
     return result;
+}
+
+} // namespace
+
+RowSet RunStockMovement(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, bool amounts, int *statements)
+{
+    const Conditions c = conditions(env, request);
+    Builder b;
+    Run run = beginMovement(db, env, request, amounts, 1, c, b);
+    // Every source but the opening stock and the value adjustments in one statement: before the
+    // from date into the opening, within the range into its kind's column.
+    const PartFigures f = partFigures(db.kind());
+    QStringList outer{QStringLiteral("G.PRE")};
+    for (const KindColumn &k : kKindColumns)
+        outer << QStringLiteral("G.") + QString::fromLatin1(k.field);
+    QVariantList params;
+    const QString grouped = movesRead(
+        db.kind(), request, env, run, movesByKind,
+        [&](const StockMoveSource &s, const QStringList &v, bool before) {
+            const QString &in = amounts ? v[2] : v[0], &out = amounts ? v[5] : v[3];
+            QStringList sums{(before ? f.net(in, out) : f.none) + QStringLiteral(" as PRE")};
+            for (const KindColumn &k : kKindColumns)
+                sums << (!before && k.sort == s.sort ? f.sum(k.incoming ? in : out) : f.none) + QStringLiteral(" as ") +
+                            QString::fromLatin1(k.field);
+            return sums;
+        },
+        params);
+    params << c.goods.params;
+    QSqlQuery &q = db.query(joined(grouped, outer.join(u','), c.goods), params);
+    while (q.next()) {
+        const int r = b.row(q);
+        b.add(r, "QC", q.value(7));
+        for (int k = 0; k < int(std::size(kKindColumns)); ++k)
+            b.add(r, kKindColumns[k].field, q.value(8 + k));
+    }
+    q.finish();
+    run.step(request);
+    if (statements)
+        *statements = run.sent;
+    return finishMovement(b);
+}
+
+RowSet RunStockMovementPerSource(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, bool amounts,
+                                 int *statements)
+{
+    const Conditions c = conditions(env, request);
+    Builder b;
+    const int sources = int(std::count_if(StockMoveSources().begin(), StockMoveSources().end(), movesByKind));
+    // The passes are known once the opening test has told the base start.
+    Run run = beginMovement(db, env, request, amounts, sources, c, b);
+    if (request.from > run.baseStart)
+        run.total += sources;
+    readPerSource(db, env, request, run, c, b, movesByKind,
+                  [&](const StockMoveSource &s, int row, bool before, const Decimal &inSl, const Decimal &inJe,
+                      const Decimal &outSl, const Decimal &outJe) {
+                      const Decimal &in = amounts ? inJe : inSl, &out = amounts ? outJe : outSl;
+                      if (before) {
+                          b.add(row, "QC", QVariant::fromValue(in - out));
+                          return;
+                      }
+                      for (const KindColumn &k : kKindColumns)
+                          if (k.sort == s.sort)
+                              b.add(row, k.field, QVariant::fromValue(k.incoming ? in : out));
+                  });
+    if (statements)
+        *statements = run.sent;
+    return finishMovement(b);
 }
 
 QList<int> StockAnalysisShownRows(const RowSet &rows, int displayType)

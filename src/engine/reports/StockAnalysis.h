@@ -67,4 +67,10 @@ const QStringList &StockMovementFigures();
 RowSet RunStockMovement(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, bool amounts,
                         int *statements = nullptr);
 
+// The same figures read the long way, one grouped statement per kind and pass (the test, the
+// opening, fourteen reads before the range when it starts after the base start, fourteen in it):
+// the baseline the one-pass run is measured and checked against.
+RowSet RunStockMovementPerSource(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, bool amounts,
+                                 int *statements = nullptr);
+
 } // namespace meddesk

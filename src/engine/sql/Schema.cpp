@@ -192,6 +192,9 @@ QStringList ReportIndexStatements(const Catalogue &catalogue)
         if (const TableDef *t = catalogue.table(i.table);
             t && std::all_of(i.columns.begin(), i.columns.end(), [&](const QString &c) { return t->column(c); }))
             out << QStringLiteral("create index IX_%1_MOVES on %1(%2)").arg(t->name, i.columns.join(QStringLiteral(", ")));
+    // They find each device by its code in capitals.
+    if (table("BM_SP"))
+        out << QStringLiteral("create index IX_BM_SP_UPPER_BM on BM_SP(upper(BM))");
     return out;
 }
 

@@ -504,8 +504,11 @@ TEST_P(StockLedgerTest, StockAnalysisInOnePassAgreesWithTheLedgerAndThePerSource
     ReportEnv env = admin();
     env.workingDate = kTo;
     int sent = 0;
+    QList<std::pair<int, int>> steps;
+    r.progress = [&](int done, int total) { steps.append({done, total}); };
     const RowSet one = RunStockAnalysis(db(), env, r, &sent);
     EXPECT_EQ(sent, 4);
+    EXPECT_EQ(steps, (QList<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
     // SP1: the opening document, the February stock-in of "sp1" folded into the opening, March's
     // movements; 17 in stock (of both letter cases) against 18 computed. SP9 went in and out again.
     EXPECT_EQ(AnalysisRows(one), QStringList({
@@ -519,8 +522,11 @@ TEST_P(StockLedgerTest, StockAnalysisInOnePassAgreesWithTheLedgerAndThePerSource
     EXPECT_EQ(StockAnalysisShownRows(one, 2), QList<int>({0, 1, 3}));
 
     int baseline = 0;
+    steps.clear();
     EXPECT_EQ(AnalysisFigures(RunStockAnalysisPerSource(db(), env, r, &baseline)), AnalysisFigures(one));
     EXPECT_EQ(baseline, 2 + 15 + 15 + 1);
+    EXPECT_EQ(steps.size(), baseline);
+    EXPECT_EQ(steps.last(), std::make_pair(baseline, baseline));
 
     // Not the working date: no current stock; the ledger's closing is the analysis's.
     env.workingDate = QDate(2026, 4, 2);
@@ -535,15 +541,16 @@ TEST_P(StockLedgerTest, StockAnalysisInOnePassAgreesWithTheLedgerAndThePerSource
 
 namespace {
 
-// "SPBM|QC/RK/XT/DR/BY/PY/CR/ZR/XS/TH/DC/BS/LL/PK/CC/ZC/QM" of every row, an empty figure empty.
-QStringList MovementRows(const RowSet &rows)
+// "SPBM|QC/RK/XT/DR/BY/PY/CR/ZR/XS/TH/DC/BS/LL/PK/CC/ZC/QM" of every row, an empty figure empty
+// or, with `zeros`, 0.
+QStringList MovementRows(const RowSet &rows, bool zeros = false)
 {
     QStringList out;
     for (int r = 0; r < rows.rowCount(); ++r) {
         QStringList cells;
         for (const QString &c : StockMovementFigures()) {
             const QVariant v = rows.value(r, c);
-            cells << (v.isNull() ? QString() : Decimal::fromVariant(v).toString());
+            cells << (v.isNull() && !zeros ? QString() : Decimal::fromVariant(v).toString());
         }
         out << (rows.text(r, u"SPBM").isEmpty() ? rows.text(r, u"SPMC") : rows.text(r, u"SPBM")) + u'|' + cells.join(u'/');
     }
@@ -599,6 +606,13 @@ TEST_P(StockLedgerTest, MovementByKindSplitsTheAnalysisAndClosesOnItsStock)
         r.warehouse = QString::fromLatin1(c.warehouse);
         const RowSet movement = RunStockMovement(db(), env, r, false);
         closings(movement, RunStockAnalysis(db(), env, r));
+        for (const bool amounts : {false, true}) {
+            int baseline = 0;
+            EXPECT_EQ(MovementRows(RunStockMovementPerSource(db(), env, r, amounts, &baseline), true),
+                      MovementRows(RunStockMovement(db(), env, r, amounts, &sent), true));
+            EXPECT_EQ(sent, 3);
+            EXPECT_EQ(baseline, 2 + 14 + 14);
+        }
         if (c.from.year() < kTo.year()) {
             EXPECT_EQ(movement.decimal(1, u"QC"), D("10"));
             EXPECT_EQ(movement.decimal(1, u"RK"), D("7"));
