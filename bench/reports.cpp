@@ -73,7 +73,9 @@ Connection &PreparedStock(size_t k)
             if (!db.exists(QStringLiteral("select 1 from BM_BM where BM = ?"), {QString::fromLatin1(dept)}))
                 db.execute(QStringLiteral("insert into BM_BM(BM, MC, QY_FLAG) values (?, ?, 'T')"),
                            {QString::fromLatin1(dept), QStringLiteral("部门") + QString::fromLatin1(dept)});
-        FillStockRows(db, kStockRows, kDevices);
+        // The same rows as an earlier case's set-up may have made.
+        if (db.scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt() == 0)
+            FillStockRows(db, kStockRows, kDevices);
         filled[k] = true;
     }
     return db;

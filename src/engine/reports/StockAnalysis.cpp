@@ -62,9 +62,15 @@ struct Builder {
     {
         if (v.isNull())
             return;
-        const int c = rows.indexOf(QString::fromLatin1(column));
-        rows.setValue(r, c, QVariant::fromValue(Decimal::fromVariant(rows.value(r, c)) + Decimal::fromVariant(v)));
+        // Tens of thousands of rows take their figures by a few fixed names.
+        auto it = columns.constFind(column);
+        if (it == columns.constEnd())
+            it = columns.insert(column, rows.indexOf(QString::fromLatin1(column)));
+        const QVariant &cell = rows.value(r, *it);
+        rows.setValue(r, *it, QVariant::fromValue(cell.isNull() ? Decimal::fromVariant(v) : Decimal::fromVariant(cell) + Decimal::fromVariant(v)));
     }
+
+    QHash<const char *, int> columns;
 };
 
 struct Conditions {
@@ -486,6 +492,7 @@ Run beginMovement(Connection &db, const ReportEnv &env, const StockAnalysisReque
         throw ServiceError(kNoCostForAmountsMessage);
     Run run = begin(db, env, request, 1 + statements);
     b.rows = emptyMovement();
+    b.columns.clear();
     // The opening documents of the analysis: with none in the to date's year every earlier
     // year's, and so also one dated inside the range, which no kind column would take.
     readOpening(db, b, c, run.opened, request.to.year(), amounts ? nullptr : "QC", amounts ? "QC" : nullptr);
