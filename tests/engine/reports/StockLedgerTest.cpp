@@ -4,6 +4,7 @@
 #include "reports/StockAdjustment.h"
 #include "reports/StockAnalysis.h"
 #include "reports/StockLedger.h"
+#include "reports/StockMoves.h"
 #include "reports/TransferSummary.h"
 #include "sql/Catalogue.h"
 #include "support/TestSupport.h"
@@ -454,6 +455,24 @@ TEST_P(StockLedgerTest, MovementViewStandsAfterCreationAndAfterAnUpgrade)
     EXPECT_EQ(loss.decimal(0, u"CKSL"), D("1"));
     EXPECT_EQ(loss.decimal(0, u"CKJE"), D("2"));
     EXPECT_TRUE(db().select(QStringLiteral("select CKSL from V_STOCK_MOVES where ID = 'Z1'")).value(0, u"CKSL").isNull());
+
+    // The analysis's indexes stand again after an upgrade, and a source's range read takes them.
+    const bool file = db().kind() == DBKind::File;
+    auto exists = [&](const QString &name) {
+        return file ? db().exists(QStringLiteral("select 1 from sqlite_master where type = 'index' and name = ?"), {name})
+                    : db().exists(QStringLiteral("select 1 from pg_indexes where indexname = ?"), {name.toLower()});
+    };
+    db().execute(QStringLiteral("drop index IX_XSD_MX_MOVES"));
+    AlignWithCatalogue(db(), Catalogue::builtIn());
+    for (const StockMoveIndex &i : StockMoveIndexes())
+        EXPECT_TRUE(exists(QStringLiteral("IX_%1_MOVES").arg(i.table))) << i.table.toStdString();
+    EXPECT_TRUE(exists(QStringLiteral("IX_BM_SP_UPPER_BM")));
+    if (file) {
+        const RowSet plan = db().select(QStringLiteral("explain query plan select M.SPBM,sum(M.SL),sum(M.XSCB) from XSD_ZB Z,XSD_MX M "
+                                                       "where Z.ID=M.ID and Z.SH='T' and Z.RQ >= '2026-03-01' group by M.SPBM"));
+        const QString text = ColumnTexts(plan, u"detail").join(u'\n');
+        EXPECT_TRUE(text.contains(u"COVERING INDEX IX_XSD_ZB_MOVES")) << text.toStdString();
+    }
 }
 
 namespace {
