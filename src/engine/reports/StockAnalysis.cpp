@@ -163,15 +163,38 @@ void readCurrentStock(Connection &db, Builder &b, const Conditions &c)
     q.finish();
 }
 
+// The rows by device code (the totals row, without one, goes first), each code read once.
+QList<int> byCode(const RowSet &rows)
+{
+    const int column = rows.indexOf(u"SPBM");
+    QStringList codes;
+    codes.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r)
+        codes << rows.value(r, column).toString();
+    QList<int> order(rows.rowCount());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int c) { return codes[a] < codes[c]; });
+    return order;
+}
+
 RowSet finish(Builder &b, const StockAnalysisRequest &r, bool current)
 {
     RowSet &rows = b.rows;
-    auto dec = [&](int row, const char *c) { return Decimal::fromVariant(rows.value(row, QString::fromLatin1(c))); };
-    auto set = [&](int row, const char *c, const Decimal &d) { rows.setValue(row, QString::fromLatin1(c), QVariant::fromValue(d)); };
+    QHash<QString, int> at;
+    for (const QString &f : kFigures)
+        at.insert(f, rows.indexOf(f));
+    auto dec = [&](int row, const char *c) { return Decimal::fromVariant(rows.value(row, at.value(QString::fromLatin1(c)))); };
+    auto set = [&](int row, const char *c, const Decimal &d) { rows.setValue(row, at.value(QString::fromLatin1(c)), QVariant::fromValue(d)); };
+    const int qcsl = at.value(QStringLiteral("QCSL")), rksl = at.value(QStringLiteral("RKSL")), cksl = at.value(QStringLiteral("CKSL"));
+    const int qcje = at.value(QStringLiteral("QCJE")), rkje = at.value(QStringLiteral("RKJE")), ckje = at.value(QStringLiteral("CKJE"));
+    auto cell = [&](int row, int c) { return Decimal::fromVariant(rows.value(row, c)); };
+    QList<int> figures;
+    for (const QString &f : kFigures)
+        figures << at.value(f);
     QList<Decimal> sums(kFigures.size());
     for (int row = 0; row < rows.rowCount(); ++row) {
-        const Decimal jcsl = dec(row, "QCSL") + dec(row, "RKSL") - dec(row, "CKSL");
-        const Decimal jcje = dec(row, "QCJE") + dec(row, "RKJE") - dec(row, "CKJE");
+        const Decimal jcsl = cell(row, qcsl) + cell(row, rksl) - cell(row, cksl);
+        const Decimal jcje = cell(row, qcje) + cell(row, rkje) - cell(row, ckje);
         set(row, "JCSL", jcsl);
         set(row, "JCJE", jcje);
         if (jcsl.sign() > 0)
@@ -181,20 +204,16 @@ RowSet finish(Builder &b, const StockAnalysisRequest &r, bool current)
             if (!d.isZero())
                 set(row, "KCCY", d);
         }
-        for (int f = 0; f < kFigures.size(); ++f)
-            sums[f] += Decimal::fromVariant(rows.value(row, kFigures[f]));
+        for (int f = 0; f < figures.size(); ++f)
+            sums[f] += cell(row, figures[f]);
     }
-    // By code; the totals row, without one, first.
-    QList<int> order(rows.rowCount());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int c) { return rows.text(a, u"SPBM") < rows.text(c, u"SPBM"); });
     RowSet out = emptyResult();
     const int total = out.appendRow();
     out.setValue(total, u"SPMC", kLedgerTotalsCaption);
     for (int f = 0; f < kFigures.size(); ++f)
         if (kFigures[f] != u"CBJJ" && !sums[f].isZero())
             out.setValue(total, kFigures[f], QVariant::fromValue(sums[f]));
-    for (int row : order)
+    for (int row : byCode(rows))
         out.appendRow(rows.row(row));
     return out;
 }
@@ -505,18 +524,21 @@ RowSet finishMovement(Builder &b)
 {
     RowSet &rows = b.rows;
     const QStringList &figures = StockMovementFigures();
+    QList<int> at;
+    for (const QString &f : figures)
+        at << rows.indexOf(f);
+    auto cell = [&](int row, int f) { return Decimal::fromVariant(rows.value(row, at[f])); };
     QList<Decimal> totals(figures.size());
     for (int r = 0; r < rows.rowCount(); ++r) {
-        Decimal qm = rows.decimal(r, u"QC");
-        for (const KindColumn &k : kKindColumns)
-            qm += k.incoming ? rows.decimal(r, QString::fromLatin1(k.field)) : -rows.decimal(r, QString::fromLatin1(k.field));
-        rows.setValue(r, u"QM", QVariant::fromValue(qm));
+        // QC, the seven increases, the eight decreases, QM: the kind columns in their order.
+        Decimal qm = cell(r, 0);
+        for (int k = 0; k < int(std::size(kKindColumns)); ++k)
+            qm += kKindColumns[k].incoming ? cell(r, k + 1) : -cell(r, k + 1);
+        rows.setValue(r, at.last(), QVariant::fromValue(qm));
         for (int f = 0; f < figures.size(); ++f)
-            totals[f] += rows.decimal(r, figures[f]);
+            totals[f] += cell(r, f);
     }
-    QList<int> order(rows.rowCount());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int c) { return rows.text(a, u"SPBM") < rows.text(c, u"SPBM"); });
+    const QList<int> order = byCode(rows);
     RowSet result = emptyMovement();
     const int total = result.appendRow();
     result.setValue(total, u"SPMC", kLedgerTotalsCaption);
