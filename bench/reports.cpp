@@ -6,7 +6,8 @@
 // stock summary and the stock detail by batch over 100,000 stock rows. The file kind
 // always runs; the server kind runs when MEDDESK_TEST_PG ("host:port") names a PostgreSQL server.
 // The stock ledger of one device over those lines and a stock-row adjustment among 100,000 stock rows;
-// the stock analysis over the full history and over one month, in one pass and read per source.
+// the stock analysis over the full history and over a month of a year with an opening document, and
+// the movement by kind over the full history, each in one pass against its per-source reads.
 //
 //   build/bench/bench_reports [--benchmark_filter=...]
 #include "BenchKinds.h"
@@ -72,7 +73,9 @@ Connection &PreparedStock(size_t k)
             if (!db.exists(QStringLiteral("select 1 from BM_BM where BM = ?"), {QString::fromLatin1(dept)}))
                 db.execute(QStringLiteral("insert into BM_BM(BM, MC, QY_FLAG) values (?, ?, 'T')"),
                            {QString::fromLatin1(dept), QStringLiteral("部门") + QString::fromLatin1(dept)});
-        FillStockRows(db, kStockRows, kDevices);
+        // The same rows as an earlier case's set-up may have made.
+        if (db.scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt() == 0)
+            FillStockRows(db, kStockRows, kDevices);
         filled[k] = true;
     }
     return db;
@@ -179,8 +182,11 @@ Connection &WithStockRows(size_t k)
     Connection &db = Prepared(k);
     if (!filled[k]) {
         FillStockRows(db, kResultRows, kDevices);
-        // Costed devices, as the stock analysis lists only those.
+        // Costed devices, as the stock analysis lists only those, and an opening document of
+        // 2026 (audited only where a case asks for it); the planner's statistics as autovacuum
+        // would leave them.
         db.execute(QStringLiteral("update BM_SP set CB_FLAG = 'A'"));
+        FillOpeningStock(db, 2026, kDevices, false);
         filled[k] = true;
     }
     return db;
@@ -223,23 +229,43 @@ void StockAdjustmentSave(benchmark::State &state, size_t k)
     }
 }
 
-// The stock analysis of every device: over the year (full history, no opening document) and over
-// December, in one pass or with the per-source reads of the baseline.
-void StockAnalysisRun(benchmark::State &state, size_t k, bool month, bool perSource)
+// The stock analysis (or the movement by kind in quantities) of every device: over the whole
+// history (no audited opening document, every movement from 1899 on), or over January or December
+// of 2026 with its opening document audited (the movements from 1 January on). Each iteration
+// runs the one pass (the time reported) and the per-source baseline; the counters give the
+// baseline's time and how many times faster the one pass is.
+enum class AnalysisSpan { History, January, December };
+
+void StockAnalysisRun(benchmark::State &state, size_t k, bool movement, AnalysisSpan span)
 {
     Connection &db = WithStockRows(k);
+    db.execute(QStringLiteral("update QCKCD_ZB set SH = ? where ID = 'QC2026'"),
+               {span == AnalysisSpan::History ? QStringLiteral("F") : QStringLiteral("T")});
     LoginContext login;
     login.UserLoginName = QStringLiteral("admin");
     login.HideCost = false;
     login.WorkingDate = QDate(2026, 12, 31);
     const ReportEnv env = ReportEnvFromLogin(&db, login);
     StockAnalysisRequest request;
-    request.from = month ? QDate(2026, 12, 1) : QDate(2026, 1, 1);
-    request.to = QDate(2026, 12, 31);
+    request.from = span == AnalysisSpan::December ? QDate(2026, 12, 1) : QDate(2026, 1, 1);
+    request.to = span == AnalysisSpan::January ? QDate(2026, 1, 31) : QDate(2026, 12, 31);
+    double onePass = 0, baseline = 0;
     for (auto _ : state) {
-        const RowSet rows = perSource ? RunStockAnalysisPerSource(db, env, request) : RunStockAnalysis(db, env, request);
-        benchmark::DoNotOptimize(rows.rowCount());
+        QElapsedTimer t;
+        t.start();
+        const RowSet rows = movement ? RunStockMovement(db, env, request, false) : RunStockAnalysis(db, env, request);
+        const qint64 one = t.nsecsElapsed();
+        state.SetIterationTime(double(one) / 1e9);
+        t.restart();
+        const RowSet slow = movement ? RunStockMovementPerSource(db, env, request, false)
+                                     : RunStockAnalysisPerSource(db, env, request);
+        baseline += double(t.nsecsElapsed()) / 1e6;
+        onePass += double(one) / 1e6;
+        benchmark::DoNotOptimize(rows.rowCount() + slow.rowCount());
     }
+    db.execute(QStringLiteral("update QCKCD_ZB set SH = 'F' where ID = 'QC2026'"));
+    state.counters["baseline_ms"] = baseline / double(state.iterations());
+    state.counters["times_faster"] = onePass > 0 ? baseline / onePass : 0;
 }
 
 // The document finder: the year's stock-ins carrying one device, counted and their first page.
@@ -351,14 +377,18 @@ int main(int argc, char **argv)
     }
     for (size_t k = 0; k < g_kinds.size(); ++k) {
         const std::string kind = g_kinds[k].name.toStdString();
-        for (const bool month : {false, true})
-            for (const bool perSource : {false, true}) {
-                const std::string name = std::string("StockAnalysis/") + kind + (month ? "/December" : "/Year") +
-                                         (perSource ? "/PerSource" : "/OnePass");
-                benchmark::RegisterBenchmark(name.c_str(), StockAnalysisRun, k, month, perSource)
-                    ->Unit(benchmark::kMillisecond)
-                    ->Iterations(3);
-            }
+        const std::pair<const char *, AnalysisSpan> spans[] = {
+            {"/History", AnalysisSpan::History}, {"/January", AnalysisSpan::January}, {"/December", AnalysisSpan::December}};
+        for (const auto &[label, span] : spans)
+            benchmark::RegisterBenchmark(("StockAnalysis/" + kind + label).c_str(), StockAnalysisRun, k, false, span)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(3);
+        benchmark::RegisterBenchmark(("StockMovement/" + kind + "/History").c_str(), StockAnalysisRun, k, true,
+                                     AnalysisSpan::History)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(3);
     }
     for (size_t k = 0; k < g_kinds.size(); ++k) {
         const std::string kind = g_kinds[k].name.toStdString();

@@ -6,6 +6,7 @@
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 #include <stdexcept>
@@ -143,6 +144,21 @@ inline void FillLineDocuments(Connection &db, const QString &kind, const QString
                               "1 + i % 7, 10, 10 + i % 13, 1.3, 11.3 + i % 13%5 from %6")
                    .arg(kind, cost, prefix, DeviceCode(db, devices), costValue,
                         NumberRows(db, lines)));
+    tx.commit();
+    db.execute(QStringLiteral("analyze"));
+}
+
+// An opening-stock document "QC<year>" of 1 January of `year` in department "01": one line per
+// device (codes "000001" on) in warehouse "01", audited or not.
+inline void FillOpeningStock(Connection &db, int year, int devices, bool audited)
+{
+    Transaction tx(db);
+    const QString id = QStringLiteral("QC%1").arg(year);
+    db.execute(QStringLiteral("insert into QCKCD_ZB(ID, RQ, BMBM, BMMC, SH) values (?, ?, '01', '部门1', ?)"),
+               {id, QDateTime(QDate(year, 1, 1), QTime(0, 0)), audited ? QStringLiteral("T") : QStringLiteral("F")});
+    db.execute(QStringLiteral("insert into QCKCD_MX(ID, XH, SPBM, CKBM, SL, DJ, JE) "
+                              "select '%1', i + 1, %2, '01', 5, 10, 50 from %3")
+                   .arg(id, DeviceCode(db, devices), NumberRows(db, devices)));
     tx.commit();
     db.execute(QStringLiteral("analyze"));
 }

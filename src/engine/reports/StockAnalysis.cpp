@@ -8,11 +8,13 @@
 #include "sql/Connection.h"
 
 #include <QHash>
+#include <QDateTime>
 #include <QSqlQuery>
 
 #include <iterator>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 namespace meddesk {
@@ -60,34 +62,38 @@ struct Builder {
     {
         if (v.isNull())
             return;
-        const int c = rows.indexOf(QString::fromLatin1(column));
-        rows.setValue(r, c, QVariant::fromValue(Decimal::fromVariant(rows.value(r, c)) + Decimal::fromVariant(v)));
+        // Tens of thousands of rows take their figures by a few fixed names.
+        auto it = columns.constFind(column);
+        if (it == columns.constEnd())
+            it = columns.insert(column, rows.indexOf(QString::fromLatin1(column)));
+        const QVariant &cell = rows.value(r, *it);
+        rows.setValue(r, *it, QVariant::fromValue(cell.isNull() ? Decimal::fromVariant(v) : Decimal::fromVariant(cell) + Decimal::fromVariant(v)));
     }
+
+    QHash<const char *, int> columns;
 };
 
 struct Conditions {
     SqlCondition linePlace;     // Z.BMBM and M.CKBM
     SqlCondition headerPlace;   // Z.BMBM and Z.CKBM
-    SqlCondition viewPlace;     // V.BMBM and V.CKBM
     SqlCondition goods;         // on S
 };
 
-SqlCondition place(const QString &dept, const QString &warehouse, const char *deptColumn, const char *warehouseColumn,
+SqlCondition place(const QString &dept, const QString &warehouse, const QString &deptColumn, const QString &warehouseColumn,
                    const ReportEnv &env)
 {
     const bool byDept = !dept.isEmpty() && dept != u"%";
-    SqlCondition c = DeptCondition(QString::fromLatin1(deptColumn), byDept ? dept : QStringLiteral("%"), env);
+    SqlCondition c = DeptCondition(deptColumn, byDept ? dept : QStringLiteral("%"), env);
     if (byDept && !warehouse.isEmpty() && warehouse != u"%")
-        c = c && SqlCondition{QString::fromLatin1(warehouseColumn) + QStringLiteral(" = ?"), {warehouse}};
+        c = c && SqlCondition{warehouseColumn + QStringLiteral(" = ?"), {warehouse}};
     return c;
 }
 
 Conditions conditions(const ReportEnv &env, const StockAnalysisRequest &r)
 {
     Conditions c;
-    c.linePlace = place(r.dept, r.warehouse, "Z.BMBM", "M.CKBM", env);
-    c.headerPlace = place(r.dept, r.warehouse, "Z.BMBM", "Z.CKBM", env);
-    c.viewPlace = place(r.dept, r.warehouse, "V.BMBM", "V.CKBM", env);
+    c.linePlace = place(r.dept, r.warehouse, QStringLiteral("Z.BMBM"), QStringLiteral("M.CKBM"), env);
+    c.headerPlace = place(r.dept, r.warehouse, QStringLiteral("Z.BMBM"), QStringLiteral("Z.CKBM"), env);
     c.goods = SqlCondition{QStringLiteral("S.CB_FLAG in ('A','M')"), {}};
     c.goods = c.goods && GoodsMarkCondition(QStringLiteral("S.BJ"), env);
     if (!r.category.isEmpty() && r.category != u"%")
@@ -157,15 +163,38 @@ void readCurrentStock(Connection &db, Builder &b, const Conditions &c)
     q.finish();
 }
 
+// The rows by device code (the totals row, without one, goes first), each code read once.
+QList<int> byCode(const RowSet &rows)
+{
+    const int column = rows.indexOf(u"SPBM");
+    QStringList codes;
+    codes.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r)
+        codes << rows.value(r, column).toString();
+    QList<int> order(rows.rowCount());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int c) { return codes[a] < codes[c]; });
+    return order;
+}
+
 RowSet finish(Builder &b, const StockAnalysisRequest &r, bool current)
 {
     RowSet &rows = b.rows;
-    auto dec = [&](int row, const char *c) { return Decimal::fromVariant(rows.value(row, QString::fromLatin1(c))); };
-    auto set = [&](int row, const char *c, const Decimal &d) { rows.setValue(row, QString::fromLatin1(c), QVariant::fromValue(d)); };
+    QHash<QString, int> at;
+    for (const QString &f : kFigures)
+        at.insert(f, rows.indexOf(f));
+    auto dec = [&](int row, const char *c) { return Decimal::fromVariant(rows.value(row, at.value(QString::fromLatin1(c)))); };
+    auto set = [&](int row, const char *c, const Decimal &d) { rows.setValue(row, at.value(QString::fromLatin1(c)), QVariant::fromValue(d)); };
+    const int qcsl = at.value(QStringLiteral("QCSL")), rksl = at.value(QStringLiteral("RKSL")), cksl = at.value(QStringLiteral("CKSL"));
+    const int qcje = at.value(QStringLiteral("QCJE")), rkje = at.value(QStringLiteral("RKJE")), ckje = at.value(QStringLiteral("CKJE"));
+    auto cell = [&](int row, int c) { return Decimal::fromVariant(rows.value(row, c)); };
+    QList<int> figures;
+    for (const QString &f : kFigures)
+        figures << at.value(f);
     QList<Decimal> sums(kFigures.size());
     for (int row = 0; row < rows.rowCount(); ++row) {
-        const Decimal jcsl = dec(row, "QCSL") + dec(row, "RKSL") - dec(row, "CKSL");
-        const Decimal jcje = dec(row, "QCJE") + dec(row, "RKJE") - dec(row, "CKJE");
+        const Decimal jcsl = cell(row, qcsl) + cell(row, rksl) - cell(row, cksl);
+        const Decimal jcje = cell(row, qcje) + cell(row, rkje) - cell(row, ckje);
         set(row, "JCSL", jcsl);
         set(row, "JCJE", jcje);
         if (jcsl.sign() > 0)
@@ -175,20 +204,16 @@ RowSet finish(Builder &b, const StockAnalysisRequest &r, bool current)
             if (!d.isZero())
                 set(row, "KCCY", d);
         }
-        for (int f = 0; f < kFigures.size(); ++f)
-            sums[f] += Decimal::fromVariant(rows.value(row, kFigures[f]));
+        for (int f = 0; f < figures.size(); ++f)
+            sums[f] += cell(row, figures[f]);
     }
-    // By code; the totals row, without one, first.
-    QList<int> order(rows.rowCount());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int c) { return rows.text(a, u"SPBM") < rows.text(c, u"SPBM"); });
     RowSet out = emptyResult();
     const int total = out.appendRow();
     out.setValue(total, u"SPMC", kLedgerTotalsCaption);
     for (int f = 0; f < kFigures.size(); ++f)
         if (kFigures[f] != u"CBJJ" && !sums[f].isZero())
             out.setValue(total, kFigures[f], QVariant::fromValue(sums[f]));
-    for (int row : order)
+    for (int row : byCode(rows))
         out.appendRow(rows.row(row));
     return out;
 }
@@ -197,41 +222,119 @@ struct Run {
     QDate baseStart;
     bool opened = false;
     bool current = false;
+    int sent = 0;
+    int total = 0;
+
+    // One more statement sent, told to the request's progress.
+    void step(const StockAnalysisRequest &r)
+    {
+        ++sent;
+        if (r.progress)
+            r.progress(sent, std::max(sent, total));
+    }
 };
 
-Run begin(Connection &db, const ReportEnv &env, const StockAnalysisRequest &r)
+bool readsCurrentStock(const ReportEnv &env, const StockAnalysisRequest &r)
+{
+    return r.to == env.workingDate;
+}
+
+// The opening test, `statements` more to follow.
+Run begin(Connection &db, const ReportEnv &env, const StockAnalysisRequest &r, int statements)
 {
     Run run;
+    run.current = readsCurrentStock(env, r);
+    run.total = 1 + statements;
     run.baseStart = LedgerBaseStart(db, r.from, r.to);
     run.opened = run.baseStart.year() == r.to.year();
-    run.current = r.to == env.workingDate;
+    run.step(r);
     return run;
+}
+
+// The select list of one source's part of a movement read over its signed figures (RKSL, RKDJ,
+// RKJE, CKSL, CKDJ, CKJE): the part before the from date or the part within the range.
+using PartSums = std::function<QStringList(const StockMoveSource &s, const QStringList &figures, bool before)>;
+
+// The movements of the sources `takes` in one union of parts, each a source's rows before the
+// from date (from the base start, when the range starts later) or within the range, in the
+// place, read by the header's date and grouped by the code as written: every part reads its
+// own indexes and sums plain columns.
+QString movesRead(DBKind kind, const StockAnalysisRequest &r, const ReportEnv &env, const Run &run,
+                  const std::function<bool(const StockMoveSource &)> &takes, const PartSums &sums, QVariantList &params)
+{
+    QStringList parts;
+    for (const bool before : {true, false}) {
+        if (before && r.from <= run.baseStart)
+            continue;
+        const SqlCondition range = before ? DateRangeCondition(QStringLiteral("Z.RQ"), run.baseStart, r.from.addDays(-1),
+                                                               ReportDateMode::FullDay)
+                                          : DateRangeCondition(QStringLiteral("Z.RQ"), r.from, r.to, ReportDateMode::FullDay);
+        for (const StockMoveSource &s : StockMoveSources()) {
+            if (!takes(s))
+                continue;
+            const SqlCondition where = range && place(r.dept, r.warehouse, s.deptColumn(), s.warehouseColumn(), env);
+            parts << QStringLiteral("select %1 as CODE,%2 from %3 and %4 group by %1")
+                         .arg(s.goodsColumn(), sums(s, StockMoveFigures(s, kind), before).join(u','), StockMoveTables(s),
+                              where.text);
+            params << where.params;
+        }
+    }
+    return parts.join(QStringLiteral(" union all "));
+}
+
+// The sums of a part over its figures; `none`, the kind's empty figure, is no sum.
+struct PartFigures {
+    QString none;
+
+    QString sum(const QString &figure) const
+    {
+        return figure == none ? none : QStringLiteral("sum(%1)").arg(figure);
+    }
+    // An increase less a decrease, 0 on a row where both are empty.
+    QString net(const QString &in, const QString &out) const
+    {
+        if (in == none && out == none)
+            return QStringLiteral("0");
+        QStringList terms;
+        if (in != none)
+            terms << QStringLiteral("coalesce(%1,0)").arg(in);
+        if (out != none)
+            terms << QStringLiteral("-coalesce(%1,0)").arg(out);
+        return QStringLiteral("sum(%1)").arg(terms.join(QString()));
+    }
+};
+
+PartFigures partFigures(DBKind kind)
+{
+    return {kind == DBKind::Server ? QStringLiteral("cast(null as numeric(18,4))") : QStringLiteral("null")};
 }
 
 } // namespace
 
 RowSet RunStockAnalysis(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, int *statements)
 {
-    const Run run = begin(db, env, request);
+    Run run = begin(db, env, request, readsCurrentStock(env, request) ? 3 : 2);
     const Conditions c = conditions(env, request);
     Builder b;
     readOpening(db, b, c, run.opened, request.to.year());
-    // Every source but the opening stock in one scan: before the from date into the opening,
-    // within the range into the movements.
-    const QDateTime start(request.from, QTime(0, 0));
-    const SqlCondition where = SqlCondition{QStringLiteral("V.SORT > 1"), {}} &&
-                               DateRangeCondition(QStringLiteral("V.RQ"), run.baseStart, request.to, ReportDateMode::FullDay) &&
-                               c.viewPlace;
-    const QString grouped =
-        QStringLiteral("select V.SPBM as CODE,"
-                       "sum(case when V.RQ < ? then coalesce(V.RKSL,0)-coalesce(V.CKSL,0) end) as PSL,"
-                       "sum(case when V.RQ < ? then coalesce(V.RKJE,0)-coalesce(V.CKJE,0) end) as PJE,"
-                       "sum(case when V.RQ >= ? then V.RKSL end) as RKSL,sum(case when V.RQ >= ? then V.RKJE end) as RKJE,"
-                       "sum(case when V.RQ >= ? then V.CKSL end) as CKSL,sum(case when V.RQ >= ? then V.CKJE end) as CKJE "
-                       "from ") + kStockMovesView + QStringLiteral(" V where ") +
-        where.text + QStringLiteral(" group by V.SPBM");
-    QVariantList params{start, start, start, start, start, start};
-    params << where.params << c.goods.params;
+    run.step(request);
+    // Every source but the opening stock in one statement: before the from date into the
+    // opening, within the range into the movements.
+    const PartFigures f = partFigures(db.kind());
+    QVariantList params;
+    const QString grouped = movesRead(
+        db.kind(), request, env, run, [](const StockMoveSource &s) { return s.sort > 1; },
+        [&](const StockMoveSource &, const QStringList &v, bool before) {
+            if (before)
+                return QStringList{f.net(v[0], v[3]) + QStringLiteral(" as PSL"), f.net(v[2], v[5]) + QStringLiteral(" as PJE"),
+                                   f.none + QStringLiteral(" as RKSL"), f.none + QStringLiteral(" as RKJE"),
+                                   f.none + QStringLiteral(" as CKSL"), f.none + QStringLiteral(" as CKJE")};
+            return QStringList{f.none + QStringLiteral(" as PSL"), f.none + QStringLiteral(" as PJE"),
+                               f.sum(v[0]) + QStringLiteral(" as RKSL"), f.sum(v[2]) + QStringLiteral(" as RKJE"),
+                               f.sum(v[3]) + QStringLiteral(" as CKSL"), f.sum(v[5]) + QStringLiteral(" as CKJE")};
+        },
+        params);
+    params << c.goods.params;
     QSqlQuery &q = db.query(joined(grouped, QStringLiteral("G.PSL,G.PJE,G.RKSL,G.RKJE,G.CKSL,G.CKJE"), c.goods), params);
     while (q.next()) {
         const int r = b.row(q);
@@ -243,23 +346,31 @@ RowSet RunStockAnalysis(Connection &db, const ReportEnv &env, const StockAnalysi
         b.add(r, "CKJE", q.value(12));
     }
     q.finish();
-    if (run.current)
+    run.step(request);
+    if (run.current) {
         readCurrentStock(db, b, c);
+        run.step(request);
+    }
     if (statements)
-        *statements = 3 + (run.current ? 1 : 0);
+        *statements = run.sent;
     return finish(b, request, run.current);
 }
 
-RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, int *statements)
+namespace {
+
+// A device's increase and decrease from one source's read of the baseline.
+using SourceFigures = std::function<void(const StockMoveSource &s, int row, bool before, const Decimal &inSl,
+                                         const Decimal &inJe, const Decimal &outSl, const Decimal &outJe)>;
+
+// The baseline's movement reads: one grouped statement per source `takes` and pass (before the
+// from date when the range starts later, then within the range), each device's figures handed
+// to `add`.
+void readPerSource(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, Run &run, const Conditions &c,
+                   Builder &b, const std::function<bool(const StockMoveSource &)> &takes, const SourceFigures &add)
 {
-    const Run run = begin(db, env, request);
-    const Conditions c = conditions(env, request);
-    Builder b;
-    readOpening(db, b, c, run.opened, request.to.year());
-    int sent = 2;
-    auto pass = [&](const QDate &from, const QDate &to, bool intoOpening) {
+    auto pass = [&](const QDate &from, const QDate &to, bool before) {
         for (const StockMoveSource &s : StockMoveSources()) {
-            if (s.sort == 1)
+            if (!takes(s))
                 continue;
             const QString r = s.rowAlias() + u'.';
             SqlCondition where = SqlCondition{QStringLiteral("Z.SH='T'"), {}};
@@ -268,9 +379,7 @@ RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const Sto
             if (s.acceptedOnly)
                 where = where && SqlCondition{QStringLiteral("Z.YS='T'"), {}};
             where = where && DateRangeCondition(QStringLiteral("Z.RQ"), from, to, ReportDateMode::FullDay) &&
-                    place(request.dept, request.warehouse, "Z.BMBM", "Z.CKBM", env);
-            // The place columns of the source.
-            where.text.replace(QStringLiteral("Z.BMBM"), s.deptColumn()).replace(QStringLiteral("Z.CKBM"), s.warehouseColumn());
+                    place(request.dept, request.warehouse, s.deptColumn(), s.warehouseColumn(), env);
             const QString qty = s.quantity.isEmpty() ? QStringLiteral("0") : r + s.quantity;
             const QString grouped = QStringLiteral("select %1SPBM as CODE,sum(%2) as SL,sum(%3%4) as JE,sum(%5) as GSL,"
                                                    "sum(%6) as GJE from %7 Z%8 where ")
@@ -283,7 +392,6 @@ RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const Sto
                                              s.headerTable(), s.headerOnly ? QString() : u',' + s.lineTable() + QStringLiteral(" M")) +
                                     where.text + QStringLiteral(" group by %1SPBM").arg(r);
             QSqlQuery &q = db.query(joined(grouped, QStringLiteral("G.SL,G.JE,G.GSL,G.GJE"), c.goods), where.params + c.goods.params);
-            ++sent;
             while (q.next()) {
                 const int row = b.row(q);
                 const Decimal sl = Decimal::fromVariant(q.value(7)), je = Decimal::fromVariant(q.value(8));
@@ -300,34 +408,52 @@ RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const Sto
                     break;
                 }
                 }
-                const bool quantity = s.sign != StockMoveSign::ValueOut;
-                if (intoOpening) {
-                    b.add(row, "QCSL", QVariant::fromValue(inSl - outSl));
-                    b.add(row, "QCJE", QVariant::fromValue(inJe - outJe));
-                } else {
-                    if (s.sign != StockMoveSign::Outgoing && s.sign != StockMoveSign::ValueOut) {
-                        b.add(row, "RKSL", QVariant::fromValue(inSl));
-                        b.add(row, "RKJE", QVariant::fromValue(inJe));
-                    }
-                    if (s.sign != StockMoveSign::Incoming) {
-                        if (quantity)
-                            b.add(row, "CKSL", QVariant::fromValue(outSl));
-                        b.add(row, "CKJE", QVariant::fromValue(outJe));
-                    }
-                }
+                add(s, row, before, inSl, inJe, outSl, outJe);
             }
             q.finish();
+            run.step(request);
         }
     };
     if (request.from > run.baseStart)
         pass(run.baseStart, request.from.addDays(-1), true);
     pass(request.from, request.to, false);
+}
+
+} // namespace
+
+RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, int *statements)
+{
+    Run run = begin(db, env, request, readsCurrentStock(env, request) ? 2 : 1);
+    auto takes = [](const StockMoveSource &s) { return s.sort > 1; };
+    run.total += int(StockMoveSources().size() - 1) * (request.from > run.baseStart ? 2 : 1);
+    const Conditions c = conditions(env, request);
+    Builder b;
+    readOpening(db, b, c, run.opened, request.to.year());
+    run.step(request);
+    readPerSource(db, env, request, run, c, b, takes,
+                  [&](const StockMoveSource &s, int row, bool before, const Decimal &inSl, const Decimal &inJe,
+                      const Decimal &outSl, const Decimal &outJe) {
+                      if (before) {
+                          b.add(row, "QCSL", QVariant::fromValue(inSl - outSl));
+                          b.add(row, "QCJE", QVariant::fromValue(inJe - outJe));
+                          return;
+                      }
+                      if (s.sign != StockMoveSign::Outgoing && s.sign != StockMoveSign::ValueOut) {
+                          b.add(row, "RKSL", QVariant::fromValue(inSl));
+                          b.add(row, "RKJE", QVariant::fromValue(inJe));
+                      }
+                      if (s.sign != StockMoveSign::Incoming) {
+                          if (s.sign != StockMoveSign::ValueOut)
+                              b.add(row, "CKSL", QVariant::fromValue(outSl));
+                          b.add(row, "CKJE", QVariant::fromValue(outJe));
+                      }
+                  });
     if (run.current) {
         readCurrentStock(db, b, c);
-        ++sent;
+        run.step(request);
     }
     if (statements)
-        *statements = sent;
+        *statements = run.sent;
     return finish(b, request, run.current);
 }
 
@@ -370,63 +496,49 @@ const QStringList &StockMovementFigures()
     return figures;
 }
 
-RowSet RunStockMovement(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, bool amounts, int *statements)
+namespace {
+
+bool movesByKind(const StockMoveSource &s)
+{
+    return s.sort > 1 && s.sign != StockMoveSign::ValueOut;
+}
+
+// The movement's refusal, opening test and opening, `statements` movement reads to follow.
+Run beginMovement(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, bool amounts, int statements,
+                  const Conditions &c, Builder &b)
 {
     if (amounts && env.hideCost)
         throw ServiceError(kNoCostForAmountsMessage);
-    const Run run = begin(db, env, request);
-    const Conditions c = conditions(env, request);
-    Builder b;
+    Run run = begin(db, env, request, 1 + statements);
     b.rows = emptyMovement();
+    b.columns.clear();
     // The opening documents of the analysis: with none in the to date's year every earlier
     // year's, and so also one dated inside the range, which no kind column would take.
     readOpening(db, b, c, run.opened, request.to.year(), amounts ? nullptr : "QC", amounts ? "QC" : nullptr);
-    const QString in = amounts ? QStringLiteral("V.RKJE") : QStringLiteral("V.RKSL");
-    const QString out = amounts ? QStringLiteral("V.CKJE") : QStringLiteral("V.CKSL");
-    const QDateTime start(request.from, QTime(0, 0));
-    // Every source but the opening stock and the value adjustments in one scan: before the from
-    // date into the opening, within the range into its kind's column.
-    QStringList sums{QStringLiteral("sum(case when V.RQ < ? then coalesce(%1,0)-coalesce(%2,0) end) as PRE").arg(in, out)};
-    QStringList outer{QStringLiteral("G.PRE")};
-    QVariantList params{start};
-    for (const KindColumn &k : kKindColumns) {
-        sums << QStringLiteral("sum(case when V.RQ >= ? and V.SORT = %1 then %2 end) as %3")
-                    .arg(k.sort)
-                    .arg(k.incoming ? in : out, QString::fromLatin1(k.field));
-        outer << QStringLiteral("G.") + QString::fromLatin1(k.field);
-        params << start;
-    }
-    const SqlCondition where = SqlCondition{QStringLiteral("V.SORT > 1 and V.SORT < 16"), {}} &&
-                               DateRangeCondition(QStringLiteral("V.RQ"), run.baseStart, request.to, ReportDateMode::FullDay) &&
-                               c.viewPlace;
-    const QString grouped = QStringLiteral("select V.SPBM as CODE,") + sums.join(u',') + QStringLiteral(" from ") +
-                            kStockMovesView + QStringLiteral(" V where ") + where.text + QStringLiteral(" group by V.SPBM");
-    params << where.params << c.goods.params;
-    QSqlQuery &q = db.query(joined(grouped, outer.join(u','), c.goods), params);
-    while (q.next()) {
-        const int r = b.row(q);
-        b.add(r, "QC", q.value(7));
-        for (int k = 0; k < int(std::size(kKindColumns)); ++k)
-            b.add(r, kKindColumns[k].field, q.value(8 + k));
-    }
-    q.finish();
-    if (statements)
-        *statements = 3;
+    run.step(request);
+    return run;
+}
 
+// QM of every row, the totals row first, then by code.
+RowSet finishMovement(Builder &b)
+{
     RowSet &rows = b.rows;
     const QStringList &figures = StockMovementFigures();
+    QList<int> at;
+    for (const QString &f : figures)
+        at << rows.indexOf(f);
+    auto cell = [&](int row, int f) { return Decimal::fromVariant(rows.value(row, at[f])); };
     QList<Decimal> totals(figures.size());
     for (int r = 0; r < rows.rowCount(); ++r) {
-        Decimal qm = rows.decimal(r, u"QC");
-        for (const KindColumn &k : kKindColumns)
-            qm += k.incoming ? rows.decimal(r, QString::fromLatin1(k.field)) : -rows.decimal(r, QString::fromLatin1(k.field));
-        rows.setValue(r, u"QM", QVariant::fromValue(qm));
+        // QC, the seven increases, the eight decreases, QM: the kind columns in their order.
+        Decimal qm = cell(r, 0);
+        for (int k = 0; k < int(std::size(kKindColumns)); ++k)
+            qm += kKindColumns[k].incoming ? cell(r, k + 1) : -cell(r, k + 1);
+        rows.setValue(r, at.last(), QVariant::fromValue(qm));
         for (int f = 0; f < figures.size(); ++f)
-            totals[f] += rows.decimal(r, figures[f]);
+            totals[f] += cell(r, f);
     }
-    QList<int> order(rows.rowCount());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int c) { return rows.text(a, u"SPBM") < rows.text(c, u"SPBM"); });
+    const QList<int> order = byCode(rows);
     RowSet result = emptyMovement();
     const int total = result.appendRow();
     result.setValue(total, u"SPMC", kLedgerTotalsCaption);
@@ -436,6 +548,73 @@ RowSet RunStockMovement(Connection &db, const ReportEnv &env, const StockAnalysi
     for (int r : order)
         result.appendRow(rows.row(r));
     return result;
+}
+
+} // namespace
+
+RowSet RunStockMovement(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, bool amounts, int *statements)
+{
+    const Conditions c = conditions(env, request);
+    Builder b;
+    Run run = beginMovement(db, env, request, amounts, 1, c, b);
+    // Every source but the opening stock and the value adjustments in one statement: before the
+    // from date into the opening, within the range into its kind's column.
+    const PartFigures f = partFigures(db.kind());
+    QStringList outer{QStringLiteral("G.PRE")};
+    for (const KindColumn &k : kKindColumns)
+        outer << QStringLiteral("G.") + QString::fromLatin1(k.field);
+    QVariantList params;
+    const QString grouped = movesRead(
+        db.kind(), request, env, run, movesByKind,
+        [&](const StockMoveSource &s, const QStringList &v, bool before) {
+            const QString &in = amounts ? v[2] : v[0], &out = amounts ? v[5] : v[3];
+            QStringList sums{(before ? f.net(in, out) : f.none) + QStringLiteral(" as PRE")};
+            for (const KindColumn &k : kKindColumns)
+                sums << (!before && k.sort == s.sort ? f.sum(k.incoming ? in : out) : f.none) + QStringLiteral(" as ") +
+                            QString::fromLatin1(k.field);
+            return sums;
+        },
+        params);
+    params << c.goods.params;
+    QSqlQuery &q = db.query(joined(grouped, outer.join(u','), c.goods), params);
+    while (q.next()) {
+        const int r = b.row(q);
+        b.add(r, "QC", q.value(7));
+        for (int k = 0; k < int(std::size(kKindColumns)); ++k)
+            b.add(r, kKindColumns[k].field, q.value(8 + k));
+    }
+    q.finish();
+    run.step(request);
+    if (statements)
+        *statements = run.sent;
+    return finishMovement(b);
+}
+
+RowSet RunStockMovementPerSource(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, bool amounts,
+                                 int *statements)
+{
+    const Conditions c = conditions(env, request);
+    Builder b;
+    const int sources = int(std::count_if(StockMoveSources().begin(), StockMoveSources().end(), movesByKind));
+    // The passes are known once the opening test has told the base start.
+    Run run = beginMovement(db, env, request, amounts, sources, c, b);
+    if (request.from > run.baseStart)
+        run.total += sources;
+    readPerSource(db, env, request, run, c, b, movesByKind,
+                  [&](const StockMoveSource &s, int row, bool before, const Decimal &inSl, const Decimal &inJe,
+                      const Decimal &outSl, const Decimal &outJe) {
+                      const Decimal &in = amounts ? inJe : inSl, &out = amounts ? outJe : outSl;
+                      if (before) {
+                          b.add(row, "QC", QVariant::fromValue(in - out));
+                          return;
+                      }
+                      for (const KindColumn &k : kKindColumns)
+                          if (k.sort == s.sort)
+                              b.add(row, k.field, QVariant::fromValue(k.incoming ? in : out));
+                  });
+    if (statements)
+        *statements = run.sent;
+    return finishMovement(b);
 }
 
 QList<int> StockAnalysisShownRows(const RowSet &rows, int displayType)

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 namespace meddesk {
 
 class Connection;
@@ -19,6 +21,8 @@ struct StockAnalysisRequest {
     QString category = QStringLiteral("%");
     int priceDecimals = 2;
     int qtyDecimals = 2;
+    // Told after every statement a run sends: how many so far and how many it sends in all.
+    std::function<void(int sent, int total)> progress;
 };
 
 inline const QString kCodeNotInDocuments = QStringLiteral("该编码在业务单据中不存在！");
@@ -28,8 +32,9 @@ inline const QString kCodeNotInDocuments = QStringLiteral("该编码在业务单
 // the range's RKSL/RKJE and CKSL/CKJE, the closing JCSL/JCJE with CBJJ while JCSL is above 0
 // and, when the to date is the working date, the current KCSL with the difference KCCY; device
 // codes merged without regard to case; the totals row (SPMC "合  计") first, then by code. At
-// most four statements: the opening test, the opening, the movements in one scan of the movement
-// view, the current stock. Refuses a range across years with an opening document in the to
+// most four statements: the opening test, the opening, the movements of every source in one
+// statement (each source's rows as the movement view has them, grouped by device code within the
+// source), the current stock. Refuses a range across years with an opening document in the to
 // date's year ("日期范围不能跨年度！").
 RowSet RunStockAnalysis(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, int *statements = nullptr);
 
@@ -56,9 +61,16 @@ const QStringList &StockMovementFigures();
 // amounts, in values (the stock-value adjustments left out); the totals row (SPMC "合  计") first,
 // then by code. The opening is the stock analysis's, so QM in quantities is its JCSL; an opening
 // document inside the range (in a year without one) counts into QC. Amounts without the cost right
-// are refused with kNoCostForAmountsMessage before anything is read. At most three statements:
-// the opening test, the opening, the movements in one scan of the movement view.
+// are refused with kNoCostForAmountsMessage before anything is read. Three statements: the opening
+// test, the opening, the movements of every source in one statement as the stock analysis reads
+// them.
 RowSet RunStockMovement(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, bool amounts,
                         int *statements = nullptr);
+
+// The same figures read the long way, one grouped statement per kind and pass (the test, the
+// opening, fourteen reads before the range when it starts after the base start, fourteen in it):
+// the baseline the one-pass run is measured and checked against.
+RowSet RunStockMovementPerSource(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, bool amounts,
+                                 int *statements = nullptr);
 
 } // namespace meddesk

@@ -1,5 +1,7 @@
 #include "reports/StockMoves.h"
 
+#include <algorithm>
+
 namespace meddesk {
 
 QString StockMoveSource::deptColumn() const
@@ -73,43 +75,80 @@ const QList<StockMoveSource> &StockMoveSources()
     return sources;
 }
 
+QStringList StockMoveFigures(const StockMoveSource &s, DBKind kind)
+{
+    // The server kind types every empty figure, so that arms of a union agree without guessing.
+    const QString none = kind == DBKind::Server ? QStringLiteral("cast(null as numeric(18,4))") : QStringLiteral("null");
+    const QString r = s.rowAlias() + u'.';
+    auto col = [&](const QString &c) { return c.isEmpty() ? none : r + c; };
+    const QString sl = col(s.quantity), dj = col(s.price), je = col(s.amount);
+    switch (s.sign) {
+    case StockMoveSign::Incoming: return {sl, dj, je, none, none, none};
+    case StockMoveSign::Outgoing: return {none, none, none, sl, dj, je};
+    case StockMoveSign::ValueOut: return {none, none, none, none, none, je};
+    case StockMoveSign::BySign: {
+        const QString gain = r + s.quantity + QStringLiteral(">0");
+        auto when = [&](const QString &v) { return QStringLiteral("case when %1 then %2 end").arg(gain, v); };
+        auto otherwise = [&](const QString &v) { return QStringLiteral("case when %1 then null else %2 end").arg(gain, v); };
+        return {when(sl), when(dj), when(je), otherwise(u'-' + sl), otherwise(dj), otherwise(u'-' + je)};
+    }
+    }
+    return {};
+}
+
+QString StockMoveTables(const StockMoveSource &s)
+{
+    QString sql = s.headerTable() + QStringLiteral(" Z");
+    if (!s.headerOnly)
+        sql += u',' + s.lineTable() + QStringLiteral(" M where Z.ID=M.ID and");
+    else
+        sql += QStringLiteral(" where");
+    sql += QStringLiteral(" Z.SH='T'");
+    if (s.acceptedOnly)
+        sql += QStringLiteral(" and Z.YS='T'");
+    return sql;
+}
+
+QList<StockMoveIndex> StockMoveIndexes()
+{
+    QList<StockMoveIndex> out;
+    auto add = [&](const QString &table, const QStringList &columns) {
+        auto it = std::find_if(out.begin(), out.end(), [&](const StockMoveIndex &i) { return i.table == table; });
+        if (it == out.end())
+            it = out.insert(out.end(), StockMoveIndex{table, {}});
+        for (const QString &c : columns)
+            if (!c.isEmpty() && !it->columns.contains(c))
+                it->columns << c;
+    };
+    auto own = [](const QString &column, const char *alias) {
+        return column.startsWith(QLatin1String(alias)) ? column.mid(2) : QString();
+    };
+    for (const StockMoveSource &s : StockMoveSources()) {
+        // The header first by date, the audit flag and the key the lines are found by.
+        add(s.headerTable(), {QStringLiteral("RQ"), QStringLiteral("SH"), QStringLiteral("ID"),
+                              s.acceptedOnly ? QStringLiteral("YS") : QString(), own(s.deptColumn(), "Z."),
+                              own(s.warehouseColumn(), "Z.")});
+        const QStringList figures{QStringLiteral("SPBM"), s.quantity, s.amount};
+        if (s.headerOnly) {
+            add(s.headerTable(), figures);
+        } else {
+            add(s.lineTable(), QStringList{QStringLiteral("ID")} + figures);
+            add(s.lineTable(), {own(s.warehouseColumn(), "M.")});
+        }
+    }
+    return out;
+}
+
 QString StockMovesViewSql(DBKind kind)
 {
-    const bool server = kind == DBKind::Server;
-    // The server kind types every arm's empty figure, so the arms agree without guessing.
-    const QString none = server ? QStringLiteral("cast(null as numeric(18,4))") : QStringLiteral("null");
     QStringList arms;
     for (const StockMoveSource &s : StockMoveSources()) {
         const QString r = s.rowAlias() + u'.';
-        auto col = [&](const QString &c) { return c.isEmpty() ? none : r + c; };
-        const QString sl = col(s.quantity), dj = col(s.price), je = col(s.amount);
-        QString in = QStringLiteral("%1,%2,%3,%4,%4,%4").arg(sl, dj, je, none);
-        QString out = QStringLiteral("%4,%4,%4,%1,%2,%3").arg(sl, dj, je, none);
-        if (s.sign == StockMoveSign::BySign) {
-            const QString gain = r + s.quantity + QStringLiteral(">0");
-            in = QStringLiteral("case when %1 then %2 end,case when %1 then %3 end,case when %1 then %4 end,"
-                                "case when %1 then null else -%2 end,case when %1 then null else %3 end,"
-                                "case when %1 then null else -%4 end")
-                     .arg(gain, sl, dj, je);
-            out.clear();
-        } else if (s.sign == StockMoveSign::ValueOut) {
-            in = QStringLiteral("%1,%1,%1,%1,%1,%2").arg(none, je);
-            out.clear();
-        }
-        const QString figures = s.sign == StockMoveSign::Outgoing ? out : in;
-        QString arm = QStringLiteral("select %1 as SORT,'%2' as LX,Z.ID,Z.RQ,%3SPBM,%3SCPH,%4 as BMBM,%5 as CKBM,%6,Z.ZY,"
-                                     "Z.%7 as MC,%8 from %9 Z")
-                          .arg(QString::number(s.sort), s.caption, r, s.deptColumn(), s.warehouseColumn(),
-                               s.hasHandler ? QStringLiteral("Z.JBRMC") : QStringLiteral("'' as JBRMC"), s.nameColumn)
-                          .arg(figures, s.headerTable());
-        if (!s.headerOnly)
-            arm += u',' + s.lineTable() + QStringLiteral(" M where Z.ID=M.ID and");
-        else
-            arm += QStringLiteral(" where");
-        arm += QStringLiteral(" Z.SH='T'");
-        if (s.acceptedOnly)
-            arm += QStringLiteral(" and Z.YS='T'");
-        arms << arm;
+        arms << QStringLiteral("select %1 as SORT,'%2' as LX,Z.ID,Z.RQ,%3SPBM,%3SCPH,%4 as BMBM,%5 as CKBM,%6,Z.ZY,"
+                               "Z.%7 as MC,%8 from %9")
+                    .arg(QString::number(s.sort), s.caption, r, s.deptColumn(), s.warehouseColumn(),
+                         s.hasHandler ? QStringLiteral("Z.JBRMC") : QStringLiteral("'' as JBRMC"), s.nameColumn)
+                    .arg(StockMoveFigures(s, kind).join(u','), StockMoveTables(s));
     }
     return QStringLiteral("create view %1(SORT,LX,ID,RQ,SPBM,SCPH,BMBM,CKBM,JBRMC,ZY,MC,RKSL,RKDJ,RKJE,CKSL,CKDJ,CKJE) as ")
                .arg(kStockMovesView) +

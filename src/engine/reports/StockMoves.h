@@ -60,6 +60,22 @@ const QList<StockMoveSource> &StockMoveSources();
 // with SORT, LX, ID, RQ (as stored), SPBM, SCPH, BMBM and CKBM (the source's place), JBRMC, ZY, MC
 // (the summary suffix's name) and the signed figures RKSL, RKDJ, RKJE, CKSL, CKDJ, CKJE; a transfer
 // in only once accepted. Generated from the sources, one text per kind.
+// A source's signed figures RKSL, RKDJ, RKJE, CKSL, CKDJ, CKJE over its own columns (Z. or M.),
+// as the view gives them; an empty figure a null of the kind's number type.
+QStringList StockMoveFigures(const StockMoveSource &s, DBKind kind);
+// A source's tables and fixed conditions: "RKD_ZB Z,RKD_MX M where Z.ID=M.ID and Z.SH='T'" (and
+// "Z.YS='T'" for a transfer in); further conditions follow with " and ".
+QString StockMoveTables(const StockMoveSource &s);
+
+// An index a read of the sources by date range takes, whole from its index: per header table RQ,
+// SH, ID and the place (and, header-only, the moved device and figures) it reads; per line table
+// ID, SPBM, the figures and a line warehouse.
+struct StockMoveIndex {
+    QString table;
+    QStringList columns;
+};
+QList<StockMoveIndex> StockMoveIndexes();
+
 inline const QString kStockMovesView = QStringLiteral("V_STOCK_MOVES");
 QString StockMovesViewSql(DBKind kind);
 

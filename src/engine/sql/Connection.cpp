@@ -95,6 +95,8 @@ void Connection::configure()
         prepareAndExec(QStringLiteral("pragma journal_mode=wal"), {});
         prepareAndExec(QStringLiteral("pragma foreign_keys=on"), {});
         prepareAndExec(QStringLiteral("pragma synchronous=normal"), {});
+        // Large sorts (a report's grouping over a million lines) use helper threads.
+        prepareAndExec(QStringLiteral("pragma threads=4"), {});
     } else {
         prepareAndExec(QStringLiteral("set client_min_messages to warning"), {});
     }

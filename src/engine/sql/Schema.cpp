@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
+
 namespace meddesk {
 
 QString GetSQL(const TableDef &table, DBKind kind, bool plain)
@@ -201,6 +203,15 @@ QStringList ReportIndexStatements(const Catalogue &catalogue)
         index(*t, {QStringLiteral("ID"), QStringLiteral("SH"), QStringLiteral("RQ"), QStringLiteral("BMBM"), QStringLiteral("DWBM")});
     if (const TableDef *t = table("BM_SP"))
         index(*t, {QStringLiteral("BJ"), QStringLiteral("BM")});
+    // The stock analysis and the movement by kind read each source's headers by date and their
+    // lines by document, both from these indexes alone.
+    for (const StockMoveIndex &i : StockMoveIndexes())
+        if (const TableDef *t = catalogue.table(i.table);
+            t && std::all_of(i.columns.begin(), i.columns.end(), [&](const QString &c) { return t->column(c); }))
+            out << QStringLiteral("create index IX_%1_MOVES on %1(%2)").arg(t->name, i.columns.join(QStringLiteral(", ")));
+    // They find each device by its code in capitals.
+    if (table("BM_SP"))
+        out << QStringLiteral("create index IX_BM_SP_UPPER_BM on BM_SP(upper(BM))");
     return out;
 }
 

@@ -1,57 +1,33 @@
 #pragma once
 
-#include "base/RowSet.h"
-#include "reports/ReportQuery.h"
-
-#include <QWidget>
-
-class QButtonGroup;
-class QComboBox;
-class QDateEdit;
-class QProgressBar;
-class QToolBar;
+#include "ui/reports/StockAnalysisWindow.h"
 
 namespace meddesk {
-
-class Connection;
-class DataGrid;
-class GridModel;
 
 // "器械增减变动情况表": the stock analysis broken down by document kind, per costed device the
 // opening, one column per kind of increase and decrease and the closing, in quantities or amounts
 // as "汇总方式" chose at the last run.
-class TFormKc007 : public QWidget {
+class TFormKc007 : public StockAnalysisWindow {
     Q_OBJECT
 public:
     explicit TFormKc007(Connection *db = nullptr, QWidget *parent = nullptr);
 
-    void tbHZClick();
-    void tbDCClick();
-    void tbPrintClick();
+    void tbHZClick() override;
     // Every figure shown with the quantity decimals in quantity mode, the price decimals in amounts.
     void SetDecimals();
+    // The shared print variables and "汇总方式", the last run's mode.
+    QString printValue(const QString &name) const override;
 
-    DataGrid *grid() const { return DBGridEh1; }
-    GridModel *model() const { return m_model; }
     // 1 quantities, 2 amounts: the mode of the last run.
     int lastMode() const { return m_mode; }
+
+protected:
+    // The caption, "-" and the mode's text.
+    QString printTitle() const override;
 
 private:
     QString modeText() const;
 
-    Connection *m_db = nullptr;
-    ReportEnv m_env;
-    QToolBar *ToolBar1 = nullptr;
-    QDateEdit *DateTimePicker1 = nullptr;
-    QDateEdit *DateTimePicker2 = nullptr;
-    QComboBox *DBLookupComboboxEh_BM = nullptr;
-    QComboBox *DBLookupComboboxEh_CK = nullptr;
-    QComboBox *DBLookupComboboxEh_LB = nullptr;
-    QButtonGroup *RadioGroup1 = nullptr;
-    DataGrid *DBGridEh1 = nullptr;
-    GridModel *m_model = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-    QString m_startText, m_endText;
     int m_mode = 1;
 };
 

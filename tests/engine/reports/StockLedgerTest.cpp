@@ -4,6 +4,7 @@
 #include "reports/StockAdjustment.h"
 #include "reports/StockAnalysis.h"
 #include "reports/StockLedger.h"
+#include "reports/StockMoves.h"
 #include "reports/TransferSummary.h"
 #include "sql/Catalogue.h"
 #include "support/TestSupport.h"
@@ -454,6 +455,24 @@ TEST_P(StockLedgerTest, MovementViewStandsAfterCreationAndAfterAnUpgrade)
     EXPECT_EQ(loss.decimal(0, u"CKSL"), D("1"));
     EXPECT_EQ(loss.decimal(0, u"CKJE"), D("2"));
     EXPECT_TRUE(db().select(QStringLiteral("select CKSL from V_STOCK_MOVES where ID = 'Z1'")).value(0, u"CKSL").isNull());
+
+    // The analysis's indexes stand again after an upgrade, and a source's range read takes them.
+    const bool file = db().kind() == DBKind::File;
+    auto exists = [&](const QString &name) {
+        return file ? db().exists(QStringLiteral("select 1 from sqlite_master where type = 'index' and name = ?"), {name})
+                    : db().exists(QStringLiteral("select 1 from pg_indexes where indexname = ?"), {name.toLower()});
+    };
+    db().execute(QStringLiteral("drop index IX_XSD_MX_MOVES"));
+    AlignWithCatalogue(db(), Catalogue::builtIn());
+    for (const StockMoveIndex &i : StockMoveIndexes())
+        EXPECT_TRUE(exists(QStringLiteral("IX_%1_MOVES").arg(i.table))) << i.table.toStdString();
+    EXPECT_TRUE(exists(QStringLiteral("IX_BM_SP_UPPER_BM")));
+    if (file) {
+        const RowSet plan = db().select(QStringLiteral("explain query plan select M.SPBM,sum(M.SL),sum(M.XSCB) from XSD_ZB Z,XSD_MX M "
+                                                       "where Z.ID=M.ID and Z.SH='T' and Z.RQ >= '2026-03-01' group by M.SPBM"));
+        const QString text = ColumnTexts(plan, u"detail").join(u'\n');
+        EXPECT_TRUE(text.contains(u"COVERING INDEX IX_XSD_ZB_MOVES")) << text.toStdString();
+    }
 }
 
 namespace {
@@ -504,8 +523,11 @@ TEST_P(StockLedgerTest, StockAnalysisInOnePassAgreesWithTheLedgerAndThePerSource
     ReportEnv env = admin();
     env.workingDate = kTo;
     int sent = 0;
+    QList<std::pair<int, int>> steps;
+    r.progress = [&](int done, int total) { steps.append({done, total}); };
     const RowSet one = RunStockAnalysis(db(), env, r, &sent);
     EXPECT_EQ(sent, 4);
+    EXPECT_EQ(steps, (QList<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
     // SP1: the opening document, the February stock-in of "sp1" folded into the opening, March's
     // movements; 17 in stock (of both letter cases) against 18 computed. SP9 went in and out again.
     EXPECT_EQ(AnalysisRows(one), QStringList({
@@ -519,8 +541,11 @@ TEST_P(StockLedgerTest, StockAnalysisInOnePassAgreesWithTheLedgerAndThePerSource
     EXPECT_EQ(StockAnalysisShownRows(one, 2), QList<int>({0, 1, 3}));
 
     int baseline = 0;
+    steps.clear();
     EXPECT_EQ(AnalysisFigures(RunStockAnalysisPerSource(db(), env, r, &baseline)), AnalysisFigures(one));
     EXPECT_EQ(baseline, 2 + 15 + 15 + 1);
+    EXPECT_EQ(steps.size(), baseline);
+    EXPECT_EQ(steps.last(), std::make_pair(baseline, baseline));
 
     // Not the working date: no current stock; the ledger's closing is the analysis's.
     env.workingDate = QDate(2026, 4, 2);
@@ -535,15 +560,16 @@ TEST_P(StockLedgerTest, StockAnalysisInOnePassAgreesWithTheLedgerAndThePerSource
 
 namespace {
 
-// "SPBM|QC/RK/XT/DR/BY/PY/CR/ZR/XS/TH/DC/BS/LL/PK/CC/ZC/QM" of every row, an empty figure empty.
-QStringList MovementRows(const RowSet &rows)
+// "SPBM|QC/RK/XT/DR/BY/PY/CR/ZR/XS/TH/DC/BS/LL/PK/CC/ZC/QM" of every row, an empty figure empty
+// or, with `zeros`, 0.
+QStringList MovementRows(const RowSet &rows, bool zeros = false)
 {
     QStringList out;
     for (int r = 0; r < rows.rowCount(); ++r) {
         QStringList cells;
         for (const QString &c : StockMovementFigures()) {
             const QVariant v = rows.value(r, c);
-            cells << (v.isNull() ? QString() : Decimal::fromVariant(v).toString());
+            cells << (v.isNull() && !zeros ? QString() : Decimal::fromVariant(v).toString());
         }
         out << (rows.text(r, u"SPBM").isEmpty() ? rows.text(r, u"SPMC") : rows.text(r, u"SPBM")) + u'|' + cells.join(u'/');
     }
@@ -599,6 +625,13 @@ TEST_P(StockLedgerTest, MovementByKindSplitsTheAnalysisAndClosesOnItsStock)
         r.warehouse = QString::fromLatin1(c.warehouse);
         const RowSet movement = RunStockMovement(db(), env, r, false);
         closings(movement, RunStockAnalysis(db(), env, r));
+        for (const bool amounts : {false, true}) {
+            int baseline = 0;
+            EXPECT_EQ(MovementRows(RunStockMovementPerSource(db(), env, r, amounts, &baseline), true),
+                      MovementRows(RunStockMovement(db(), env, r, amounts, &sent), true));
+            EXPECT_EQ(sent, 3);
+            EXPECT_EQ(baseline, 2 + 14 + 14);
+        }
         if (c.from.year() < kTo.year()) {
             EXPECT_EQ(movement.decimal(1, u"QC"), D("10"));
             EXPECT_EQ(movement.decimal(1, u"RK"), D("7"));

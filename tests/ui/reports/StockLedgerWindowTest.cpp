@@ -3,6 +3,7 @@
 // adjustment typed and saved.
 #include "ReportWindowsTestSupport.h"
 
+#include "base/DateText.h"
 #include "base/MessageRoutines.h"
 #include "base/Messages.h"
 #include "context/Rights.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -172,6 +174,15 @@ private slots:
         auto *w = openOnMarch<TFormKc005>(main, "KC_KCFX");
         QVERIFY(w);
         QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbHZ")), Qt::LeftButton);
+        // Off the working date: the test, the opening and the movements, one step each.
+        auto *bar = w->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+        QCOMPARE(bar->maximum(), 3);
+        QCOMPARE(bar->value(), 3);
+        QCOMPARE(w->printValue(QStringLiteral("起始日期")), DayStartText(QDate(2031, 3, 3)));
+        QCOMPARE(w->printValue(QStringLiteral("截止日期")), DayEndText(QDate(2031, 3, 19)));
+        QCOMPARE(w->printValue(QStringLiteral("部门")),
+                 w->findChild<QComboBox *>(QStringLiteral("DBLookupComboboxEh_BM"))->currentText().trimmed());
+        QCOMPARE(w->printValue(QStringLiteral("仓库")), QStringLiteral("全部"));
         const int code = w->model()->columnOf(QStringLiteral("SPBM"));
         const int row = rowOfDevice(*w->model());
         QVERIFY(row > 0);
@@ -234,6 +245,7 @@ private slots:
                     QCOMPARE(m_said.value(m_said.size() - 1), kNoCostForAmountsMessage);
                 }
                 QCOMPARE(w->lastMode(), shown.mode);
+                QCOMPARE(w->printValue(QStringLiteral("汇总方式")), shown.mode == 2 ? QStringLiteral("按金额汇总") : QStringLiteral("按数量汇总"));
                 const int row = rowOfDevice(*w->model());
                 QVERIFY(row > 0);
                 auto text = [&](const char *field) {
