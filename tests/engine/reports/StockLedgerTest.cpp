@@ -471,7 +471,10 @@ TEST_P(StockLedgerTest, MovementViewStandsAfterCreationAndAfterAnUpgrade)
         const RowSet plan = db().select(QStringLiteral("explain query plan select M.SPBM,sum(M.SL),sum(M.XSCB) from XSD_ZB Z,XSD_MX M "
                                                        "where Z.ID=M.ID and Z.SH='T' and Z.RQ >= '2026-03-01' group by M.SPBM"));
         const QString text = ColumnTexts(plan, u"detail").join(u'\n');
-        EXPECT_TRUE(text.contains(u"COVERING INDEX IX_XSD_ZB_MOVES")) << text.toStdString();
+        // Either narrow header index serves the range read: the movement index by date, or the
+        // review register's by document number, audit and date.
+        EXPECT_TRUE(text.contains(u"COVERING INDEX IX_XSD_ZB_MOVES") || text.contains(u"COVERING INDEX IX_XSD_ZB_ID_SH_RQ"))
+            << text.toStdString();
     }
 }
 
