@@ -166,7 +166,7 @@ Decimal Decimal::fromVariant(const QVariant &value, bool *ok)
         *ok = true;
     if (!value.isValid() || value.isNull())
         return Decimal();
-    if (value.canConvert<Decimal>() && value.metaType() == QMetaType::fromType<Decimal>())
+    if (value.metaType() == QMetaType::fromType<Decimal>())
         return value.value<Decimal>();
     switch (value.typeId()) {
     case QMetaType::Int:
