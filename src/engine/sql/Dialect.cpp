@@ -46,6 +46,11 @@ QString Dialect::optimizationFence() const
     return isFile() ? QString() : QStringLiteral(" offset 0");
 }
 
+QString Dialect::dateTimeAsRead(const QString &expr) const
+{
+    return isFile() ? expr : QStringLiteral("cast(%1 as text)").arg(expr);
+}
+
 QString Dialect::likeInsensitive(const QString &expr, const QString &param) const
 {
     return isFile() ? QStringLiteral("%1 like %2").arg(expr, param) : QStringLiteral("%1 ilike %2").arg(expr, param);

@@ -59,6 +59,9 @@ public:
     // Appended to a subquery whose rows the planner must produce before the outer query sorts or
     // limits them (" offset 0" on the server kind, nothing on the file kind).
     QString optimizationFence() const;
+    // A date-time column read as text: the server kind's timestamp as the text its driver parses
+    // (ResultCellReader parses each distinct one once), the file kind's stored text as it is.
+    QString dateTimeAsRead(const QString &expr) const;
 
 private:
     explicit Dialect(DBKind kind) : m_kind(kind) {}
