@@ -119,50 +119,60 @@ QList<int> StatementOrder(const QVariantList &keys, int width, DBKind kind)
     const int n = width > 0 ? static_cast<int>(keys.size() / width) : 0;
     // Each row's keys as one text that compares unit by unit as the keys do in turn: per key a
     // flag (a null before or after every value), its units in code-point order with 0 written
-    // as 0 1, and 0 0 to end it.
+    // as 0 1, and 0 0 to end it. The texts stand one after the other in one buffer.
     const char16_t nullFlag = kind == DBKind::File ? 1 : 3, valueFlag = 2;
-    std::vector<std::u16string> texts(static_cast<size_t>(n));
+    std::u16string buffer;
+    std::vector<size_t> start(static_cast<size_t>(n) + 1);
     for (int r = 0; r < n; ++r) {
-        std::u16string &t = texts[static_cast<size_t>(r)];
+        start[static_cast<size_t>(r)] = buffer.size();
         for (int k = 0; k < width; ++k) {
             const QVariant &v = keys[static_cast<qsizetype>(r) * width + k];
             if (v.isNull()) {
-                t += nullFlag;
+                buffer += nullFlag;
                 continue;
             }
-            t += valueFlag;
-            const QString text = v.toString();
+            buffer += valueFlag;
+            const QString text = v.typeId() == QMetaType::QString ? *static_cast<const QString *>(v.constData()) : v.toString();
             for (const QChar c : text) {
                 const char16_t u = codePointUnit(c.unicode());
-                t += u;
+                buffer += u;
                 if (u == 0)
-                    t += char16_t(1);
+                    buffer += char16_t(1);
             }
-            t += char16_t(0);
-            t += char16_t(0);
+            buffer += char16_t(0);
+            buffer += char16_t(0);
         }
     }
+    start[static_cast<size_t>(n)] = buffer.size();
+    auto text = [&](int r) {
+        return std::u16string_view(buffer).substr(start[static_cast<size_t>(r)],
+                                                  start[static_cast<size_t>(r) + 1] - start[static_cast<size_t>(r)]);
+    };
+    // The first units as numbers, so that most comparisons never reach the texts.
+    constexpr size_t kWords = 6;
     struct Key {
-        quint64 prefix[3];
+        quint64 prefix[kWords];
         int row;
     };
     std::vector<Key> order(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r) {
         Key &key = order[static_cast<size_t>(r)];
         key.row = r;
-        const std::u16string &t = texts[static_cast<size_t>(r)];
-        for (size_t i = 0; i < 12; ++i) {
-            const quint64 unit = i < t.size() ? t[i] : 0;
-            if (i % 4 == 0)
-                key.prefix[i / 4] = 0;
-            key.prefix[i / 4] |= unit << (16 * (3 - (i % 4)));
+        const std::u16string_view t = text(r);
+        for (size_t w = 0; w < kWords; ++w) {
+            quint64 word = 0;
+            for (size_t i = 0; i < 4; ++i) {
+                const size_t at = w * 4 + i;
+                word = (word << 16) | (at < t.size() ? t[at] : 0);
+            }
+            key.prefix[w] = word;
         }
     }
     std::sort(order.begin(), order.end(), [&](const Key &a, const Key &b) {
-        for (int i = 0; i < 3; ++i)
-            if (a.prefix[i] != b.prefix[i])
-                return a.prefix[i] < b.prefix[i];
-        const int c = texts[static_cast<size_t>(a.row)].compare(texts[static_cast<size_t>(b.row)]);
+        for (size_t w = 0; w < kWords; ++w)
+            if (a.prefix[w] != b.prefix[w])
+                return a.prefix[w] < b.prefix[w];
+        const int c = text(a.row).compare(text(b.row));
         return c != 0 ? c < 0 : a.row < b.row;
     });
     QList<int> rows(n);

@@ -327,7 +327,7 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
                                        QStringLiteral("YXQX"), QStringLiteral("PFJ"),  QStringLiteral("LSJ"),  QStringLiteral("HWBH"),
                                        QStringLiteral("JP")};
     const QString deviceSelect = QStringLiteral("select S.BM,S.TM,S.MC,S.XHGG,S.CLMC,S.SCCJ,S.ZCZH,S.MJSL,S.JLDW,S.YXQX,S.PFJ,"
-                                                "S.LSJ,S.HWBH,S.JP from BM_SP S where ");
+                                                "S.LSJ,S.HWBH,S.JP,S.LB from BM_SP S where ");
     const QString deviceSql =
         deviceSelect + QStringLiteral("exists (select 1 from KC_KCDTB K,BM_BM B%1)").arg(w.text(QStringLiteral(" where ")));
     auto date = [&d](const char *column) {
@@ -338,7 +338,7 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
     const bool orderInMemory = SortsByCodePoint(db);
     const QString stockSql =
         QStringLiteral("select S.BM,K.SCPH,%1,%2,K.MJPH,%3,%4,K.PSID,K.JGBM,K.KCSL,K.CBJJ,K.KCJE,S.PFJ*K.KCSL as PFJE,"
-                       "S.LSJ*K.KCSL as LSJE,K.BMBM,B.MC as BMMC,K.CKBM,K.CKMC,K.DWMC,K.BZ,S.LB "
+                       "S.LSJ*K.KCSL as LSJE,K.BMBM,B.MC as BMMC,K.CKBM,K.CKMC,K.DWMC,K.BZ "
                        "from KC_KCDTB K,BM_SP S,BM_BM B%5%6")
             .arg(date("SCRQ"), date("YXQZ"), date("MJRQ"), date("MJXQ"), w.text(QStringLiteral(" where ")),
                  orderInMemory ? QString() : QStringLiteral(" order by K.BMBM,S.LB,S.BM,K.SCPH"));
@@ -361,7 +361,8 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
     columnsOf(deviceTargets, deviceColumn, deviceType);
     columnsOf(stockTargets, stockColumn, stockType);
     ResultCellReader cells(db.kind());
-    // The device's code as read, its code cell and the cells of deviceTargets.
+    // By the device's code as read: its code cell, the cells of deviceTargets and its category as
+    // read (a key of the order).
     QHash<QString, QVariantList> devices;
     auto readDevices = [&](const QString &sql, const QVariantList &params) {
         QSqlQuery &q = db.query(sql, params);
@@ -372,12 +373,14 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
             device << cells.cell(bm, FieldType::Text);
             for (int i = 0; i < deviceColumn.size(); ++i)
                 device << cells.cell(q.value(i + 1), deviceType[i]);
+            device << q.value(static_cast<int>(deviceColumn.size()) + 1);
             devices.insert(bm.toString(), device);
         }
         q.finish();
     };
     readDevices(deviceSql, w.params);
     const int stockWidth = static_cast<int>(stockTargets.size());
+    const int deptAt = 1 + static_cast<int>(stockTargets.indexOf(QStringLiteral("BMBM")));
     const int first = rows.rowCount();
     QVariantList keys;
     QList<std::pair<int, QString>> missing;
@@ -391,14 +394,15 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
         while (q.next()) {
             const int row = rows.appendRow();
             const QVariant bm = q.value(0);
-            if (const auto it = devices.constFind(bm.toString()); it != devices.constEnd())
+            const auto it = devices.constFind(bm.toString());
+            if (it != devices.constEnd())
                 setDevice(row, *it);
             else
                 missing.append({row, bm.toString()});
             for (int i = 0; i < stockWidth; ++i)
                 rows.setValue(row, stockColumn[i], cells.cell(q.value(i + 1), stockType[i]));
             if (orderInMemory)
-                keys << q.value(14) << q.value(stockWidth + 1) << bm << q.value(1);
+                keys << q.value(deptAt) << (it != devices.constEnd() ? it->last() : QVariant()) << bm << q.value(1);
         }
         q.finish();
     }
@@ -406,8 +410,11 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
     for (const auto &[row, bm] : std::as_const(missing)) {
         if (!devices.contains(bm))
             readDevices(deviceSelect + QStringLiteral("S.BM = ?"), {bm});
-        if (const auto it = devices.constFind(bm); it != devices.constEnd())
+        if (const auto it = devices.constFind(bm); it != devices.constEnd()) {
             setDevice(row, *it);
+            if (orderInMemory)
+                keys[static_cast<qsizetype>(row - first) * 4 + 1] = it->last();
+        }
     }
     for (int r = first; r < rows.rowCount(); ++r)
         setPacks(rows, r, qty, pack, whole, loose);
