@@ -1,9 +1,9 @@
 #include "base/Decimal.h"
 
 #include <QDebug>
-#include <QLocale>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -157,7 +157,14 @@ Decimal Decimal::fromDouble(double value)
 {
     if (!std::isfinite(value))
         return Decimal();
-    return fromString(QString::number(value, 'g', QLocale::FloatingPointShortest));
+    // The shortest digits that read back as the same double, written on the stack.
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    char16_t text[32];
+    const auto n = static_cast<qsizetype>(written.ptr - digits);
+    for (qsizetype i = 0; i < n; ++i)
+        text[i] = static_cast<char16_t>(digits[i]);
+    return fromString(QStringView(text, n));
 }
 
 Decimal Decimal::fromVariant(const QVariant &value, bool *ok)
@@ -166,7 +173,7 @@ Decimal Decimal::fromVariant(const QVariant &value, bool *ok)
         *ok = true;
     if (!value.isValid() || value.isNull())
         return Decimal();
-    if (value.canConvert<Decimal>() && value.metaType() == QMetaType::fromType<Decimal>())
+    if (value.metaType() == QMetaType::fromType<Decimal>())
         return value.value<Decimal>();
     switch (value.typeId()) {
     case QMetaType::Int:

@@ -54,12 +54,12 @@ public:
 
     Decimal rounded(int decimals) const;      // half away from zero
     Decimal truncated(int decimals = 0) const; // towards zero
-    Decimal abs() const { return m_ < 0 ? -*this : *this; }
+    Decimal abs() const { return m_.hi < 0 ? -*this : *this; }
 
     int scale() const { return s_; }
     Int128 mantissa() const { return m_; }
-    bool isZero() const { return m_ == 0; }
-    int sign() const { return m_ > 0 ? 1 : (m_ < 0 ? -1 : 0); }
+    bool isZero() const { return m_.lo == 0 && m_.hi == 0; }
+    int sign() const { return m_.hi < 0 ? -1 : (isZero() ? 0 : 1); }
     // Digits before the decimal point (0 for |x| < 1).
     int integerDigits() const;
 
@@ -74,13 +74,23 @@ public:
     Decimal &operator*=(const Decimal &o) { return *this = *this * o; }
     Decimal &operator/=(const Decimal &o) { return *this = *this / o; }
 
-    bool operator==(const Decimal &o) const { return m_ == o.m_ && s_ == o.s_; }
+    bool operator==(const Decimal &o) const { return m_.lo == o.m_.lo && m_.hi == o.m_.hi && s_ == o.s_; }
     std::strong_ordering operator<=>(const Decimal &o) const;
 
 private:
+    // The mantissa in two 8-byte halves: a Decimal takes 24 bytes at 8-byte alignment and so
+    // lives inside a QVariant (a result cell) without a heap block of its own.
+    struct Mantissa {
+        quint64 lo = 0;
+        qint64 hi = 0;
+        constexpr Mantissa() = default;
+        constexpr Mantissa(Int128 v) : lo(static_cast<quint64>(v)), hi(static_cast<qint64>(v >> 64)) {} // NOLINT
+        constexpr operator Int128() const { return static_cast<Int128>(hi) * (static_cast<Int128>(1) << 64) + lo; } // NOLINT
+    };
+
     Decimal(Int128 m, int s, bool) : m_(m), s_(s) {}
     static Decimal make(Int128 m, int s);
-    Int128 m_ = 0;
+    Mantissa m_;
     int s_ = 0;
 };
 
@@ -91,3 +101,5 @@ inline void PrintTo(const Decimal &d, std::ostream *os) { *os << d.toString().to
 } // namespace meddesk
 
 Q_DECLARE_METATYPE(meddesk::Decimal)
+
+static_assert(QVariant::Private::CanUseInternalSpace<meddesk::Decimal>, "a Decimal cell must not need a heap block");

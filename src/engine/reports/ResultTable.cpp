@@ -2,6 +2,9 @@
 
 #include "reports/ReportDefinition.h"
 #include "services/Pinyin.h"
+#include "sql/Connection.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 #include <numeric>
@@ -47,6 +50,145 @@ int compareCells(const QVariant &a, const QVariant &b)
 }
 
 } // namespace
+
+QVariant ResultCellReader::cell(const QVariant &read, FieldType type)
+{
+    if (read.isNull())
+        return QVariant();
+    switch (type) {
+    case FieldType::Number:
+        switch (read.typeId()) {
+        case QMetaType::QString:
+            return QVariant::fromValue(Decimal::fromString(*static_cast<const QString *>(read.constData())));
+        case QMetaType::LongLong:
+            return QVariant::fromValue(Decimal(*static_cast<const qlonglong *>(read.constData())));
+        case QMetaType::Double:
+            return QVariant::fromValue(Decimal::fromDouble(*static_cast<const double *>(read.constData())));
+        default:
+            return QVariant::fromValue(Decimal::fromVariant(read));
+        }
+    case FieldType::Integer:
+        return read.toLongLong();
+    case FieldType::Text:
+        if (read.typeId() == QMetaType::QString)
+            return static_cast<const QString *>(read.constData())->trimmed();
+        return read.toString().trimmed();
+    case FieldType::DateTime:
+        if (m_server && read.typeId() == QMetaType::QString)
+            return dateTime(*static_cast<const QString *>(read.constData()));
+        return read;
+    default:
+        return read;
+    }
+}
+
+QVariant ResultCellReader::dateTime(const QString &text)
+{
+    if (const auto it = m_dates.constFind(text); it != m_dates.constEnd())
+        return *it;
+    // As the server's driver turns a timestamp's text into a value.
+    QVariant v;
+    if (text.size() < 10) {
+        v = QDateTime();
+    } else {
+        QString t = text;
+        const QChar sign = t.at(t.size() - 3);
+        if (sign == u'-' || sign == u'+')
+            t += QStringLiteral(":00");
+        v = QDateTime::fromString(t, Qt::ISODate).toLocalTime();
+    }
+    if (m_dates.size() >= 4096)
+        m_dates.clear();
+    m_dates.insert(text, v);
+    return v;
+}
+
+namespace {
+
+// A unit of UTF-16 moved so that units compare as the code points they belong to: the
+// surrogates, which stand for code points above the rest of the plane, go to the top.
+char16_t codePointUnit(char16_t u)
+{
+    return u < 0xd800 ? u : (u >= 0xe000 ? static_cast<char16_t>(u - 0x800) : static_cast<char16_t>(u + 0x2000));
+}
+
+} // namespace
+
+QList<int> StatementOrder(const QVariantList &keys, int width, DBKind kind)
+{
+    const int n = width > 0 ? static_cast<int>(keys.size() / width) : 0;
+    // Each row's keys as one text that compares unit by unit as the keys do in turn: per key a
+    // flag (a null before or after every value), its units in code-point order with 0 written
+    // as 0 1, and 0 0 to end it. The texts stand one after the other in one buffer.
+    const char16_t nullFlag = kind == DBKind::File ? 1 : 3, valueFlag = 2;
+    std::u16string buffer;
+    std::vector<size_t> start(static_cast<size_t>(n) + 1);
+    for (int r = 0; r < n; ++r) {
+        start[static_cast<size_t>(r)] = buffer.size();
+        for (int k = 0; k < width; ++k) {
+            const QVariant &v = keys[static_cast<qsizetype>(r) * width + k];
+            if (v.isNull()) {
+                buffer += nullFlag;
+                continue;
+            }
+            buffer += valueFlag;
+            const QString text = v.typeId() == QMetaType::QString ? *static_cast<const QString *>(v.constData()) : v.toString();
+            for (const QChar c : text) {
+                const char16_t u = codePointUnit(c.unicode());
+                buffer += u;
+                if (u == 0)
+                    buffer += char16_t(1);
+            }
+            buffer += char16_t(0);
+            buffer += char16_t(0);
+        }
+    }
+    start[static_cast<size_t>(n)] = buffer.size();
+    auto text = [&](int r) {
+        return std::u16string_view(buffer).substr(start[static_cast<size_t>(r)],
+                                                  start[static_cast<size_t>(r) + 1] - start[static_cast<size_t>(r)]);
+    };
+    // The first units as numbers, so that most comparisons never reach the texts.
+    constexpr size_t kWords = 6;
+    struct Key {
+        quint64 prefix[kWords];
+        int row;
+    };
+    std::vector<Key> order(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) {
+        Key &key = order[static_cast<size_t>(r)];
+        key.row = r;
+        const std::u16string_view t = text(r);
+        for (size_t w = 0; w < kWords; ++w) {
+            quint64 word = 0;
+            for (size_t i = 0; i < 4; ++i) {
+                const size_t at = w * 4 + i;
+                word = (word << 16) | (at < t.size() ? t[at] : 0);
+            }
+            key.prefix[w] = word;
+        }
+    }
+    std::sort(order.begin(), order.end(), [&](const Key &a, const Key &b) {
+        for (size_t w = 0; w < kWords; ++w)
+            if (a.prefix[w] != b.prefix[w])
+                return a.prefix[w] < b.prefix[w];
+        const int c = text(a.row).compare(text(b.row));
+        return c != 0 ? c < 0 : a.row < b.row;
+    });
+    QList<int> rows(n);
+    for (int i = 0; i < n; ++i)
+        rows[i] = order[static_cast<size_t>(i)].row;
+    return rows;
+}
+
+bool SortsByCodePoint(Connection &db)
+{
+    if (db.kind() == DBKind::File)
+        return true;
+    const QString collation =
+        db.scalar(QStringLiteral("select datcollate from pg_database where datname = current_database()")).toString();
+    return collation == u"C" || collation == u"POSIX";
+}
 
 ResultTable::ResultTable(QList<RowSetColumn> columns, QStringList keyColumns)
     : m_rows(std::move(columns)), m_keys(std::move(keyColumns))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/RowSet.h"
+#include "sql/Dialect.h"
 
 #include <QHash>
 #include <QString>
@@ -11,7 +12,33 @@
 
 namespace meddesk {
 
+class Connection;
 struct ReportTotals;
+
+// Turns values a statement reads into result cells, the shared fast path of the reports'
+// reading: a figure straight from the read number or text into a Decimal (held inside its
+// QVariant), an integer as long long, a text trimmed, a null as an empty cell. A date-time read as
+// text (Dialect::dateTimeAsRead) becomes on the server kind the QDateTime its driver would have
+// made, each distinct text parsed once; on the file kind it stays the stored text.
+class ResultCellReader {
+public:
+    explicit ResultCellReader(DBKind kind) : m_server(kind == DBKind::Server) {}
+    QVariant cell(const QVariant &read, FieldType type);
+
+private:
+    QVariant dateTime(const QString &text);
+    bool m_server;
+    QHash<QString, QVariant> m_dates;
+};
+
+// The order an "order by" over text values gives on an account set's database, taken in memory:
+// texts by code point (the byte order of their UTF-8, which both kinds sort by), nulls first on the
+// file kind and last on the server kind; ties keep their order. `keys` holds `width` values per
+// row; the result lists the rows in order.
+QList<int> StatementOrder(const QVariantList &keys, int width, DBKind kind);
+// Whether a server database sorts texts by byte (its collation "C" or "POSIX"), so that
+// StatementOrder gives its order; the file kind always does.
+bool SortsByCodePoint(Connection &db);
 
 // The in-memory result of a summary: a RowSet whose rows are found by their key columns, so that
 // several statements can set, add to or subtract from one row; ordered by the key with empty

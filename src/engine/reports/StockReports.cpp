@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <numeric>
 #include <stdexcept>
 
 namespace meddesk {
@@ -47,18 +48,6 @@ int columnOf(const RowSet &rows, const QString &name)
     return c;
 }
 
-QVariant cellOf(const QVariant &v, FieldType type)
-{
-    if (v.isNull())
-        return QVariant();
-    switch (type) {
-    case FieldType::Number: return QVariant::fromValue(Decimal::fromVariant(v));
-    case FieldType::Integer: return v.toLongLong();
-    case FieldType::Text: return v.toString().trimmed();
-    default: return v;
-    }
-}
-
 // Reads a statement whose select list gives `targets` in order into the table's rows; `each`
 // then works on every row read.
 void readRows(Connection &db, const QString &sql, const QVariantList &params, const QStringList &targets, RowSet &rows,
@@ -70,11 +59,12 @@ void readRows(Connection &db, const QString &sql, const QVariantList &params, co
         column << columnOf(rows, t);
         type << rows.columns()[column.last()].type;
     }
+    ResultCellReader cells(db.kind());
     QSqlQuery &q = db.query(sql, params);
     while (q.next()) {
         const int row = rows.appendRow();
         for (int i = 0; i < column.size(); ++i)
-            rows.setValue(row, column[i], cellOf(q.value(i), type[i]));
+            rows.setValue(row, column[i], cells.cell(q.value(i), type[i]));
         if (each && !each(rows, row))
             rows.removeRow(row);
     }
@@ -329,28 +319,112 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
     addPlace(w, env, request, QStringLiteral("K."), false);
     if (!request.category.isEmpty() && request.category != kAllCode)
         w.add(PrefixRangeCondition(QStringLiteral("S.LB"), request.category));
-    const QString sql =
-        QStringLiteral("select S.BM,S.TM,S.MC,S.XHGG,S.CLMC,S.SCCJ,S.ZCZH,S.MJSL,S.JLDW,K.SCPH,K.SCRQ,S.YXQX,K.YXQZ,K.MJPH,"
-                       "K.MJRQ,K.MJXQ,K.PSID,K.JGBM,K.KCSL,K.CBJJ,S.PFJ,S.LSJ,K.KCJE,S.PFJ*K.KCSL as PFJE,"
-                       "S.LSJ*K.KCSL as LSJE,S.HWBH,K.BMBM,B.MC as BMMC,K.CKBM,K.CKMC,K.DWMC,K.BZ,S.JP "
-                       "from KC_KCDTB K,BM_SP S,BM_BM B%1 order by K.BMBM,S.LB,S.BM,K.SCPH")
-            .arg(w.text(QStringLiteral(" where ")));
+    const Dialect &d = db.dialect();
+    // A device's cells are read once and shared by its stock rows; the stock rows carry only
+    // their own values (dates as read text, see ResultCellReader).
+    const QStringList deviceTargets = {QStringLiteral("TM"),   QStringLiteral("MC"),   QStringLiteral("XHGG"), QStringLiteral("CLMC"),
+                                       QStringLiteral("SCCJ"), QStringLiteral("ZCZH"), QStringLiteral("MJSL"), QStringLiteral("JLDW"),
+                                       QStringLiteral("YXQX"), QStringLiteral("PFJ"),  QStringLiteral("LSJ"),  QStringLiteral("HWBH"),
+                                       QStringLiteral("JP")};
+    const QString deviceSelect = QStringLiteral("select S.BM,S.TM,S.MC,S.XHGG,S.CLMC,S.SCCJ,S.ZCZH,S.MJSL,S.JLDW,S.YXQX,S.PFJ,"
+                                                "S.LSJ,S.HWBH,S.JP,S.LB from BM_SP S where ");
+    const QString deviceSql =
+        deviceSelect + QStringLiteral("exists (select 1 from KC_KCDTB K,BM_BM B%1)").arg(w.text(QStringLiteral(" where ")));
+    auto date = [&d](const char *column) {
+        return d.dateTimeAsRead(QStringLiteral("K.") + QLatin1String(column)) + QStringLiteral(" as ") + QLatin1String(column);
+    };
+    // A database that sorts texts by byte leaves the order to the reading, which sorts the rows'
+    // keys in memory, much faster than the server sorts the wide joined rows.
+    const bool orderInMemory = SortsByCodePoint(db);
+    const QString stockSql =
+        QStringLiteral("select S.BM,K.SCPH,%1,%2,K.MJPH,%3,%4,K.PSID,K.JGBM,K.KCSL,K.CBJJ,K.KCJE,S.PFJ*K.KCSL as PFJE,"
+                       "S.LSJ*K.KCSL as LSJE,K.BMBM,B.MC as BMMC,K.CKBM,K.CKMC,K.DWMC,K.BZ "
+                       "from KC_KCDTB K,BM_SP S,BM_BM B%5%6")
+            .arg(date("SCRQ"), date("YXQZ"), date("MJRQ"), date("MJXQ"), w.text(QStringLiteral(" where ")),
+                 orderInMemory ? QString() : QStringLiteral(" order by K.BMBM,S.LB,S.BM,K.SCPH"));
+    const QStringList stockTargets = {QStringLiteral("SCPH"), QStringLiteral("SCRQ"), QStringLiteral("YXQZ"), QStringLiteral("MJPH"),
+                                      QStringLiteral("MJRQ"), QStringLiteral("MJXQ"), QStringLiteral("PSID"), QStringLiteral("JGBM"),
+                                      QStringLiteral("KCSL"), QStringLiteral("CBJJ"), QStringLiteral("KCJE"), QStringLiteral("PFJE"),
+                                      QStringLiteral("LSJE"), QStringLiteral("BMBM"), QStringLiteral("BMMC"), QStringLiteral("CKBM"),
+                                      QStringLiteral("CKMC"), QStringLiteral("DWMC"), QStringLiteral("BZ")};
     RowSet &rows = table.rows();
     const int qty = rows.indexOf(u"KCSL"), pack = rows.indexOf(u"MJSL");
-    const int whole = rows.indexOf(u"ZJS"), loose = rows.indexOf(u"SZS");
-    QStringList targets = deviceTexts();
-    targets.insert(1, QStringLiteral("TM"));
-    targets << QStringLiteral("MJSL") << QStringLiteral("JLDW") << QStringLiteral("SCPH") << QStringLiteral("SCRQ")
-            << QStringLiteral("YXQX") << QStringLiteral("YXQZ") << QStringLiteral("MJPH") << QStringLiteral("MJRQ")
-            << QStringLiteral("MJXQ") << QStringLiteral("PSID") << QStringLiteral("JGBM") << QStringLiteral("KCSL")
-            << QStringLiteral("CBJJ") << QStringLiteral("PFJ") << QStringLiteral("LSJ") << QStringLiteral("KCJE")
-            << QStringLiteral("PFJE") << QStringLiteral("LSJE") << QStringLiteral("HWBH") << QStringLiteral("BMBM")
-            << QStringLiteral("BMMC") << QStringLiteral("CKBM") << QStringLiteral("CKMC") << QStringLiteral("DWMC")
-            << QStringLiteral("BZ") << QStringLiteral("JP");
-    readRows(db, sql, w.params, targets, rows, [&](RowSet &rs, int r) {
-        setPacks(rs, r, qty, pack, whole, loose);
-        return true;
-    });
+    const int whole = rows.indexOf(u"ZJS"), loose = rows.indexOf(u"SZS"), code = columnOf(rows, QStringLiteral("BM"));
+    auto columnsOf = [&rows](const QStringList &targets, QList<int> &column, QList<FieldType> &type) {
+        for (const QString &t : targets) {
+            column << columnOf(rows, t);
+            type << rows.columns()[column.last()].type;
+        }
+    };
+    QList<int> deviceColumn, stockColumn;
+    QList<FieldType> deviceType, stockType;
+    columnsOf(deviceTargets, deviceColumn, deviceType);
+    columnsOf(stockTargets, stockColumn, stockType);
+    ResultCellReader cells(db.kind());
+    // By the device's code as read: its code cell, the cells of deviceTargets and its category as
+    // read (a key of the order).
+    QHash<QString, QVariantList> devices;
+    auto readDevices = [&](const QString &sql, const QVariantList &params) {
+        QSqlQuery &q = db.query(sql, params);
+        while (q.next()) {
+            QVariantList device;
+            device.reserve(deviceTargets.size() + 1);
+            const QVariant bm = q.value(0);
+            device << cells.cell(bm, FieldType::Text);
+            for (int i = 0; i < deviceColumn.size(); ++i)
+                device << cells.cell(q.value(i + 1), deviceType[i]);
+            device << q.value(static_cast<int>(deviceColumn.size()) + 1);
+            devices.insert(bm.toString(), device);
+        }
+        q.finish();
+    };
+    readDevices(deviceSql, w.params);
+    const int stockWidth = static_cast<int>(stockTargets.size());
+    const int deptAt = 1 + static_cast<int>(stockTargets.indexOf(QStringLiteral("BMBM")));
+    const int first = rows.rowCount();
+    QVariantList keys;
+    QList<std::pair<int, QString>> missing;
+    auto setDevice = [&](int row, const QVariantList &device) {
+        rows.setValue(row, code, device.at(0));
+        for (int i = 0; i < deviceColumn.size(); ++i)
+            rows.setValue(row, deviceColumn[i], device.at(i + 1));
+    };
+    {
+        QSqlQuery &q = db.query(stockSql, w.params);
+        while (q.next()) {
+            const int row = rows.appendRow();
+            const QVariant bm = q.value(0);
+            const auto it = devices.constFind(bm.toString());
+            if (it != devices.constEnd())
+                setDevice(row, *it);
+            else
+                missing.append({row, bm.toString()});
+            for (int i = 0; i < stockWidth; ++i)
+                rows.setValue(row, stockColumn[i], cells.cell(q.value(i + 1), stockType[i]));
+            if (orderInMemory)
+                keys << q.value(deptAt) << (it != devices.constEnd() ? it->last() : QVariant()) << bm << q.value(1);
+        }
+        q.finish();
+    }
+    // The devices of stock rows that came in after the device list was read.
+    for (const auto &[row, bm] : std::as_const(missing)) {
+        if (!devices.contains(bm))
+            readDevices(deviceSelect + QStringLiteral("S.BM = ?"), {bm});
+        if (const auto it = devices.constFind(bm); it != devices.constEnd()) {
+            setDevice(row, *it);
+            if (orderInMemory)
+                keys[static_cast<qsizetype>(row - first) * 4 + 1] = it->last();
+        }
+    }
+    for (int r = first; r < rows.rowCount(); ++r)
+        setPacks(rows, r, qty, pack, whole, loose);
+    if (orderInMemory) {
+        QList<int> order(first);
+        std::iota(order.begin(), order.end(), 0);
+        for (int r : StatementOrder(keys, 4, db.kind()))
+            order << first + r;
+        rows.reorderRows(order);
+    }
 }
 
 void RunNearExpiry(const ReportEnv &env, const ReportRequest &request, ResultTable &table)
@@ -388,6 +462,7 @@ void RunNearExpiry(const ReportEnv &env, const ReportRequest &request, ResultTab
     QList<int> column;
     for (const QString &t : targets)
         column << columnOf(rows, t);
+    ResultCellReader cells(db.kind());
     QSqlQuery &q = db.query(sql, w.params);
     const int warn = static_cast<int>(targets.size());
     while (q.next()) {
@@ -396,7 +471,7 @@ void RunNearExpiry(const ReportEnv &env, const ReportRequest &request, ResultTab
             continue;
         const int row = rows.appendRow();
         for (int i = 0; i < column.size(); ++i)
-            rows.setValue(row, column[i], cellOf(q.value(i), rows.columns()[column[i]].type));
+            rows.setValue(row, column[i], cells.cell(q.value(i), rows.columns()[column[i]].type));
         if (d)
             rows.setValue(row, left, *d);
     }

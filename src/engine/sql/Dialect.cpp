@@ -55,6 +55,11 @@ QString Dialect::lookupJoin(const QString &table, const QString &alias, const QS
         .arg(columns.join(QStringLiteral(", ")), table, key, outerKey, alias);
 }
 
+QString Dialect::dateTimeAsRead(const QString &expr) const
+{
+    return isFile() ? expr : QStringLiteral("cast(%1 as text)").arg(expr);
+}
+
 QString Dialect::likeInsensitive(const QString &expr, const QString &param) const
 {
     return isFile() ? QStringLiteral("%1 like %2").arg(expr, param) : QStringLiteral("%1 ilike %2").arg(expr, param);

@@ -65,6 +65,9 @@ public:
     // plain join (which looks up by index anyway). Every name comes from the caller's fixed lists.
     QString lookupJoin(const QString &table, const QString &alias, const QStringList &columns, const QString &key,
                        const QString &outerKey) const;
+    // A date-time column read as text: the server kind's timestamp as the text its driver parses
+    // (ResultCellReader parses each distinct one once), the file kind's stored text as it is.
+    QString dateTimeAsRead(const QString &expr) const;
 
 private:
     explicit Dialect(DBKind kind) : m_kind(kind) {}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 using meddesk::Decimal;
 
 namespace {
@@ -93,6 +95,9 @@ TEST(Decimal, ReadsBackWhatDatabasesDeliver)
 {
     EXPECT_EQ(Decimal::fromDouble(2.35), D("2.35"));
     EXPECT_EQ(Decimal::fromDouble(0.1 + 0.2).rounded(4), D("0.3"));
+    // The shortest digits of the double, as Qt's shortest text gives them, at every magnitude.
+    for (const double v : {0.1 + 0.2, -37.019999999999996, 1e-5, 1.5e-12, 123456789012.25, -0.0, 1e15, 9.87654321e19, 5e-324})
+        EXPECT_EQ(Decimal::fromDouble(v), Decimal::fromString(QString::number(v, 'g', QLocale::FloatingPointShortest))) << v;
     EXPECT_EQ(Decimal::fromVariant(QVariant(QStringLiteral("12345678901234.5678"))), D("12345678901234.5678"));
     EXPECT_EQ(Decimal::fromVariant(QVariant(qlonglong(42))), Decimal(42));
     EXPECT_TRUE(Decimal::fromVariant(QVariant()).isZero());

@@ -1,0 +1,94 @@
+#include "reports/ResultTable.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+using namespace meddesk;
+using namespace meddesk::test;
+
+namespace {
+
+class ResultCellReaderTest : public AccountSetTest {
+protected:
+    // A stock row of its own code with the given batch, warehouse name, figures and expiry text.
+    void stock(const QString &spbm, const QString &scph, const QVariant &ckmc, const QVariant &kcsl = {},
+               const QVariant &yxqz = {})
+    {
+        db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, CKMC, KCSL, YXQZ) "
+                                    "values ('K1', 'CK1', ?, ?, '', '', '', ?, ?, ?)"),
+                     {spbm, scph, ckmc, kcsl, yxqz});
+    }
+};
+
+// Figures, texts and date-times read through the fast path are the cells the plain reading made:
+// a Decimal from the read value, a trimmed text, the driver's own date-time value.
+TEST_P(ResultCellReaderTest, CellsAreThoseOfThePlainReading)
+{
+    const QVariant none;
+    stock("A", " P1  ", none, none, none);
+    stock("B", "P2", none, QStringLiteral("-2.5"), QStringLiteral("2028-06-30 00:00:00"));
+    stock("C", "P3", none, QStringLiteral("1.2345"), QStringLiteral("2026-03-29 02:30:00"));
+    stock("D", "P4", none, QStringLiteral("-0.0001"), QStringLiteral("2026-12-31 23:59:59"));
+    stock("E", "P5", none, QStringLiteral("123456789012.5"), QStringLiteral("2026-01-01 10:00:00"));
+    const Dialect &d = db().dialect();
+    const QString sql = QStringLiteral("select KCSL, SCPH, %1, YXQZ from KC_KCDTB order by SPBM").arg(d.dateTimeAsRead(QStringLiteral("YXQZ")));
+    ResultCellReader cells(db().kind());
+    QStringList figures;
+    QSqlQuery &q = db().query(sql);
+    while (q.next()) {
+        const QVariant figure = cells.cell(q.value(0), FieldType::Number);
+        if (q.value(0).isNull())
+            EXPECT_FALSE(figure.isValid());
+        else
+            EXPECT_EQ(figure.value<Decimal>(), Decimal::fromVariant(q.value(0)));
+        figures << (figure.isValid() ? figure.value<Decimal>().toString() : QString());
+        EXPECT_EQ(cells.cell(q.value(1), FieldType::Text), QVariant(q.value(1).toString().trimmed()));
+        const QVariant date = cells.cell(q.value(2), FieldType::DateTime), plain = q.value(3);
+        if (plain.isNull()) {
+            EXPECT_FALSE(date.isValid());
+        } else {
+            EXPECT_EQ(date.metaType(), plain.metaType());
+            EXPECT_EQ(date, plain);
+        }
+    }
+    q.finish();
+    EXPECT_EQ(figures, QStringList({"", "-2.5", "1.2345", "-0.0001", "123456789012.5"}));
+}
+
+// The order taken in memory is the database's own "order by" over the same texts: nulls, empty
+// texts, trailing blanks, case, digits, Chinese and characters beyond the basic plane.
+TEST_P(ResultCellReaderTest, StatementOrderIsTheDatabasesOrder)
+{
+    ASSERT_TRUE(SortsByCodePoint(db()));
+    const QList<QVariant> first = {QVariant(), QStringLiteral(""), QStringLiteral("A"), QStringLiteral("A "), QStringLiteral("a"),
+                                   QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("中"),
+                                   QString::fromUtf16(u"\U0001F600"), QString::fromUtf16(u"\uFF01")};
+    const QStringList second = {QStringLiteral("B"), QStringLiteral("AB"), QStringLiteral("")};
+    int n = 0;
+    for (const QVariant &f : first)
+        for (const QString &s : second)
+            stock(QStringLiteral("%1").arg(n++, 3, 10, QChar(u'0')), s, f.isNull() ? QVariant() : QVariant(f.toString()));
+    QStringList expected;
+    QSqlQuery &q = db().query(QStringLiteral("select SPBM from KC_KCDTB order by CKMC, SCPH"));
+    while (q.next())
+        expected << q.value(0).toString();
+    q.finish();
+    QVariantList keys;
+    QStringList codes;
+    QSqlQuery &r = db().query(QStringLiteral("select SPBM, CKMC, SCPH from KC_KCDTB order by SPBM desc"));
+    while (r.next()) {
+        codes << r.value(0).toString();
+        keys << r.value(1) << r.value(2);
+    }
+    r.finish();
+    QStringList ordered;
+    for (int row : StatementOrder(keys, 2, db().kind()))
+        ordered << codes[row];
+    EXPECT_EQ(ordered, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ResultCellReaderTest, kBothKinds, KindName);
+
+} // namespace
