@@ -259,6 +259,38 @@ TEST_P(PurchaseOrderReportTest, SummaryByEachGroupingPlacesItsTotalRow)
     }
 }
 
+// The summary adds up each order's lines before the grouping: a condition on a line or a device
+// still picks single lines, and an order's lines of one device add up.
+TEST_P(PurchaseOrderReportTest, SummaryConditionsPickLinesWithinEachOrder)
+{
+    order("DH5", QDateTime(QDate(2026, 4, 10), QTime(0, 0)), "03", "G3", "供三", "T",
+          {{"A", "1", "2", "0.26", "2.26", "1", "0"}, {"Z", "50", "50", "0", "50", "0", "0"},
+           {"A", "3", "6", "0.78", "6.78", "0", "3"}});
+    struct Case {
+        const char *name;
+        int grouping;
+        SqlCondition condition;
+        QStringList lines; // BM/MC/DHSL/DHJE/YDSL/WDSL
+    } cases[] = {
+        {"a line condition", 0, {QStringLiteral("M.SPBM = ?"), {QStringLiteral("A")}},
+         {QStringLiteral("/合计/19/53/6/13"), QStringLiteral("01/部门01/10/30//10"), QStringLiteral("0101/部门0101/5/15/5/"),
+          QStringLiteral("03/部门03/4/8/1/3")}},
+        {"a device condition", 3, {QStringLiteral("S.LB = ?"), {QStringLiteral("0101")}},
+         {QStringLiteral("/合计/2/20/2/"), QStringLiteral("G1/供一/2/20/2/")}},
+        {"one device twice in an order, an unknown device left out", 3, {},
+         {QStringLiteral("/合计/22/77/8/14"), QStringLiteral("G1/供一/13/54/2/11"), QStringLiteral("G2/供二/5/15/5/"),
+          QStringLiteral("G3/供三/4/8/1/3")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportRequest r = Period(QDate(2026, 3, 1), QDate(2026, 4, 30));
+        r.dept = QStringLiteral("%");
+        r.grouping = c.grouping;
+        r.condition = c.condition;
+        EXPECT_EQ(Lines(run("TFormCG001", Admin(), r), {"BM", "MC", "DHSL", "DHJE", "YDSL", "WDSL"}), c.lines);
+    }
+}
+
 TEST_P(PurchaseOrderReportTest, DetailByDeviceFollowsCategoryMarkAndCondition)
 {
     ReportRequest r = Period(QDate(2026, 3, 1), QDate(2026, 4, 30));
