@@ -32,12 +32,16 @@ ReportDefinition summary()
                    Grouping("供货商", "Z.DWBM", "Z.DWMC"), Grouping("经办人", "Z.JBRBM", "Z.JBRMC")};
     d.defaultGrouping = 1;
     ReportSource s;
-    // Each order's lines summed first (in the order of its key, with every condition), then the
-    // orders by the grouping: the grouping sorts orders, not lines.
-    s.sql = QStringLiteral("select {GROUP},sum(L.SL),sum(L.JE),sum(L.SE),sum(L.HJ),sum(L.YDSL),sum(L.WDSL) from DHD_ZB Z,"
-                           "(select Z.ID,sum(M.SL) SL,sum(M.JE) JE,sum(M.SE) SE,sum(M.HJ) HJ,sum(M.YDSL) YDSL,sum(M.WDSL) WDSL "
+    s.sql = QStringLiteral("select {GROUP},sum(M.SL),sum(M.JE),sum(M.SE),sum(M.HJ),sum(M.YDSL),sum(M.WDSL) "
                            "from DHD_ZB Z,DHD_MX M,BM_SP S where Z.ID=M.ID and M.SPBM=S.BM and Z.SH='T'{WHERE} "
-                           "group by Z.ID) L where Z.ID=L.ID group by {GROUPBY}");
+                           "group by {GROUPBY}");
+    // SQLite groups by sorting: each order's lines are summed first, in the order of its key and
+    // with every condition, so that the grouping sorts orders, not lines. The server hashes the
+    // lines into the groups at once, faster than through the orders.
+    s.fileSql = QStringLiteral("select {GROUP},sum(L.SL),sum(L.JE),sum(L.SE),sum(L.HJ),sum(L.YDSL),sum(L.WDSL) from DHD_ZB Z,"
+                               "(select Z.ID,sum(M.SL) SL,sum(M.JE) JE,sum(M.SE) SE,sum(M.HJ) HJ,sum(M.YDSL) YDSL,sum(M.WDSL) WDSL "
+                               "from DHD_ZB Z,DHD_MX M,BM_SP S where Z.ID=M.ID and M.SPBM=S.BM and Z.SH='T'{WHERE} "
+                               "group by Z.ID) L where Z.ID=L.ID group by {GROUPBY}");
     s.targets = QStringList{QStringLiteral("BM"), QStringLiteral("MC")} + kFigureTargets;
     d.sources << s;
     d.printVariables << QStringLiteral("名称");

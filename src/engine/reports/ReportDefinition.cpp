@@ -174,6 +174,12 @@ QStringList CheckReportDefinition(const ReportDefinition &def, const Catalogue &
     if (def.sources.isEmpty() && def.listParts.isEmpty() && !def.runHook && !def.statementHook)
         problems << name + QStringLiteral(": no statement");
     QList<ReportSource> statements = def.sources;
+    for (const ReportSource &source : def.sources)
+        if (!source.fileSql.isEmpty()) {
+            ReportSource s = source;
+            s.sql = source.fileSql;
+            statements << s;
+        }
     for (const ReportListPart &part : def.listParts) {
         ReportSource s;
         s.sql = part.sql;

@@ -162,6 +162,9 @@ struct ReportSource {
     bool undated = false;         // without the run's date range (the stock rows)
     bool byMethod = false;        // narrowed by the settlement-method box
     QString kind;                 // the caption the kind box chooses it by; empty: always read
+    // The file kind's form of `sql` where its planner wants another shape (the same rows); empty:
+    // `sql` on both kinds.
+    QString fileSql;
 };
 
 // One statement of a list joined from several by "union all" (the journals), with {WHERE}. A

@@ -179,6 +179,11 @@ QString ExpandReportSql(const QString &sql, const Dialect &dialect, const Report
     return expandDateMarkers(out, dialect);
 }
 
+const QString &ReportSourceSql(const ReportSource &source, const Dialect &dialect)
+{
+    return dialect.isFile() && !source.fileSql.isEmpty() ? source.fileSql : source.sql;
+}
+
 bool ReportColumnShown(const ReportDefinition &def, const ReportColumn &column, const ReportEnv &env,
                        const ReportRequest &request)
 {
@@ -254,7 +259,7 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
         SqlCondition where = source.undated ? undated : dated;
         if (source.byMethod && byMethod)
             where = where && SqlCondition{RequireColumnRef(def.methodColumn) + QStringLiteral(" = ?"), {request.method}};
-        const QString sql = ExpandReportSql(source.sql, db.dialect(), grouping, where.text, join);
+        const QString sql = ExpandReportSql(ReportSourceSql(source, db.dialect()), db.dialect(), grouping, where.text, join);
         QList<int> targetColumn;
         QList<int> keyPos;   // per key column, its place among the targets
         for (const QString &t : source.targets)
@@ -423,7 +428,8 @@ ReportStatement ListStatement(const ReportDefinition &def, const ReportEnv &env,
     out.defaultOrder = def.listOrder;
     if (def.listParts.isEmpty()) {
         const SqlCondition where = ReportWhere(def, env, request);
-        out.sql = ExpandReportSql(def.sources.first().sql, env.db->dialect(), grouping, where.text, join);
+        out.sql = ExpandReportSql(ReportSourceSql(def.sources.first(), env.db->dialect()), env.db->dialect(), grouping,
+                                  where.text, join);
         out.params = where.params;
         return out;
     }

@@ -172,6 +172,15 @@ TEST(ReportDefinitions, TheBuiltInOnesMatchTheCatalogueAndABrokenOneIsNamed)
     EXPECT_THROW(RegisterReport(*FindReport(u"TFormCG001")), std::logic_error);
 }
 
+TEST(ReportDefinitions, ABrokenFileFormIsNamedToo)
+{
+    ReportDefinition broken = *FindReport(u"TFormCG001");
+    ASSERT_FALSE(broken.sources[0].fileSql.isEmpty());
+    broken.sources[0].fileSql.replace(QStringLiteral("sum(M.SE)"), QStringLiteral("sum(M.SEX)"));
+    const QString problems = CheckReportDefinition(broken, Catalogue::builtIn()).join(u'\n');
+    EXPECT_TRUE(problems.contains(u"DHD_MX has no column SEX")) << problems.toStdString();
+}
+
 class PurchaseOrderReportTest : public AccountSetTest {
 protected:
     void SetUp() override
