@@ -266,7 +266,9 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
             targetColumn << rows.indexOf(t);
         for (const QString &k : table.keyColumns())
             keyPos << source.targets.indexOf(k);
-        QSqlQuery &q = db.query(sql, where.params);
+        // Prepared afresh for each run: the server plans it for this run's dates. A statement it
+        // keeps prepared gets its generic plan after five runs, several times slower over a year.
+        QSqlQuery q = db.run(sql, where.params);
         while (q.next()) {
             QVariantList key;
             for (int p : keyPos)
