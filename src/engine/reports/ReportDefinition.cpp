@@ -175,11 +175,12 @@ QStringList CheckReportDefinition(const ReportDefinition &def, const Catalogue &
         problems << name + QStringLiteral(": no statement");
     QList<ReportSource> statements = def.sources;
     for (const ReportSource &source : def.sources)
-        if (!source.fileSql.isEmpty()) {
-            ReportSource s = source;
-            s.sql = source.fileSql;
-            statements << s;
-        }
+        for (const QString &form : {source.fileSql, source.fileDeviceSql})
+            if (!form.isEmpty()) {
+                ReportSource s = source;
+                s.sql = form;
+                statements << s;
+            }
     for (const ReportListPart &part : def.listParts) {
         ReportSource s;
         s.sql = part.sql;

@@ -179,9 +179,15 @@ QString ExpandReportSql(const QString &sql, const Dialect &dialect, const Report
     return expandDateMarkers(out, dialect);
 }
 
-const QString &ReportSourceSql(const ReportSource &source, const Dialect &dialect)
+const QString &ReportSourceSql(const ReportSource &source, const Dialect &dialect, const ReportGrouping *grouping)
 {
-    return dialect.isFile() && !source.fileSql.isEmpty() ? source.fileSql : source.sql;
+    if (!dialect.isFile())
+        return source.sql;
+    const GroupingReads reads = grouping ? grouping->reads : GroupingReads::Document;
+    const QString &form = reads == GroupingReads::Document ? source.fileSql
+                          : reads == GroupingReads::Device ? source.fileDeviceSql
+                                                           : source.sql;
+    return form.isEmpty() ? source.sql : form;
 }
 
 bool ReportColumnShown(const ReportDefinition &def, const ReportColumn &column, const ReportEnv &env,
@@ -259,7 +265,7 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
         SqlCondition where = source.undated ? undated : dated;
         if (source.byMethod && byMethod)
             where = where && SqlCondition{RequireColumnRef(def.methodColumn) + QStringLiteral(" = ?"), {request.method}};
-        const QString sql = ExpandReportSql(ReportSourceSql(source, db.dialect()), db.dialect(), grouping, where.text, join);
+        const QString sql = ExpandReportSql(ReportSourceSql(source, db.dialect(), grouping), db.dialect(), grouping, where.text, join);
         QList<int> targetColumn;
         QList<int> keyPos;   // per key column, its place among the targets
         for (const QString &t : source.targets)
@@ -430,7 +436,7 @@ ReportStatement ListStatement(const ReportDefinition &def, const ReportEnv &env,
     out.defaultOrder = def.listOrder;
     if (def.listParts.isEmpty()) {
         const SqlCondition where = ReportWhere(def, env, request);
-        out.sql = ExpandReportSql(ReportSourceSql(def.sources.first(), env.db->dialect()), env.db->dialect(), grouping,
+        out.sql = ExpandReportSql(ReportSourceSql(def.sources.first(), env.db->dialect(), grouping), env.db->dialect(), grouping,
                                   where.text, join);
         out.params = where.params;
         return out;

@@ -560,6 +560,45 @@ TEST_P(PurchaseSalesReportTest, EveryDefinitionGivesTheFiguresWorkedOutByHand)
     }
 }
 
+// The summaries add up each document's or each device's lines before the grouping: one device
+// twice in a document adds up, a condition on a line or a device still picks single lines.
+TEST_P(PurchaseSalesReportTest, SummariesByDocumentOrDeviceKeepTheLinesConditions)
+{
+    doc("XSD", "S3", QDateTime(QDate(2026, 3, 3), QTime(0, 0)), "01", "C1", "T",
+        {{"A", "01", "1", "10", "1.3", "11.3", "6", "4"}, {"A", "02", "2", "20", "2.6", "22.6", "12", "8"}});
+    const QList<const char *> sales{"BM", "MC", "XSJE", "THJE", "XSCB", "XSML"};
+    struct Case {
+        const char *name;
+        const char *form;
+        int grouping;
+        SqlCondition condition;
+        QList<const char *> columns;
+        QStringList lines;
+    } cases[] = {
+        {"sales by device category, one device twice in a document", "TFormXS101", 6, {}, sales,
+         {QStringLiteral("/合计/330/60/171/99"), QStringLiteral("01/类一/230/50/108/72"),
+          QStringLiteral("0101/类一一/100/10/63/27")}},
+        {"sales by device category, a line condition", "TFormXS101", 6, {QStringLiteral("M.SPBM = ?"), {QStringLiteral("A")}},
+         sales, {QStringLiteral("/合计/230/50/108/72"), QStringLiteral("01/类一/230/50/108/72")}},
+        {"sales by customer, a device condition", "TFormXS101", 4, {QStringLiteral("S.LB = ?"), {QStringLiteral("0101")}},
+         {"BM", "XSJE", "THJE", "XSCB", "XSML"},
+         {QStringLiteral("/100/10/63/27"), QStringLiteral("C1/100//70/30"), QStringLiteral("C3//10/-7/-3")}},
+        {"purchases by category, a line condition", "TFormCG101", 4, {QStringLiteral("M.CKBM = ?"), {QStringLiteral("01")}},
+         {"BM", "MC", "RKJE", "THJE", "SRJE"}, {QStringLiteral("/合计/100/10/90"), QStringLiteral("01/类一/100/10/90")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReportDefinition &def = *FindReport(QString::fromLatin1(c.form));
+        ReportRequest r = Period(QDate(2026, 3, 1), QDate(2026, 3, 5));
+        r.dept = QStringLiteral("%");
+        r.grouping = c.grouping;
+        r.condition = c.condition;
+        ResultTable t = MakeResultTable(def);
+        RunReport(def, ReportEnvFromLogin(&db(), Admin()), r, t);
+        EXPECT_EQ(Lines(t.rows(), c.columns), c.lines);
+    }
+}
+
 TEST_P(PurchaseSalesReportTest, AWarehouseGroupingNeedsADepartmentAndRankingNeedsNoRun)
 {
     for (const char *form : {"TFormCG101", "TFormXS101"}) {
