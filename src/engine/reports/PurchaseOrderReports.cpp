@@ -35,6 +35,13 @@ ReportDefinition summary()
     s.sql = QStringLiteral("select {GROUP},sum(M.SL),sum(M.JE),sum(M.SE),sum(M.HJ),sum(M.YDSL),sum(M.WDSL) "
                            "from DHD_ZB Z,DHD_MX M,BM_SP S where Z.ID=M.ID and M.SPBM=S.BM and Z.SH='T'{WHERE} "
                            "group by {GROUPBY}");
+    // SQLite groups by sorting: each order's lines are summed first, in the order of its key and
+    // with every condition, so that the grouping sorts orders, not lines. The server hashes the
+    // lines into the groups at once, faster than through the orders.
+    s.fileSql = QStringLiteral("select {GROUP},sum(L.SL),sum(L.JE),sum(L.SE),sum(L.HJ),sum(L.YDSL),sum(L.WDSL) from DHD_ZB Z,"
+                               "(select Z.ID,sum(M.SL) SL,sum(M.JE) JE,sum(M.SE) SE,sum(M.HJ) HJ,sum(M.YDSL) YDSL,sum(M.WDSL) WDSL "
+                               "from DHD_ZB Z,DHD_MX M,BM_SP S where Z.ID=M.ID and M.SPBM=S.BM and Z.SH='T'{WHERE} "
+                               "group by Z.ID) L where Z.ID=L.ID group by {GROUPBY}");
     s.targets = QStringList{QStringLiteral("BM"), QStringLiteral("MC")} + kFigureTargets;
     d.sources << s;
     d.printVariables << QStringLiteral("名称");

@@ -40,14 +40,20 @@ ReportDefinition summary()
               << FigureColumn("THSE", "采购退货|税额") << FigureColumn("THHJ", "采购退货|合计")
               << FigureColumn("SRJE", "实际入库|金额") << FigureColumn("SRSE", "实际入库|税额")
               << FigureColumn("SRHJ", "实际入库|合计");
-    d.groupings = {Grouping("部门", "Z.BMBM", "Z.BMMC"), Grouping("仓库", "M.CKBM", "M.CKMC"), DayGrouping(),
-                   MonthGrouping(),  Grouping("类别", "L.BM", "L.MC"),       Grouping("供货商", "Z.DWBM", "Z.DWMC"),
+    d.groupings = {Grouping("部门", "Z.BMBM", "Z.BMMC"),
+                   Grouping("仓库", "M.CKBM", "M.CKMC", GroupingReads::Line),
+                   DayGrouping(),
+                   MonthGrouping(),
+                   Grouping("类别", "L.BM", "L.MC", GroupingReads::Device),
+                   Grouping("供货商", "Z.DWBM", "Z.DWMC"),
                    Grouping("经办人", "Z.JBRBM", "Z.JBRMC")};
     d.defaultGrouping = 2;
     d.groupingJoins = {{QStringLiteral("仓库"), {}, {}, true},
                        {QStringLiteral("类别"), QStringLiteral(",BM_SPLB L"), QStringLiteral(" and S.LB=L.BM"), false}};
     d.sources = stockInsAndReturns(QStringLiteral("{GROUP},sum(M.JE),sum(M.SE),sum(M.HJ)"), QStringLiteral("{GROUPBY}"),
                                    Targets({"BM", "MC", "RKJE", "RKSE", "RKHJ"}), Targets({"BM", "MC", "THJE", "THSE", "THHJ"}));
+    for (int i = 0; i < d.sources.size(); ++i)
+        SetFileSummaryForms(d.sources[i], QLatin1String(i == 0 ? "RKD" : "THD"), {}, {}, {"JE", "SE", "HJ"});
     d.computed = {Difference("SRJE", "RKJE", "THJE"), Difference("SRSE", "RKSE", "THSE"), Sum("SRHJ", "SRJE", "SRSE")};
     d.printVariables << QStringLiteral("名称");
     return d;

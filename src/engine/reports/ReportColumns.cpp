@@ -60,9 +60,9 @@ QStringList Targets(std::initializer_list<const char *> fields)
     return out;
 }
 
-ReportGrouping Grouping(const char *item, const char *codeExpr, const char *nameExpr)
+ReportGrouping Grouping(const char *item, const char *codeExpr, const char *nameExpr, GroupingReads reads)
 {
-    return {QString::fromUtf8(item), QString::fromLatin1(codeExpr), QString::fromLatin1(nameExpr), false, {}};
+    return {QString::fromUtf8(item), QString::fromLatin1(codeExpr), QString::fromLatin1(nameExpr), false, {}, reads};
 }
 
 ReportGrouping DayGrouping()
@@ -99,6 +99,28 @@ ReportComputed MarginRate(const char *field, const char *margin, const char *amo
     c.ratioOf = QString::fromLatin1(margin);
     c.ratioOver = QString::fromLatin1(amount);
     return c;
+}
+
+void SetFileSummaryForms(ReportSource &source, const QString &kind, const QString &partnerTable, const QString &partnerJoin,
+                         const QStringList &sums)
+{
+    QStringList inner, outer;
+    for (const QString &c : sums) {
+        inner << QStringLiteral("sum(M.%1) %1").arg(c);
+        outer << QStringLiteral("sum(X.%1)").arg(c);
+    }
+    const QString lines = QStringLiteral("%1 from %2_ZB Z%3,%2_MX M%4,BM_SP S where Z.ID=M.ID%5 and M.SPBM=S.BM and Z.SH='T'{WHERE}");
+    const QString select = QStringLiteral("select {GROUP},") + outer.join(u',');
+    // Each document's lines summed first, in the order of the document key, so that the grouping
+    // sorts documents, not lines.
+    source.fileSql = select + QStringLiteral(" from %1_ZB Z%2{TABLES},(select Z.ID,").arg(kind, partnerTable) +
+                     lines.arg(inner.join(u','), kind, QString(), partnerTable, partnerJoin) +
+                     QStringLiteral(" group by Z.ID) X where Z.ID=X.ID%1{JOIN} group by {GROUPBY}").arg(partnerJoin);
+    // Each device's lines summed first; the headers read whole in their stored order, since a long
+    // range through the date index visits the lines all over the file.
+    source.fileDeviceSql = select + QStringLiteral(" from BM_SP S{TABLES},(select M.SPBM,") +
+                           lines.arg(inner.join(u','), kind, QStringLiteral(" not indexed"), partnerTable, partnerJoin) +
+                           QStringLiteral(" group by M.SPBM) X where X.SPBM=S.BM{JOIN} group by {GROUPBY}");
 }
 
 } // namespace meddesk

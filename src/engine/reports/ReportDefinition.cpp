@@ -76,6 +76,15 @@ QHash<QString, QString> aliasesOf(const QString &sql)
                 out.insert(m.captured(2).toUpper(), m.captured(1));
         }
     }
+    // A derived table's alias ("(select …) L where"), mapped to no table: its columns go unchecked.
+    static const QRegularExpression derived(QStringLiteral("\\)\\s+([A-Za-z][A-Za-z0-9_]*)\\s+(?=where\\b|on\\b|group\\b|order\\b)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    auto d = derived.globalMatch(sql);
+    while (d.hasNext()) {
+        const QString alias = d.next().captured(1).toUpper();
+        if (!out.contains(alias))
+            out.insert(alias, QString());
+    }
     return out;
 }
 
@@ -165,6 +174,13 @@ QStringList CheckReportDefinition(const ReportDefinition &def, const Catalogue &
     if (def.sources.isEmpty() && def.listParts.isEmpty() && !def.runHook && !def.statementHook)
         problems << name + QStringLiteral(": no statement");
     QList<ReportSource> statements = def.sources;
+    for (const ReportSource &source : def.sources)
+        for (const QString &form : {source.fileSql, source.fileDeviceSql})
+            if (!form.isEmpty()) {
+                ReportSource s = source;
+                s.sql = form;
+                statements << s;
+            }
     for (const ReportListPart &part : def.listParts) {
         ReportSource s;
         s.sql = part.sql;
@@ -186,7 +202,7 @@ QStringList CheckReportDefinition(const ReportDefinition &def, const Catalogue &
         if (aliases.isEmpty())
             problems << where + QStringLiteral(": no table");
         for (auto it = aliases.constBegin(); it != aliases.constEnd(); ++it)
-            if (!catalogue.table(it.value()))
+            if (!it.value().isEmpty() && !catalogue.table(it.value()))
                 problems << where + QStringLiteral(": unknown table ") + it.value();
         checkReferences(s.sql, aliases, catalogue, where, problems);
         QStringList conditionColumns{s.undated ? QString() : def.dateColumn, def.deptBox() ? def.deptColumn : QString(),

@@ -123,6 +123,10 @@ struct ReportColumn {
     bool hidden = false;
 };
 
+// What a grouping's expressions read, which picks a source's file-kind form: a document's header
+// (or what it joins, its partner), the line's device, or the line itself.
+enum class GroupingReads { Document, Device, Line };
+
 // One item of the grouping box: the code and name expressions that {GROUP} becomes, and the
 // captions they give the code and name columns.
 struct ReportGrouping {
@@ -134,6 +138,7 @@ struct ReportGrouping {
     // The columns the expressions read ("Z.RQ"), which {GROUPCOLUMNS} becomes, so that a statement
     // may sum per their values before grouping by the expressions; empty: the two expressions.
     QString columns = {};
+    GroupingReads reads = GroupingReads::Document;
 };
 
 // What a grouping adds to the statements: {TABLES} becomes `tables` (",BM_SPLB L") and {JOIN}
@@ -165,6 +170,11 @@ struct ReportSource {
     bool undated = false;         // without the run's date range (the stock rows)
     bool byMethod = false;        // narrowed by the settlement-method box
     QString kind;                 // the caption the kind box chooses it by; empty: always read
+    // The file kind's forms of `sql` where its planner wants another shape (the same rows): for a
+    // grouping of the documents (and without one), and for a grouping by the devices; empty, and
+    // for a grouping by the lines: `sql` on both kinds.
+    QString fileSql;
+    QString fileDeviceSql;
 };
 
 // One statement of a list joined from several by "union all" (the journals), with {WHERE}. A

@@ -180,6 +180,17 @@ QString ExpandReportSql(const QString &sql, const Dialect &dialect, const Report
     return expandDateMarkers(out, dialect);
 }
 
+const QString &ReportSourceSql(const ReportSource &source, const Dialect &dialect, const ReportGrouping *grouping)
+{
+    if (!dialect.isFile())
+        return source.sql;
+    const GroupingReads reads = grouping ? grouping->reads : GroupingReads::Document;
+    const QString &form = reads == GroupingReads::Document ? source.fileSql
+                          : reads == GroupingReads::Device ? source.fileDeviceSql
+                                                           : source.sql;
+    return form.isEmpty() ? source.sql : form;
+}
+
 bool ReportColumnShown(const ReportDefinition &def, const ReportColumn &column, const ReportEnv &env,
                        const ReportRequest &request)
 {
@@ -255,14 +266,16 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
         SqlCondition where = source.undated ? undated : dated;
         if (source.byMethod && byMethod)
             where = where && SqlCondition{RequireColumnRef(def.methodColumn) + QStringLiteral(" = ?"), {request.method}};
-        const QString sql = ExpandReportSql(source.sql, db.dialect(), grouping, where.text, join);
+        const QString sql = ExpandReportSql(ReportSourceSql(source, db.dialect(), grouping), db.dialect(), grouping, where.text, join);
         QList<int> targetColumn;
         QList<int> keyPos;   // per key column, its place among the targets
         for (const QString &t : source.targets)
             targetColumn << rows.indexOf(t);
         for (const QString &k : table.keyColumns())
             keyPos << source.targets.indexOf(k);
-        QSqlQuery &q = db.query(sql, where.params);
+        // Prepared afresh for each run: the server plans it for this run's dates. A statement it
+        // keeps prepared gets its generic plan after five runs, several times slower over a year.
+        QSqlQuery q = db.run(sql, where.params);
         while (q.next()) {
             QVariantList key;
             for (int p : keyPos)
@@ -424,7 +437,8 @@ ReportStatement ListStatement(const ReportDefinition &def, const ReportEnv &env,
     out.defaultOrder = def.listOrder;
     if (def.listParts.isEmpty()) {
         const SqlCondition where = ReportWhere(def, env, request);
-        out.sql = ExpandReportSql(def.sources.first().sql, env.db->dialect(), grouping, where.text, join);
+        out.sql = ExpandReportSql(ReportSourceSql(def.sources.first(), env.db->dialect(), grouping), env.db->dialect(), grouping,
+                                  where.text, join);
         out.params = where.params;
         return out;
     }

@@ -105,6 +105,10 @@ SqlCondition ReportWhere(const ReportDefinition &def, const ReportEnv &env, cons
 QString ExpandReportSql(const QString &sql, const Dialect &dialect, const ReportGrouping *grouping,
                         const QString &where, const ReportGroupingJoin *join = nullptr);
 
+// The source's statement for the kind and grouping: on the file kind its `fileSql` or, for a
+// grouping by the devices, its `fileDeviceSql` when it has one.
+const QString &ReportSourceSql(const ReportSource &source, const Dialect &dialect, const ReportGrouping *grouping);
+
 // A column of the result is shown in this run: not hidden, not a cost column for a user without
 // SEE_CB, and not the name column of a date grouping.
 bool ReportColumnShown(const ReportDefinition &def, const ReportColumn &column, const ReportEnv &env,

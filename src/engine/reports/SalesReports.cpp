@@ -119,10 +119,14 @@ ReportDefinition salesSummary()
               << FigureColumn("SXJE", "实际销售|金额") << FigureColumn("SXSE", "实际销售|税额")
               << FigureColumn("SXHJ", "实际销售|合计") << FigureColumn("XSCB", "实际销售|成本", 10, true)
               << FigureColumn("XSML", "实际销售|毛利", 10, true) << FigureColumn("XSMLL", "实际销售|毛利率(%)", 16, true);
-    d.groupings = {Grouping("部门", "Z.BMBM", "Z.BMMC"),  Grouping("仓库", "M.CKBM", "M.CKMC"),
-                   DayGrouping(),                         MonthGrouping(),
-                   Grouping("客户", "Z.DWBM", "Z.DWMC"),   Grouping("经办人", "Z.JBRBM", "Z.JBRMC"),
-                   Grouping("商品类别", "L.BM", "L.MC"),   Grouping("单位类别", "D.BM", "D.MC")};
+    d.groupings = {Grouping("部门", "Z.BMBM", "Z.BMMC"),
+                   Grouping("仓库", "M.CKBM", "M.CKMC", GroupingReads::Line),
+                   DayGrouping(),
+                   MonthGrouping(),
+                   Grouping("客户", "Z.DWBM", "Z.DWMC"),
+                   Grouping("经办人", "Z.JBRBM", "Z.JBRMC"),
+                   Grouping("商品类别", "L.BM", "L.MC", GroupingReads::Device),
+                   Grouping("单位类别", "D.BM", "D.MC")};
     d.defaultGrouping = 2;
     d.groupingJoins = {{QStringLiteral("仓库"), {}, {}, true},
                        goodsCategoryJoin("商品类别"),
@@ -130,6 +134,9 @@ ReportDefinition salesSummary()
     d.sources = salesAndReturns(QStringLiteral("{GROUP},sum(M.JE),sum(M.SE),sum(M.HJ),sum(M.XSCB),sum(M.XSML)"),
                                 QStringLiteral("{GROUPBY}"), Targets({"BM", "MC", "XSJE", "XSSE", "XSHJ", "XSCB", "XSML"}),
                                 Targets({"BM", "MC", "THJE", "THSE", "THHJ", "XSCB", "XSML"}));
+    for (int i = 0; i < d.sources.size(); ++i)
+        SetFileSummaryForms(d.sources[i], QLatin1String(i == 0 ? "XSD" : "XTD"), QStringLiteral(",BM_WLDW W"),
+                            QStringLiteral(" and Z.DWBM=W.BM"), {"JE", "SE", "HJ", "XSCB", "XSML"});
     d.computed = {Difference("SXJE", "XSJE", "THJE"), Difference("SXSE", "XSSE", "THSE"), Sum("SXHJ", "SXJE", "SXSE"),
                   MarginRate("XSMLL", "XSML", "SXJE")};
     rankedByMargin(d, {{"销售金额排行榜", "SXJE"}, {"销售毛利排行榜", "XSML"}, {"销售毛利率排行榜", "XSMLL"},

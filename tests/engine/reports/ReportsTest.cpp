@@ -172,6 +172,15 @@ TEST(ReportDefinitions, TheBuiltInOnesMatchTheCatalogueAndABrokenOneIsNamed)
     EXPECT_THROW(RegisterReport(*FindReport(u"TFormCG001")), std::logic_error);
 }
 
+TEST(ReportDefinitions, ABrokenFileFormIsNamedToo)
+{
+    ReportDefinition broken = *FindReport(u"TFormCG001");
+    ASSERT_FALSE(broken.sources[0].fileSql.isEmpty());
+    broken.sources[0].fileSql.replace(QStringLiteral("sum(M.SE)"), QStringLiteral("sum(M.SEX)"));
+    const QString problems = CheckReportDefinition(broken, Catalogue::builtIn()).join(u'\n');
+    EXPECT_TRUE(problems.contains(u"DHD_MX has no column SEX")) << problems.toStdString();
+}
+
 class PurchaseOrderReportTest : public AccountSetTest {
 protected:
     void SetUp() override
@@ -256,6 +265,38 @@ TEST_P(PurchaseOrderReportTest, SummaryByEachGroupingPlacesItsTotalRow)
         r.dept = c.dept;
         r.grouping = c.grouping;
         EXPECT_EQ(Lines(run("TFormCG001", c.login, r), {"BM", "MC", "DHSL", "DHJE", "YDSL", "WDSL"}), c.lines);
+    }
+}
+
+// The summary adds up each order's lines before the grouping: a condition on a line or a device
+// still picks single lines, and an order's lines of one device add up.
+TEST_P(PurchaseOrderReportTest, SummaryConditionsPickLinesWithinEachOrder)
+{
+    order("DH5", QDateTime(QDate(2026, 4, 10), QTime(0, 0)), "03", "G3", "供三", "T",
+          {{"A", "1", "2", "0.26", "2.26", "1", "0"}, {"Z", "50", "50", "0", "50", "0", "0"},
+           {"A", "3", "6", "0.78", "6.78", "0", "3"}});
+    struct Case {
+        const char *name;
+        int grouping;
+        SqlCondition condition;
+        QStringList lines; // BM/MC/DHSL/DHJE/YDSL/WDSL
+    } cases[] = {
+        {"a line condition", 0, {QStringLiteral("M.SPBM = ?"), {QStringLiteral("A")}},
+         {QStringLiteral("/合计/19/53/6/13"), QStringLiteral("01/部门01/10/30//10"), QStringLiteral("0101/部门0101/5/15/5/"),
+          QStringLiteral("03/部门03/4/8/1/3")}},
+        {"a device condition", 3, {QStringLiteral("S.LB = ?"), {QStringLiteral("0101")}},
+         {QStringLiteral("/合计/2/20/2/"), QStringLiteral("G1/供一/2/20/2/")}},
+        {"one device twice in an order, an unknown device left out", 3, {},
+         {QStringLiteral("/合计/22/77/8/14"), QStringLiteral("G1/供一/13/54/2/11"), QStringLiteral("G2/供二/5/15/5/"),
+          QStringLiteral("G3/供三/4/8/1/3")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportRequest r = Period(QDate(2026, 3, 1), QDate(2026, 4, 30));
+        r.dept = QStringLiteral("%");
+        r.grouping = c.grouping;
+        r.condition = c.condition;
+        EXPECT_EQ(Lines(run("TFormCG001", Admin(), r), {"BM", "MC", "DHSL", "DHJE", "YDSL", "WDSL"}), c.lines);
     }
 }
 
@@ -515,6 +556,45 @@ TEST_P(PurchaseSalesReportTest, EveryDefinitionGivesTheFiguresWorkedOutByHand)
         r.ranking = c.ranking;
         ResultTable t = MakeResultTable(*def);
         RunReport(*def, ReportEnvFromLogin(&db(), Admin()), r, t);
+        EXPECT_EQ(Lines(t.rows(), c.columns), c.lines);
+    }
+}
+
+// The summaries add up each document's or each device's lines before the grouping: one device
+// twice in a document adds up, a condition on a line or a device still picks single lines.
+TEST_P(PurchaseSalesReportTest, SummariesByDocumentOrDeviceKeepTheLinesConditions)
+{
+    doc("XSD", "S3", QDateTime(QDate(2026, 3, 3), QTime(0, 0)), "01", "C1", "T",
+        {{"A", "01", "1", "10", "1.3", "11.3", "6", "4"}, {"A", "02", "2", "20", "2.6", "22.6", "12", "8"}});
+    const QList<const char *> sales{"BM", "MC", "XSJE", "THJE", "XSCB", "XSML"};
+    struct Case {
+        const char *name;
+        const char *form;
+        int grouping;
+        SqlCondition condition;
+        QList<const char *> columns;
+        QStringList lines;
+    } cases[] = {
+        {"sales by device category, one device twice in a document", "TFormXS101", 6, {}, sales,
+         {QStringLiteral("/合计/330/60/171/99"), QStringLiteral("01/类一/230/50/108/72"),
+          QStringLiteral("0101/类一一/100/10/63/27")}},
+        {"sales by device category, a line condition", "TFormXS101", 6, {QStringLiteral("M.SPBM = ?"), {QStringLiteral("A")}},
+         sales, {QStringLiteral("/合计/230/50/108/72"), QStringLiteral("01/类一/230/50/108/72")}},
+        {"sales by customer, a device condition", "TFormXS101", 4, {QStringLiteral("S.LB = ?"), {QStringLiteral("0101")}},
+         {"BM", "XSJE", "THJE", "XSCB", "XSML"},
+         {QStringLiteral("/100/10/63/27"), QStringLiteral("C1/100//70/30"), QStringLiteral("C3//10/-7/-3")}},
+        {"purchases by category, a line condition", "TFormCG101", 4, {QStringLiteral("M.CKBM = ?"), {QStringLiteral("01")}},
+         {"BM", "MC", "RKJE", "THJE", "SRJE"}, {QStringLiteral("/合计/100/10/90"), QStringLiteral("01/类一/100/10/90")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReportDefinition &def = *FindReport(QString::fromLatin1(c.form));
+        ReportRequest r = Period(QDate(2026, 3, 1), QDate(2026, 3, 5));
+        r.dept = QStringLiteral("%");
+        r.grouping = c.grouping;
+        r.condition = c.condition;
+        ResultTable t = MakeResultTable(def);
+        RunReport(def, ReportEnvFromLogin(&db(), Admin()), r, t);
         EXPECT_EQ(Lines(t.rows(), c.columns), c.lines);
     }
 }
