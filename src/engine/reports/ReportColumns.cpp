@@ -62,7 +62,7 @@ QStringList Targets(std::initializer_list<const char *> fields)
 
 ReportGrouping Grouping(const char *item, const char *codeExpr, const char *nameExpr, GroupingReads reads)
 {
-    return {QString::fromUtf8(item), QString::fromLatin1(codeExpr), QString::fromLatin1(nameExpr), false, {}, reads};
+    return {QString::fromUtf8(item), QString::fromLatin1(codeExpr), QString::fromLatin1(nameExpr), false, {}, {}, reads};
 }
 
 ReportGrouping DayGrouping()
