@@ -7,7 +7,8 @@
 // always runs; the server kind runs when MEDDESK_TEST_PG ("host:port") names a PostgreSQL server.
 // The stock ledger of one device over those lines and a stock-row adjustment among 100,000 stock rows;
 // the stock analysis over the full history and over a month of a year with an opening document, and
-// the movement by kind over the full history, each in one pass against its per-source reads.
+// the movement by kind over the full history, each in one pass against the window's own reads
+// (one statement per source and pass) in the same run.
 //
 //   build/bench/bench_reports [--benchmark_filter=...]
 #include "BenchKinds.h"
@@ -232,8 +233,9 @@ void StockAdjustmentSave(benchmark::State &state, size_t k)
 // The stock analysis (or the movement by kind in quantities) of every device: over the whole
 // history (no audited opening document, every movement from 1899 on), or over January or December
 // of 2026 with its opening document audited (the movements from 1 January on). Each iteration
-// runs the one pass (the time reported) and the per-source baseline; the counters give the
-// baseline's time and how many times faster the one pass is.
+// runs the one pass (the time reported) and the window's own reads (the test, the opening, a read
+// per source and pass, the current stock); the counters give the baseline's time and how many
+// times faster the one pass is.
 enum class AnalysisSpan { History, January, December };
 
 void StockAnalysisRun(benchmark::State &state, size_t k, bool movement, AnalysisSpan span)
