@@ -27,6 +27,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <vector>
+
 using namespace meddesk;
 using namespace meddesk::bench;
 
@@ -251,7 +254,7 @@ void StockAnalysisRun(benchmark::State &state, size_t k, bool movement, Analysis
     StockAnalysisRequest request;
     request.from = span == AnalysisSpan::December ? QDate(2026, 12, 1) : QDate(2026, 1, 1);
     request.to = span == AnalysisSpan::January ? QDate(2026, 1, 31) : QDate(2026, 12, 31);
-    double onePass = 0, baseline = 0;
+    std::vector<double> onePass, baseline;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -261,13 +264,24 @@ void StockAnalysisRun(benchmark::State &state, size_t k, bool movement, Analysis
         t.restart();
         const RowSet slow = movement ? RunStockMovementPerSource(db, env, request, false)
                                      : RunStockAnalysisPerSource(db, env, request);
-        baseline += double(t.nsecsElapsed()) / 1e6;
-        onePass += double(one) / 1e6;
+        baseline.push_back(double(t.nsecsElapsed()) / 1e6);
+        onePass.push_back(double(one) / 1e6);
         benchmark::DoNotOptimize(rows.rowCount() + slow.rowCount());
     }
     db.execute(QStringLiteral("update QCKCD_ZB set SH = 'F' where ID = 'QC2026'"));
-    state.counters["baseline_ms"] = baseline / double(state.iterations());
-    state.counters["times_faster"] = onePass > 0 ? baseline / onePass : 0;
+    // Best and median of both, and the ratio of the medians.
+    auto best = [](std::vector<double> v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); };
+    auto median = [](std::vector<double> v) {
+        if (v.empty())
+            return 0.0;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["one_best_ms"] = best(onePass);
+    state.counters["one_median_ms"] = median(onePass);
+    state.counters["baseline_best_ms"] = best(baseline);
+    state.counters["baseline_median_ms"] = median(baseline);
+    state.counters["times_faster"] = median(onePass) > 0 ? median(baseline) / median(onePass) : 0;
 }
 
 // The document finder: the year's stock-ins carrying one device, counted and their first page.
