@@ -7,7 +7,8 @@
 // always runs; the server kind runs when MEDDESK_TEST_PG ("host:port") names a PostgreSQL server.
 // The stock ledger of one device over those lines and a stock-row adjustment among 100,000 stock rows;
 // the stock analysis over the full history and over a month of a year with an opening document, and
-// the movement by kind over the full history, each in one pass against its per-source reads.
+// the movement by kind over the full history, each in one pass against the window's own reads
+// (one statement per source and pass) in the same run.
 //
 //   build/bench/bench_reports [--benchmark_filter=...]
 #include "BenchKinds.h"
@@ -25,6 +26,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+
+#include <algorithm>
+#include <vector>
 
 using namespace meddesk;
 using namespace meddesk::bench;
@@ -232,8 +236,9 @@ void StockAdjustmentSave(benchmark::State &state, size_t k)
 // The stock analysis (or the movement by kind in quantities) of every device: over the whole
 // history (no audited opening document, every movement from 1899 on), or over January or December
 // of 2026 with its opening document audited (the movements from 1 January on). Each iteration
-// runs the one pass (the time reported) and the per-source baseline; the counters give the
-// baseline's time and how many times faster the one pass is.
+// runs the one pass (the time reported) and the window's own reads (the test, the opening, a read
+// per source and pass, the current stock); the counters give the baseline's time and how many
+// times faster the one pass is.
 enum class AnalysisSpan { History, January, December };
 
 void StockAnalysisRun(benchmark::State &state, size_t k, bool movement, AnalysisSpan span)
@@ -249,7 +254,7 @@ void StockAnalysisRun(benchmark::State &state, size_t k, bool movement, Analysis
     StockAnalysisRequest request;
     request.from = span == AnalysisSpan::December ? QDate(2026, 12, 1) : QDate(2026, 1, 1);
     request.to = span == AnalysisSpan::January ? QDate(2026, 1, 31) : QDate(2026, 12, 31);
-    double onePass = 0, baseline = 0;
+    std::vector<double> onePass, baseline;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -259,13 +264,24 @@ void StockAnalysisRun(benchmark::State &state, size_t k, bool movement, Analysis
         t.restart();
         const RowSet slow = movement ? RunStockMovementPerSource(db, env, request, false)
                                      : RunStockAnalysisPerSource(db, env, request);
-        baseline += double(t.nsecsElapsed()) / 1e6;
-        onePass += double(one) / 1e6;
+        baseline.push_back(double(t.nsecsElapsed()) / 1e6);
+        onePass.push_back(double(one) / 1e6);
         benchmark::DoNotOptimize(rows.rowCount() + slow.rowCount());
     }
     db.execute(QStringLiteral("update QCKCD_ZB set SH = 'F' where ID = 'QC2026'"));
-    state.counters["baseline_ms"] = baseline / double(state.iterations());
-    state.counters["times_faster"] = onePass > 0 ? baseline / onePass : 0;
+    // Best and median of both, and the ratio of the medians.
+    auto best = [](std::vector<double> v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); };
+    auto median = [](std::vector<double> v) {
+        if (v.empty())
+            return 0.0;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["one_best_ms"] = best(onePass);
+    state.counters["one_median_ms"] = median(onePass);
+    state.counters["baseline_best_ms"] = best(baseline);
+    state.counters["baseline_median_ms"] = median(baseline);
+    state.counters["times_faster"] = median(onePass) > 0 ? median(baseline) / median(onePass) : 0;
 }
 
 // The document finder: the year's stock-ins carrying one device, counted and their first page.

@@ -117,6 +117,37 @@ QString joined(const QString &grouped, const QString &sums, const SqlCondition &
            goods.text;
 }
 
+// The opening's rows (the device columns, the quantity and the value sums) into quantityColumn
+// and valueColumn (either may be left out).
+void addOpening(Builder &b, QSqlQuery &q, const char *quantityColumn, const char *valueColumn)
+{
+    while (q.next()) {
+        const int r = b.row(q);
+        if (quantityColumn)
+            b.add(r, quantityColumn, q.value(7));
+        if (valueColumn)
+            b.add(r, valueColumn, q.value(8));
+    }
+    q.finish();
+}
+
+// The current stock's rows (the code, then the sum in `column`) into KCSL; a code without a row
+// gets one of its own with kCodeNotInDocuments.
+void addCurrentStock(Builder &b, QSqlQuery &q, int column)
+{
+    while (q.next()) {
+        const QString key = q.value(0).toString().toCaseFolded();
+        const bool known = b.byCode.contains(key);
+        const int r = known ? b.byCode.value(key) : b.rows.appendRow({q.value(0).toString()});
+        if (!known) {
+            b.byCode.insert(key, r);
+            b.rows.setValue(r, u"BZ", kCodeNotInDocuments);
+        }
+        b.add(r, "KCSL", q.value(column));
+    }
+    q.finish();
+}
+
 // The opening documents' read: the to date's year, or every earlier year.
 SqlCondition openingYears(bool opened, int year)
 {
@@ -134,33 +165,15 @@ void readOpening(Connection &db, Builder &b, const Conditions &c, bool opened, i
     const SqlCondition where = SqlCondition{QStringLiteral("Z.ID=M.ID and Z.SH='T'"), {}} && openingYears(opened, year) && c.linePlace;
     const QString grouped = QStringLiteral("select M.SPBM as CODE,sum(M.SL) as SL,sum(M.JE) as JE from QCKCD_ZB Z,QCKCD_MX M where ") +
                             where.text + QStringLiteral(" group by M.SPBM");
-    QSqlQuery &q = db.query(joined(grouped, QStringLiteral("G.SL,G.JE"), c.goods), where.params + c.goods.params);
-    while (q.next()) {
-        const int r = b.row(q);
-        if (quantityColumn)
-            b.add(r, quantityColumn, q.value(7));
-        if (valueColumn)
-            b.add(r, valueColumn, q.value(8));
-    }
-    q.finish();
+    addOpening(b, db.query(joined(grouped, QStringLiteral("G.SL,G.JE"), c.goods), where.params + c.goods.params), quantityColumn,
+               valueColumn);
 }
 
 void readCurrentStock(Connection &db, Builder &b, const Conditions &c)
 {
     const QString grouped = QStringLiteral("select Z.SPBM as CODE,sum(Z.KCSL) as KCSL from KC_KCDTB Z") +
                             MakeWhereClause(c.headerPlace.text) + QStringLiteral(" group by Z.SPBM having sum(Z.KCSL)<>0");
-    QSqlQuery &q = db.query(joined(grouped, QStringLiteral("G.KCSL"), c.goods), c.headerPlace.params + c.goods.params);
-    while (q.next()) {
-        const QString key = q.value(0).toString().toCaseFolded();
-        const bool known = b.byCode.contains(key);
-        const int r = known ? b.byCode.value(key) : b.rows.appendRow({q.value(0).toString()});
-        if (!known) {
-            b.byCode.insert(key, r);
-            b.rows.setValue(r, u"BZ", kCodeNotInDocuments);
-        }
-        b.add(r, "KCSL", q.value(7));
-    }
-    q.finish();
+    addCurrentStock(b, db.query(joined(grouped, QStringLiteral("G.KCSL"), c.goods), c.headerPlace.params + c.goods.params), 7);
 }
 
 // The rows by device code (the totals row, without one, goes first), each code read once.
@@ -358,107 +371,6 @@ RowSet RunStockAnalysis(Connection &db, const ReportEnv &env, const StockAnalysi
 
 namespace {
 
-// A device's increase and decrease from one source's read of the baseline.
-using SourceFigures = std::function<void(const StockMoveSource &s, int row, bool before, const Decimal &inSl,
-                                         const Decimal &inJe, const Decimal &outSl, const Decimal &outJe)>;
-
-// The baseline's movement reads: one grouped statement per source `takes` and pass (before the
-// from date when the range starts later, then within the range), each device's figures handed
-// to `add`.
-void readPerSource(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, Run &run, const Conditions &c,
-                   Builder &b, const std::function<bool(const StockMoveSource &)> &takes, const SourceFigures &add)
-{
-    auto pass = [&](const QDate &from, const QDate &to, bool before) {
-        for (const StockMoveSource &s : StockMoveSources()) {
-            if (!takes(s))
-                continue;
-            const QString r = s.rowAlias() + u'.';
-            SqlCondition where = SqlCondition{QStringLiteral("Z.SH='T'"), {}};
-            if (!s.headerOnly)
-                where = SqlCondition{QStringLiteral("Z.ID=M.ID"), {}} && where;
-            if (s.acceptedOnly)
-                where = where && SqlCondition{QStringLiteral("Z.YS='T'"), {}};
-            where = where && DateRangeCondition(QStringLiteral("Z.RQ"), from, to, ReportDateMode::FullDay) &&
-                    place(request.dept, request.warehouse, s.deptColumn(), s.warehouseColumn(), env);
-            const QString qty = s.quantity.isEmpty() ? QStringLiteral("0") : r + s.quantity;
-            const QString grouped = QStringLiteral("select %1SPBM as CODE,sum(%2) as SL,sum(%3%4) as JE,sum(%5) as GSL,"
-                                                   "sum(%6) as GJE from %7 Z%8 where ")
-                                        .arg(r, qty, r, s.amount,
-                                             s.sign == StockMoveSign::BySign ? QStringLiteral("case when %1>0 then %1 end").arg(qty)
-                                                                               : QStringLiteral("0"),
-                                             s.sign == StockMoveSign::BySign
-                                                 ? QStringLiteral("case when %1>0 then %2%3 end").arg(qty, r, s.amount)
-                                                 : QStringLiteral("0"),
-                                             s.headerTable(), s.headerOnly ? QString() : u',' + s.lineTable() + QStringLiteral(" M")) +
-                                    where.text + QStringLiteral(" group by %1SPBM").arg(r);
-            QSqlQuery &q = db.query(joined(grouped, QStringLiteral("G.SL,G.JE,G.GSL,G.GJE"), c.goods), where.params + c.goods.params);
-            while (q.next()) {
-                const int row = b.row(q);
-                const Decimal sl = Decimal::fromVariant(q.value(7)), je = Decimal::fromVariant(q.value(8));
-                Decimal inSl, inJe, outSl, outJe;
-                switch (s.sign) {
-                case StockMoveSign::Incoming: inSl = sl, inJe = je; break;
-                case StockMoveSign::Outgoing: outSl = sl, outJe = je; break;
-                case StockMoveSign::ValueOut: outJe = je; break;
-                case StockMoveSign::BySign: {
-                    inSl = Decimal::fromVariant(q.value(9));
-                    inJe = Decimal::fromVariant(q.value(10));
-                    outSl = inSl - sl;
-                    outJe = inJe - je;
-                    break;
-                }
-                }
-                add(s, row, before, inSl, inJe, outSl, outJe);
-            }
-            q.finish();
-            run.step(request);
-        }
-    };
-    if (request.from > run.baseStart)
-        pass(run.baseStart, request.from.addDays(-1), true);
-    pass(request.from, request.to, false);
-}
-
-} // namespace
-
-RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, int *statements)
-{
-    Run run = begin(db, env, request, readsCurrentStock(env, request) ? 2 : 1);
-    auto takes = [](const StockMoveSource &s) { return s.sort > 1; };
-    run.total += int(StockMoveSources().size() - 1) * (request.from > run.baseStart ? 2 : 1);
-    const Conditions c = conditions(env, request);
-    Builder b;
-    readOpening(db, b, c, run.opened, request.to.year());
-    run.step(request);
-    readPerSource(db, env, request, run, c, b, takes,
-                  [&](const StockMoveSource &s, int row, bool before, const Decimal &inSl, const Decimal &inJe,
-                      const Decimal &outSl, const Decimal &outJe) {
-                      if (before) {
-                          b.add(row, "QCSL", QVariant::fromValue(inSl - outSl));
-                          b.add(row, "QCJE", QVariant::fromValue(inJe - outJe));
-                          return;
-                      }
-                      if (s.sign != StockMoveSign::Outgoing && s.sign != StockMoveSign::ValueOut) {
-                          b.add(row, "RKSL", QVariant::fromValue(inSl));
-                          b.add(row, "RKJE", QVariant::fromValue(inJe));
-                      }
-                      if (s.sign != StockMoveSign::Incoming) {
-                          if (s.sign != StockMoveSign::ValueOut)
-                              b.add(row, "CKSL", QVariant::fromValue(outSl));
-                          b.add(row, "CKJE", QVariant::fromValue(outJe));
-                      }
-                  });
-    if (run.current) {
-        readCurrentStock(db, b, c);
-        run.step(request);
-    }
-    if (statements)
-        *statements = run.sent;
-    return finish(b, request, run.current);
-}
-
-namespace {
-
 // The kind columns: the movement view's SORT and whether the column takes its increase or its
 // decrease (a stocktake line is one or the other by its sign).
 struct KindColumn {
@@ -503,20 +415,15 @@ bool movesByKind(const StockMoveSource &s)
     return s.sort > 1 && s.sign != StockMoveSign::ValueOut;
 }
 
-// The movement's refusal, opening test and opening, `statements` movement reads to follow.
-Run beginMovement(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, bool amounts, int statements,
-                  const Conditions &c, Builder &b)
+// The movement's refusal of amounts without the cost right and its empty result. Its opening is
+// the analysis's: with no opening document in the to date's year every earlier year's, and so
+// also one dated inside the range, which no kind column would take.
+void startMovement(const ReportEnv &env, bool amounts, Builder &b)
 {
     if (amounts && env.hideCost)
         throw ServiceError(kNoCostForAmountsMessage);
-    Run run = begin(db, env, request, 1 + statements);
     b.rows = emptyMovement();
     b.columns.clear();
-    // The opening documents of the analysis: with none in the to date's year every earlier
-    // year's, and so also one dated inside the range, which no kind column would take.
-    readOpening(db, b, c, run.opened, request.to.year(), amounts ? nullptr : "QC", amounts ? "QC" : nullptr);
-    run.step(request);
-    return run;
 }
 
 // QM of every row, the totals row first, then by code.
@@ -556,7 +463,10 @@ RowSet RunStockMovement(Connection &db, const ReportEnv &env, const StockAnalysi
 {
     const Conditions c = conditions(env, request);
     Builder b;
-    Run run = beginMovement(db, env, request, amounts, 1, c, b);
+    startMovement(env, amounts, b);
+    Run run = begin(db, env, request, 2);
+    readOpening(db, b, c, run.opened, request.to.year(), amounts ? nullptr : "QC", amounts ? "QC" : nullptr);
+    run.step(request);
     // Every source but the opening stock and the value adjustments in one statement: before the
     // from date into the opening, within the range into its kind's column.
     const PartFigures f = partFigures(db.kind());
@@ -590,28 +500,206 @@ RowSet RunStockMovement(Connection &db, const ReportEnv &env, const StockAnalysi
     return finishMovement(b);
 }
 
+namespace {
+
+// The window's own reads, one statement each: the opening test ("select top 1" an audited
+// opening document of the to date's year), the opening by the year of its date, and per source
+// and pass the lines joined to their header and to BM_SP line by line, grouped by the device's
+// columns; a department and a category by a LIKE on their code, device codes compared in
+// capitals. The results are added up here the way the window added them.
+const QString kGoodsGroup = QStringLiteral(" group by S.BM,S.MC,S.XHGG,S.CLMC,S.SCCJ,S.ZCZH,S.JLDW");
+
+SqlCondition placeAsWritten(const StockAnalysisRequest &r, const QString &deptColumn, const QString &warehouseColumn,
+                            const ReportEnv &env)
+{
+    if (r.dept.isEmpty() || r.dept == u"%")
+        return DeptCondition(deptColumn, QStringLiteral("%"), env);
+    SqlCondition c{deptColumn + QStringLiteral(" like ?"), {r.dept + u'%'}};
+    if (!r.warehouse.isEmpty() && r.warehouse != u"%")
+        c = c && SqlCondition{warehouseColumn + QStringLiteral(" = ?"), {r.warehouse}};
+    return c;
+}
+
+SqlCondition goodsAsWritten(const StockAnalysisRequest &r, const QString &goodsColumn, const ReportEnv &env)
+{
+    SqlCondition c{QStringLiteral("upper(%1)=upper(S.BM) and S.CB_FLAG in ('A','M')").arg(goodsColumn), {}};
+    c = c && GoodsMarkCondition(QStringLiteral("S.BJ"), env);
+    if (!r.category.isEmpty() && r.category != u"%")
+        c = c && SqlCondition{QStringLiteral("S.LB like ?"), {r.category + u'%'}};
+    return c;
+}
+
+// The opening test, `statements` more to follow; a range across years refused when the to date's
+// year has an opening document.
+Run beginAsWritten(Connection &db, const ReportEnv &env, const StockAnalysisRequest &r, int statements)
+{
+    Run run;
+    run.current = readsCurrentStock(env, r);
+    run.total = 1 + statements;
+    const Dialect &d = Dialect::forKind(db.kind());
+    run.opened = db.exists(QStringLiteral("select 1 from QCKCD_ZB where ") + d.yearOf(QStringLiteral("RQ")) +
+                               QStringLiteral("=? and SH='T'") + d.limit(1),
+                           {r.to.year()});
+    if (run.opened && r.from.year() != r.to.year())
+        throw ServiceError(kCrossYearMessage);
+    run.baseStart = run.opened ? QDate(r.to.year(), 1, 1) : QDate(1899, 1, 1);
+    run.step(r);
+    return run;
+}
+
+void readOpeningAsWritten(Connection &db, const ReportEnv &env, const StockAnalysisRequest &r, Run &run, Builder &b,
+                          const char *quantityColumn, const char *valueColumn)
+{
+    const SqlCondition where =
+        SqlCondition{QStringLiteral("Z.ID=M.ID and Z.SH='T' and ") + Dialect::forKind(db.kind()).yearOf(QStringLiteral("Z.RQ")) +
+                         (run.opened ? QStringLiteral("=?") : QStringLiteral("<?")),
+                     {r.to.year()}} &&
+        placeAsWritten(r, QStringLiteral("Z.BMBM"), QStringLiteral("M.CKBM"), env) && goodsAsWritten(r, QStringLiteral("M.SPBM"), env);
+    addOpening(b,
+               db.query(kGoodsSelect + QStringLiteral(",sum(M.SL),sum(M.JE) from QCKCD_ZB Z,QCKCD_MX M,BM_SP S where ") + where.text +
+                            kGoodsGroup,
+                        where.params),
+               quantityColumn, valueColumn);
+    run.step(r);
+}
+
+void readCurrentStockAsWritten(Connection &db, const ReportEnv &env, const StockAnalysisRequest &r, Run &run, Builder &b)
+{
+    const SqlCondition where =
+        placeAsWritten(r, QStringLiteral("Z.BMBM"), QStringLiteral("Z.CKBM"), env) && goodsAsWritten(r, QStringLiteral("Z.SPBM"), env);
+    addCurrentStock(b,
+                    db.query(QStringLiteral("select S.BM,sum(Z.KCSL) from KC_KCDTB Z,BM_SP S where ") + where.text +
+                                 QStringLiteral(" group by Z.SPBM,S.BM having sum(Z.KCSL)<>0"),
+                             where.params),
+                    1);
+    run.step(r);
+}
+
+// One movement read of the window: a source, for a stocktake its gains (1, M.SL > 0) or its losses
+// (-1, M.SL < 0).
+struct WindowRead {
+    const StockMoveSource *source;
+    int stocktake;
+};
+
+QList<WindowRead> windowReads(const std::function<bool(const StockMoveSource &)> &takes)
+{
+    QList<WindowRead> reads;
+    for (const StockMoveSource &s : StockMoveSources()) {
+        if (!takes(s))
+            continue;
+        if (s.sign == StockMoveSign::BySign)
+            reads << WindowRead{&s, 1} << WindowRead{&s, -1};
+        else
+            reads << WindowRead{&s, 0};
+    }
+    return reads;
+}
+
+// A result row's quantity sum (null for a read of values alone) and amount sum.
+using ReadSums = std::function<void(const WindowRead &read, int row, const QVariant &quantity, const QVariant &amount)>;
+
+// The window's Calculate: every read over from..to, each row's sums handed to `add`.
+void calculateAsWritten(Connection &db, const ReportEnv &env, const StockAnalysisRequest &r, Run &run, Builder &b,
+                        const QList<WindowRead> &reads, const QDate &from, const QDate &to, const ReadSums &add)
+{
+    for (const WindowRead &read : reads) {
+        const StockMoveSource &s = *read.source;
+        const QString row = s.rowAlias() + u'.';
+        SqlCondition where{s.headerOnly ? QStringLiteral("Z.SH='T'") : QStringLiteral("Z.ID=M.ID and Z.SH='T'"), {}};
+        if (s.acceptedOnly)
+            where = where && SqlCondition{QStringLiteral("Z.YS='T'"), {}};
+        where = where && SqlCondition{QStringLiteral("Z.RQ between ? and ?"),
+                                      {QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(23, 59, 59))}};
+        if (read.stocktake)
+            where = where && SqlCondition{row + s.quantity + (read.stocktake > 0 ? QStringLiteral(">0") : QStringLiteral("<0")), {}};
+        where = where && placeAsWritten(r, s.deptColumn(), s.warehouseColumn(), env) && goodsAsWritten(r, s.goodsColumn(), env);
+        const bool quantity = !s.quantity.isEmpty();
+        const QString sums = (quantity ? QStringLiteral(",sum(%1%2)").arg(row, s.quantity) : QString()) +
+                             QStringLiteral(",sum(%1%2)").arg(row, s.amount);
+        const QString tables = s.headerTable() + QStringLiteral(" Z") +
+                               (s.headerOnly ? QString() : u',' + s.lineTable() + QStringLiteral(" M")) + QStringLiteral(",BM_SP S");
+        QSqlQuery &q = db.query(kGoodsSelect + sums + QStringLiteral(" from ") + tables + QStringLiteral(" where ") + where.text +
+                                    kGoodsGroup,
+                                where.params);
+        while (q.next())
+            add(read, b.row(q), quantity ? q.value(7) : QVariant(), q.value(quantity ? 8 : 7));
+        q.finish();
+        run.step(r);
+    }
+}
+
+QVariant negated(const QVariant &v)
+{
+    return v.isNull() ? v : QVariant::fromValue(-Decimal::fromVariant(v));
+}
+
+// Every row's `from` columns added to (true) or taken from (false) `into`, then emptied: the
+// movements before the from date folded into the opening.
+void foldInto(Builder &b, const char *into, const QList<std::pair<const char *, bool>> &from)
+{
+    for (int r = 0; r < b.rows.rowCount(); ++r)
+        for (const auto &[column, adds] : from) {
+            const int c = b.rows.indexOf(QString::fromLatin1(column));
+            const QVariant v = b.rows.value(r, c);
+            b.add(r, into, adds ? v : negated(v));
+            b.rows.setValue(r, c, QVariant());
+        }
+}
+
+} // namespace
+
+RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, int *statements)
+{
+    const QList<WindowRead> reads = windowReads([](const StockMoveSource &s) { return s.sort > 1; });
+    Run run = beginAsWritten(db, env, request, 1 + int(reads.size()) + (readsCurrentStock(env, request) ? 1 : 0));
+    const bool before = request.from > run.baseStart;
+    if (before)
+        run.total += int(reads.size());
+    Builder b;
+    readOpeningAsWritten(db, env, request, run, b, "QCSL", "QCJE");
+    const ReadSums add = [&](const WindowRead &read, int row, const QVariant &quantity, const QVariant &amount) {
+        const bool in = read.stocktake ? read.stocktake > 0 : read.source->sign == StockMoveSign::Incoming;
+        b.add(row, in ? "RKSL" : "CKSL", read.stocktake < 0 ? negated(quantity) : quantity);
+        b.add(row, in ? "RKJE" : "CKJE", read.stocktake < 0 ? negated(amount) : amount);
+    };
+    if (before) {
+        calculateAsWritten(db, env, request, run, b, reads, run.baseStart, request.from.addDays(-1), add);
+        foldInto(b, "QCSL", {{"RKSL", true}, {"CKSL", false}});
+        foldInto(b, "QCJE", {{"RKJE", true}, {"CKJE", false}});
+    }
+    calculateAsWritten(db, env, request, run, b, reads, request.from, request.to, add);
+    if (run.current)
+        readCurrentStockAsWritten(db, env, request, run, b);
+    if (statements)
+        *statements = run.sent;
+    return finish(b, request, run.current);
+}
+
 RowSet RunStockMovementPerSource(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, bool amounts,
                                  int *statements)
 {
-    const Conditions c = conditions(env, request);
     Builder b;
-    const int sources = int(std::count_if(StockMoveSources().begin(), StockMoveSources().end(), movesByKind));
-    // The passes are known once the opening test has told the base start.
-    Run run = beginMovement(db, env, request, amounts, sources, c, b);
-    if (request.from > run.baseStart)
-        run.total += sources;
-    readPerSource(db, env, request, run, c, b, movesByKind,
-                  [&](const StockMoveSource &s, int row, bool before, const Decimal &inSl, const Decimal &inJe,
-                      const Decimal &outSl, const Decimal &outJe) {
-                      const Decimal &in = amounts ? inJe : inSl, &out = amounts ? outJe : outSl;
-                      if (before) {
-                          b.add(row, "QC", QVariant::fromValue(in - out));
-                          return;
-                      }
-                      for (const KindColumn &k : kKindColumns)
-                          if (k.sort == s.sort)
-                              b.add(row, k.field, QVariant::fromValue(k.incoming ? in : out));
-                  });
+    startMovement(env, amounts, b);
+    const QList<WindowRead> reads = windowReads(movesByKind);
+    // Both passes always: from the first day of a year with its opening document the one before
+    // the range finds nothing.
+    Run run = beginAsWritten(db, env, request, 1 + 2 * int(reads.size()));
+    readOpeningAsWritten(db, env, request, run, b, amounts ? nullptr : "QC", amounts ? "QC" : nullptr);
+    const ReadSums add = [&](const WindowRead &read, int row, const QVariant &quantity, const QVariant &amount) {
+        const StockMoveSource &s = *read.source;
+        const bool in = read.stocktake ? read.stocktake > 0 : s.sign == StockMoveSign::Incoming;
+        const QVariant &v = amounts ? amount : quantity;
+        for (const KindColumn &k : kKindColumns)
+            if (k.sort == s.sort && k.incoming == in)
+                b.add(row, k.field, read.stocktake < 0 ? negated(v) : v);
+    };
+    calculateAsWritten(db, env, request, run, b, reads, run.baseStart, request.from.addDays(-1), add);
+    QList<std::pair<const char *, bool>> kinds;
+    for (const KindColumn &k : kKindColumns)
+        kinds.append({k.field, k.incoming});
+    foldInto(b, "QC", kinds);
+    calculateAsWritten(db, env, request, run, b, reads, request.from, request.to, add);
     if (statements)
         *statements = run.sent;
     return finishMovement(b);

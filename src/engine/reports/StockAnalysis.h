@@ -38,9 +38,11 @@ inline const QString kCodeNotInDocuments = QStringLiteral("该编码在业务单
 // date's year ("日期范围不能跨年度！").
 RowSet RunStockAnalysis(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, int *statements = nullptr);
 
-// The same figures read the long way, one grouped statement per source and pass (the test, the
-// opening, sixteen reads before the range, sixteen in it, the current stock): the baseline the
-// one-pass run is measured and checked against.
+// The same figures read the long way, the reads the window first sent: the opening test ("select
+// top 1", the year of the date), the opening, sixteen reads before the range when it starts after
+// the base start (the stocktake's gains and losses apart), sixteen in it and the current stock,
+// each joining header, lines and BM_SP per line and grouped by the device's columns; the baseline
+// the one-pass run is measured and checked against.
 RowSet RunStockAnalysisPerSource(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request,
                                  int *statements = nullptr);
 
@@ -67,9 +69,9 @@ const QStringList &StockMovementFigures();
 RowSet RunStockMovement(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, bool amounts,
                         int *statements = nullptr);
 
-// The same figures read the long way, one grouped statement per kind and pass (the test, the
-// opening, fourteen reads before the range when it starts after the base start, fourteen in it):
-// the baseline the one-pass run is measured and checked against.
+// The same figures read the long way, the reads the window first sent: the opening test, the
+// opening, fifteen reads before the range (always) and fifteen in it, each as the stock analysis's
+// baseline reads them; the baseline the one-pass run is measured and checked against.
 RowSet RunStockMovementPerSource(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, bool amounts,
                                  int *statements = nullptr);
 

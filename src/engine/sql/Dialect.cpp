@@ -25,6 +25,12 @@ QString Dialect::dateText(const QString &expr) const
                     : QStringLiteral("to_char(%1,'YYYY-MM-DD')").arg(expr);
 }
 
+QString Dialect::yearOf(const QString &expr) const
+{
+    return isFile() ? QStringLiteral("cast(substr(%1,1,4) as integer)").arg(expr)
+                    : QStringLiteral("cast(extract(year from %1) as integer)").arg(expr);
+}
+
 QString Dialect::dateTimeParameter() const
 {
     return isFile() ? QStringLiteral("?") : QStringLiteral("cast(? as timestamp)");

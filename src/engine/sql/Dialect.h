@@ -24,6 +24,8 @@ public:
     QString now() const;
     // "yyyy-mm-dd" text of a date-time expression.
     QString dateText(const QString &expr) const;
+    // The year of a date-time expression as an integer.
+    QString yearOf(const QString &expr) const;
     // A bound date-time ("yyyy-MM-dd hh:mm:ss") as an expression a date function takes.
     QString dateTimeParameter() const;
     // A date literal the program writes itself (never user text): '2026-12-21 00:00:00'.

@@ -546,7 +546,7 @@ TEST_P(StockLedgerTest, StockAnalysisInOnePassAgreesWithTheLedgerAndThePerSource
     int baseline = 0;
     steps.clear();
     EXPECT_EQ(AnalysisFigures(RunStockAnalysisPerSource(db(), env, r, &baseline)), AnalysisFigures(one));
-    EXPECT_EQ(baseline, 2 + 15 + 15 + 1);
+    EXPECT_EQ(baseline, 2 + 16 + 16 + 1);
     EXPECT_EQ(steps.size(), baseline);
     EXPECT_EQ(steps.last(), std::make_pair(baseline, baseline));
 
@@ -633,7 +633,7 @@ TEST_P(StockLedgerTest, MovementByKindSplitsTheAnalysisAndClosesOnItsStock)
             EXPECT_EQ(MovementRows(RunStockMovementPerSource(db(), env, r, amounts, &baseline), true),
                       MovementRows(RunStockMovement(db(), env, r, amounts, &sent), true));
             EXPECT_EQ(sent, 3);
-            EXPECT_EQ(baseline, 2 + 14 + 14);
+            EXPECT_EQ(baseline, 2 + 15 + 15);
         }
         if (c.from.year() < kTo.year()) {
             EXPECT_EQ(movement.decimal(1, u"QC"), D("10"));
