@@ -5,10 +5,8 @@
 // the trace of a device and of one of its batches; the slow-moving goods over 100,000 stock rows; the
 // stock summary and the stock detail by batch over 100,000 stock rows. The file kind
 // always runs; the server kind runs when MEDDESK_TEST_PG ("host:port") names a PostgreSQL server.
-// The stock ledger of one device over those lines and a stock-row adjustment among 100,000 stock rows;
-// the stock analysis over the full history and over a month of a year with an opening document, and
-// the movement by kind over the full history, each in one pass against the window's own reads
-// (one statement per source and pass) in the same run.
+// The stock ledger of one device over those lines and a stock-row adjustment among 100,000 stock
+// rows. The stock analysis and the movement by kind run on data of their own (bench_stockanalysis).
 //
 //   build/bench/bench_reports [--benchmark_filter=...]
 #include "BenchKinds.h"
@@ -18,7 +16,6 @@
 #include "reports/DocumentFinder.h"
 #include "reports/ReportQuery.h"
 #include "reports/StockAdjustment.h"
-#include "reports/StockAnalysis.h"
 #include "reports/StockLedger.h"
 #include "reports/StockReports.h"
 #include "sql/Catalogue.h"
@@ -186,9 +183,8 @@ Connection &WithStockRows(size_t k)
     Connection &db = Prepared(k);
     if (!filled[k]) {
         FillStockRows(db, kResultRows, kDevices);
-        // Costed devices, as the stock analysis lists only those, and an opening document of
-        // 2026 (audited only where a case asks for it); the planner's statistics as autovacuum
-        // would leave them.
+        // Costed devices and an opening document of 2026 not audited, as the adjustment's
+        // figures were first measured with them.
         db.execute(QStringLiteral("update BM_SP set CB_FLAG = 'A'"));
         FillOpeningStock(db, 2026, kDevices, false);
         filled[k] = true;
@@ -231,57 +227,6 @@ void StockAdjustmentSave(benchmark::State &state, size_t k)
         SaveStockAdjustment(db, login, key, v);
         ++i;
     }
-}
-
-// The stock analysis (or the movement by kind in quantities) of every device: over the whole
-// history (no audited opening document, every movement from 1899 on), or over January or December
-// of 2026 with its opening document audited (the movements from 1 January on). Each iteration
-// runs the one pass (the time reported) and the window's own reads (the test, the opening, a read
-// per source and pass, the current stock); the counters give the baseline's time and how many
-// times faster the one pass is.
-enum class AnalysisSpan { History, January, December };
-
-void StockAnalysisRun(benchmark::State &state, size_t k, bool movement, AnalysisSpan span)
-{
-    Connection &db = WithStockRows(k);
-    db.execute(QStringLiteral("update QCKCD_ZB set SH = ? where ID = 'QC2026'"),
-               {span == AnalysisSpan::History ? QStringLiteral("F") : QStringLiteral("T")});
-    LoginContext login;
-    login.UserLoginName = QStringLiteral("admin");
-    login.HideCost = false;
-    login.WorkingDate = QDate(2026, 12, 31);
-    const ReportEnv env = ReportEnvFromLogin(&db, login);
-    StockAnalysisRequest request;
-    request.from = span == AnalysisSpan::December ? QDate(2026, 12, 1) : QDate(2026, 1, 1);
-    request.to = span == AnalysisSpan::January ? QDate(2026, 1, 31) : QDate(2026, 12, 31);
-    std::vector<double> onePass, baseline;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        const RowSet rows = movement ? RunStockMovement(db, env, request, false) : RunStockAnalysis(db, env, request);
-        const qint64 one = t.nsecsElapsed();
-        state.SetIterationTime(double(one) / 1e9);
-        t.restart();
-        const RowSet slow = movement ? RunStockMovementPerSource(db, env, request, false)
-                                     : RunStockAnalysisPerSource(db, env, request);
-        baseline.push_back(double(t.nsecsElapsed()) / 1e6);
-        onePass.push_back(double(one) / 1e6);
-        benchmark::DoNotOptimize(rows.rowCount() + slow.rowCount());
-    }
-    db.execute(QStringLiteral("update QCKCD_ZB set SH = 'F' where ID = 'QC2026'"));
-    // Best and median of both, and the ratio of the medians.
-    auto best = [](std::vector<double> v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); };
-    auto median = [](std::vector<double> v) {
-        if (v.empty())
-            return 0.0;
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    };
-    state.counters["one_best_ms"] = best(onePass);
-    state.counters["one_median_ms"] = median(onePass);
-    state.counters["baseline_best_ms"] = best(baseline);
-    state.counters["baseline_median_ms"] = median(baseline);
-    state.counters["times_faster"] = median(onePass) > 0 ? median(baseline) / median(onePass) : 0;
 }
 
 // The document finder: the year's stock-ins carrying one device, counted and their first page.
@@ -390,21 +335,6 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("StockAdjustmentSave/" + kind).c_str(), StockAdjustmentSave, k)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(50);
-    }
-    for (size_t k = 0; k < g_kinds.size(); ++k) {
-        const std::string kind = g_kinds[k].name.toStdString();
-        const std::pair<const char *, AnalysisSpan> spans[] = {
-            {"/History", AnalysisSpan::History}, {"/January", AnalysisSpan::January}, {"/December", AnalysisSpan::December}};
-        for (const auto &[label, span] : spans)
-            benchmark::RegisterBenchmark(("StockAnalysis/" + kind + label).c_str(), StockAnalysisRun, k, false, span)
-                ->Unit(benchmark::kMillisecond)
-                ->UseManualTime()
-                ->Iterations(3);
-        benchmark::RegisterBenchmark(("StockMovement/" + kind + "/History").c_str(), StockAnalysisRun, k, true,
-                                     AnalysisSpan::History)
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime()
-            ->Iterations(3);
     }
     for (size_t k = 0; k < g_kinds.size(); ++k) {
         const std::string kind = g_kinds[k].name.toStdString();
