@@ -58,13 +58,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         OpenProgramFolder(m_dir.path());
         m_dm = std::make_unique<TFormDM>();
-        QVERIFY(LogInDemo(*m_dm, QStringLiteral("admin"), QStringLiteral("794")));
-        CurrentLogin().WorkingDate = kWorking;
-        SetGridContext({AccountConnection(), CurrentLogin().UserCode, [] { return CurrentLogin().HideCost; },
-                        [](QWidget *, const QString &right) {
-                            return IsRightDenied(CurrentLogin(), right, RightNotice::Silent);
-                        }});
-        RegisterModules();
+        QVERIFY(OpenReportsOnDemo(*m_dm, kWorking));
         db().execute(QStringLiteral("insert into BM_YG(BM, MC, TCL_SL, TCL_JE, TCL_LR) values ('TCE1', '提成员', 1, 0, 0)"));
         db().execute(QStringLiteral("insert into XSD_ZB(ID, RQ, BMBM, JBRBM, JBRMC, SH) values ('TCXS1', ?, '01', 'TCE1', '提成员', 'T')"),
                      {QDateTime(kWorking, QTime(10, 0))});

@@ -1,6 +1,7 @@
 // The document finder and device tracing offscreen on the demonstration account set: a change of
 // kind shapes the boxes, a search lists the kind's documents and a row opens its document; the
 // trace lists a device's lines with its received batches and opens a row; the rights refuse.
+#include "ReportWindowsTestSupport.h"
 #include "ui/shell/MainWindowTestSupport.h"
 
 #include "base/Messages.h"
@@ -31,21 +32,6 @@ using namespace meddesk::uitest;
 namespace {
 
 const QDate kWorking(2031, 3, 5);
-
-template <class W> W *OpenFromMenu(TFormMain &main, const char *item)
-{
-    main.ItemClick(QString::fromLatin1(item), main.menuItem(QString::fromLatin1(item)));
-    QCoreApplication::processEvents();
-    QMdiSubWindow *sub = main.mdiArea()->activeSubWindow();
-    return sub ? qobject_cast<W *>(sub->widget()) : nullptr;
-}
-
-void Click(QWidget &w, const char *name)
-{
-    auto *b = w.findChild<QAbstractButton *>(QString::fromLatin1(name));
-    QVERIFY2(b && b->isEnabled(), name);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
 
 void ClickCell(DataGrid *grid, int row, int column, bool twice = false)
 {
@@ -96,13 +82,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         OpenProgramFolder(m_dir.path());
         m_dm = std::make_unique<TFormDM>();
-        QVERIFY(LogInDemo(*m_dm, QStringLiteral("admin"), QStringLiteral("794")));
-        CurrentLogin().WorkingDate = kWorking;
-        SetGridContext({AccountConnection(), CurrentLogin().UserCode, [] { return CurrentLogin().HideCost; },
-                        [](QWidget *, const QString &right) {
-                            return IsRightDenied(CurrentLogin(), right, RightNotice::Silent);
-                        }});
-        RegisterModules();
+        QVERIFY(OpenReportsOnDemo(*m_dm, kWorking));
         db().execute(QStringLiteral("insert into BM_SP(BM, MC, JLDW, LB, QY_FLAG) values ('FND1', '查找器械一', '个', '01', 'T')"));
         db().execute(QStringLiteral("insert into RKD_ZB(ID, RQ, BMBM, BMMC, DWBM, DWMC, SH, ZJE) "
                                     "values ('FNDRK1', ?, '01', '一部', 'G9', '查找供货商', 'F', 12)"),

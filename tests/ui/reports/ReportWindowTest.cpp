@@ -100,13 +100,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         OpenProgramFolder(m_dir.path());
         m_dm = std::make_unique<TFormDM>();
-        QVERIFY(LogInDemo(*m_dm, QStringLiteral("admin"), QStringLiteral("794")));
-        CurrentLogin().WorkingDate = kWorking;
-        SetGridContext({AccountConnection(), CurrentLogin().UserCode, [] { return CurrentLogin().HideCost; },
-                        [](QWidget *, const QString &right) {
-                            return IsRightDenied(CurrentLogin(), right, RightNotice::Silent);
-                        }});
-        RegisterModules();
+        QVERIFY(OpenReportsOnDemo(*m_dm, kWorking));
         db().execute(QStringLiteral("insert into BM_SP(BM, MC, JLDW, LB, QY_FLAG) values "
                                     "('RPT1', '报表器械一', '个', '01', 'T'), ('RPT2', '报表器械二', '盒', '02', 'T')"));
         order("RPTDH1", QDateTime(QDate(2031, 3, 2), QTime(0, 0)), "T", "RPT1", "10", "100");

@@ -83,14 +83,8 @@ private slots:
         QVERIFY(m_dir.isValid());
         OpenProgramFolder(m_dir.path());
         m_dm = std::make_unique<TFormDM>();
-        QVERIFY(LogInDemo(*m_dm, QStringLiteral("admin"), QStringLiteral("794")));
-        CurrentLogin().WorkingDate = today();
-        SetGridContext({AccountConnection(), CurrentLogin().UserCode, [] { return CurrentLogin().HideCost; },
-                        [](QWidget *, const QString &right) {
-                            return IsRightDenied(CurrentLogin(), right, RightNotice::Silent);
-                        }});
         // The modules register the program's handler; the test takes the actions in its place.
-        RegisterModules();
+        QVERIFY(OpenReportsOnDemo(*m_dm, today()));
         SetStockRowActionHandler([this](QWidget *, StockRowAction a, const StockRowTarget &t) { m_actions.append({a, t}); });
         db().execute(QStringLiteral("insert into BM_BM(BM, MC, QY_FLAG) values ('ZZ9', '测试部', 'T')"));
         db().execute(QStringLiteral("insert into BM_SP(BM, MC, TM, JLDW, LB, QY_FLAG, YXQX, JXQX, MJSL, PFJ, LSJ, MIN_KC, CB_FLAG) "
