@@ -103,18 +103,12 @@ Conditions conditions(const ReportEnv &env, const StockAnalysisRequest &r)
 
 const QString kGoodsSelect = QStringLiteral("select S.BM,S.MC,S.XHGG,S.CLMC,S.SCCJ,S.ZCZH,S.JLDW");
 
-// Sums grouped by the code as written (a plain column), then by the code in capitals over those
-// few groups, and only then joined to the devices; the builder merges a device's rows.
+// Sums grouped by the code as written (a plain column), joined to the devices by the code in
+// capitals; the builder merges a device's rows.
 QString joined(const QString &grouped, const QString &sums, const SqlCondition &goods)
 {
-    QStringList outer;
-    for (const QString &column : sums.split(u',')) {
-        const QString name = column.mid(2);
-        outer << QStringLiteral("sum(%1) as %1").arg(name);
-    }
-    return kGoodsSelect + u',' + sums + QStringLiteral(" from (select upper(H.CODE) as CODE,") + outer.join(u',') +
-           QStringLiteral(" from (") + grouped + QStringLiteral(") H group by upper(H.CODE)) G,BM_SP S where upper(S.BM)=G.CODE and ") +
-           goods.text;
+    return kGoodsSelect + u',' + sums + QStringLiteral(" from (") + grouped +
+           QStringLiteral(") G,BM_SP S where upper(S.BM)=upper(G.CODE) and ") + goods.text;
 }
 
 // The opening's rows (the device columns, the quantity and the value sums) into quantityColumn
@@ -163,7 +157,8 @@ void readOpening(Connection &db, Builder &b, const Conditions &c, bool opened, i
                  const char *valueColumn = "QCJE")
 {
     const SqlCondition where = SqlCondition{QStringLiteral("Z.ID=M.ID and Z.SH='T'"), {}} && openingYears(opened, year) && c.linePlace;
-    const QString grouped = QStringLiteral("select M.SPBM as CODE,sum(M.SL) as SL,sum(M.JE) as JE from QCKCD_ZB Z,QCKCD_MX M where ") +
+    // The few headers first: the file kind would otherwise walk every line in code order.
+    const QString grouped = QStringLiteral("select M.SPBM as CODE,sum(M.SL) as SL,sum(M.JE) as JE from QCKCD_ZB Z cross join QCKCD_MX M where ") +
                             where.text + QStringLiteral(" group by M.SPBM");
     addOpening(b, db.query(joined(grouped, QStringLiteral("G.SL,G.JE"), c.goods), where.params + c.goods.params), quantityColumn,
                valueColumn);
@@ -264,17 +259,71 @@ Run begin(Connection &db, const ReportEnv &env, const StockAnalysisRequest &r, i
     return run;
 }
 
-// The select list of one source's part of a movement read over its signed figures (RKSL, RKDJ,
-// RKJE, CKSL, CKDJ, CKJE): the part before the from date or the part within the range.
-using PartSums = std::function<QStringList(const StockMoveSource &s, const QStringList &figures, bool before)>;
+// A figure a movement read sums per device code: the rows of one tag (0 those before the from
+// date, the others as its shape assigns them), their quantity or their amount.
+struct MoveFigure {
+    QString name;
+    int tag;
+    bool amount;
+};
 
-// The movements of the sources `takes` in one union of parts, each a source's rows before the
-// from date (from the base start, when the range starts later) or within the range, in the
-// place, read by the header's date and grouped by the code as written: every part reads its
-// own indexes and sums plain columns.
-QString movesRead(DBKind kind, const StockAnalysisRequest &r, const ReportEnv &env, const Run &run,
-                  const std::function<bool(const StockMoveSource &)> &takes, const PartSums &sums, QVariantList &params)
+// What a movement read takes: the sources, the figures it sums and the tag a source's increase
+// (true) or decrease (false) within the range goes to, -1 for none.
+struct MoveShape {
+    std::function<bool(const StockMoveSource &)> takes;
+    QList<MoveFigure> figures;
+    std::function<int(const StockMoveSource &, bool incoming)> tag;
+
+    bool reads(bool amount) const
+    {
+        return std::any_of(figures.begin(), figures.end(), [&](const MoveFigure &f) { return f.amount == amount; });
+    }
+};
+
+// A source's signed figures by direction: increase and decrease, each its quantity then its
+// amount, the kind's typed empty figure where the source has none.
+struct SourceFigures {
+    QString none;
+    QString in[2];
+    QString out[2];
+
+    SourceFigures(const StockMoveSource &s, DBKind kind)
+        : none(kind == DBKind::Server ? QStringLiteral("cast(null as numeric(18,4))") : QStringLiteral("null"))
+    {
+        const QStringList v = StockMoveFigures(s, kind);
+        in[0] = v[0], in[1] = v[2], out[0] = v[3], out[1] = v[5];
+    }
+    bool has(bool incoming) const
+    {
+        const QString *f = incoming ? in : out;
+        return f[0] != none || f[1] != none;
+    }
+    // A row's increase less its decrease: how it moves the opening.
+    QString net(int figure) const
+    {
+        if (in[figure] == none && out[figure] == none)
+            return QStringLiteral("0");
+        QStringList terms;
+        if (in[figure] != none)
+            terms << QStringLiteral("coalesce(%1,0)").arg(in[figure]);
+        if (out[figure] != none)
+            terms << QStringLiteral("-coalesce(%1,0)").arg(out[figure]);
+        return terms.join(QString());
+    }
+};
+
+// The stock figures are numeric(18,4): the server sums them as whole ten-thousandths in 64-bit
+// integers, exact and far lighter than its decimal sums.
+constexpr int kFigureScale = 4;
+
+// The file kind: a part per source before the from date (from the base start, when the range
+// starts later) and one within the range, each read by its header's date range and giving a row
+// per line: the code as written, its tag and its figures; the rows summed by code and tag, then
+// spread into the shape's figures by code.
+QString fileMovesRead(const StockAnalysisRequest &r, const ReportEnv &env, const Run &run, const MoveShape &shape,
+                      QVariantList &params)
 {
+    const bool quantities = shape.reads(false), amounts = shape.reads(true);
     QStringList parts;
     for (const bool before : {true, false}) {
         if (before && r.from <= run.baseStart)
@@ -283,43 +332,99 @@ QString movesRead(DBKind kind, const StockAnalysisRequest &r, const ReportEnv &e
                                                                ReportDateMode::FullDay)
                                           : DateRangeCondition(QStringLiteral("Z.RQ"), r.from, r.to, ReportDateMode::FullDay);
         for (const StockMoveSource &s : StockMoveSources()) {
-            if (!takes(s))
+            if (!shape.takes(s))
                 continue;
+            const SourceFigures f(s, DBKind::File);
+            QString tag, values[2];
+            if (before) {
+                tag = QStringLiteral("0");
+                values[0] = f.net(0), values[1] = f.net(1);
+            } else {
+                const int in = f.has(true) ? shape.tag(s, true) : -1, out = f.has(false) ? shape.tag(s, false) : -1;
+                if (in < 0 && out < 0)
+                    continue;
+                if (in >= 0 && out >= 0) {
+                    tag = QStringLiteral("case when %1 then %2 else %3 end").arg(StockMoveGain(s)).arg(in).arg(out);
+                    for (int v = 0; v < 2; ++v)
+                        values[v] = QStringLiteral("coalesce(%1,%2)").arg(f.in[v], f.out[v]);
+                } else {
+                    tag = QString::number(in >= 0 ? in : out);
+                    for (int v = 0; v < 2; ++v)
+                        values[v] = in >= 0 ? f.in[v] : f.out[v];
+                }
+            }
             const SqlCondition where = range && place(r.dept, r.warehouse, s.deptColumn(), s.warehouseColumn(), env);
-            parts << QStringLiteral("select %1 as CODE,%2 from %3 and %4 group by %1")
-                         .arg(s.goodsColumn(), sums(s, StockMoveFigures(s, kind), before).join(u','), StockMoveTables(s),
-                              where.text);
+            parts << QStringLiteral("select %1 as CODE,%2 as T").arg(s.goodsColumn(), tag) +
+                         (quantities ? u',' + values[0] + QStringLiteral(" as Q") : QString()) +
+                         (amounts ? u',' + values[1] + QStringLiteral(" as A") : QString()) + QStringLiteral(" from ") +
+                         StockMoveTables(s) + QStringLiteral(" and ") + where.text;
             params << where.params;
         }
     }
-    return parts.join(QStringLiteral(" union all "));
+    QStringList spread;
+    for (const MoveFigure &m : shape.figures)
+        spread << QStringLiteral("sum(case when K.T=%1 then K.%2 end) as %3")
+                      .arg(QString::number(m.tag), m.amount ? QStringLiteral("A") : QStringLiteral("Q"), m.name);
+    return QStringLiteral("select K.CODE as CODE,") + spread.join(u',') + QStringLiteral(" from (select H.CODE as CODE,H.T as T") +
+           (quantities ? QStringLiteral(",sum(H.Q) as Q") : QString()) + (amounts ? QStringLiteral(",sum(H.A) as A") : QString()) +
+           QStringLiteral(" from (") + parts.join(QStringLiteral(" union all ")) +
+           QStringLiteral(") H group by H.CODE,H.T) K group by K.CODE");
 }
 
-// The sums of a part over its figures; `none`, the kind's empty figure, is no sum.
-struct PartFigures {
-    QString none;
-
-    QString sum(const QString &figure) const
-    {
-        return figure == none ? none : QStringLiteral("sum(%1)").arg(figure);
-    }
-    // An increase less a decrease, 0 on a row where both are empty.
-    QString net(const QString &in, const QString &out) const
-    {
-        if (in == none && out == none)
-            return QStringLiteral("0");
-        QStringList terms;
-        if (in != none)
-            terms << QStringLiteral("coalesce(%1,0)").arg(in);
-        if (out != none)
-            terms << QStringLiteral("-coalesce(%1,0)").arg(out);
-        return QStringLiteral("sum(%1)").arg(terms.join(QString()));
-    }
-};
-
-PartFigures partFigures(DBKind kind)
+// The server kind: one part per source from the base start (or the from date) to the to date,
+// each figure of the shape a column of its own, taken before or within the range by the row's
+// date, summed by code as whole ten-thousandths.
+QString serverMovesRead(const StockAnalysisRequest &r, const ReportEnv &env, const Run &run, const MoveShape &shape,
+                        QVariantList &params)
 {
-    return {kind == DBKind::Server ? QStringLiteral("cast(null as numeric(18,4))") : QStringLiteral("null")};
+    const bool before = r.from > run.baseStart;
+    const SqlCondition range =
+        DateRangeCondition(QStringLiteral("Z.RQ"), before ? run.baseStart : r.from, r.to, ReportDateMode::FullDay);
+    const QDateTime beforeEnd(r.from.addDays(-1), QTime(23, 59, 59)), withinStart(r.from, QTime(0, 0));
+    const QString unit = u'1' + QString(kFigureScale, u'0'), cent = QStringLiteral("0.") + QString(kFigureScale - 1, u'0') + u'1';
+    QStringList parts;
+    for (const StockMoveSource &s : StockMoveSources()) {
+        if (!shape.takes(s))
+            continue;
+        const SourceFigures f(s, DBKind::Server);
+        const int in = f.has(true) ? shape.tag(s, true) : -1, out = f.has(false) ? shape.tag(s, false) : -1;
+        QStringList columns;
+        for (const MoveFigure &m : shape.figures) {
+            const int v = m.amount ? 1 : 0;
+            QString figure = m.tag == 0 ? (before ? f.net(v) : QString()) : m.tag == in ? f.in[v] : m.tag == out ? f.out[v] : QString();
+            if (figure == f.none)
+                figure.clear();
+            if (!figure.isEmpty() && before) {
+                figure = QStringLiteral("case when Z.RQ %1 ? then %2 end").arg(m.tag == 0 ? QStringLiteral("<=") : QStringLiteral(">="), figure);
+                params << (m.tag == 0 ? beforeEnd : withinStart);
+            }
+            columns << (figure.isEmpty() ? QStringLiteral("cast(null as bigint)") : QStringLiteral("cast((%1)*%2 as bigint)").arg(figure, unit)) +
+                           QStringLiteral(" as ") + m.name;
+        }
+        const SqlCondition where = range && place(r.dept, r.warehouse, s.deptColumn(), s.warehouseColumn(), env);
+        parts << QStringLiteral("select %1 as CODE,%2 from %3 and %4").arg(s.goodsColumn(), columns.join(u','), StockMoveTables(s), where.text);
+        params << where.params;
+    }
+    QStringList sums;
+    for (const MoveFigure &m : shape.figures)
+        sums << QStringLiteral("sum(H.%1)*%2 as %1").arg(m.name, cent);
+    return QStringLiteral("select H.CODE as CODE,") + sums.join(u',') + QStringLiteral(" from (") +
+           parts.join(QStringLiteral(" union all ")) + QStringLiteral(") H group by H.CODE");
+}
+
+// The movements of a shape in one statement, its figures by device code as written.
+QString movesRead(DBKind kind, const StockAnalysisRequest &r, const ReportEnv &env, const Run &run, const MoveShape &shape,
+                  QVariantList &params)
+{
+    return kind == DBKind::Server ? serverMovesRead(r, env, run, shape, params) : fileMovesRead(r, env, run, shape, params);
+}
+
+QString figureColumns(const MoveShape &shape)
+{
+    QStringList columns;
+    for (const MoveFigure &m : shape.figures)
+        columns << QStringLiteral("G.") + m.name;
+    return columns.join(u',');
 }
 
 } // namespace
@@ -333,22 +438,15 @@ RowSet RunStockAnalysis(Connection &db, const ReportEnv &env, const StockAnalysi
     run.step(request);
     // Every source but the opening stock in one statement: before the from date into the
     // opening, within the range into the movements.
-    const PartFigures f = partFigures(db.kind());
+    MoveShape shape;
+    shape.takes = [](const StockMoveSource &s) { return s.sort > 1; };
+    shape.figures = {{QStringLiteral("PSL"), 0, false}, {QStringLiteral("PJE"), 0, true},  {QStringLiteral("RKSL"), 1, false},
+                     {QStringLiteral("RKJE"), 1, true}, {QStringLiteral("CKSL"), 2, false}, {QStringLiteral("CKJE"), 2, true}};
+    shape.tag = [](const StockMoveSource &, bool incoming) { return incoming ? 1 : 2; };
     QVariantList params;
-    const QString grouped = movesRead(
-        db.kind(), request, env, run, [](const StockMoveSource &s) { return s.sort > 1; },
-        [&](const StockMoveSource &, const QStringList &v, bool before) {
-            if (before)
-                return QStringList{f.net(v[0], v[3]) + QStringLiteral(" as PSL"), f.net(v[2], v[5]) + QStringLiteral(" as PJE"),
-                                   f.none + QStringLiteral(" as RKSL"), f.none + QStringLiteral(" as RKJE"),
-                                   f.none + QStringLiteral(" as CKSL"), f.none + QStringLiteral(" as CKJE")};
-            return QStringList{f.none + QStringLiteral(" as PSL"), f.none + QStringLiteral(" as PJE"),
-                               f.sum(v[0]) + QStringLiteral(" as RKSL"), f.sum(v[2]) + QStringLiteral(" as RKJE"),
-                               f.sum(v[3]) + QStringLiteral(" as CKSL"), f.sum(v[5]) + QStringLiteral(" as CKJE")};
-        },
-        params);
+    const QString grouped = movesRead(db.kind(), request, env, run, shape, params);
     params << c.goods.params;
-    QSqlQuery &q = db.query(joined(grouped, QStringLiteral("G.PSL,G.PJE,G.RKSL,G.RKJE,G.CKSL,G.CKJE"), c.goods), params);
+    QSqlQuery &q = db.query(joined(grouped, figureColumns(shape), c.goods), params);
     while (q.next()) {
         const int r = b.row(q);
         b.add(r, "QCSL", q.value(7));
@@ -469,24 +567,21 @@ RowSet RunStockMovement(Connection &db, const ReportEnv &env, const StockAnalysi
     run.step(request);
     // Every source but the opening stock and the value adjustments in one statement: before the
     // from date into the opening, within the range into its kind's column.
-    const PartFigures f = partFigures(db.kind());
-    QStringList outer{QStringLiteral("G.PRE")};
+    MoveShape shape;
+    shape.takes = movesByKind;
+    shape.figures = {{QStringLiteral("PRE"), 0, amounts}};
     for (const KindColumn &k : kKindColumns)
-        outer << QStringLiteral("G.") + QString::fromLatin1(k.field);
+        shape.figures.append({QString::fromLatin1(k.field), int(shape.figures.size()), amounts});
+    shape.tag = [](const StockMoveSource &s, bool incoming) {
+        for (int k = 0; k < int(std::size(kKindColumns)); ++k)
+            if (kKindColumns[k].sort == s.sort && kKindColumns[k].incoming == incoming)
+                return k + 1;
+        return -1;
+    };
     QVariantList params;
-    const QString grouped = movesRead(
-        db.kind(), request, env, run, movesByKind,
-        [&](const StockMoveSource &s, const QStringList &v, bool before) {
-            const QString &in = amounts ? v[2] : v[0], &out = amounts ? v[5] : v[3];
-            QStringList sums{(before ? f.net(in, out) : f.none) + QStringLiteral(" as PRE")};
-            for (const KindColumn &k : kKindColumns)
-                sums << (!before && k.sort == s.sort ? f.sum(k.incoming ? in : out) : f.none) + QStringLiteral(" as ") +
-                            QString::fromLatin1(k.field);
-            return sums;
-        },
-        params);
+    const QString grouped = movesRead(db.kind(), request, env, run, shape, params);
     params << c.goods.params;
-    QSqlQuery &q = db.query(joined(grouped, outer.join(u','), c.goods), params);
+    QSqlQuery &q = db.query(joined(grouped, figureColumns(shape), c.goods), params);
     while (q.next()) {
         const int r = b.row(q);
         b.add(r, "QC", q.value(7));

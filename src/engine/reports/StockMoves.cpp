@@ -87,13 +87,18 @@ QStringList StockMoveFigures(const StockMoveSource &s, DBKind kind)
     case StockMoveSign::Outgoing: return {none, none, none, sl, dj, je};
     case StockMoveSign::ValueOut: return {none, none, none, none, none, je};
     case StockMoveSign::BySign: {
-        const QString gain = r + s.quantity + QStringLiteral(">0");
+        const QString gain = StockMoveGain(s);
         auto when = [&](const QString &v) { return QStringLiteral("case when %1 then %2 end").arg(gain, v); };
         auto otherwise = [&](const QString &v) { return QStringLiteral("case when %1 then null else %2 end").arg(gain, v); };
         return {when(sl), when(dj), when(je), otherwise(u'-' + sl), otherwise(dj), otherwise(u'-' + je)};
     }
     }
     return {};
+}
+
+QString StockMoveGain(const StockMoveSource &s)
+{
+    return s.sign == StockMoveSign::BySign ? s.rowAlias() + u'.' + s.quantity + QStringLiteral(">0") : QString();
 }
 
 QString StockMoveTables(const StockMoveSource &s)

@@ -126,6 +126,12 @@ TEST(StockLedgerSources, EveryColumnIsCatalogued)
         for (const QString &c : {s.deptColumn(), s.warehouseColumn()})
             EXPECT_TRUE(has(c.startsWith(u"M.") ? s.lineTable() : s.headerTable(), c.mid(2))) << c.toStdString();
         EXPECT_TRUE(has(s.headerTable(), s.nameColumn));
+        // The stock analysis sums these as whole ten-thousandths on the server.
+        for (const QString &c : {s.quantity, s.amount})
+            if (!c.isEmpty()) {
+                const ColumnDef *column = cat.table(row)->column(c);
+                EXPECT_TRUE(column && column->type == u"numeric" && column->scale <= 4 && column->width <= 18) << c.toStdString();
+            }
     }
 }
 
@@ -580,6 +586,34 @@ QStringList MovementRows(const RowSet &rows, bool zeros = false)
 }
 
 } // namespace
+
+TEST_P(StockLedgerTest, OnePassKeepsEveryFourthPlace)
+{
+    // Figures down to the fourth place, before and within the range, a stocktake loss among them.
+    db().execute(QStringLiteral("insert into BM_SP(BM, MC, CB_FLAG) values ('SPD', '小数器械', 'A')"));
+    line("RKD", "R7", kFeb, {{"BMBM", "01"}}, {{"SL", "0.0003"}, {"JE", "12345678.5678"}, {"CKBM", "W1"}, {"SPBM", "SPD"}});
+    line("XSD", "S7", kTimed, {{"BMBM", "01"}}, {{"SL", "0.0001"}, {"XSCB", "0.1235"}, {"CKBM", "W1"}, {"SPBM", "SPD"}});
+    line("PDD", "P7", kTimed, {{"BMBM", "01"}, {"CKBM", "W1"}}, {{"SL", "-0.0001"}, {"JE", "-0.0002"}, {"SPBM", "SPD"}});
+    ReportEnv env = admin();
+    env.workingDate = kTo;
+    StockAnalysisRequest r;
+    r.from = kFrom;
+    r.to = kTo;
+    const RowSet one = RunStockAnalysis(db(), env, r);
+    const QStringList rows = AnalysisRows(one);
+    EXPECT_TRUE(rows.contains(QStringLiteral("SPD/0.0003/12345678.5678///0.0002/0.1237/0.0001/123456784441/12345678.4441///")))
+        << rows.join(u'\n').toStdString();
+    EXPECT_EQ(AnalysisFigures(RunStockAnalysisPerSource(db(), env, r)), AnalysisFigures(one));
+    for (const bool amounts : {false, true}) {
+        const QStringList movement = MovementRows(RunStockMovement(db(), env, r, amounts));
+        EXPECT_TRUE(movement.contains(amounts ? QStringLiteral("SPD|12345678.5678////////0.1235/////0.0002///12345678.4441")
+                                              : QStringLiteral("SPD|0.0003////////0.0001/////0.0001///0.0001")))
+            << movement.join(u'\n').toStdString();
+        EXPECT_EQ(MovementRows(RunStockMovementPerSource(db(), env, r, amounts), true),
+                  MovementRows(RunStockMovement(db(), env, r, amounts), true));
+    }
+}
+
 
 TEST_P(StockLedgerTest, MovementByKindSplitsTheAnalysisAndClosesOnItsStock)
 {
