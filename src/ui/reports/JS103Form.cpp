@@ -166,12 +166,7 @@ TFormJS103::TFormJS103(Connection *db, QWidget *parent) : QWidget(parent), m_db(
             Edit_FilterContent->clear();
     });
     connect(Edit_PageSize, &QLineEdit::editingFinished, this, &TFormJS103::Edit_PageSizeExit);
-    if (m_db && m_db->isOpen()) {
-        try {
-            m_format = ReportPrintFormatFile(*m_db, QStringLiteral("JS103"), PrintUserFromLogin(CurrentLogin()));
-        } catch (const std::exception &) {
-        }
-    }
+    m_format.resolve(m_db);
     LoadPage(false);
 }
 
@@ -302,10 +297,10 @@ void TFormJS103::tbDCClick()
 
 void TFormJS103::tbPrintClick()
 {
-    if (!m_format.file.isEmpty()) {
+    if (!m_format.format().file.isEmpty()) {
         PrintData data;
         data.lines = m_model->rowSet();
-        if (std::optional<PrintRenderer> pages = RenderPrintFile(m_format.file, data))
+        if (std::optional<PrintRenderer> pages = RenderPrintFile(m_format.format().file, data))
             pages->preview(this, windowTitle());
         return;
     }
@@ -318,14 +313,7 @@ void TFormJS103::tbPrintClick()
 
 void TFormJS103::tbPrintFormatClick()
 {
-    if (!m_db)
-        return;
-    ShowPrintFormatSetup(this, *m_db, QStringLiteral("BB"), QStringLiteral("JS103"), PrintUserFromLogin(CurrentLogin()));
-    try {
-        m_format = ReportPrintFormatFile(*m_db, QStringLiteral("JS103"), PrintUserFromLogin(CurrentLogin()));
-    } catch (const std::exception &e) {
-        ShowMessageBox(QString::fromUtf8(e.what()), kPromptCaptionColon, mb::Warning);
-    }
+    m_format.setUp(this, m_db);
 }
 
 void TFormJS103::keyPressEvent(QKeyEvent *event)

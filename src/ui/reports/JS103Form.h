@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reports/PartnerAccountReports.h"
-#include "services/PrintFormatResolver.h"
+#include "ui/kit/ReportOwnFormat.h"
 
 #include <QWidget>
 
@@ -74,7 +74,7 @@ private:
     int m_page = 1;
     int m_pageCount = 0;
     int m_recordCount = 0;
-    ResolvedPrintFormat m_format;
+    ReportOwnFormat m_format{QStringLiteral("JS103")};
 };
 
 } // namespace meddesk

@@ -7,6 +7,7 @@
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
 #include "ui/kit/PickerOpeners.h"
+#include "ui/kit/PrintRenderer.h"
 #include "ui/kit/PrintTable.h"
 #include "ui/kit/ReportWindow.h"
 #include "ui/kit/SaveAsExcel.h"
@@ -30,7 +31,8 @@ const QStringList kTransferCostColumns = {QStringLiteral("DBJE"), QStringLiteral
 } // namespace
 
 TFormKcTransferSummary::TFormKcTransferSummary(const TransferSummarySetting &setting, Connection *db, QWidget *parent)
-    : QWidget(parent), m_setting(setting), m_db(db ? db : AccountConnection()), m_env(ReportEnvFromLogin(m_db, CurrentLogin()))
+    : QWidget(parent), m_setting(setting), m_db(db ? db : AccountConnection()), m_env(ReportEnvFromLogin(m_db, CurrentLogin())),
+      m_format(setting.printCode)
 {
     setObjectName(setting.formName.mid(1));
     setWindowTitle(setting.caption);
@@ -43,6 +45,7 @@ TFormKcTransferSummary::TFormKcTransferSummary(const TransferSummarySetting &set
     button("tbHZ", QStringLiteral("汇总[&H]"), &TFormKcTransferSummary::tbHZClick);
     button("tbDC", QStringLiteral("导出[&O]"), &TFormKcTransferSummary::tbDCClick);
     button("tbPrint", QStringLiteral("打印[&P]"), &TFormKcTransferSummary::tbPrintClick);
+    button("tbPrintFormat", QStringLiteral("格式[&G]"), &TFormKcTransferSummary::tbPrintFormatClick);
     connect(AddBarButton(ToolBar1, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
             &QWidget::close);
 
@@ -92,6 +95,7 @@ TFormKcTransferSummary::TFormKcTransferSummary(const TransferSummarySetting &set
     layout->addWidget(ToolBar1);
     layout->addWidget(panel);
     layout->addWidget(DBGridEh1, 1);
+    m_format.resolve(m_db);
 }
 
 void TFormKcTransferSummary::tbHZClick()
@@ -147,10 +151,21 @@ void TFormKcTransferSummary::tbDCClick()
 
 void TFormKcTransferSummary::tbPrintClick()
 {
+    PrintData data;
+    data.lines = m_model->rowSet();
+    data.hideCost = m_env.hideCost;
+    data.variable = [this](const QString &name, int) { return printValue(name); };
+    if (m_format.print(this, data, windowTitle()))
+        return;
     PrintTableSpec spec;
     spec.title = windowTitle();
     spec.pageHeader = QStringLiteral("日期范围:") + m_fromText + QStringLiteral("至") + m_toText;
     PrintTable(this, spec, *DBGridEh1);
+}
+
+void TFormKcTransferSummary::tbPrintFormatClick()
+{
+    m_format.setUp(this, m_db);
 }
 
 } // namespace meddesk

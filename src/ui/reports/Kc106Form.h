@@ -3,6 +3,7 @@
 #include "base/RowSet.h"
 #include "reports/ReportQuery.h"
 #include "reports/TransferSummary.h"
+#include "ui/kit/ReportOwnFormat.h"
 
 #include <QWidget>
 
@@ -19,6 +20,7 @@ struct StockPlaceBoxes;
 
 // The transfer summaries: per device the audited transfers of the range with their quantity,
 // amount, cost and difference; the setting names the side the user's department scope limits.
+// Printing goes through the print format of the setting's code, else the grid prints.
 class TFormKcTransferSummary : public QWidget {
     Q_OBJECT
 public:
@@ -27,11 +29,13 @@ public:
     void tbHZClick();
     void tbDCClick();
     void tbPrintClick();
+    void tbPrintFormatClick();
     // The print variables: "起始日期", "截止日期", "调出部门", "调入部门", "调出仓库", "调入仓库".
     QString printValue(const QString &name) const;
 
     DataGrid *grid() const { return DBGridEh1; }
     GridModel *model() const { return m_model; }
+    const ResolvedPrintFormat &printFormat() const { return m_format.format(); }
 
 private:
     const TransferSummarySetting &m_setting;
@@ -47,6 +51,7 @@ private:
     QComboBox *DBLookupComboboxEh_DRCK = nullptr;
     DataGrid *DBGridEh1 = nullptr;
     GridModel *m_model = nullptr;
+    ReportOwnFormat m_format;
     QString m_fromText, m_toText;
 };
 

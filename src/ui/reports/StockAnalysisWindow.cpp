@@ -8,7 +8,6 @@
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/PickerOpeners.h"
-#include "ui/kit/PrintFormatChooser.h"
 #include "ui/kit/PrintRenderer.h"
 #include "ui/kit/PrintTable.h"
 #include "ui/kit/ReportWindow.h"
@@ -28,7 +27,8 @@
 namespace meddesk {
 
 StockAnalysisWindow::StockAnalysisWindow(const StockAnalysisWindowSetting &setting, Connection *db, QWidget *parent)
-    : QWidget(parent), m_db(db ? db : AccountConnection()), m_env(ReportEnvFromLogin(m_db, CurrentLogin())), m_setting(setting)
+    : QWidget(parent), m_db(db ? db : AccountConnection()), m_env(ReportEnvFromLogin(m_db, CurrentLogin())), m_setting(setting),
+      m_format(setting.printCode)
 {
     setObjectName(setting.objectName);
     setWindowTitle(setting.caption);
@@ -72,12 +72,7 @@ StockAnalysisWindow::StockAnalysisWindow(const StockAnalysisWindowSetting &setti
     layout->addWidget(range.panel);
     layout->addWidget(DBGridEh1, 1);
     layout->addWidget(ProgressBar1);
-    if (m_db && m_db->isOpen()) {
-        try {
-            resolvePrintFormat();
-        } catch (const std::exception &) {
-        }
-    }
+    m_format.resolve(m_db);
 }
 
 void StockAnalysisWindow::setFigureColumns(const QList<GridColumn> &figures)
@@ -146,19 +141,16 @@ void StockAnalysisWindow::tbDCClick()
 
 void StockAnalysisWindow::tbPrintClick()
 {
-    if (!m_format.file.isEmpty()) {
-        // The rows shown, the display filter applied.
-        PrintData data;
-        const RowSet &rows = m_model->rowSet();
-        data.lines = RowSet(rows.columns());
-        for (int r = 0; r < m_model->rowCount(); ++r)
-            data.lines.appendRow(rows.row(m_model->sourceRow(r)));
-        data.hideCost = m_env.hideCost;
-        data.variable = [this](const QString &name, int) { return printValue(name); };
-        if (std::optional<PrintRenderer> pages = RenderPrintFile(m_format.file, data))
-            ReportWindow::printPages(this, windowTitle(), *pages, m_format.preview);
+    // The rows shown, the display filter applied.
+    PrintData data;
+    const RowSet &rows = m_model->rowSet();
+    data.lines = RowSet(rows.columns());
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        data.lines.appendRow(rows.row(m_model->sourceRow(r)));
+    data.hideCost = m_env.hideCost;
+    data.variable = [this](const QString &name, int) { return printValue(name); };
+    if (m_format.print(this, data, windowTitle()))
         return;
-    }
     PrintTableSpec spec;
     spec.title = printTitle();
     spec.pageHeader = QStringLiteral("日期范围:") + m_startText + QStringLiteral("至") + m_endText;
@@ -166,21 +158,9 @@ void StockAnalysisWindow::tbPrintClick()
     PrintTable(this, spec, *DBGridEh1);
 }
 
-void StockAnalysisWindow::resolvePrintFormat()
-{
-    m_format = ReportPrintFormatFile(*m_db, m_setting.printCode, PrintUserFromLogin(CurrentLogin()));
-}
-
 void StockAnalysisWindow::tbPrintFormatClick()
 {
-    if (!m_db)
-        return;
-    ShowPrintFormatSetup(this, *m_db, QStringLiteral("BB"), m_setting.printCode, PrintUserFromLogin(CurrentLogin()));
-    try {
-        resolvePrintFormat();
-    } catch (const std::exception &e) {
-        ShowMessageBox(QString::fromUtf8(e.what()), kPromptCaptionColon, mb::Warning);
-    }
+    m_format.setUp(this, m_db);
 }
 
 } // namespace meddesk

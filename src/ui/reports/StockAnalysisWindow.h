@@ -2,7 +2,7 @@
 
 #include "reports/ReportQuery.h"
 #include "reports/StockAnalysis.h"
-#include "services/PrintFormatResolver.h"
+#include "ui/kit/ReportOwnFormat.h"
 
 #include <QWidget>
 
@@ -80,10 +80,8 @@ protected:
     QProgressBar *ProgressBar1 = nullptr;
 
 private:
-    void resolvePrintFormat();
-
     StockAnalysisWindowSetting m_setting;
-    ResolvedPrintFormat m_format;
+    ReportOwnFormat m_format;
     QString m_startText, m_endText;
 };
 

@@ -11,6 +11,9 @@
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
 #include "ui/kit/MdiChild.h"
+#include "ui/kit/PrintRenderer.h"
+#include "ui/kit/ReportWindow.h"
+#include "services/PrintFormatResolver.h"
 #include "ui/reports/CX_TZForm.h"
 #include "ui/reports/KC_KCTZForm.h"
 #include "ui/reports/Kc004Form.h"
@@ -23,6 +26,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -30,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <memory>
@@ -304,6 +310,45 @@ private slots:
                 QCOMPARE(w->model()->displayText(last, w->model()->columnOf(QStringLiteral("DBCE"))).toDouble(), 3.0);
             }
             QCOMPARE(w->printValue(QStringLiteral("起始日期")), QStringLiteral("2031-04-10"));
+            if (!c.clerk) {
+                // The tool bar in its order; 打印 goes through the user's print format of the window's
+                // code once there is one, previewed as its registry row asks.
+                QStringList buttons;
+                for (QToolButton *b : w->findChild<QToolBar *>(QStringLiteral("ToolBar1"))->findChildren<QToolButton *>())
+                    if (b->objectName().startsWith(u"tb"))
+                        buttons << b->objectName();
+                QCOMPARE(buttons, (QStringList{"tbHZ", "tbDC", "tbPrint", "tbPrintFormat", "tbExit"}));
+                const bool out = QByteArray(c.menuItem) == "KC_DCHZB";
+                const QString fullName = out ? QStringLiteral("调出器械汇总表") : QStringLiteral("调入器械汇总表");
+                // The administrator prints through the global formats.
+                const QString folder = GlobalFolder(PrintRegistryOf(QStringLiteral("BB")));
+                QVERIFY(QDir().mkpath(folder));
+                QFile f(folder + fullName + QStringLiteral("打印格式.frf"));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write("MEDDESK-PRINTFORMAT 1\npage size=A4 margins=10\nband title height=8\n"
+                        "text x=0 y=0 w=150 h=6 \"自[起始日期]至[截止日期] 调出[调出部门] 调入[调入部门]\"\n"
+                        "band detail height=6\ntext x=0 y=0 w=60 h=6 \"[SQL_MX.\\\"SPMC\\\"] [SQL_MX.\\\"DBSL\\\"]\"\n");
+                f.close();
+                db().execute(QStringLiteral("update GG_BB set Preview = 'T' where ShortName = ?"), {out ? "KC106" : "KC108"});
+                w->close();
+                FlushDeletes();
+                main.ItemClick(QString::fromLatin1(c.menuItem), main.menuItem(QString::fromLatin1(c.menuItem)));
+                QCoreApplication::processEvents();
+                w = qobject_cast<TFormKcTransferSummary *>(main.mdiArea()->activeSubWindow()->widget());
+                QVERIFY(w);
+                for (const char *picker : {"DateTimePicker1", "DateTimePicker2"})
+                    w->findChild<QDateEdit *>(QString::fromLatin1(picker))->setDate(QDate(2031, 4, 10));
+                QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbHZ")), Qt::LeftButton);
+                QVERIFY(w->printFormat().preview);
+                QCOMPARE(w->printFormat().file, f.fileName());
+                QString printed;
+                const ReportWindow::Preview previous = ReportWindow::setPreview(
+                    [&](QWidget *, const QString &, const PrintRenderer &pages) { printed = pages.layout().pageText(0); });
+                QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbPrint")), Qt::LeftButton);
+                ReportWindow::setPreview(previous);
+                QVERIFY2(printed.contains(QStringLiteral("自2031-04-10至2031-04-10 调出全部 调入全部")), qPrintable(printed));
+                QVERIFY2(printed.contains(QStringLiteral("台帐器械 3")), qPrintable(printed));
+            }
             w->close();
             FlushDeletes();
             CurrentLogin() = login;
