@@ -544,7 +544,7 @@ RowSet FindApprovalMasters(Connection &db, const ApprovalDef &def, const QString
                       .arg(columns.join(QStringLiteral(", ")), RequirePlainName(def.masterTable));
     QVariantList params{text};
     if (typed) {
-        sql += QStringLiteral(" or JP like ?") + kLikeEscapeClause;
+        sql += QStringLiteral(" or ") + db.dialect().likeInsensitive(QStringLiteral("JP")) + kLikeEscapeClause;
         params << ContainsPattern(text);
     }
     sql += def.devices ? QStringLiteral(") order by LB, BM") : QStringLiteral(") order by BM");

@@ -189,7 +189,8 @@ void SetNoticeDepartment(RowSet &notice, const QString &code, const QString &pla
 
 RowSet FindNoticeDevices(Connection &db, const QString &text, bool typed, const QString &stockDept, bool allowNegative)
 {
-    const QString match = typed ? QStringLiteral("(S.TM = ? or S.BM = ? or S.JP like ?") + kLikeEscapeClause + u')'
+    const QString match = typed ? QStringLiteral("(S.TM = ? or S.BM = ? or ") + db.dialect().likeInsensitive(QStringLiteral("S.JP")) +
+                                      kLikeEscapeClause + u')'
                                 : QStringLiteral("S.BM = ?");
     QVariantList params;
     if (typed)

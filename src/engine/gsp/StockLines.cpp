@@ -75,8 +75,8 @@ int FillStockLines(RowSet &lines, int current, const RowSet &stock, const QList<
 RowSet FindStockLineDevices(Connection &db, const QString &dept, const QString &text)
 {
     return db.select(QStringLiteral("select S.*, (select sum(K.KCSL) from KC_KCDTB K where K.SPBM = S.BM and K.BMBM = ?) "
-                                    "as KCSL from BM_SP S where S.QY_FLAG = 'T' and (S.TM = ? or S.BM = ? or S.JP like ?")
-                         + kLikeEscapeClause + QStringLiteral(") order by S.LB, S.BM"),
+                                    "as KCSL from BM_SP S where S.QY_FLAG = 'T' and (S.TM = ? or S.BM = ? or ") +
+                         db.dialect().likeInsensitive(QStringLiteral("S.JP")) + kLikeEscapeClause + QStringLiteral(") order by S.LB, S.BM"),
                      {dept, text, text, ContainsPattern(text)});
 }
 

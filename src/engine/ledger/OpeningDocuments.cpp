@@ -150,7 +150,8 @@ RowSet FindOpeningPartners(Connection &db, const QString &text, bool exactCode)
 {
     if (exactCode)
         return db.select(QStringLiteral("select BM, MC, DWLX, LLR from BM_WLDW where BM = ? order by BM"), {text});
-    return db.select(QStringLiteral("select BM, MC, DWLX, LLR from BM_WLDW where BM = ? or JP like ? order by BM"),
+    return db.select(QStringLiteral("select BM, MC, DWLX, LLR from BM_WLDW where BM = ? or ") +
+                         db.dialect().likeInsensitive(QStringLiteral("JP")) + QStringLiteral(" order by BM"),
                      {text, u'%' + text + u'%'});
 }
 

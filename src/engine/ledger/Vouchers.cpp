@@ -207,7 +207,8 @@ void FillVoucherAccount(DocumentRows &lines, int row, const QStringList &path, c
 
 RowSet FindSummaries(Connection &db, const QString &text)
 {
-    return db.select(QStringLiteral("select BM, MC from BM_ZY where BM = ? or JP like ?") + kLikeEscapeClause
+    return db.select(QStringLiteral("select BM, MC from BM_ZY where BM = ? or ") + db.dialect().likeInsensitive(QStringLiteral("JP")) +
+                         kLikeEscapeClause
                          + QStringLiteral(" order by BM"),
                      {text, ContainsPattern(text)});
 }

@@ -84,8 +84,8 @@ void writePending(Connection &db, const QString &table, const QStringList &field
 
 RowSet lookupByCodeOrName(Connection &db, const QString &table, const QString &columns, const QString &text)
 {
-    return db.select(QStringLiteral("select %1 from %2 where BM = ? or MC like ?%3 or JP like ?%3 order by BM")
-                         .arg(columns, table, kLikeEscapeClause),
+    return db.select(QStringLiteral("select %1 from %2 where BM = ? or MC like ?%3 or %4%3 order by BM")
+                         .arg(columns, table, kLikeEscapeClause, db.dialect().likeInsensitive(QStringLiteral("JP"))),
                      {text, ContainsPattern(text), ContainsPattern(text)});
 }
 
@@ -268,8 +268,8 @@ RowSet FindGiftSchemes(Connection &db, const QString &text)
 
 RowSet FindSuppliers(Connection &db, const QString &text)
 {
-    return db.select(QStringLiteral("select BM, MC from BM_WLDW where BM = ? or JP like ?%1 order by BM")
-                         .arg(kLikeEscapeClause),
+    return db.select(QStringLiteral("select BM, MC from BM_WLDW where BM = ? or %2%1 order by BM")
+                         .arg(kLikeEscapeClause, db.dialect().likeInsensitive(QStringLiteral("JP"))),
                      {text, ContainsPattern(text)});
 }
 

@@ -129,16 +129,16 @@ RowSet FindTypedCode(Connection &db, const QString &table, const QString &text)
         throw std::invalid_argument("not a lookup table: " + table.toStdString());
     const QString extra = table == u"BM_SCCJ" ? QStringLiteral(", XKZH") : QString();
     const QString pattern = ContainsPattern(text);
-    return db.select(QStringLiteral("select BM, MC%1 from %2 where BM = ? or MC like ?%3 or JP like ?%3 order by BM")
-                         .arg(extra, table, kLikeEscapeClause),
+    return db.select(QStringLiteral("select BM, MC%1 from %2 where BM = ? or MC like ?%3 or %4%3 order by BM")
+                         .arg(extra, table, kLikeEscapeClause, db.dialect().likeInsensitive(QStringLiteral("JP"))),
                      {text, pattern, pattern});
 }
 
 RowSet FindGoodsForSearch(Connection &db, const QString &text)
 {
     return db.select(QStringLiteral("select BM, MC, XHGG, CLMC, SCCJ, ZCZH, JLDW, LSJ from BM_SP where BM = ? or TM = ? or "
-                                    "JP like ?%1 order by LB, BM")
-                         .arg(kLikeEscapeClause),
+                                    "%2%1 order by LB, BM")
+                         .arg(kLikeEscapeClause, db.dialect().likeInsensitive(QStringLiteral("JP"))),
                      {text, text, ContainsPattern(text)});
 }
 

@@ -14,9 +14,9 @@ RowSet FindActivePartners(Connection &db, const QString &text, bool typed)
     if (!typed)
         return db.select(QStringLiteral("select * from BM_WLDW where QY_FLAG = 'T' and BM = ? order by BM"), {text});
     const QString like = ContainsPattern(text);
-    return db.select(QStringLiteral("select * from BM_WLDW where QY_FLAG = 'T' and (BM = ? or JP like ?%1 or "
+    return db.select(QStringLiteral("select * from BM_WLDW where QY_FLAG = 'T' and (BM = ? or %2%1 or "
                                     "DH like ?%1 or SJ like ?%1) order by BM")
-                         .arg(kLikeEscapeClause),
+                         .arg(kLikeEscapeClause, db.dialect().likeInsensitive(QStringLiteral("JP"))),
                      {text, like, like, like});
 }
 

@@ -14,7 +14,8 @@ RowSet FindGoodsByText(Connection &db, const QString &text, const GoodsTextMatch
     QStringList alternatives{QStringLiteral("select BM from BM_SP where BM = ?")};
     QVariantList params{text};
     if (!match.codeOnly) {
-        alternatives << QStringLiteral("select BM from BM_SP where JP like ?") + kLikeEscapeClause;
+        alternatives << QStringLiteral("select BM from BM_SP where ") + db.dialect().likeInsensitive(QStringLiteral("JP")) +
+                            kLikeEscapeClause;
         params << ContainsPattern(text);
         if (match.barcode) {
             alternatives.prepend(QStringLiteral("select BM from BM_SP where TM = ?"));
@@ -52,7 +53,7 @@ RowSet FindGoodsByText(Connection &db, const QString &text, const GoodsTextMatch
 
 RowSet FindPartnersByText(Connection &db, const QString &text, bool activeOnly, bool phones)
 {
-    QStringList alternatives{QStringLiteral("BM = ?"), QStringLiteral("JP like ?") + kLikeEscapeClause};
+    QStringList alternatives{QStringLiteral("BM = ?"), db.dialect().likeInsensitive(QStringLiteral("JP")) + kLikeEscapeClause};
     QVariantList params{text, ContainsPattern(text)};
     if (phones) {
         alternatives << QStringLiteral("DH like ?") + kLikeEscapeClause << QStringLiteral("SJ like ?") + kLikeEscapeClause;

@@ -4,11 +4,16 @@
 #include "context/LoginContext.h"
 #include "services/ListRoutines.h"
 #include "services/TextLookups.h"
+#include "gsp/StockLines.h"
+#include "ledger/Vouchers.h"
+#include "master/Devices.h"
+#include "pickers/PickerQueries.h"
 #include "sql/Connection.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace meddesk;
@@ -68,6 +73,34 @@ TEST_P(TextLookupsTest, TextLookupsMatchWildcardsLiterally)
     EXPECT_EQ(codes(FindPartnersByText(db(), QStringLiteral("0571"))), QString());
     EXPECT_EQ(codes(FindPartnersByText(db(), QStringLiteral("0571"), false, true)), QStringLiteral("W1,W2"));
     EXPECT_EQ(PartnerRow(db(), QStringLiteral("W2")).text(0, u"MC"), QStringLiteral("乙"));
+}
+
+// Initials typed in small letters find what capitals find, on either kind of database.
+TEST_P(TextLookupsTest, InitialsMatchInEitherLetterCase)
+{
+    db().execute(QStringLiteral("insert into BM_SP (BM, TM, MC, JP, LB, QY_FLAG) values ('S1', '690001', '血压计', 'XYJ', '1', 'T')"));
+    db().execute(QStringLiteral("insert into BM_WLDW (BM, MC, JP, QY_FLAG) values ('W1', '甲医院', 'JYY', 'T')"));
+    db().execute(QStringLiteral("insert into BM_ZY (BM, MC, JP) values ('Z1', '付货款', 'FHK')"));
+    db().execute(QStringLiteral("insert into BM_SCCJ (BM, MC, JP) values ('C1', '鱼跃医疗', 'YYYL')"));
+    const struct {
+        const char *lookup;
+        std::function<RowSet(const QString &)> find;
+        const char *text;
+        const char *found;
+    } cases[] = {
+        {"goods", [&](const QString &t) { return FindGoodsByText(db(), t, {}); }, "xyj", "S1"},
+        {"goods search", [&](const QString &t) { return FindGoodsForSearch(db(), t); }, "Xy", "S1"},
+        {"stock-line devices", [&](const QString &t) { return FindStockLineDevices(db(), QStringLiteral("01"), t); }, "yj", "S1"},
+        {"partners", [&](const QString &t) { return FindPartnersByText(db(), t); }, "jyy", "W1"},
+        {"suppliers", [&](const QString &t) { return FindSuppliers(db(), t); }, "yy", "W1"},
+        {"summaries", [&](const QString &t) { return FindSummaries(db(), t); }, "fhk", "Z1"},
+        {"makers", [&](const QString &t) { return FindTypedCode(db(), QStringLiteral("BM_SCCJ"), t); }, "yyyl", "C1"},
+    };
+    for (const auto &c : cases) {
+        const RowSet rows = c.find(QString::fromLatin1(c.text));
+        EXPECT_EQ(rows.rowCount() == 1 ? rows.text(0, u"BM") : QString::number(rows.rowCount()), QString::fromLatin1(c.found))
+            << c.lookup;
+    }
 }
 
 // The person and warehouse lists: limits by department and post, "%"/"全部" first with ALL even

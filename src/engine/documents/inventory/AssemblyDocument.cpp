@@ -54,9 +54,9 @@ RowSet AssemblyController::findGoods(const QString &text, bool exact) const
         return {};
     if (exact)
         return m_db.select(QStringLiteral("select * from BM_SP where BM = ? and QY_FLAG = 'T' order by LB, BM"), {text});
-    return m_db.select(QStringLiteral("select * from BM_SP where (TM = ? or BM = ? or JP like ?%1) and QY_FLAG = 'T' "
+    return m_db.select(QStringLiteral("select * from BM_SP where (TM = ? or BM = ? or %2%1) and QY_FLAG = 'T' "
                                       "order by LB, BM")
-                           .arg(kLikeEscapeClause),
+                           .arg(kLikeEscapeClause, m_db.dialect().likeInsensitive(QStringLiteral("JP"))),
                        {text, text, ContainsPattern(text)});
 }
 

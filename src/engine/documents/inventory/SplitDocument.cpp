@@ -77,7 +77,7 @@ RowSet SplitController::findPacks(const QString &text, bool exact) const
         sql += QStringLiteral("S.BM = ?");
         params << text;
     } else {
-        sql += QStringLiteral("(S.TM = ? or S.BM = ? or S.JP like ?") + kLikeEscapeClause;
+        sql += QStringLiteral("(S.TM = ? or S.BM = ? or ") + m_db.dialect().likeInsensitive(QStringLiteral("S.JP")) + kLikeEscapeClause;
         params << text << text << ContainsPattern(text);
         if (text.size() > 13) {
             sql += QStringLiteral(" or S.BM in (select SPBM from KC_KCDTB where BMBM = ? and PSID = ?");

@@ -49,9 +49,9 @@ RowSet LoadRejectionReport(Connection &db, const LoginContext &login, long long 
 RowSet FindReportDevices(Connection &db, const QString &text, bool typed)
 {
     if (typed)
-        return db.select(QStringLiteral("select * from BM_SP where BM = ? or TM = ? or JP like ?%1 or MC like ?%1 "
+        return db.select(QStringLiteral("select * from BM_SP where BM = ? or TM = ? or %2%1 or MC like ?%1 "
                                         "order by LB, BM")
-                             .arg(kLikeEscapeClause),
+                             .arg(kLikeEscapeClause, db.dialect().likeInsensitive(QStringLiteral("JP"))),
                          {text, text, ContainsPattern(text), ContainsPattern(text)});
     return db.select(QStringLiteral("select * from BM_SP where BM = ? order by LB, BM"), {text});
 }
