@@ -7,9 +7,9 @@
 #include "services/ListRoutines.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
-#include "ui/kit/BarButtons.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
+#include "ui/kit/ListWindowParts.h"
 #include "ui/kit/GridRoutines.h"
 #include "ui/kit/MdiChild.h"
 #include "ui/kit/OpenDJForm.h"
@@ -68,18 +68,11 @@ TFormCX_TZ::TFormCX_TZ(Connection *db, QWidget *parent)
     resize(1100, 620);
     const int cw = fontMetrics().averageCharWidth();
 
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    auto button = [this](const char *name, const QString &caption, void (TFormCX_TZ::*handler)()) {
-        connect(AddBarButton(ToolBar1, QString::fromLatin1(name), caption), &QToolButton::clicked, this, handler);
-    };
-    button("tbHZ", QStringLiteral("汇总[&H]"), &TFormCX_TZ::tbHZClick);
-    button("tbPrint", QStringLiteral("打印[&P]"), &TFormCX_TZ::tbPrintClick);
-    button("tbDC", QStringLiteral("导出[&O]"), &TFormCX_TZ::tbDCClick);
-    button("tbUpdateKC", QStringLiteral("更新库存[&U]"), &TFormCX_TZ::tbUpdateKCClick);
-    button("tbUpdateCB", QStringLiteral("重摊成本[&C]"), &TFormCX_TZ::tbUpdateCBClick);
-    connect(AddBarButton(ToolBar1, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
-            &QWidget::close);
+    ToolBar1 = AddListToolBar(this, {{"tbHZ", QStringLiteral("汇总[&H]"), [this] { tbHZClick(); }},
+                                     {"tbPrint", QStringLiteral("打印[&P]"), [this] { tbPrintClick(); }},
+                                     {"tbDC", QStringLiteral("导出[&O]"), [this] { tbDCClick(); }},
+                                     {"tbUpdateKC", QStringLiteral("更新库存[&U]"), [this] { tbUpdateKCClick(); }},
+                                     {"tbUpdateCB", QStringLiteral("重摊成本[&C]"), [this] { tbUpdateCBClick(); }}});
 
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));

@@ -2,9 +2,9 @@
 
 #include "context/LoginContext.h"
 #include "sql/Connection.h"
-#include "ui/kit/BarButtons.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
+#include "ui/kit/ListWindowParts.h"
 #include "ui/kit/GridRoutines.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/PrintRenderer.h"
@@ -37,17 +37,10 @@ TFormKcTransferSummary::TFormKcTransferSummary(const TransferSummarySetting &set
     setObjectName(setting.formName.mid(1));
     setWindowTitle(setting.caption);
     resize(1000, 600);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    auto button = [this](const char *name, const QString &caption, void (TFormKcTransferSummary::*handler)()) {
-        connect(AddBarButton(ToolBar1, QString::fromLatin1(name), caption), &QToolButton::clicked, this, handler);
-    };
-    button("tbHZ", QStringLiteral("汇总[&H]"), &TFormKcTransferSummary::tbHZClick);
-    button("tbDC", QStringLiteral("导出[&O]"), &TFormKcTransferSummary::tbDCClick);
-    button("tbPrint", QStringLiteral("打印[&P]"), &TFormKcTransferSummary::tbPrintClick);
-    button("tbPrintFormat", QStringLiteral("格式[&G]"), &TFormKcTransferSummary::tbPrintFormatClick);
-    connect(AddBarButton(ToolBar1, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
-            &QWidget::close);
+    ToolBar1 = AddListToolBar(this, {{"tbHZ", QStringLiteral("汇总[&H]"), [this] { tbHZClick(); }},
+                                     {"tbDC", QStringLiteral("导出[&O]"), [this] { tbDCClick(); }},
+                                     {"tbPrint", QStringLiteral("打印[&P]"), [this] { tbPrintClick(); }},
+                                     {"tbPrintFormat", QStringLiteral("格式[&G]"), [this] { tbPrintFormatClick(); }}});
 
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));

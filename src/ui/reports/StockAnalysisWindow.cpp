@@ -4,9 +4,9 @@
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
 #include "sql/Connection.h"
-#include "ui/kit/BarButtons.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
+#include "ui/kit/ListWindowParts.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/PrintRenderer.h"
 #include "ui/kit/PrintTable.h"
@@ -33,18 +33,13 @@ StockAnalysisWindow::StockAnalysisWindow(const StockAnalysisWindowSetting &setti
     setObjectName(setting.objectName);
     setWindowTitle(setting.caption);
     resize(1100, 620);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    auto button = [this](const char *name, const QString &caption, const std::function<void()> &handler) {
-        connect(AddBarButton(ToolBar1, QString::fromLatin1(name), caption), &QToolButton::clicked, this, handler);
-    };
-    button("tbHZ", QStringLiteral("汇总[&H]"), [this] { tbHZClick(); });
+    QList<ListBarButton> buttons{{"tbHZ", QStringLiteral("汇总[&H]"), [this] { tbHZClick(); }}};
     if (setting.ledgerButton)
-        button("tbTZ", QStringLiteral("台帐[&T]"), [this] { tbTZClick(); });
-    button("tbDC", QStringLiteral("导出[&O]"), [this] { tbDCClick(); });
-    button("tbPrint", QStringLiteral("打印[&P]"), [this] { tbPrintClick(); });
-    button("tbPrintFormat", QStringLiteral("格式[&G]"), [this] { tbPrintFormatClick(); });
-    button("tbExit", QStringLiteral("退出[&E]"), [this] { close(); });
+        buttons.append({"tbTZ", QStringLiteral("台帐[&T]"), [this] { tbTZClick(); }});
+    buttons.append({{"tbDC", QStringLiteral("导出[&O]"), [this] { tbDCClick(); }},
+                    {"tbPrint", QStringLiteral("打印[&P]"), [this] { tbPrintClick(); }},
+                    {"tbPrintFormat", QStringLiteral("格式[&G]"), [this] { tbPrintFormatClick(); }}});
+    ToolBar1 = AddListToolBar(this, buttons);
 
     const StockRangePanel range = AddStockRangePanel(this, m_db, m_env.workingDate);
     DateTimePicker1 = range.period.from;
