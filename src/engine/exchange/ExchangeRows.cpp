@@ -2,6 +2,7 @@
 
 #include "services/StoredNumbers.h"
 #include "sql/Connection.h"
+#include "sql/RowBatches.h"
 
 #include <algorithm>
 
@@ -83,20 +84,21 @@ int InsertRows(Connection &to, const TableDef &table, const RowSet &rows, bool s
     const InsertPlan p = plan(to, table, rows, skipHeld);
     if (p.defs.isEmpty())
         return 0;
-    // Several rows to a statement, within the bound-value limit of the file kind's library.
-    const int perStatement = std::max(1, 900 / static_cast<int>(p.defs.size()));
+    // Several rows to a statement, as the shared batches cut them.
     const QString conflict = skipHeld ? QStringLiteral(" on conflict do nothing") : QString();
     const QString head = p.sql.left(p.sql.indexOf(QStringLiteral(" values(")));
     const QString one = QStringLiteral("(") + QStringList(p.defs.size(), QStringLiteral("?")).join(u',') + u')';
     int added = 0;
-    for (int from = 0; from < rows.rowCount(); from += perStatement) {
-        const int n = std::min(perStatement, rows.rowCount() - from);
-        QVariantList v;
-        v.reserve(n * p.defs.size());
-        for (int r = from; r < from + n; ++r)
-            v += values(p, rows, r);
-        added += to.execute(head + QStringLiteral(" values") + QStringList(n, one).join(u',') + conflict, v);
-    }
+    ForEachBatch(
+        rows.rowCount(),
+        [&](int first, int width) {
+            QVariantList v;
+            v.reserve(width * p.defs.size());
+            for (int r = first; r < first + width; ++r)
+                v += values(p, rows, r);
+            added += to.execute(head + QStringLiteral(" values") + Repeated(one, width) + conflict, v);
+        },
+        BatchWidthFor(static_cast<int>(p.defs.size())));
     return added;
 }
 
