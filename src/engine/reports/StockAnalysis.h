@@ -33,8 +33,8 @@ inline const QString kCodeNotInDocuments = QStringLiteral("该编码在业务单
 // and, when the to date is the working date, the current KCSL with the difference KCCY; device
 // codes merged without regard to case; the totals row (SPMC "合  计") first, then by code. At
 // most four statements: the opening test, the opening, the movements of every source in one
-// statement (each source's rows as the movement view has them, grouped by device code within the
-// source), the current stock. Refuses a range across years with an opening document in the to
+// statement (each source's rows as the movement view has them, summed by device code as written
+// before the devices are joined), the current stock. Refuses a range across years with an opening document in the to
 // date's year ("日期范围不能跨年度！").
 RowSet RunStockAnalysis(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, int *statements = nullptr);
 
