@@ -412,19 +412,18 @@ QString serverMovesRead(const StockAnalysisRequest &r, const ReportEnv &env, con
            parts.join(QStringLiteral(" union all ")) + QStringLiteral(") H group by H.CODE");
 }
 
-// The movements of a shape in one statement, its figures by device code as written.
-QString movesRead(DBKind kind, const StockAnalysisRequest &r, const ReportEnv &env, const Run &run, const MoveShape &shape,
-                  QVariantList &params)
+// The movement statement of a shape sent: the device columns, then the shape's figures.
+QSqlQuery &queryMoves(Connection &db, const StockAnalysisRequest &r, const ReportEnv &env, const Run &run, const MoveShape &shape,
+                      const Conditions &c)
 {
-    return kind == DBKind::Server ? serverMovesRead(r, env, run, shape, params) : fileMovesRead(r, env, run, shape, params);
-}
-
-QString figureColumns(const MoveShape &shape)
-{
+    QVariantList params;
+    const QString grouped = db.kind() == DBKind::Server ? serverMovesRead(r, env, run, shape, params)
+                                                        : fileMovesRead(r, env, run, shape, params);
+    params << c.goods.params;
     QStringList columns;
     for (const MoveFigure &m : shape.figures)
         columns << QStringLiteral("G.") + m.name;
-    return columns.join(u',');
+    return db.query(joined(grouped, columns.join(u','), c.goods), params);
 }
 
 } // namespace
@@ -443,10 +442,7 @@ RowSet RunStockAnalysis(Connection &db, const ReportEnv &env, const StockAnalysi
     shape.figures = {{QStringLiteral("PSL"), 0, false}, {QStringLiteral("PJE"), 0, true},  {QStringLiteral("RKSL"), 1, false},
                      {QStringLiteral("RKJE"), 1, true}, {QStringLiteral("CKSL"), 2, false}, {QStringLiteral("CKJE"), 2, true}};
     shape.tag = [](const StockMoveSource &, bool incoming) { return incoming ? 1 : 2; };
-    QVariantList params;
-    const QString grouped = movesRead(db.kind(), request, env, run, shape, params);
-    params << c.goods.params;
-    QSqlQuery &q = db.query(joined(grouped, figureColumns(shape), c.goods), params);
+    QSqlQuery &q = queryMoves(db, request, env, run, shape, c);
     while (q.next()) {
         const int r = b.row(q);
         b.add(r, "QCSL", q.value(7));
@@ -578,10 +574,7 @@ RowSet RunStockMovement(Connection &db, const ReportEnv &env, const StockAnalysi
                 return k + 1;
         return -1;
     };
-    QVariantList params;
-    const QString grouped = movesRead(db.kind(), request, env, run, shape, params);
-    params << c.goods.params;
-    QSqlQuery &q = db.query(joined(grouped, figureColumns(shape), c.goods), params);
+    QSqlQuery &q = queryMoves(db, request, env, run, shape, c);
     while (q.next()) {
         const int r = b.row(q);
         b.add(r, "QC", q.value(7));
