@@ -288,7 +288,7 @@ struct SourceFigures {
     QString out[2];
 
     SourceFigures(const StockMoveSource &s, DBKind kind)
-        : none(kind == DBKind::Server ? QStringLiteral("cast(null as numeric(18,4))") : QStringLiteral("null"))
+        : none(StockMoveNoFigure(kind))
     {
         const QStringList v = StockMoveFigures(s, kind);
         in[0] = v[0], in[1] = v[2], out[0] = v[3], out[1] = v[5];

@@ -75,10 +75,14 @@ const QList<StockMoveSource> &StockMoveSources()
     return sources;
 }
 
+QString StockMoveNoFigure(DBKind kind)
+{
+    return kind == DBKind::Server ? QStringLiteral("cast(null as numeric(18,4))") : QStringLiteral("null");
+}
+
 QStringList StockMoveFigures(const StockMoveSource &s, DBKind kind)
 {
-    // The server kind types every empty figure, so that arms of a union agree without guessing.
-    const QString none = kind == DBKind::Server ? QStringLiteral("cast(null as numeric(18,4))") : QStringLiteral("null");
+    const QString none = StockMoveNoFigure(kind);
     const QString r = s.rowAlias() + u'.';
     auto col = [&](const QString &c) { return c.isEmpty() ? none : r + c; };
     const QString sl = col(s.quantity), dj = col(s.price), je = col(s.amount);

@@ -63,6 +63,8 @@ const QList<StockMoveSource> &StockMoveSources();
 // A source's signed figures RKSL, RKDJ, RKJE, CKSL, CKDJ, CKJE over its own columns (Z. or M.),
 // as the view gives them; an empty figure a null of the kind's number type.
 QStringList StockMoveFigures(const StockMoveSource &s, DBKind kind);
+// The kind's empty figure: a plain null, on the server typed, so that arms of a union agree.
+QString StockMoveNoFigure(DBKind kind);
 // The condition that makes a by-sign source's row an increase ("M.SL>0"); empty for any other.
 QString StockMoveGain(const StockMoveSource &s);
 // A source's tables and fixed conditions: "RKD_ZB Z,RKD_MX M where Z.ID=M.ID and Z.SH='T'" (and
