@@ -28,6 +28,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -214,6 +215,30 @@ private slots:
         for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
             sub->close();
         FlushDeletes();
+
+        // With a print format the rows shown go through it, the display choice applied.
+        QFile f(GlobalFolder(PrintRegistryOf(QStringLiteral("BB"))) + QStringLiteral("器械库存分析表打印格式.frf"));
+        QVERIFY(QDir().mkpath(QFileInfo(f).path()) && f.open(QIODevice::WriteOnly));
+        f.write("MEDDESK-PRINTFORMAT 1\npage size=A4 margins=10\nband title height=8\n"
+                "text x=0 y=0 w=150 h=6 \"部门[部门]\"\n"
+                "band detail height=6\ntext x=0 y=0 w=60 h=6 \"[SQL_MX.\\\"SPMC\\\"]\"\n");
+        f.close();
+        w = openOnMarch<TFormKc005>(main, "KC_KCFX");
+        QVERIFY(w);
+        QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbHZ")), Qt::LeftButton);
+        QStringList printed;
+        const ReportWindow::Preview previous =
+            ReportWindow::setPreview([&](QWidget *, const QString &, const PrintRenderer &pages) { printed << pages.layout().pageText(0); });
+        QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbPrint")), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QRadioButton *>(QStringLiteral("RadioGroup1_2")), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbPrint")), Qt::LeftButton);
+        ReportWindow::setPreview(previous);
+        QCOMPARE(printed.size(), 2);
+        QVERIFY2(printed[0].contains(QStringLiteral("部门台帐部")) && printed[0].contains(QStringLiteral("台帐器械")), qPrintable(printed[0]));
+        QVERIFY2(!printed[1].contains(QStringLiteral("台帐器械")), qPrintable(printed[1]));
+        w->close();
+        FlushDeletes();
+        QFile::remove(f.fileName());
     }
 
     void theMovementByKindRunsInEitherModeAndRefusesAmountsWithoutTheCostRight()
