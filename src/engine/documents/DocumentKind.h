@@ -169,6 +169,10 @@ struct DocumentKind {
     // Before the audit's quiet save, on the document as shown: false stops the audit (a question
     // answered No).
     std::function<bool(const Document &doc)> beforeAuditSave;
+    // The header totals of the kind (and the line columns they derive from): every save, the
+    // audit's quiet save included, runs it after dropping lines and before writing, and the
+    // window runs it for its live display. Empty: the header keeps the totals it was given.
+    std::function<void(const LoginContext &, DocumentRows &header, DocumentRows &lines)> totalsRoutine;
 
     // The legs the audit posts, in order: `legs`, else `stock` when it moves anything.
     QList<StockLeg> stockLegs() const

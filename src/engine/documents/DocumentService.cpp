@@ -632,6 +632,8 @@ bool DocumentService::save(Document &doc, SaveMode mode, CheckFailure *failure)
         for (int r = doc.lines.rowCount() - 1; r >= 0; --r)
             if (m_kind.quietDropsLine(doc.lines, r))
                 doc.lines.removeRow(r);
+    if (m_kind.totalsRoutine)
+        m_kind.totalsRoutine(m_login, doc.header, doc.lines);
     m_quietCheck = mode != SaveMode::Normal;
     const bool linesPass = roundStoredNumbers(doc, failure) && checkLines(doc, mode == SaveMode::Audit, failure);
     m_quietCheck = false;

@@ -45,34 +45,6 @@ RowSet ReceivingWarehouses(DocumentWindow &w)
     return dept.isEmpty() ? RowSet() : OpenWarehouseList(w.connection(), StockDeptOf(w.connection(), dept), false);
 }
 
-// The line's cost amount DBCB (its batch cost CBJJ, else its price, by the quantity) and the
-// difference DBCE to its amount JE; the header's six totals (with the packages ZJS, ZSS).
-void TransferTotals(DocumentRows &header, DocumentRows &lines)
-{
-    const int decimals = CurrentLogin().PriceDecimals;
-    Decimal sl, js, ss, je, cb, ce;
-    for (int r = 0; r < lines.rowCount(); ++r) {
-        const Decimal cost = lines.value(r, u"CBJJ").isNull() ? lines.decimal(r, u"DJ") : lines.decimal(r, u"CBJJ");
-        const Decimal amount = (cost * lines.decimal(r, u"SL")).rounded(decimals);
-        const Decimal difference = lines.decimal(r, u"JE") - amount;
-        if (lines.decimal(r, u"DBCB") != amount)
-            lines.setValue(r, u"DBCB", QVariant::fromValue(amount));
-        if (lines.decimal(r, u"DBCE") != difference)
-            lines.setValue(r, u"DBCE", QVariant::fromValue(difference));
-        sl = sl + lines.decimal(r, u"SL");
-        js = js + lines.decimal(r, u"JS");
-        ss = ss + lines.decimal(r, u"SS");
-        je = je + lines.decimal(r, u"JE");
-        cb = cb + amount;
-        ce = ce + difference;
-    }
-    const std::pair<const char *, Decimal> totals[] = {{"ZSL", sl}, {"ZJS", js}, {"ZSS", ss},
-                                                       {"ZJE", je}, {"ZCB", cb}, {"ZCE", ce}};
-    for (const auto &[column, value] : totals)
-        if (header.decimal(0, QString::fromLatin1(column)) != value)
-            header.setValue(0, QString::fromLatin1(column), QVariant::fromValue(value));
-}
-
 DocumentWindowDeclaration TransferDeclaration()
 {
     DocumentWindowDeclaration d = StockWindowDeclaration(TransferKind(), TransferTerms());
@@ -122,7 +94,6 @@ DocumentWindowDeclaration TransferDeclaration()
     d.stockPackages = true;
     d.totals += QList<DocumentTotal>{{QStringLiteral("DBCB"), QStringLiteral("ZCB"), QStringLiteral("总成本")},
                                      {QStringLiteral("DBCE"), QStringLiteral("ZCE"), QStringLiteral("总差额")}};
-    d.totalsRoutine = TransferTotals;
     d.takeBatchesOnQuantity = false; // the window spreads them itself, the rest at cost 0
     d.approvalCentre = true;
     // The sources: a stock-in copied with its batches; a transfer or replenishment spread over

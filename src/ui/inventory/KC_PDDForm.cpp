@@ -84,11 +84,6 @@ DocumentWindowDeclaration StocktakeDeclaration()
     d.batchPickerIncoming = true;
     d.totals = {{QStringLiteral("SL"), QStringLiteral("ZSL"), QStringLiteral("总数量")},
                 {QStringLiteral("JE"), QStringLiteral("ZJE"), QStringLiteral("总金额")}};
-    d.totalsRoutine = [](DocumentRows &header, DocumentRows &lines) {
-        const StocktakeTotals t = SelectedTotals(lines);
-        header.setValue(0, u"ZSL", QVariant::fromValue(CheckRange(QStringLiteral("总数量"), t.quantity)));
-        header.setValue(0, u"ZJE", QVariant::fromValue(CheckRange(QStringLiteral("总金额"), t.amount)));
-    };
     return d;
 }
 

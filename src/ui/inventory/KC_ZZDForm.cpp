@@ -45,9 +45,6 @@ DocumentWindowDeclaration AssemblyDeclaration()
     };
     // The header's cost follows the lines and the fee.
     d.totals = {{QStringLiteral("JE"), QStringLiteral("JE"), QStringLiteral("组装金额")}};
-    d.totalsRoutine = [](DocumentRows &header, DocumentRows &lines) {
-        AssemblyTotals(header, lines, CurrentLogin().PriceDecimals);
-    };
     d.printAmountColumn.clear();
     d.takeBatchesOnQuantity = false;
     d.voucherView = true;

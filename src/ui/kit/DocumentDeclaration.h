@@ -135,9 +135,6 @@ struct DocumentWindowDeclaration {
     // A column whose footer shows a fixed text (the settled-document number column: "合 计").
     QString footerTextColumn;
     QString footerText;
-    // The header totals of the kind, in place of the sums of `totals` (which then only name the
-    // footers): the routine recomputes the line-derived columns and the header's totals.
-    std::function<void(DocumentRows &header, DocumentRows &lines)> totalsRoutine = {};
     // "打印完成！" also after a preview.
     bool printDoneAfterPreview = false;
     // A scan of 14 characters or more takes the stock it names: the barcode rule's batch and

@@ -356,8 +356,10 @@ void DocumentLineEditor::refreshTotals(TotalsMode mode, int row)
     if (!doc.isOpen() || doc.isAudited())
         return;
     m_hooks.beforeTotals(mode, row);
-    if (m_w.m_decl.totalsRoutine) {
-        m_w.m_decl.totalsRoutine(doc.header, doc.lines);
+    // A kind with a totals routine computes its header totals as its saves do, in place of the
+    // sums of `totals` (which then only name the footers).
+    if (m_w.m_decl.kind.totalsRoutine) {
+        m_w.m_decl.kind.totalsRoutine(m_w.service().login(), doc.header, doc.lines);
         // The header boxes show what the routine wrote.
         for (const DocumentTotal &t : m_w.m_decl.totals)
             m_w.headerPanel().showColumn(t.headerColumn);

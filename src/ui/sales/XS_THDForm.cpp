@@ -91,7 +91,6 @@ DocumentWindowDeclaration ReturnDeclaration(bool review)
     for (const char *c : {"ZSL", "ZJS", "ZSS", "ZJE", "ZSE", "ZHJ", "ZZK", "ZCB", "ZML", "YJS", "WJS", "EJS"})
         d.totals.append({QString(), QString::fromLatin1(c), QString()});
     // The outbound's totals: costs, margins, discounts and the money part.
-    d.totalsRoutine = [](DocumentRows &header, DocumentRows &lines) { RecalcSalesOutboundTotals(header, lines); };
     d.barcodeBox = true;
     d.settlementHistory = true;
     d.voucherView = true;

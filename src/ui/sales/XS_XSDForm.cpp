@@ -157,7 +157,6 @@ DocumentWindowDeclaration OutboundDeclaration(bool review)
     // The boxes the totals routine writes.
     for (const char *c : {"ZSL", "ZJS", "ZSS", "ZJE", "ZSE", "ZHJ", "ZZK", "ZCB", "ZML", "YJS", "WJS", "EJS"})
         d.totals.append({QString(), QString::fromLatin1(c), QString()});
-    d.totalsRoutine = [](DocumentRows &header, DocumentRows &lines) { RecalcSalesOutboundTotals(header, lines); };
     d.barcodeBox = true;
     d.settlementHistory = true;
     d.voucherView = true;

@@ -28,7 +28,8 @@ protected:
         PutStock(db(), QStringLiteral("A"), QStringLiteral("P1"), "10", "40", "4");
     }
 
-    // A saved transfer of 4 units of A/P1 from 01/01 to 02/02, costing 16.00, priced 20.00.
+    // A saved transfer of 4 units of A/P1 from 01/01 to 02/02 at their batch cost 4.00 (16.00),
+    // priced 20.00.
     Document saved(DocumentService &service)
     {
         Document doc;
@@ -40,7 +41,8 @@ protected:
             doc.header.setValue(0, QString::fromLatin1(column), QString::fromUtf8(value));
         const std::pair<const char *, QVariant> line[] = {{"SPBM", QStringLiteral("A")}, {"SPMC", QStringLiteral("器械甲")},
                                                           {"SCPH", QStringLiteral("P1")}, {"CB", QStringLiteral("A")},
-                                                          {"SL", DecV("4")}, {"DBCB", DecV("16")}, {"JE", DecV("20")}};
+                                                          {"SL", DecV("4")}, {"CBJJ", DecV("4")}, {"DBCB", DecV("16")},
+                                                          {"JE", DecV("20")}};
         doc.lines.setValue(0, u"ID", doc.number);
         for (const auto &[column, value] : line)
             doc.lines.setValue(0, QString::fromLatin1(column), value);

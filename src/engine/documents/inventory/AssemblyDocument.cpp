@@ -45,6 +45,10 @@ DocumentKind AssemblyKind()
     components.datesOnlyIntoNewRows = true;
     components.writeSterileDates = false;
     k.legs = {goods, components};
+    // The header's cost follows the lines and the fee.
+    k.totalsRoutine = [](const LoginContext &login, DocumentRows &header, DocumentRows &lines) {
+        AssemblyTotals(header, lines, login.PriceDecimals);
+    };
     return k;
 }
 

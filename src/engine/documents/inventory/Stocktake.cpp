@@ -132,6 +132,12 @@ DocumentKind StocktakeKind()
             };
         PostStockLines(scope.db, s, scope.action, lines, &scope.notices);
     };
+    // The header counts the selected lines.
+    k.totalsRoutine = [](const LoginContext &, DocumentRows &header, DocumentRows &lines) {
+        const StocktakeTotals t = SelectedTotals(lines);
+        header.setValue(0, u"ZSL", QVariant::fromValue(CheckRange(QStringLiteral("总数量"), t.quantity)));
+        header.setValue(0, u"ZJE", QVariant::fromValue(CheckRange(QStringLiteral("总金额"), t.amount)));
+    };
     return k;
 }
 

@@ -126,7 +126,35 @@ DocumentKind TransferKind()
             scope.db.execute(QStringLiteral("update DBD_ZB set QR = 'F', YS = 'F' where ID = ?"), {number});
     };
     k.effectLineColumns = {QStringLiteral("JE")};
+    k.totalsRoutine = [](const LoginContext &login, DocumentRows &header, DocumentRows &lines) {
+        TransferTotals(header, lines, login.PriceDecimals);
+    };
     return k;
+}
+
+void TransferTotals(DocumentRows &header, DocumentRows &lines, int priceDecimals)
+{
+    Decimal sl, js, ss, je, cb, ce;
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        const Decimal cost = lines.value(r, u"CBJJ").isNull() ? lines.decimal(r, u"DJ") : lines.decimal(r, u"CBJJ");
+        const Decimal amount = (cost * lines.decimal(r, u"SL")).rounded(priceDecimals);
+        const Decimal difference = lines.decimal(r, u"JE") - amount;
+        if (lines.decimal(r, u"DBCB") != amount)
+            lines.setValue(r, u"DBCB", QVariant::fromValue(amount));
+        if (lines.decimal(r, u"DBCE") != difference)
+            lines.setValue(r, u"DBCE", QVariant::fromValue(difference));
+        sl = sl + lines.decimal(r, u"SL");
+        js = js + lines.decimal(r, u"JS");
+        ss = ss + lines.decimal(r, u"SS");
+        je = je + lines.decimal(r, u"JE");
+        cb = cb + amount;
+        ce = ce + difference;
+    }
+    const std::pair<const char *, Decimal> totals[] = {{"ZSL", sl}, {"ZJS", js}, {"ZSS", ss},
+                                                       {"ZJE", je}, {"ZCB", cb}, {"ZCE", ce}};
+    for (const auto &[column, value] : totals)
+        if (header.decimal(0, QString::fromLatin1(column)) != value)
+            header.setValue(0, QString::fromLatin1(column), QVariant::fromValue(value));
 }
 
 QString TransferStepWord(TransferStep step, bool undo)

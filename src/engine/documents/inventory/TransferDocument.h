@@ -20,6 +20,10 @@ class Connection;
 // transfer is accepted or received (with confirmation on), or booked; it reverses the receiving
 // side exactly when the transfer is accepted, and requires the flags it was shown.
 DocumentKind TransferKind();
+// The kind's totals: the line's cost amount DBCB (its batch cost CBJJ, else its price, by the
+// quantity, to `priceDecimals`) and the difference DBCE to its amount JE; the header's six
+// totals ZSL, ZJS, ZSS, ZJE, ZCB, ZCE.
+void TransferTotals(DocumentRows &header, DocumentRows &lines, int priceDecimals);
 
 // The receiving side's commands on a transfer: the receipt (调入收货, flag QR) and the acceptance
 // (调入验收, flag YS), which alone posts the receiving warehouse at JE ("调入仓库当前行药品").

@@ -193,6 +193,10 @@ DocumentKind SalesOutboundKind(bool review)
         return QString();
     };
     k.effectLineColumns = {QStringLiteral("XH"), QStringLiteral("DJ"), QStringLiteral("ZP")};
+    // Costs, margins, discounts and the money part.
+    k.totalsRoutine = [](const LoginContext &, DocumentRows &header, DocumentRows &lines) {
+        RecalcSalesOutboundTotals(header, lines);
+    };
     return k;
 }
 

@@ -2,6 +2,7 @@
 
 #include "documents/DocumentRows.h"
 #include "documents/DocumentService.h"
+#include "documents/sales/SalesOutboundKind.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
 
@@ -132,6 +133,9 @@ DocumentKind SalesReturnKind(bool review)
         }
     };
     k.effectLineColumns = {QStringLiteral("SPBM"), QStringLiteral("SCPH"), QStringLiteral("SL"), QStringLiteral("CB")};
+    k.totalsRoutine = [](const LoginContext &, DocumentRows &header, DocumentRows &lines) {
+        RecalcSalesOutboundTotals(header, lines);
+    };
     return k;
 }
 
