@@ -3,6 +3,9 @@
 #include "reports/ReportQuery.h"
 #include "services/PrintFormatResolver.h"
 #include "services/PrintLayout.h"
+#include "ui/kit/ReportOutput.h"
+#include "ui/kit/ReportRequestBox.h"
+#include "ui/kit/ReportResultGrid.h"
 
 #include <QWidget>
 
@@ -43,14 +46,19 @@ bool RunGuarded(const std::function<void()> &action);
 // A code box filled from BM, MC rows and set on "全部" ("%") where it has one.
 void FillCodeBox(QComboBox *box, const RowSet &rows);
 
-// The report window frame: one MDI child per report, built from its declaration. The tool bar
+// The report window frame: one MDI child per report, built from its declaration and its parts
+// (the request box ReportRequestBox, the result grid ReportResultGrid, the chart ReportChart,
+// printing and export ReportOutput), each with its hook class the frame answers. The tool bar
 // runs the report (tbHZ), opens the conditions (tbTJ), charts a summary (tbChart), exports
 // (tbDC), prints the resolved format or the quick table (tbPrint) and chooses the format
 // (tbPrintFormat); the panel holds the dates, the period box, the department box, the grouping
 // box and, where declared, the device category box. A summary shows its result table whole; a
 // direct-query list fetches slices as the grid scrolls. Every action runs guarded: a failure
 // restores the cursor and shows its reason in a "提示：" box.
-class ReportWindow : public QWidget {
+class ReportWindow : public QWidget,
+                     private ReportRequestHooks,
+                     private ReportGridHooks,
+                     private ReportOutputHooks {
     Q_OBJECT
 public:
     // On the account connection when `db` is null.
@@ -81,23 +89,23 @@ public:
     // Sets the period box and the two dates to a period preset ("本月").
     void applyPeriod(const QString &period);
     // The last print through the quick table: tests read what it was given.
-    const PrintTableSpec &lastTablePrint() const { return m_lastTablePrint; }
+    const PrintTableSpec &lastTablePrint() const { return m_output.lastTablePrint(); }
 
     const ReportDefinition &definition() const { return m_def; }
-    DataGrid *grid() const { return m_grid; }
-    GridModel *model() const { return m_model; }
-    const SqlCondition &condition() const { return m_condition; }
-    const ResolvedPrintFormat &printFormat() const { return m_format; }
+    DataGrid *grid() const;
+    GridModel *model() const;
+    const SqlCondition &condition() const;
+    const ResolvedPrintFormat &printFormat() const { return m_output.format(); }
     ReportRequest request() const;
     const ReportEnv &env() const { return m_env; }
     virtual QVariant reportVariable(const QString &name) const;
     // What a print format is handed: the rows without cost columns for a user without SEE_CB.
-    PrintData printData() const;
+    PrintData printData() const override;
     // The rows the chart filter keeps: every row but the total row.
     bool isTotalRow(const RowSet &rows, int row) const;
 
     // Where a preview goes: the print-preview dialog by default; tests write the pages to a file.
-    using Preview = std::function<void(QWidget *parent, const QString &title, const PrintRenderer &pages)>;
+    using Preview = ReportOutput::Preview;
     static Preview setPreview(Preview preview);
     // Pages of a resolved format: shown where previews go, or printed at once followed by
     // "打印完成！".
@@ -127,6 +135,15 @@ protected:
     const QString &toText() const { return m_toText; }
 
 private:
+    // The parts' hooks.
+    void groupingChosen() override { ComboBox1Change(); }
+    void positiveFilterToggled() override { applyPositiveFilter(); }
+    void rankingChosen() override { RadioGroup1Click(); }
+    void goodsChosen() override { tbHZClick(); }
+    void rowOpened(const QModelIndex &index) override { openRow(index); }
+    QString outputTitle() const override;
+    PrintTableSpec gridPrint() const override;
+
     // Runs an action with the wait cursor; a failure shows its reason and the window stays.
     bool guarded(const std::function<void()> &action);
     void resolvePrintFormat();
@@ -134,64 +151,23 @@ private:
     void run();
     // The positive filter's check box: the rows of the last run shown or filtered, without a run.
     void applyPositiveFilter();
-    // The person boxes refilled with the department's employees and set to "全部".
-    void fillPersonBoxes();
-    // The device list reopened for the search; the batch box refilled for the current device.
-    void openGoodsList();
-    void fillBatchBox();
-    QString currentGoods() const;
 
     // The window's own copy of a definition made when it opens, else none.
     std::unique_ptr<const ReportDefinition> m_prepared;
     const ReportDefinition &m_def;
     Connection *m_db = nullptr;
     ReportEnv m_env;
+    ReportChart m_chart;
+    ReportOutput m_output;
     QToolBar *ToolBar1 = nullptr;
-    QDateEdit *DateTimePicker1 = nullptr;
-    QDateEdit *DateTimePicker2 = nullptr;
-    QComboBox *ComboBox_sd = nullptr;
-    QComboBox *DBLookupComboboxEh_BM = nullptr;
-    QComboBox *DBLookupComboboxEh_LB = nullptr;
-    QComboBox *ComboBox1 = nullptr;
-    QLineEdit *Edit_BJ = nullptr;
-    QGroupBox *RadioGroup1 = nullptr;
-    QLineEdit *Edit_WLDW = nullptr;
-    QLabel *stWLDW = nullptr;
-    QLineEdit *Edit_JGBM = nullptr;
-    QLineEdit *Edit_PSID = nullptr;
-    QButtonGroup *m_threshold = nullptr;
-    QComboBox *ComboBox_FilterItems = nullptr;
-    QLineEdit *Edit_FilterContent = nullptr;
-    DataGrid *m_goodsGrid = nullptr;
-    GridModel *m_goodsModel = nullptr;
-    QComboBox *ComboBox_SCPH = nullptr;
-    QCheckBox *m_byName = nullptr;
-    QComboBox *DBLookupComboBox_JSFS = nullptr;
-    QCheckBox *m_positiveFilter = nullptr;
-    QComboBox *DBLookupComboBox_JBR = nullptr;
-    QComboBox *DBLookupComboBox_ZDR = nullptr;
-    QComboBox *DBLookupComboBox_SHR = nullptr;
-    QComboBox *ComboBox_DJLX = nullptr;
-    QCheckBox *m_overdue = nullptr;
-    QLineEdit *Edit_XL = nullptr;
-    QCheckBox *CheckBox1 = nullptr;
-    QCheckBox *CheckBox2 = nullptr;
-    QList<ConditionItem> m_conditionItems;
-    QList<SavedCondition> m_conditionRows;
-    QButtonGroup *m_rankings = nullptr;
-    DataGrid *m_grid = nullptr;
-    GridModel *m_model = nullptr;
+    ReportRequestBox *m_box = nullptr;
+    ReportResultGrid *m_resultGrid = nullptr;
     QWidget *m_results = nullptr;
     ResultTable m_result;
     bool m_ran = false;
     QString m_fromText;
     QString m_toText;
-    SqlCondition m_condition;
-    ResolvedPrintFormat m_format;
     ReportRequest m_lastRun;
-    // The partner's address, phone and contact from the last lookup of the partner box.
-    QHash<QString, QString> m_partnerData;
-    PrintTableSpec m_lastTablePrint;
 };
 
 } // namespace meddesk

@@ -166,7 +166,7 @@ TFormJS103::TFormJS103(Connection *db, QWidget *parent) : QWidget(parent), m_db(
             Edit_FilterContent->clear();
     });
     connect(Edit_PageSize, &QLineEdit::editingFinished, this, &TFormJS103::Edit_PageSizeExit);
-    m_format.resolve(m_db);
+    m_output.resolveQuietly(m_db);
     LoadPage(false);
 }
 
@@ -290,30 +290,40 @@ void TFormJS103::BitBtnClick(int account)
     dialog->exec();
 }
 
-void TFormJS103::tbDCClick()
+QString TFormJS103::outputTitle() const
 {
-    ExportToExcel(m_grid, windowTitle(), QStringLiteral("黑体"), 18);
+    return windowTitle();
 }
 
-void TFormJS103::tbPrintClick()
+PrintData TFormJS103::printData() const
 {
-    if (!m_format.format().file.isEmpty()) {
-        PrintData data;
-        data.lines = m_model->rowSet();
-        if (std::optional<PrintRenderer> pages = RenderPrintFile(m_format.format().file, data))
-            pages->preview(this, windowTitle());
-        return;
-    }
+    PrintData data;
+    data.lines = m_model->rowSet();
+    return data;
+}
+
+PrintTableSpec TFormJS103::gridPrint() const
+{
     PrintTableSpec spec;
     spec.title = windowTitle();
     spec.titleAlign = 0;
     spec.landscape = true;
-    PrintTable(this, spec, *m_grid);
+    return spec;
+}
+
+void TFormJS103::tbDCClick()
+{
+    m_output.exportGrid(m_grid);
+}
+
+void TFormJS103::tbPrintClick()
+{
+    m_output.print(*m_grid, windowTitle());
 }
 
 void TFormJS103::tbPrintFormatClick()
 {
-    m_format.setUp(this, m_db);
+    m_output.setUpFormat(m_db);
 }
 
 void TFormJS103::keyPressEvent(QKeyEvent *event)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reports/PartnerAccountReports.h"
-#include "ui/kit/ReportOwnFormat.h"
+#include "ui/kit/ReportOutput.h"
 
 #include <QWidget>
 
@@ -22,7 +22,7 @@ class GridModel;
 // the net balance by debt direction and the credit terms, filtered by partner kind, direction and
 // a search text. A double-click runs the running account of the row's partner; the four buttons
 // open its open-item windows.
-class TFormJS103 : public QWidget {
+class TFormJS103 : public QWidget, private ReportOutputHooks {
     Q_OBJECT
 public:
     // On the account connection when `db` is null.
@@ -53,6 +53,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QString outputTitle() const override;
+    PrintData printData() const override;
+    // The landscape grid print, its title at the left.
+    PrintTableSpec gridPrint() const override;
     // The code and name of the current row, empty without one.
     bool currentPartner(QString &code, QString &name) const;
     void filterChanged();
@@ -74,7 +78,7 @@ private:
     int m_page = 1;
     int m_pageCount = 0;
     int m_recordCount = 0;
-    ReportOwnFormat m_format{QStringLiteral("JS103")};
+    ReportOutput m_output{*this, *this, QStringLiteral("JS103")};
 };
 
 } // namespace meddesk

@@ -32,7 +32,7 @@ const QStringList kTransferCostColumns = {QStringLiteral("DBJE"), QStringLiteral
 
 TFormKcTransferSummary::TFormKcTransferSummary(const TransferSummarySetting &setting, Connection *db, QWidget *parent)
     : QWidget(parent), m_setting(setting), m_db(db ? db : AccountConnection()), m_env(ReportEnvFromLogin(m_db, CurrentLogin())),
-      m_format(setting.printCode)
+      m_output(*this, *this, setting.printCode)
 {
     setObjectName(setting.formName.mid(1));
     setWindowTitle(setting.caption);
@@ -88,7 +88,7 @@ TFormKcTransferSummary::TFormKcTransferSummary(const TransferSummarySetting &set
     layout->addWidget(ToolBar1);
     layout->addWidget(panel);
     layout->addWidget(DBGridEh1, 1);
-    m_format.resolve(m_db);
+    m_output.resolveQuietly(m_db);
 }
 
 void TFormKcTransferSummary::tbHZClick()
@@ -136,29 +136,41 @@ QString TFormKcTransferSummary::printValue(const QString &name) const
     return {};
 }
 
-void TFormKcTransferSummary::tbDCClick()
+QString TFormKcTransferSummary::outputTitle() const
 {
-    QApplication::restoreOverrideCursor();
-    ExportToExcel(DBGridEh1, windowTitle(), QStringLiteral("黑体"), 18);
+    return windowTitle();
 }
 
-void TFormKcTransferSummary::tbPrintClick()
+PrintData TFormKcTransferSummary::printData() const
 {
     PrintData data;
     data.lines = m_model->rowSet();
     data.hideCost = m_env.hideCost;
     data.variable = [this](const QString &name, int) { return printValue(name); };
-    if (m_format.print(this, data, windowTitle()))
-        return;
+    return data;
+}
+
+PrintTableSpec TFormKcTransferSummary::gridPrint() const
+{
     PrintTableSpec spec;
     spec.title = windowTitle();
     spec.pageHeader = QStringLiteral("日期范围:") + m_fromText + QStringLiteral("至") + m_toText;
-    PrintTable(this, spec, *DBGridEh1);
+    return spec;
+}
+
+void TFormKcTransferSummary::tbDCClick()
+{
+    m_output.exportGrid(DBGridEh1);
+}
+
+void TFormKcTransferSummary::tbPrintClick()
+{
+    m_output.print(*DBGridEh1, windowTitle());
 }
 
 void TFormKcTransferSummary::tbPrintFormatClick()
 {
-    m_format.setUp(this, m_db);
+    m_output.setUpFormat(m_db);
 }
 
 } // namespace meddesk

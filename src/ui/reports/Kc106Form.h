@@ -3,7 +3,7 @@
 #include "base/RowSet.h"
 #include "reports/ReportQuery.h"
 #include "reports/TransferSummary.h"
-#include "ui/kit/ReportOwnFormat.h"
+#include "ui/kit/ReportOutput.h"
 
 #include <QWidget>
 
@@ -21,7 +21,7 @@ struct StockPlaceBoxes;
 // The transfer summaries: per device the audited transfers of the range with their quantity,
 // amount, cost and difference; the setting names the side the user's department scope limits.
 // Printing goes through the print format of the setting's code, else the grid prints.
-class TFormKcTransferSummary : public QWidget {
+class TFormKcTransferSummary : public QWidget, private ReportOutputHooks {
     Q_OBJECT
 public:
     TFormKcTransferSummary(const TransferSummarySetting &setting, Connection *db, QWidget *parent);
@@ -35,9 +35,14 @@ public:
 
     DataGrid *grid() const { return DBGridEh1; }
     GridModel *model() const { return m_model; }
-    const ResolvedPrintFormat &printFormat() const { return m_format.format(); }
+    const ResolvedPrintFormat &printFormat() const { return m_output.format(); }
 
 private:
+    QString outputTitle() const override;
+    PrintData printData() const override;
+    // The grid print under "日期范围:" and the last run's range.
+    PrintTableSpec gridPrint() const override;
+
     const TransferSummarySetting &m_setting;
     Connection *m_db = nullptr;
     ReportEnv m_env;
@@ -51,7 +56,7 @@ private:
     QComboBox *DBLookupComboboxEh_DRCK = nullptr;
     DataGrid *DBGridEh1 = nullptr;
     GridModel *m_model = nullptr;
-    ReportOwnFormat m_format;
+    ReportOutput m_output;
     QString m_fromText, m_toText;
 };
 

@@ -28,7 +28,7 @@ namespace meddesk {
 
 StockAnalysisWindow::StockAnalysisWindow(const StockAnalysisWindowSetting &setting, Connection *db, QWidget *parent)
     : QWidget(parent), m_db(db ? db : AccountConnection()), m_env(ReportEnvFromLogin(m_db, CurrentLogin())), m_setting(setting),
-      m_format(setting.printCode)
+      m_output(*this, *this, setting.printCode)
 {
     setObjectName(setting.objectName);
     setWindowTitle(setting.caption);
@@ -67,7 +67,7 @@ StockAnalysisWindow::StockAnalysisWindow(const StockAnalysisWindowSetting &setti
     layout->addWidget(range.panel);
     layout->addWidget(DBGridEh1, 1);
     layout->addWidget(ProgressBar1);
-    m_format.resolve(m_db);
+    m_output.resolveQuietly(m_db);
 }
 
 void StockAnalysisWindow::setFigureColumns(const QList<GridColumn> &figures)
@@ -128,15 +128,13 @@ QString StockAnalysisWindow::printTitle() const
     return windowTitle();
 }
 
-void StockAnalysisWindow::tbDCClick()
+QString StockAnalysisWindow::outputTitle() const
 {
-    QApplication::restoreOverrideCursor();
-    ExportToExcel(DBGridEh1, windowTitle(), QStringLiteral("黑体"), 18);
+    return windowTitle();
 }
 
-void StockAnalysisWindow::tbPrintClick()
+PrintData StockAnalysisWindow::printData() const
 {
-    // The rows shown, the display filter applied.
     PrintData data;
     const RowSet &rows = m_model->rowSet();
     data.lines = RowSet(rows.columns());
@@ -144,18 +142,31 @@ void StockAnalysisWindow::tbPrintClick()
         data.lines.appendRow(rows.row(m_model->sourceRow(r)));
     data.hideCost = m_env.hideCost;
     data.variable = [this](const QString &name, int) { return printValue(name); };
-    if (m_format.print(this, data, windowTitle()))
-        return;
+    return data;
+}
+
+PrintTableSpec StockAnalysisWindow::gridPrint() const
+{
     PrintTableSpec spec;
     spec.title = printTitle();
     spec.pageHeader = QStringLiteral("日期范围:") + m_startText + QStringLiteral("至") + m_endText;
     spec.landscape = true;
-    PrintTable(this, spec, *DBGridEh1);
+    return spec;
+}
+
+void StockAnalysisWindow::tbDCClick()
+{
+    m_output.exportGrid(DBGridEh1);
+}
+
+void StockAnalysisWindow::tbPrintClick()
+{
+    m_output.print(*DBGridEh1, windowTitle());
 }
 
 void StockAnalysisWindow::tbPrintFormatClick()
 {
-    m_format.setUp(this, m_db);
+    m_output.setUpFormat(m_db);
 }
 
 } // namespace meddesk

@@ -2,7 +2,7 @@
 
 #include "reports/ReportQuery.h"
 #include "reports/StockAnalysis.h"
-#include "ui/kit/ReportOwnFormat.h"
+#include "ui/kit/ReportOutput.h"
 
 #include <QWidget>
 
@@ -36,7 +36,7 @@ struct StockAnalysisWindowSetting {
 // group, the result grid after the device columns, the progress bar that steps once per statement
 // a run sends, export and printing through the print format of its code (or the landscape grid
 // print, "日期范围:" with the last run's start and end texts) with its print variables.
-class StockAnalysisWindow : public QWidget {
+class StockAnalysisWindow : public QWidget, private ReportOutputHooks {
     Q_OBJECT
 public:
     void tbDCClick();
@@ -80,8 +80,14 @@ protected:
     QProgressBar *ProgressBar1 = nullptr;
 
 private:
+    QString outputTitle() const override;
+    // The rows shown, the display filter applied, with the print variables.
+    PrintData printData() const override;
+    // The landscape grid print under "日期范围:" and the last run's range.
+    PrintTableSpec gridPrint() const override;
+
     StockAnalysisWindowSetting m_setting;
-    ReportOwnFormat m_format;
+    ReportOutput m_output;
     QString m_startText, m_endText;
 };
 
