@@ -44,6 +44,20 @@ QString AssetPeriodBoxes::period() const
     return DepreciationPeriod(year->text().trimmed().toInt(), month->value());
 }
 
+bool AssetPeriodList::takePeriod()
+{
+    const QString p = boxes.period();
+    if (p.isEmpty())
+        return false;
+    period = p;
+    return true;
+}
+
+void AssetPeriodList::applyFilter()
+{
+    FilterAssetRows(model, {QStringLiteral("FaCode"), QStringLiteral("FaName")}, boxes.filter->text());
+}
+
 AssetPeriodBoxes AddAssetPeriodBoxes(QWidget *owner, QBoxLayout *row)
 {
     const QDate working = CurrentLogin().WorkingDate.isValid() ? CurrentLogin().WorkingDate : QDate::currentDate();

@@ -30,6 +30,19 @@ struct AssetPeriodBoxes {
 };
 AssetPeriodBoxes AddAssetPeriodBoxes(QWidget *owner, QBoxLayout *row);
 
+// A period's records in a grid (the depreciation, the work input): the period boxes, the period
+// shown, the grid DBGridEh1 and its model.
+struct AssetPeriodList {
+    AssetPeriodBoxes boxes;
+    QString period;
+    DataGrid *grid = nullptr;
+    GridModel *model = nullptr;
+    // Takes the period of the boxes; false (told why) when they give none.
+    bool takePeriod();
+    // Keeps the records whose code or name contains the filter's text.
+    void applyFilter();
+};
+
 // The grid columns of an asset table: its catalogued columns with their captions, read-only,
 // numbers with two places.
 QList<GridColumn> AssetTableColumns(const QString &table);

@@ -48,27 +48,26 @@ TFormFA_Depreciation::TFormFA_Depreciation(Connection *db, QWidget *parent)
     add("tbExport", QStringLiteral("导出[&D]"), &TFormFA_Depreciation::tbExportClick);
     add("tbPrint", QStringLiteral("打印[&P]"), &TFormFA_Depreciation::tbPrintClick);
     connect(AddBarButton(bar, QStringLiteral("btColumn"), QStringLiteral("表栏[&B]")), &QToolButton::clicked, this,
-            [this] { ShowColumnSettings(DBGridEh1, objectName()); });
+            [this] { ShowColumnSettings(m_list.grid, objectName()); });
     connect(AddBarButton(bar, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,
             &QWidget::close);
 
     auto *top = new QHBoxLayout;
-    m_boxes = AddAssetPeriodBoxes(this, top);
-    Edit_Filter = m_boxes.filter;
+    m_list.boxes = AddAssetPeriodBoxes(this, top);
     auto *nav = new QToolBar(this);
     nav->setObjectName(QStringLiteral("DBNavigator1"));
     connect(AddBarButton(nav, QStringLiteral("btDeleteRow"), QStringLiteral("删除")), &QToolButton::clicked, this,
             &TFormFA_Depreciation::deleteCurrentRow);
     top->addWidget(nav);
-    connect(Edit_Filter, &QLineEdit::textChanged, this, [this] { applyFilter(); });
-    connect(m_boxes.year, &QLineEdit::editingFinished, this, &TFormFA_Depreciation::loadPeriod);
-    connect(m_boxes.month, &QSpinBox::editingFinished, this, &TFormFA_Depreciation::loadPeriod);
+    connect(m_list.boxes.filter, &QLineEdit::textChanged, this, [this] { m_list.applyFilter(); });
+    connect(m_list.boxes.year, &QLineEdit::editingFinished, this, &TFormFA_Depreciation::loadPeriod);
+    connect(m_list.boxes.month, &QSpinBox::editingFinished, this, &TFormFA_Depreciation::loadPeriod);
 
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    m_model = new GridModel(DBGridEh1);
-    m_model->setReadOnly(true);
-    m_model->setInsertAllowed(false);
+    m_list.grid = new DataGrid(this);
+    m_list.grid->setObjectName(QStringLiteral("DBGridEh1"));
+    m_list.model = new GridModel(m_list.grid);
+    m_list.model->setReadOnly(true);
+    m_list.model->setInsertAllowed(false);
     QList<GridColumn> columns = AssetTableColumns(QStringLiteral("FA_Depreciation"));
     for (GridColumn &c : columns) {
         if (c.field == u"Audit")
@@ -78,12 +77,12 @@ TFormFA_Depreciation::TFormFA_Depreciation(Connection *db, QWidget *parent)
             c.editButtonAlways = true;
         }
     }
-    m_model->setColumns(columns);
-    DBGridEh1->setGridModel(m_model);
-    DBGridEh1->setFrozenColumns(4);
-    DBGridEh1->setTitleSort(true);
-    connect(DBGridEh1, &DataGrid::editButtonClicked, this, [this](int row, int) {
-        const QString number = m_model->rowSet().text(m_model->sourceRow(row), u"VoucherNumber");
+    m_list.model->setColumns(columns);
+    m_list.grid->setGridModel(m_list.model);
+    m_list.grid->setFrozenColumns(4);
+    m_list.grid->setTitleSort(true);
+    connect(m_list.grid, &DataGrid::editButtonClicked, this, [this](int row, int) {
+        const QString number = m_list.model->rowSet().text(m_list.model->sourceRow(row), u"VoucherNumber");
         if (number.isEmpty())
             return;
         TFormZW_JzpzShow view(this, number, &m_db);
@@ -94,30 +93,23 @@ TFormFA_Depreciation::TFormFA_Depreciation(Connection *db, QWidget *parent)
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(bar);
     layout->addLayout(top);
-    layout->addWidget(DBGridEh1, 1);
-    ApplyGridLayout(DBGridEh1, objectName());
+    layout->addWidget(m_list.grid, 1);
+    ApplyGridLayout(m_list.grid, objectName());
     loadPeriod();
 }
 
 QString TFormFA_Depreciation::title() const
 {
-    return AssetPeriodTitle(m_period, QStringLiteral("固定资产折旧记录"));
-}
-
-void TFormFA_Depreciation::applyFilter()
-{
-    FilterAssetRows(m_model, {QStringLiteral("FaCode"), QStringLiteral("FaName")}, Edit_Filter->text());
+    return AssetPeriodTitle(m_list.period, QStringLiteral("固定资产折旧记录"));
 }
 
 void TFormFA_Depreciation::loadPeriod()
 {
-    const QString p = m_boxes.period();
-    if (p.isEmpty())
+    if (!m_list.takePeriod())
         return;
-    m_period = p;
     try {
-        m_model->setRowSet(LoadDepreciation(m_db, m_period));
-        applyFilter();
+        m_list.model->setRowSet(LoadDepreciation(m_db, m_list.period));
+        m_list.applyFilter();
     } catch (const std::exception &e) {
         ShowMessageBox(AssetErrorText(e));
     }
@@ -126,7 +118,7 @@ void TFormFA_Depreciation::loadPeriod()
 void TFormFA_Depreciation::tbGenerateClick()
 {
     try {
-        const QString refusal = GenerateDepreciation(m_db, m_period, CurrentLogin().WorkingDate);
+        const QString refusal = GenerateDepreciation(m_db, m_list.period, CurrentLogin().WorkingDate);
         if (!refusal.isEmpty()) {
             ShowMessageBox(refusal);
             return;
@@ -140,14 +132,14 @@ void TFormFA_Depreciation::tbGenerateClick()
 void TFormFA_Depreciation::tbDeleteClick()
 {
     try {
-        const QString refusal = DeleteAllRefusal(m_db, m_period);
+        const QString refusal = DeleteAllRefusal(m_db, m_list.period);
         if (!refusal.isEmpty()) {
             ShowMessageBox(refusal);
             return;
         }
         if (ShowMessageBox(QStringLiteral("您确信要删除本期固定资产折旧记录吗?"), kPromptCaptionColon, mb::Question) != IdYes)
             return;
-        DeleteAllDepreciation(m_db, m_period);
+        DeleteAllDepreciation(m_db, m_list.period);
     } catch (const std::exception &e) {
         ShowMessageBox(AssetErrorText(e));
     }
@@ -156,12 +148,12 @@ void TFormFA_Depreciation::tbDeleteClick()
 
 void TFormFA_Depreciation::deleteCurrentRow()
 {
-    const int row = m_model->sourceRow(DBGridEh1->currentIndex().row());
+    const int row = m_list.model->sourceRow(m_list.grid->currentIndex().row());
     if (row < 0)
         return;
-    const QString code = m_model->rowSet().text(row, u"FaCode");
+    const QString code = m_list.model->rowSet().text(row, u"FaCode");
     try {
-        const QString refusal = DeleteRecordRefusal(m_db, m_period, code);
+        const QString refusal = DeleteRecordRefusal(m_db, m_list.period, code);
         if (!refusal.isEmpty()) {
             ShowMessageBox(refusal);
             return;
@@ -169,7 +161,7 @@ void TFormFA_Depreciation::deleteCurrentRow()
         if (ShowMessageBox(QStringLiteral("您确信要删除当前行固定资产折旧记录吗?"), kPromptCaptionColon, mb::Question)
             != IdYes)
             return;
-        DeleteDepreciationRecord(m_db, m_period, code);
+        DeleteDepreciationRecord(m_db, m_list.period, code);
     } catch (const std::exception &e) {
         ShowMessageBox(AssetErrorText(e));
     }
@@ -178,9 +170,9 @@ void TFormFA_Depreciation::deleteCurrentRow()
 
 void TFormFA_Depreciation::tbAduitClick()
 {
-    const QStringList codes = ShownAssetCodes(m_model);
+    const QStringList codes = ShownAssetCodes(m_list.model);
     try {
-        const QString refusal = DepreciationRefusal(m_db, m_period, codes, DepreciationAction::Audit);
+        const QString refusal = DepreciationRefusal(m_db, m_list.period, codes, DepreciationAction::Audit);
         if (!refusal.isEmpty()) {
             ShowMessageBox(refusal);
             return;
@@ -189,7 +181,7 @@ void TFormFA_Depreciation::tbAduitClick()
                            mb::Question)
             != IdYes)
             return;
-        AuditDepreciation(m_db, CurrentLogin(), m_period, codes);
+        AuditDepreciation(m_db, CurrentLogin(), m_list.period, codes);
     } catch (const std::exception &e) {
         ShowErrorBox(QStringLiteral("审核失败！"), AssetErrorText(e));
     }
@@ -198,9 +190,9 @@ void TFormFA_Depreciation::tbAduitClick()
 
 void TFormFA_Depreciation::tbNotAuditClick()
 {
-    const QStringList codes = ShownAssetCodes(m_model);
+    const QStringList codes = ShownAssetCodes(m_list.model);
     try {
-        const QString refusal = DepreciationRefusal(m_db, m_period, codes, DepreciationAction::Cancel);
+        const QString refusal = DepreciationRefusal(m_db, m_list.period, codes, DepreciationAction::Cancel);
         if (!refusal.isEmpty()) {
             ShowMessageBox(refusal);
             return;
@@ -209,7 +201,7 @@ void TFormFA_Depreciation::tbNotAuditClick()
                            mb::Question)
             != IdYes)
             return;
-        CancelDepreciation(m_db, m_period, codes);
+        CancelDepreciation(m_db, m_list.period, codes);
     } catch (const std::exception &e) {
         ShowErrorBox(QStringLiteral("取消审核失败！"), AssetErrorText(e));
     }
@@ -218,15 +210,15 @@ void TFormFA_Depreciation::tbNotAuditClick()
 
 void TFormFA_Depreciation::btCreateClick()
 {
-    const QStringList codes = ShownAssetCodes(m_model);
+    const QStringList codes = ShownAssetCodes(m_list.model);
     QString number;
     try {
-        const QString refusal = DepreciationRefusal(m_db, m_period, codes, DepreciationAction::Voucher);
+        const QString refusal = DepreciationRefusal(m_db, m_list.period, codes, DepreciationAction::Voucher);
         if (!refusal.isEmpty()) {
             ShowMessageBox(refusal);
             return;
         }
-        number = MakeDepreciationVoucher(m_db, CurrentLogin(), m_period, codes);
+        number = MakeDepreciationVoucher(m_db, CurrentLogin(), m_list.period, codes);
     } catch (const std::exception &e) {
         ShowErrorBox(QStringLiteral("生成记账凭证失败！"), AssetErrorText(e));
         return;
@@ -236,7 +228,7 @@ void TFormFA_Depreciation::btCreateClick()
         view.exec();
     }
     try {
-        FinishDepreciationVoucher(m_db, number, m_period, codes);
+        FinishDepreciationVoucher(m_db, number, m_list.period, codes);
     } catch (const std::exception &e) {
         ShowMessageBox(AssetErrorText(e));
     }
@@ -245,18 +237,18 @@ void TFormFA_Depreciation::btCreateClick()
 
 void TFormFA_Depreciation::tbExportClick()
 {
-    ExportToExcel(DBGridEh1, title(), QStringLiteral("黑体"), 18);
+    ExportToExcel(m_list.grid, title(), QStringLiteral("黑体"), 18);
 }
 
 void TFormFA_Depreciation::tbPrintClick()
 {
-    PrintAssetGrid(this, DBGridEh1, title());
+    PrintAssetGrid(this, m_list.grid, title());
 }
 
 void TFormFA_Depreciation::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1) {
-        Edit_Filter->setFocus();
+        m_list.boxes.filter->setFocus();
         return;
     }
     QWidget::keyPressEvent(event);

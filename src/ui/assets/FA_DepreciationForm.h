@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-class QLineEdit;
 
 namespace meddesk {
 
@@ -29,23 +28,18 @@ public:
     void tbExportClick();
     void tbPrintClick();
 
-    DataGrid *grid() const { return DBGridEh1; }
-    GridModel *model() const { return m_model; }
-    QString period() const { return m_period; }
+    DataGrid *grid() const { return m_list.grid; }
+    GridModel *model() const { return m_list.model; }
+    QString period() const { return m_list.period; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString title() const;
-    void applyFilter();
 
     Connection &m_db;
-    QString m_period;
-    AssetPeriodBoxes m_boxes;
-    QLineEdit *Edit_Filter = nullptr;
-    DataGrid *DBGridEh1 = nullptr;
-    GridModel *m_model = nullptr;
+    AssetPeriodList m_list;
 };
 
 } // namespace meddesk

@@ -42,20 +42,19 @@ TFormFA_InputWork::TFormFA_InputWork(QWidget *owner, Connection *db)
             &QDialog::reject);
 
     auto *top = new QHBoxLayout;
-    m_boxes = AddAssetPeriodBoxes(this, top);
-    Edit_Filter = m_boxes.filter;
-    connect(Edit_Filter, &QLineEdit::textChanged, this, [this] { applyFilter(); });
-    connect(m_boxes.year, &QLineEdit::editingFinished, this, &TFormFA_InputWork::loadPeriod);
-    connect(m_boxes.month, &QSpinBox::editingFinished, this, &TFormFA_InputWork::loadPeriod);
+    m_list.boxes = AddAssetPeriodBoxes(this, top);
+    connect(m_list.boxes.filter, &QLineEdit::textChanged, this, [this] { m_list.applyFilter(); });
+    connect(m_list.boxes.year, &QLineEdit::editingFinished, this, &TFormFA_InputWork::loadPeriod);
+    connect(m_list.boxes.month, &QSpinBox::editingFinished, this, &TFormFA_InputWork::loadPeriod);
 
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    m_model = new GridModel(DBGridEh1);
-    m_model->setInsertAllowed(false);
+    m_list.grid = new DataGrid(this);
+    m_list.grid->setObjectName(QStringLiteral("DBGridEh1"));
+    m_list.model = new GridModel(m_list.grid);
+    m_list.model->setInsertAllowed(false);
     GridColumn work = AssetColumn("CurWork", QStringLiteral("本期工作量"), 90);
     work.titleColor = Qt::blue;
     work.decimals = 2;
-    m_model->setColumns({AssetColumn("Period", QStringLiteral("会计期间"), 70, true),
+    m_list.model->setColumns({AssetColumn("Period", QStringLiteral("会计期间"), 70, true),
                          AssetColumn("FaCode", QStringLiteral("资产编号"), 90, true),
                          AssetColumn("FaName", QStringLiteral("资产名称"), 150, true),
                          AssetColumn("Specs", QStringLiteral("规格型号"), 100, true),
@@ -64,56 +63,49 @@ TFormFA_InputWork::TFormFA_InputWork(QWidget *owner, Connection *db)
                          AssetColumn("UseDept", QStringLiteral("使用部门"), 100),
                          AssetColumn("VoucherNumber", QStringLiteral("凭证号"), 120, true)});
     // The work of an audited record is locked: the audit has moved its amounts onto the card.
-    m_model->setEditFilter([this](int row, int column, const QVariant &) {
-        if (m_model->column(column).field != u"CurWork")
+    m_list.model->setEditFilter([this](int row, int column, const QVariant &) {
+        if (m_list.model->column(column).field != u"CurWork")
             return true;
-        if (m_model->rowSet().flag(m_model->sourceRow(row), u"Audit")) {
+        if (m_list.model->rowSet().flag(m_list.model->sourceRow(row), u"Audit")) {
             ShowMessageBox(QStringLiteral("当前行固定资产折旧记录已审核，不能修改本期工作量！"));
             return false;
         }
         return true;
     });
-    connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &) {
+    connect(m_list.model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &) {
         if (m_recomputing)
             return;
         m_recomputing = true;
-        const int source = m_model->sourceRow(from.row());
-        if (source >= 0 && SetRecordWork(m_model->rowSet(), source, m_model->rowSet().value(source, u"CurWork")))
-            m_model->rowChanged(source);
+        const int source = m_list.model->sourceRow(from.row());
+        if (source >= 0 && SetRecordWork(m_list.model->rowSet(), source, m_list.model->rowSet().value(source, u"CurWork")))
+            m_list.model->rowChanged(source);
         m_recomputing = false;
     });
-    DBGridEh1->setGridModel(m_model);
-    DBGridEh1->installEventFilter(this);
+    m_list.grid->setGridModel(m_list.model);
+    m_list.grid->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(bar);
     layout->addLayout(top);
-    layout->addWidget(DBGridEh1, 1);
+    layout->addWidget(m_list.grid, 1);
     InstallEnterAsTab(this);
     loadPeriod();
 }
 
 QString TFormFA_InputWork::title() const
 {
-    return AssetPeriodTitle(m_period, QStringLiteral("固定资产工作量记录"));
-}
-
-void TFormFA_InputWork::applyFilter()
-{
-    FilterAssetRows(m_model, {QStringLiteral("FaCode"), QStringLiteral("FaName")}, Edit_Filter->text());
+    return AssetPeriodTitle(m_list.period, QStringLiteral("固定资产工作量记录"));
 }
 
 void TFormFA_InputWork::loadPeriod()
 {
-    const QString p = m_boxes.period();
-    if (p.isEmpty())
+    if (!m_list.takePeriod())
         return;
-    m_period = p;
     try {
-        m_model->setRowSet(LoadWorkload(m_db, m_period, CurrentLogin().WorkingDate));
-        m_model->clearPending();
-        applyFilter();
+        m_list.model->setRowSet(LoadWorkload(m_db, m_list.period, CurrentLogin().WorkingDate));
+        m_list.model->clearPending();
+        m_list.applyFilter();
     } catch (const std::exception &e) {
         ShowMessageBox(AssetErrorText(e));
     }
@@ -121,15 +113,15 @@ void TFormFA_InputWork::loadPeriod()
 
 bool TFormFA_InputWork::tbSaveClick(bool silent)
 {
-    if (DBGridEh1->isEditing())
-        DBGridEh1->setCurrentIndex(DBGridEh1->currentIndex());
+    if (m_list.grid->isEditing())
+        m_list.grid->setCurrentIndex(m_list.grid->currentIndex());
     try {
-        SaveWorkload(m_db, m_model->rowSet(), m_model->modifiedRows());
+        SaveWorkload(m_db, m_list.model->rowSet(), m_list.model->modifiedRows());
     } catch (const std::exception &e) {
         ShowErrorBox(QStringLiteral("保存失败！"), AssetErrorText(e));
         return false;
     }
-    m_model->clearPending();
+    m_list.model->clearPending();
     if (!silent)
         ShowMessageBox(QStringLiteral("保存成功！"), kPromptCaptionColon, mb::Information);
     return true;
@@ -138,25 +130,25 @@ bool TFormFA_InputWork::tbSaveClick(bool silent)
 void TFormFA_InputWork::tbDCClick()
 {
     if (tbSaveClick(true))
-        ExportToExcel(DBGridEh1, title(), QStringLiteral("黑体"), 18);
+        ExportToExcel(m_list.grid, title(), QStringLiteral("黑体"), 18);
 }
 
 void TFormFA_InputWork::tbPrintClick()
 {
     if (!tbSaveClick(true))
         return;
-    PrintAssetGrid(this, DBGridEh1, title());
+    PrintAssetGrid(this, m_list.grid, title());
 }
 
 bool TFormFA_InputWork::eventFilter(QObject *watched, QEvent *event)
 {
     // Enter in the grid moves to the next record, from the last back to the first.
-    if (watched == DBGridEh1 && event->type() == QEvent::KeyPress) {
+    if (watched == m_list.grid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_model->rowCount() > 0 && !DBGridEh1->isEditing()) {
-            const QModelIndex at = DBGridEh1->currentIndex();
-            const int next = at.isValid() ? (at.row() + 1) % m_model->rowCount() : 0;
-            DBGridEh1->setCurrentIndex(m_model->index(next, at.isValid() ? at.column() : m_model->columnOf(QStringLiteral("CurWork"))));
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_list.model->rowCount() > 0 && !m_list.grid->isEditing()) {
+            const QModelIndex at = m_list.grid->currentIndex();
+            const int next = at.isValid() ? (at.row() + 1) % m_list.model->rowCount() : 0;
+            m_list.grid->setCurrentIndex(m_list.model->index(next, at.isValid() ? at.column() : m_list.model->columnOf(QStringLiteral("CurWork"))));
             return true;
         }
     }
@@ -166,7 +158,7 @@ bool TFormFA_InputWork::eventFilter(QObject *watched, QEvent *event)
 void TFormFA_InputWork::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1) {
-        Edit_Filter->setFocus();
+        m_list.boxes.filter->setFocus();
         return;
     }
     if (event->key() == Qt::Key_Escape) {

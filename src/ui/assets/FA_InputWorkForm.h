@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-class QLineEdit;
 
 namespace meddesk {
 
@@ -23,8 +22,8 @@ public:
     void tbDCClick();
     void tbPrintClick();
 
-    DataGrid *grid() const { return DBGridEh1; }
-    GridModel *model() const { return m_model; }
+    DataGrid *grid() const { return m_list.grid; }
+    GridModel *model() const { return m_list.model; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -32,14 +31,9 @@ protected:
 
 private:
     QString title() const;
-    void applyFilter();
 
     Connection &m_db;
-    QString m_period;
-    AssetPeriodBoxes m_boxes;
-    QLineEdit *Edit_Filter = nullptr;
-    DataGrid *DBGridEh1 = nullptr;
-    GridModel *m_model = nullptr;
+    AssetPeriodList m_list;
     bool m_recomputing = false;
 };
 

@@ -331,13 +331,7 @@ void TFormCG_DHD::buildOwnParts()
                 enterSupplier(e->text().trimmed(), true);
             }
         });
-    if (QLineEdit *e = headerEdit(QStringLiteral("JBRBM")))
-        connect(e, &QLineEdit::editingFinished, this, [this] {
-            if (m_ownSync || !document().isOpen() || document().isAudited())
-                return;
-            const QVariant name = EmployeeName(connection(), headerCode(QStringLiteral("JBRBM")));
-            setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
-        });
+    ShowPersonNameOnLeave(*this, m_ownSync);
     if (QLineEdit *e = headerEdit(QStringLiteral("JSFSBM")))
         connect(e, &QLineEdit::editingFinished, this, [this] { settlementChosen(); });
     if (QLineEdit *e = headerEdit(QStringLiteral("YJS")))

@@ -242,13 +242,7 @@ void TFormCG_RKD::buildExtras()
             if (!m_busy && document().isOpen() && !document().isAudited() && headerCode(QStringLiteral("JSFSBM")) != m_appliedMethod)
                 applySettlementMethod(headerCode(QStringLiteral("JSFSBM")));
         });
-    if (QLineEdit *e = headerEdit(QStringLiteral("JBRBM")))
-        connect(e, &QLineEdit::editingFinished, this, [this] {
-            if (m_busy || !document().isOpen() || document().isAudited())
-                return;
-            const QVariant name = EmployeeName(connection(), headerCode(QStringLiteral("JBRBM")));
-            setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
-        });
+    ShowPersonNameOnLeave(*this, m_busy);
     connect(grid(), &DataGrid::editButtonClicked, this, [this](int, int column) {
         const QString field = lineModel()->column(column).field;
         const int row = currentLine();

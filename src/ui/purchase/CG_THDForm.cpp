@@ -229,13 +229,7 @@ void TFormCG_THD::buildExtras()
             if (!m_busy && document().isOpen() && !document().isAudited() && headerCode(QStringLiteral("JSFSBM")) != m_appliedMethod)
                 applySettlementMethod(headerCode(QStringLiteral("JSFSBM")));
         });
-    if (QLineEdit *e = headerEdit(QStringLiteral("JBRBM")))
-        connect(e, &QLineEdit::editingFinished, this, [this] {
-            if (m_busy || !document().isOpen() || document().isAudited())
-                return;
-            const QVariant name = EmployeeName(connection(), headerCode(QStringLiteral("JBRBM")));
-            setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
-        });
+    ShowPersonNameOnLeave(*this, m_busy);
     // The reduction only with the right JETJ.
     if (QLineEdit *e = headerEdit(QStringLiteral("TJE")); e && IsRightDenied(login, QStringLiteral("JETJ"), RightNotice::Silent)) {
         e->setReadOnly(true);

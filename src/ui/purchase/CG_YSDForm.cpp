@@ -36,7 +36,6 @@ DocumentWindowDeclaration AcceptanceDeclaration()
     d.objectName = QStringLiteral("TFormCG_YSD");
     d.caption = QStringLiteral("采购验收单");
     const auto sum = GridFooterCell::Sum;
-    const auto none = GridFooterCell::None;
     d.columns = {
         {QStringLiteral("XH"), QStringLiteral("序号"), 40},
         {QStringLiteral("SPBM"), QStringLiteral("器械编码"), 90, true, true},
@@ -51,22 +50,10 @@ DocumentWindowDeclaration AcceptanceDeclaration()
         {QStringLiteral("JLDW"), QStringLiteral("单位"), 40},
         {QStringLiteral("DHRQ"), QStringLiteral("到货日期"), 80, true},
         {QStringLiteral("SL"), QStringLiteral("到货数量"), 60, true, false, sum},
-        {QStringLiteral("YJ"), QStringLiteral("原价"), 60, true, false, none, true},
-        {QStringLiteral("YJ_HS"), QStringLiteral("含税原价"), 60, true, false, none, true},
-        {QStringLiteral("ZK"), QStringLiteral("折扣(%)"), 50, true, false, none, true},
-        {QStringLiteral("DJ"), QStringLiteral("单价"), 60, true},
-        {QStringLiteral("DJ_HS"), QStringLiteral("含税单价"), 60, true, false, none, true},
-        {QStringLiteral("JE"), QStringLiteral("金额"), 70, true, false, sum},
-        {QStringLiteral("RT"), QStringLiteral("税率(%)"), 50, true, false, none, true},
-        {QStringLiteral("SE"), QStringLiteral("税额"), 60, true, false, sum, true},
-        {QStringLiteral("HJ"), QStringLiteral("价税合计"), 70, true, false, sum, true},
-        {QStringLiteral("PFJ"), QStringLiteral("批发价"), 60, true},
-        {QStringLiteral("LSJ"), QStringLiteral("零售价"), 60, true},
-        {QStringLiteral("MJPH"), QStringLiteral("灭菌批号"), 80, true},
-        {QStringLiteral("MJRQ"), QStringLiteral("灭菌日期"), 80, true, false, none, true},
-        {QStringLiteral("MJXQ"), QStringLiteral("灭菌效期"), 80, true, false, none, true},
-        {QStringLiteral("PSID"), QStringLiteral("产品序列号"), 100, true, true},
-        {QStringLiteral("JGBM"), QStringLiteral("电子监管码"), 100, true, false, none, true},
+    };
+    d.columns += ChainPriceColumns();
+    d.columns += ChainSterileColumns();
+    d.columns += QList<DocumentColumn>{
         {QStringLiteral("JS"), QStringLiteral("整件数"), 50, true, false, sum},
         {QStringLiteral("SS"), QStringLiteral("散装数"), 50, true, false, sum},
         {QStringLiteral("CCTJ"), QStringLiteral("存储条件"), 70},

@@ -4,7 +4,10 @@
 #include "documents/purchase/StockInEntry.h"
 #include "services/GspChecks.h"
 #include "context/LoginContext.h"
+#include "master/CodeLookups.h"
 #include "ui/kit/FormRoutines.h"
+
+#include <QLineEdit>
 
 
 #include <exception>
@@ -21,6 +24,48 @@ QList<DocumentTotal> PurchaseLineTotals()
         {QStringLiteral("SE"), QStringLiteral("ZSE"), QStringLiteral("总税额")},
         {QStringLiteral("HJ"), QStringLiteral("ZHJ"), QStringLiteral("总合计")},
     };
+}
+
+QList<DocumentColumn> ChainPriceColumns()
+{
+    const auto sum = GridFooterCell::Sum;
+    const auto none = GridFooterCell::None;
+    return {
+        {QStringLiteral("YJ"), QStringLiteral("原价"), 60, true, false, none, true},
+        {QStringLiteral("YJ_HS"), QStringLiteral("含税原价"), 60, true, false, none, true},
+        {QStringLiteral("ZK"), QStringLiteral("折扣(%)"), 50, true, false, none, true},
+        {QStringLiteral("DJ"), QStringLiteral("单价"), 60, true},
+        {QStringLiteral("DJ_HS"), QStringLiteral("含税单价"), 60, true, false, none, true},
+        {QStringLiteral("JE"), QStringLiteral("金额"), 70, true, false, sum},
+        {QStringLiteral("RT"), QStringLiteral("税率(%)"), 50, true, false, none, true},
+        {QStringLiteral("SE"), QStringLiteral("税额"), 60, true, false, sum, true},
+        {QStringLiteral("HJ"), QStringLiteral("价税合计"), 70, true, false, sum, true},
+        {QStringLiteral("PFJ"), QStringLiteral("批发价"), 60, true},
+        {QStringLiteral("LSJ"), QStringLiteral("零售价"), 60, true},
+    };
+}
+
+QList<DocumentColumn> ChainSterileColumns()
+{
+    const auto none = GridFooterCell::None;
+    return {
+        {QStringLiteral("MJPH"), QStringLiteral("灭菌批号"), 80, true},
+        {QStringLiteral("MJRQ"), QStringLiteral("灭菌日期"), 80, true, false, none, true},
+        {QStringLiteral("MJXQ"), QStringLiteral("灭菌效期"), 80, true, false, none, true},
+        {QStringLiteral("PSID"), QStringLiteral("产品序列号"), 100, true, true},
+        {QStringLiteral("JGBM"), QStringLiteral("电子监管码"), 100, true, false, none, true},
+    };
+}
+
+void ShowPersonNameOnLeave(DocumentWindow &w, const bool &busy)
+{
+    if (QLineEdit *e = w.headerEdit(QStringLiteral("JBRBM")))
+        QObject::connect(e, &QLineEdit::editingFinished, &w, [&w, &busy] {
+            if (busy || !w.document().isOpen() || w.document().isAudited())
+                return;
+            const QVariant name = EmployeeName(w.connection(), w.headerCode(QStringLiteral("JBRBM")));
+            w.setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
+        });
 }
 
 RowSet TakeStockInSupplier(Connection &db, const QString &code, bool byDefault, bool typed, const QDate &date,

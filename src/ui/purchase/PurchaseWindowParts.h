@@ -17,6 +17,16 @@ namespace meddesk {
 // units, amount, tax and the total with tax.
 QList<DocumentTotal> PurchaseLineTotals();
 
+// The line columns the receiving and the acceptance show alike: the prices and amounts from the
+// original price YJ to the retail price LSJ, and the sterilisation, serial and supervision
+// columns MJPH to JGBM.
+QList<DocumentColumn> ChainPriceColumns();
+QList<DocumentColumn> ChainSterileColumns();
+
+// Leaving the employee box JBRBM shows the employee's name in JBRMC, except while `busy` (the
+// window setting the boxes itself) or when no document is open or it is audited.
+void ShowPersonNameOnLeave(DocumentWindow &w, const bool &busy);
+
 // The stock-in supplier a typed, picked or default code names, qualified for the document date:
 // one row, or none taken. Where a found supplier is not taken, or a typed code names nobody (told
 // so; the focus goes back to `box`), `restore` puts the previous supplier back into the box.
