@@ -84,7 +84,8 @@ void GenerateVouchers(benchmark::State &state, size_t set, size_t k)
         return;
     }
     setMessageHandler([](MessageKind, const QString &, const QString &) {});
-    VoucherGeneration generation(*db, BenchLogin());
+    LoginContext login = BenchLogin();
+    VoucherGeneration generation(*db, login);
     const QList<GenerationKind> kinds{{QStringLiteral("RKD"), QStringLiteral("采购入库单"), true},
                                       {QStringLiteral("XSD"), QStringLiteral("销售出库单"), true}};
     int run = 0;

@@ -62,7 +62,7 @@ void NextMachineNumber(benchmark::State &state, size_t k)
 void SaveAndAuditLongVoucher(benchmark::State &state, size_t k)
 {
     Connection &db = Prepared(k);
-    const LoginContext login = BenchLogin();
+    LoginContext login = BenchLogin();
     VoucherService service(db, VoucherEditor::Entry, login);
     setMessageHandler([](MessageKind, const QString &, const QString &) {});
     setPromptHandler([](const QString &, const QString &, int) { return IdYes; });

@@ -166,6 +166,9 @@ struct DocumentKind {
     // The quiet saves (before audit, print and export) also drop the lines this is true of (the
     // stocktake's unselected lines); the explicit save keeps them.
     std::function<bool(const DocumentRows &lines, int row)> quietDropsLine;
+    // Inside the save's transaction before anything is written, on the header as it will be
+    // stored: throwing refuses the save with nothing written (a voucher dated in a closed period).
+    std::function<void(Connection &, const DocumentRows &header)> saveGuard;
     // Before the audit's quiet save, on the document as shown: false stops the audit (a question
     // answered No).
     std::function<bool(const Document &doc)> beforeAuditSave;

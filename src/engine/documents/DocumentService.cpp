@@ -5,6 +5,7 @@
 #include "base/DateText.h"
 #include "base/MessageRoutines.h"
 #include "context/Rights.h"
+#include "documents/settlement/OpenAmounts.h"
 #include "services/FailureReason.h"
 #include "services/ServiceError.h"
 #include "services/SourceDocuments.h"
@@ -649,6 +650,8 @@ bool DocumentService::save(Document &doc, SaveMode mode, CheckFailure *failure)
         return true;
     try {
         Transaction tx(m_db);
+        if (m_kind.saveGuard)
+            m_kind.saveGuard(m_db, doc.header);
         writeHeader(doc);
         if (m_kind.hasLines)
             writeRows(m_kind.linesTable(), doc.lines, true);
@@ -738,7 +741,8 @@ bool DocumentService::cancelGuardsPass(const Document &doc)
         ShowMessageBox(kBookedText, kPromptCaptionColon, mb::Warning);
         return false;
     }
-    if (m_kind.settlementGuard && doc.header.decimal(0, u"EJS") != doc.header.decimal(0, u"XJS")) {
+    if (m_kind.settlementGuard
+        && OpenAmountsDiffer(m_kind.headerTable(), doc.header.decimal(0, u"EJS"), doc.header.decimal(0, u"XJS"))) {
         ShowMessageBox(kSettledText, kPromptCaptionColon, mb::Warning);
         return false;
     }
@@ -891,7 +895,8 @@ void DocumentService::postInTransaction(Document &doc, PostAction action, const 
     if (action == PostAction::Cancel) {
         if (m_kind.pzhMarksBooked && header.hasColumn(u"PZH") && !header.text(0, u"PZH").trimmed().isEmpty())
             throw ServiceError(kBookedText);
-        if (m_kind.settlementGuard && header.decimal(0, u"EJS") != header.decimal(0, u"XJS"))
+        if (m_kind.settlementGuard
+            && OpenAmountsDiffer(m_kind.headerTable(), header.decimal(0, u"EJS"), header.decimal(0, u"XJS")))
             throw ServiceError(kSettledText);
     }
     // Only the columns the legs and effects read: a long document is read once, not copied whole.

@@ -2,6 +2,7 @@
 
 #include "base/MessageRoutines.h"
 #include "context/Rights.h"
+#include "ledger/AccountPeriod.h"
 #include "ledger/BalanceBasis.h"
 #include "ledger/Vouchers.h"
 #include "services/FailureReason.h"
@@ -107,6 +108,9 @@ bool TransferPeriod(Connection &db, LoginContext &login, const QString &word, co
         ShowMessageBox(QStringLiteral("还没有填写[摘要]呢！"), kPromptCaptionColon, mb::Warning);
         return false;
     }
+    // A period another computer moved is shown again before anything is asked.
+    if (FollowAccountPeriod(db, login))
+        return false;
     if (ShowMessageBox(kTransferQuestion, kPromptCaptionColon, mb::Question) != IdYes)
         return false;
     const int year = login.PeriodYear;
@@ -150,6 +154,7 @@ bool TransferPeriod(Connection &db, LoginContext &login, const QString &word, co
         tx.commit();
     } catch (const std::exception &e) {
         ShowErrorBox(kTransferFailedText, FailureReason(e));
+        FollowAccountPeriod(db, login, true);
         return false;
     }
     login.PeriodYear = nextYear;
@@ -163,6 +168,8 @@ bool TransferPeriod(Connection &db, LoginContext &login, const QString &word, co
 bool UndoPeriodTransfer(Connection &db, LoginContext &login)
 {
     if (IsRightDenied(login, QStringLiteral("JZSY"), RightNotice::Warn, &db))
+        return false;
+    if (FollowAccountPeriod(db, login))
         return false;
     if (ShowMessageBox(kUndoTransferQuestion, kPromptCaptionColon, mb::Question) != IdYes)
         return false;
@@ -187,6 +194,7 @@ bool UndoPeriodTransfer(Connection &db, LoginContext &login)
         tx.commit();
     } catch (const std::exception &e) {
         ShowErrorBox(kUndoTransferFailedText, FailureReason(e));
+        FollowAccountPeriod(db, login, true);
         return false;
     }
     login.PeriodYear = prevYear;

@@ -33,6 +33,8 @@ QDate PeriodLastDay(int year, int month);
 // "结转" + month + "月份损益".
 QString TransferSummary(int month);
 
+// Both first take the stored period into the login: when another computer moved it, the user is
+// told and nothing is asked or written, so the window shows the new period first.
 // BitBtn1Click: the JZSY right, the word and the summary, the question; then in one transaction
 // the period row moves on from the period the login shows (a conditional update: when another
 // computer moved it meanwhile nothing is written and the user is told) and the vouchers are

@@ -2,9 +2,11 @@
 
 #include "base/DateText.h"
 #include "base/MessageRoutines.h"
+#include "ledger/AccountPeriod.h"
 #include "services/ServiceError.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
+#include "sql/RowBatches.h"
 #include "sql/Transaction.h"
 
 #include <QHash>
@@ -46,6 +48,15 @@ QString accountSuffix(const QString &name, const QString &code)
     return kSeparator + name + u'(' + code + u')';
 }
 
+// Inside a kind's transaction: the generations and undos of every computer over the account set
+// take turns (the file kind's writing transaction is exclusive already), so an undo never meets
+// half of another computer's run.
+void lockGeneration(Connection &db)
+{
+    if (db.kind() == DBKind::Server)
+        db.scalar(QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"), {QStringLiteral("JZPZ:generation")});
+}
+
 } // namespace
 
 struct VoucherGeneration::Built {
@@ -53,7 +64,7 @@ struct VoucherGeneration::Built {
     QList<QList<MachineVoucher>> vouchers;   // per document: the voucher, or the "-1" and "-2" pair
 };
 
-VoucherGeneration::VoucherGeneration(Connection &db, const LoginContext &login)
+VoucherGeneration::VoucherGeneration(Connection &db, LoginContext &login)
     : m_db(db), m_login(login)
 {
     static const QStringList problems = CheckVoucherRules(Catalogue::builtIn());
@@ -72,40 +83,27 @@ QList<GenerationKind> VoucherGeneration::kinds()
     return out;
 }
 
-namespace {
-
-QDate periodFirst(const LoginContext &l) { return QDate(l.PeriodYear, l.PeriodMonth, 1); }
-QDate periodLast(const LoginContext &l) { return periodFirst(l).addMonths(1).addDays(-1); }
-
-} // namespace
-
 QDate VoucherGeneration::initialDate() const
 {
     QDate d = m_login.WorkingDate;
-    if (m_login.ZTEnabled && periodFirst(m_login).isValid()) {
-        if (d < periodFirst(m_login))
-            d = periodFirst(m_login);
-        else if (d > periodLast(m_login))
-            d = periodLast(m_login);
+    const AccountPeriod period = PeriodOf(m_login);
+    if (period.enabled && period.first().isValid()) {
+        if (d < period.first())
+            d = period.first();
+        else if (d > period.last())
+            d = period.last();
     }
     return d;
 }
 
 QString VoucherGeneration::periodMessage(const QString &what) const
 {
-    if (!m_login.ZTEnabled)
-        return {};
-    return QStringLiteral("当前会计期间是%1年%2月。\n\n[%3]应该介于%4至%5之间。")
-        .arg(m_login.PeriodYear)
-        .arg(m_login.PeriodMonth)
-        .arg(what, DateText(periodFirst(m_login)), DateText(periodLast(m_login)));
+    return PeriodOf(m_login).message(what);
 }
 
 bool VoucherGeneration::inPeriod(const QDate &date) const
 {
-    if (!m_login.ZTEnabled)
-        return true;
-    return date >= periodFirst(m_login) && date <= periodLast(m_login);
+    return PeriodOf(m_login).contains(date);
 }
 
 QDate VoucherGeneration::lastGenerationDate()
@@ -407,6 +405,10 @@ void VoucherGeneration::generateKind(const VoucherRule &rule, const GenerationKi
         if (beforeWrite)
             beforeWrite(kind.code);
         Transaction tx(m_db);
+        lockGeneration(m_db);
+        // The period as it stands now: a transfer of another computer either waits for this
+        // commit or has closed the period already.
+        RequireAccountPeriod(m_db, date, kGenerationDateName);
         // The kind takes one number per document, following the greatest stored one and this
         // window's last; a failed kind's numbers are not given again.
         const QString first = MachineVoucherNumber(m_db, date, m_login.UserCode, kGenerationMarker, m_lastGiven);
@@ -436,6 +438,8 @@ void VoucherGeneration::generateKind(const VoucherRule &rule, const GenerationKi
         }
         tx.commit();
         result.documents += static_cast<int>(built.documents.size());
+    } catch (const PeriodRefusal &) {
+        throw;
     } catch (const std::exception &e) {
         result.failedKinds << kind.code;
         ShowErrorBox(QStringLiteral("根据[%1]编制记帐凭证失败！").arg(kind.fullName), errorText(e));
@@ -452,18 +456,28 @@ GenerationResult VoucherGeneration::run(const QDate &date, const QList<Generatio
     GenerationResult result;
     // Each run follows the greatest stored number afresh (after an undo the freed numbers return).
     m_lastGiven.clear();
+    FollowAccountPeriod(m_db, m_login);
     if (!inPeriod(date)) {
         ShowMessageBox(periodMessage(kGenerationDateName), kPromptCaptionColon, mb::Warning);
         result.refused = true;
         return result;
     }
-    for (const GenerationKind &k : kinds) {
-        if (!k.ticked)
-            continue;
-        if (progress)
-            progress(kGeneratingText + k.fullName + QStringLiteral("..."));
-        if (const VoucherRule *rule = FindVoucherRule(k.code))
-            generateKind(*rule, k, date, result);
+    try {
+        for (const GenerationKind &k : kinds) {
+            if (!k.ticked)
+                continue;
+            if (progress)
+                progress(kGeneratingText + k.fullName + QStringLiteral("..."));
+            if (const VoucherRule *rule = FindVoucherRule(k.code))
+                generateKind(*rule, k, date, result);
+        }
+    } catch (const PeriodRefusal &) {
+        // Another computer moved the period meanwhile: the kinds written before stay, the rest
+        // are not run.
+        FollowAccountPeriod(m_db, m_login);
+        ShowMessageBox(periodMessage(kGenerationDateName), kPromptCaptionColon, mb::Warning);
+        result.refused = true;
+        return result;
     }
     if (progress)
         progress(kGenerationDoneText);
@@ -472,19 +486,39 @@ GenerationResult VoucherGeneration::run(const QDate &date, const QList<Generatio
 
 void VoucherGeneration::undoKind(const VoucherRule &rule, const QDate &date)
 {
-    const QVariantList params{QDateTime(date, QTime(0, 0)), QDateTime(date, QTime(23, 59, 59)),
-                              QString::fromLatin1(rule.code)};
-    const QString vouchers = QStringLiteral("from JZPZ_ZB where RQ >= ? and RQ <= ? and DJLX = ?");
     Transaction tx(m_db);
-    m_db.execute(QStringLiteral("update %1 set PZH = null where PZH in (select PZH %2)").arg(rule.headerTable(), vouchers),
-                 params);
-    m_db.execute(QStringLiteral("delete from JZPZ_MX where ID in (select ID %1)").arg(vouchers), params);
-    m_db.execute(QStringLiteral("delete %1").arg(vouchers), params);
+    lockGeneration(m_db);
+    RequireAccountPeriod(m_db, date, kLastGenerationDateName);
+    // The vouchers are read once; exactly those are deleted and exactly their documents freed.
+    const RowSet vouchers = m_db.select(
+        QStringLiteral("select ID, PZH from JZPZ_ZB where RQ >= ? and RQ <= ? and DJLX = ? order by ID"),
+        {QDateTime(date, QTime(0, 0)), QDateTime(date, QTime(23, 59, 59)), QString::fromLatin1(rule.code)});
+    if (afterUndoRead)
+        afterUndoRead(QString::fromLatin1(rule.code));
+    QVariantList ids, numbers;
+    for (int r = 0; r < vouchers.rowCount(); ++r) {
+        ids << vouchers.value(r, u"ID");
+        const QVariant pzh = vouchers.value(r, u"PZH");
+        if (!pzh.isNull() && !numbers.contains(pzh))
+            numbers << pzh;
+    }
+    auto inBatches = [&](const QString &head, const QVariantList &values) {
+        ForEachBatch(
+            static_cast<int>(values.size()),
+            [&](int first, int width) {
+                m_db.execute(head + u'(' + Repeated(QStringLiteral("?"), width) + u')', values.mid(first, width));
+            },
+            kMaxRowsPerStatement);
+    };
+    inBatches(QStringLiteral("update %1 set PZH = null where PZH in ").arg(rule.headerTable()), numbers);
+    inBatches(QStringLiteral("delete from JZPZ_MX where ID in "), ids);
+    inBatches(QStringLiteral("delete from JZPZ_ZB where ID in "), ids);
     tx.commit();
 }
 
 bool VoucherGeneration::undo(const QList<GenerationKind> &kinds, const GenerationProgress &progress)
 {
+    FollowAccountPeriod(m_db, m_login);
     const QDate date = lastGenerationDate();
     if (!inPeriod(date)) {
         ShowMessageBox(periodMessage(kLastGenerationDateName), kPromptCaptionColon, mb::Warning);
@@ -500,6 +534,10 @@ bool VoucherGeneration::undo(const QList<GenerationKind> &kinds, const Generatio
             continue;
         try {
             undoKind(*rule, date);
+        } catch (const PeriodRefusal &) {
+            FollowAccountPeriod(m_db, m_login);
+            ShowMessageBox(periodMessage(kLastGenerationDateName), kPromptCaptionColon, mb::Warning);
+            return false;
         } catch (const std::exception &e) {
             ShowErrorBox(k.fullName + QStringLiteral("反制作记帐凭证失败！"), errorText(e));
         }

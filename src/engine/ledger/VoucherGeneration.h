@@ -16,7 +16,9 @@ class Connection;
 
 // The voucher generation: audited, unbooked documents of the ticked kinds become machine vouchers
 // (marker "9") by the posting rules of VoucherRules.h, one transaction per kind; the undo removes
-// the vouchers of the last generation date and frees their documents.
+// the vouchers of the last generation date and frees their documents. A kind's generation and its
+// undo serialise with every other computer's over the account set, and both check the period as
+// stored inside their transaction; the login's period follows the stored one at each run.
 
 inline const QString kGeneratingText = QStringLiteral("正在编制");
 inline const QString kUngeneratingText = QStringLiteral("正在反编制");
@@ -41,7 +43,7 @@ struct VoucherWarning {
 };
 
 struct GenerationResult {
-    bool refused = false; // outside the period; nothing ran
+    bool refused = false; // outside the period; nothing ran (or nothing more, once the period moved)
     int documents = 0;
     int vouchers = 0;
     int lines = 0;
@@ -53,8 +55,9 @@ using GenerationProgress = std::function<void(const QString &)>;
 
 class VoucherGeneration {
 public:
-    // Looks up the standard accounts once; the rules are checked against the catalogue.
-    explicit VoucherGeneration(Connection &db, const LoginContext &login = CurrentLogin());
+    // Looks up the standard accounts once; the rules are checked against the catalogue. The login's
+    // period follows the account set's at each run and undo.
+    explicit VoucherGeneration(Connection &db, LoginContext &login = CurrentLogin());
 
     const StandardAccounts &accounts() const { return m_accounts; }
 
@@ -74,6 +77,8 @@ public:
 
     // Runs between reading a kind's documents and writing them (tests of two users at once).
     std::function<void(const QString &code)> beforeWrite;
+    // Runs inside a kind's undo once its vouchers are read (tests of two users at once).
+    std::function<void(const QString &code)> afterUndoRead;
 
 private:
     struct Built;
@@ -82,7 +87,7 @@ private:
     void undoKind(const VoucherRule &rule, const QDate &date);
 
     Connection &m_db;
-    LoginContext m_login;
+    LoginContext &m_login;
     StandardAccounts m_accounts;
     QString m_lastGiven; // the last number given out in this window's runs
 };

@@ -2,6 +2,7 @@
 
 #include "base/MessageRoutines.h"
 #include "documents/DocumentRows.h"
+#include "ledger/AccountPeriod.h"
 #include "services/LikeText.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
@@ -81,6 +82,10 @@ DocumentKind VoucherKind(VoucherEditor editor)
     k.effects = [](PostingScope &s) {
         if (s.action == PostAction::Cancel && s.storedHeader.text(0, u"DJLX") != kHandMadeVoucher)
             throw ServiceError(kMachineVoucherCancelText);
+        RequireAccountPeriod(s.db, s.storedHeader.dateTime(0, u"RQ").date(), kVoucherDateName, true);
+    };
+    k.saveGuard = [](Connection &db, const DocumentRows &header) {
+        RequireAccountPeriod(db, header.dateTime(0, u"RQ").date(), kVoucherDateName, true);
     };
     k.effectLineColumns = {QStringLiteral("XH")};
     return k;
@@ -118,9 +123,21 @@ int BalanceVoucherLines(DocumentRows &lines, const QString &number)
     return row;
 }
 
-VoucherService::VoucherService(Connection &db, VoucherEditor editor, const LoginContext &login)
-    : m_db(db), m_editor(editor), m_kind(VoucherKind(editor)), m_documents(db, m_kind, login)
+VoucherService::VoucherService(Connection &db, VoucherEditor editor, LoginContext &login)
+    : m_db(db), m_login(login), m_editor(editor), m_kind(VoucherKind(editor)), m_documents(db, m_kind, login)
 {
+}
+
+bool VoucherService::save(Document &doc, SaveMode mode, CheckFailure *failure)
+{
+    FollowAccountPeriod(m_db, m_login);
+    return m_documents.save(doc, mode, failure);
+}
+
+bool VoucherService::audit(Document &doc)
+{
+    FollowAccountPeriod(m_db, m_login);
+    return m_documents.post(doc, PostAction::Audit);
 }
 
 bool VoucherService::cancel(Document &doc)
@@ -129,6 +146,7 @@ bool VoucherService::cancel(Document &doc)
         return false;
     if (WarnIf(doc.header.text(0, u"DJLX") != kHandMadeVoucher, kMachineVoucherCancelText))
         return false;
+    FollowAccountPeriod(m_db, m_login);
     return m_documents.post(doc, PostAction::Cancel);
 }
 

@@ -49,12 +49,18 @@ VoucherTotals SumVoucherLines(const DocumentRows &lines);
 // totals agree.
 int BalanceVoucherLines(DocumentRows &lines, const QString &number);
 
+// The caption of the voucher's date in the period message.
+inline const QString kVoucherDateName = QStringLiteral("日期");
+
 // The voucher service of both editors: the document frame over JZPZ with the voucher's own
-// cancel refusal of machine vouchers.
+// cancel refusal of machine vouchers. A voucher dated before the account set's period (in a month
+// the period-end transfer closed) is neither saved, audited nor cancelled: tested on the period
+// as stored, inside the writing transaction. Each of these first takes the stored period into the
+// login, saying so when another computer moved it.
 class VoucherService {
 public:
     explicit VoucherService(Connection &db, VoucherEditor editor = VoucherEditor::Entry,
-                            const LoginContext &login = CurrentLogin());
+                            LoginContext &login = CurrentLogin());
 
     DocumentService &documents() { return m_documents; }
     const DocumentKind &kind() const { return m_kind; }
@@ -62,17 +68,15 @@ public:
 
     LoadResult load(const QString &number, Document &doc) { return m_documents.load(number, doc); }
     QString newNumber() { return m_documents.newNumber(); }
-    bool save(Document &doc, SaveMode mode = SaveMode::Normal, CheckFailure *failure = nullptr)
-    {
-        return m_documents.save(doc, mode, failure);
-    }
+    bool save(Document &doc, SaveMode mode = SaveMode::Normal, CheckFailure *failure = nullptr);
     bool remove(Document &doc) { return m_documents.remove(doc); }
-    bool audit(Document &doc) { return m_documents.post(doc, PostAction::Audit); }
+    bool audit(Document &doc);
     // A machine voucher (DJLX other than "SG") is refused before anything else.
     bool cancel(Document &doc);
 
 private:
     Connection &m_db;
+    LoginContext &m_login;
     VoucherEditor m_editor;
     DocumentKind m_kind;
     DocumentService m_documents;

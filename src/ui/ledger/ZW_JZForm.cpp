@@ -109,7 +109,11 @@ void TFormZW_JZ::showPeriod()
 
 bool TFormZW_JZ::BitBtn1Click()
 {
+    const int shownMonth = CurrentLogin().PeriodMonth, shownYear = CurrentLogin().PeriodYear;
     if (!TransferPeriod(*m_db, CurrentLogin(), m_word->currentText(), m_summary->text())) {
+        // Another computer moved the period: the window shows the one now current.
+        if (CurrentLogin().PeriodMonth != shownMonth || CurrentLogin().PeriodYear != shownYear)
+            showPeriod();
         if (m_word->currentText().trimmed().isEmpty())
             m_word->setFocus();
         else if (m_summary->text().trimmed().isEmpty())
@@ -122,8 +126,12 @@ bool TFormZW_JZ::BitBtn1Click()
 
 bool TFormZW_JZ::BitBtn2Click()
 {
-    if (!UndoPeriodTransfer(*m_db, CurrentLogin()))
+    const int shownMonth = CurrentLogin().PeriodMonth, shownYear = CurrentLogin().PeriodYear;
+    if (!UndoPeriodTransfer(*m_db, CurrentLogin())) {
+        if (CurrentLogin().PeriodMonth != shownMonth || CurrentLogin().PeriodYear != shownYear)
+            showPeriod();
         return false;
+    }
     showPeriod();
     return true;
 }

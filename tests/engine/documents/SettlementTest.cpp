@@ -389,6 +389,119 @@ TEST_P(SettlementTest, AuditAndCancelMoveSettledRowsAndBalancesOrRefuseWhole)
     }
 }
 
+// Posts the receipt or payment of `lines` (header StoredHeader("F", ...)) on its own transaction;
+// the refusal's text, empty when it committed.
+QString PostLines(Connection &db, const SettlementKind &k, PostAction action, const RowSet &lines, bool onBehalf = false)
+{
+    const LoginContext login = AdminLogin();
+    const RowSet header = StoredHeader("F", "0", "");
+    QVariantMap answers{{kOnBehalfState, onBehalf}};
+    QStringList notices;
+    try {
+        Transaction tx(db);
+        PostingScope scope{db, login, action, header, lines, answers, notices};
+        PostSettlement(scope, k);
+        tx.commit();
+    } catch (const ServiceError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+QString BalancesText(Connection &db)
+{
+    const auto b = ReadPartnerBalances(db, QStringLiteral("C001"));
+    return QStringList{b->yinsye.toString(), b->yusye.toString(), b->yinfye.toString(), b->yufye.toString(),
+                       b->wlye.toString()}
+        .join(u' ');
+}
+
+TEST_P(SettlementTest, ADocumentNoLongerAuditedIsNeverSettled)
+{
+    // Sources by position as above: 1 a document kind, 0 the advance-side order kind, 5 the
+    // opening type whose document QA is no longer audited.
+    const struct {
+        const char *name;
+        Settled line;
+    } cases[] = {
+        {"Document", {"1", "b", "60"}},
+        {"Order", {"0", "b", "60"}},
+        {"OpeningLine", {"5", "-Q1", "60"}},
+    };
+    for (const char *code : {"SKD", "FKD"}) {
+        const SettlementKind &k = Kind(code);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(code) + " " + c.name);
+            ClearFixture(db());
+            PutFixture(db(), k, false);
+            const OpenItemSource &s = k.sources[QString::fromLatin1(c.line.source).toInt()];
+            const QString id = s.lineKind + QString::fromLatin1(c.line.suffix);
+            // A line of a still audited document first, so that a refusal must undo it.
+            const RowSet lines = StoredLines(k, {c.line, {"1", "a", "10"}});
+            const Decimal before = OpenOf(db(), s, id);
+            const QString balances = BalancesText(db());
+            auto setAudited = [&](const char *sh) {
+                if (s.isOpening())
+                    db().execute(QStringLiteral("update QCWLD_ZB set SH = ? where ID = 'QA'"), {QString::fromLatin1(sh)});
+                else
+                    db().execute(QStringLiteral("update %1 set SH = ? where ID = ?").arg(s.table),
+                                 {QString::fromLatin1(sh), id});
+            };
+            setAudited("F");
+            EXPECT_EQ(PostLines(db(), k, PostAction::Audit, lines), QStringLiteral("单据[%1]已取消审核，不能结算！").arg(id));
+            EXPECT_EQ(OpenOf(db(), s, id), before);
+            EXPECT_EQ(OpenOf(db(), k.sources[1], k.sources[1].lineKind + u'a'), Dec("60"));
+            EXPECT_EQ(BalancesText(db()), balances);
+            // Audited again, the document is settled.
+            setAudited("T");
+            EXPECT_EQ(PostLines(db(), k, PostAction::Audit, lines), QString());
+            EXPECT_EQ(OpenOf(db(), s, id), before - Dec("60"));
+        }
+    }
+}
+
+TEST_P(SettlementTest, SettleAndCancelCyclesKeepOpenAmountsOnTheirGrid)
+{
+    // Binary floating point leaves 33.33 + 0.1 - 33.33 - 0.1 at 1.4e-15 and 100 - 3 x 33.33 at
+    // 0.010000000000005: the stored amounts must come back exactly.
+    for (const char *code : {"SKD", "FKD"}) {
+        const SettlementKind &k = Kind(code);
+        SCOPED_TRACE(code);
+        ClearFixture(db());
+        PutFixture(db(), k, false);
+        const OpenItemSource &doc = k.sources[1];
+        const QString id = doc.lineKind + u'b';
+        auto stored = [&](const char *column) {
+            return Decimal::fromVariant(db().scalar(QStringLiteral("select %1 from %2 where ID = ?")
+                                                        .arg(QString::fromLatin1(column), doc.table),
+                                                    {id}));
+        };
+        const RowSet pair = StoredLines(k, {{"1", "b", "0.1"}, {"1", "b", "33.33"}});
+        for (int cycle = 0; cycle < 5; ++cycle) {
+            ASSERT_EQ(PostLines(db(), k, PostAction::Audit, pair), QString());
+            ASSERT_EQ(PostLines(db(), k, PostAction::Cancel, pair), QString());
+        }
+        EXPECT_EQ(stored("EJS"), Dec("0"));
+        EXPECT_EQ(stored("WJS"), Dec("100"));
+        const RowSet third = StoredLines(k, {{"1", "b", "33.33"}});
+        for (int n = 0; n < 3; ++n)
+            ASSERT_EQ(PostLines(db(), k, PostAction::Audit, third), QString());
+        EXPECT_EQ(stored("WJS"), Dec("0.01"));
+        EXPECT_EQ(stored("EJS"), Dec("99.99"));
+        // The last cent settles it in full: the document is no longer listed as open.
+        ASSERT_EQ(PostLines(db(), k, PostAction::Audit, StoredLines(k, {{"1", "b", "0.01"}})), QString());
+        EXPECT_EQ(stored("WJS"), Dec("0"));
+        const RowSet listed =
+            ListOpenDocuments(db(), k, {QStringLiteral("C001"), QStringLiteral("01"), false, QDate(2026, 6, 30)});
+        for (int r = 0; r < listed.rowCount(); ++r)
+            EXPECT_NE(listed.text(r, u"DJID"), id);
+    }
+    // The "already settled" tests read the stored amounts at the columns' scale.
+    EXPECT_FALSE(OpenAmountsDiffer(QStringLiteral("XSD_ZB"), Decimal::fromDouble(1.4155343563970746e-15), Decimal()));
+    EXPECT_FALSE(OpenAmountsDiffer(QStringLiteral("XSD_ZB"), Decimal::fromDouble(0.010000000000005116), Dec("0.01")));
+    EXPECT_TRUE(OpenAmountsDiffer(QStringLiteral("XSD_ZB"), Dec("0.0001"), Decimal()));
+}
+
 TEST_P(SettlementTest, AdvanceRaisesItsBalanceAndACancelOnceUsedIsRefused)
 {
     for (const char *code : {"SKD", "FKD"}) {

@@ -242,6 +242,36 @@ TEST_P(WriteOffTest, AuditRefusalsInOrder)
     EXPECT_EQ(Open("XDD_ZB", "XD1"), Dec("100"));
 }
 
+TEST_P(WriteOffTest, EitherSideNoLongerAuditedRefusesTheWholeWriteOff)
+{
+    const DocumentKind kind = WriteOffKind();
+    DocumentService service(db(), kind, login);
+    const struct {
+        const char *name;
+        const char *cancelled; // the table and number whose audit is cancelled after the save
+        const char *table;
+    } cases[] = {{"FirstSide", "XD1", "XDD_ZB"}, {"SecondSide", "XS2", "XSD_ZB"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc = WriteOff(service, 0, {{1, "XDD", "XD1", "100"}, {2, "XSD", "XS1", "60"}, {2, "XSD", "XS2", "40"}});
+        ASSERT_TRUE(service.save(doc, SaveMode::Quiet));
+        db().execute(QStringLiteral("update %1 set SH = 'F' where ID = ?").arg(QString::fromLatin1(c.table)),
+                     {QString::fromLatin1(c.cancelled)});
+        messages.clear();
+        EXPECT_FALSE(service.post(doc, PostAction::Audit));
+        EXPECT_TRUE(messages.texts.join(u'\n').contains(QStringLiteral("单据[%1]已取消审核，不能结算！").arg(c.cancelled)))
+            << messages.texts.join(u'\n').toStdString();
+        EXPECT_EQ(Open("XDD_ZB", "XD1"), Dec("100"));
+        EXPECT_EQ(Open("XSD_ZB", "XS1"), Dec("60"));
+        EXPECT_EQ(Open("XSD_ZB", "XS2"), Dec("40"));
+        EXPECT_EQ(Balances().yusye, Dec("1000"));
+        EXPECT_EQ(Balances().yinsye, Dec("1000"));
+        EXPECT_EQ(db().scalar(QStringLiteral("select SH from HXD_ZB where ID = ?"), {doc.number}).toString(), u"F");
+        db().execute(QStringLiteral("update %1 set SH = 'T' where ID = ?").arg(QString::fromLatin1(c.table)),
+                     {QString::fromLatin1(c.cancelled)});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, WriteOffTest, kBothKinds, KindName);
 
 } // namespace

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <map>
+#include <thread>
 
 using namespace meddesk;
 using namespace meddesk::test;
@@ -440,8 +442,10 @@ TEST_P(VoucherGenerationTest, UndoRemovesTheLastDateAndThenTheOneBefore)
 
 TEST_P(VoucherGenerationTest, PeriodOfAnEnabledAccountSet)
 {
+    db().execute(u"update GG_XTBL set QYBJ = 'T', QYND = 2026, QYYF = 1, DQYF = 2"_s);
     m_login.ZTEnabled = true;
     m_login.PeriodYear = 2026;
+    m_login.StartMonth = 1;
     m_login.PeriodMonth = 2;
     struct Case {
         QDate working, expected;
@@ -483,6 +487,63 @@ TEST_P(VoucherGenerationTest, AStampRacedByAnotherUserFailsThatKindAlone)
     EXPECT_EQ(scalar(u"select count(*) from JZPZ_ZB where DJLX = 'RKD'"_s).toInt(), 0);
     // The failed kind's numbers are not given again in the run.
     EXPECT_EQ(scalar(u"select PZH from SKD_ZB where ID = 'K1'"_s).toString(), u"260305000900003"_s);
+}
+
+TEST_P(VoucherGenerationTest, UndoWhileAnotherComputerGeneratesLeavesEveryDocumentBookedOrFree)
+{
+    const QDate day(2026, 3, 5);
+    const QList<GenerationKind> kinds{{u"XSD"_s, u"销售出库单"_s, true}};
+    for (const char *id : {"S1", "S2"})
+        document("XSD", id, {{u"ZJE"_s, DecV("7")}, {u"ZCB"_s, DecV("1")}});
+    ASSERT_EQ(run({u"XSD"_s}, day).documents, 2);
+    for (const char *id : {"S3", "S4", "S5"})
+        document("XSD", id, {{u"ZJE"_s, DecV("7")}, {u"ZCB"_s, DecV("1")}});
+
+    // The undo has read the vouchers of the day when the other computer's generation of the same
+    // kind and day runs; that one waits for the undo (or, without the wait, commits in between).
+    VoucherGeneration g = generation();
+    std::thread other;
+    GenerationResult otherResult;
+    g.afterUndoRead = [&](const QString &) {
+        other = std::thread([&] {
+            Connection conn(u"other"_s);
+            conn.open(fresh().params());
+            LoginContext login = m_login;
+            otherResult = VoucherGeneration(conn, login).run(day, kinds);
+        });
+        QThread::msleep(400);
+    };
+    MessageRecorder said;
+    EXPECT_TRUE(g.undo(kinds));
+    ASSERT_TRUE(other.joinable());
+    other.join();
+    g.afterUndoRead = nullptr;
+    EXPECT_TRUE(said.texts.isEmpty()) << said.texts.join(u'|').toStdString();
+    EXPECT_TRUE(otherResult.failedKinds.isEmpty());
+
+    // Every document is free or booked with vouchers that exist whole; no voucher or line is left
+    // without its document.
+    EXPECT_EQ(scalar(u"select count(*) from XSD_ZB Z where Z.PZH is not null and "
+                     "(select count(*) from JZPZ_ZB V where V.PZH = Z.PZH and V.DJID = Z.ID) <> 2"_s)
+                  .toInt(),
+              0);
+    EXPECT_EQ(scalar(u"select count(*) from JZPZ_ZB V where not exists "
+                     "(select 1 from XSD_ZB Z where Z.PZH = V.PZH and Z.ID = V.DJID)"_s)
+                  .toInt(),
+              0);
+    EXPECT_EQ(scalar(u"select count(*) from JZPZ_MX M where not exists (select 1 from JZPZ_ZB V where V.ID = M.ID)"_s)
+                  .toInt(),
+              0);
+    EXPECT_EQ(scalar(u"select count(*) from JZPZ_ZB V where not exists (select 1 from JZPZ_MX M where M.ID = V.ID)"_s)
+                  .toInt(),
+              0);
+    // The run that waited books the three new documents; the undone two are free again and a
+    // second undo frees everything.
+    EXPECT_EQ(otherResult.documents, 3);
+    EXPECT_EQ(scalar(u"select count(*) from XSD_ZB where PZH is null"_s).toInt(), 2);
+    EXPECT_TRUE(g.undo(kinds));
+    EXPECT_EQ(scalar(u"select count(*) from XSD_ZB where PZH is not null"_s).toInt(), 0);
+    EXPECT_EQ(scalar(u"select count(*) from JZPZ_ZB"_s).toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, VoucherGenerationTest, kBothKinds, KindName);

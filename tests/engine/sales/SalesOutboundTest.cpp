@@ -1,5 +1,7 @@
 #include "base/MessageRoutines.h"
 #include "documents/sales/SalesOutboundKind.h"
+#include "documents/settlement/OpenAmounts.h"
+#include "documents/settlement/SettlementKind.h"
 #include "engine/sales/SalesTestSupport.h"
 #include "services/PartnerBalance.h"
 #include "sql/Catalogue.h"
@@ -231,6 +233,84 @@ TEST_P(SalesOutboundTest, AuditTakesStockOutAtItsCostAndRaisesTheReceivable)
     ASSERT_TRUE(service.save(doc, SaveMode::Quiet));
     ASSERT_TRUE(service.post(doc, PostAction::Audit));
     EXPECT_EQ(ReadStock(db(), QStringLiteral("G1"), QStringLiteral("B1"))->kcsl, Dec("4"));
+    EXPECT_EQ(receivable(), Dec("0"));
+}
+
+TEST_P(SalesOutboundTest, AReceiptNeverSettlesASaleWhoseAuditWasCancelled)
+{
+    DocumentService sales(db(), m_kind, m_login);
+    Document sale = newOutbound(QStringLiteral("XS1"), m_login);
+    ASSERT_TRUE(sales.save(sale, SaveMode::Quiet)) << m_said.texts.join(u'|').toStdString();
+    ASSERT_TRUE(sales.post(sale, PostAction::Audit)) << m_said.texts.join(u'|').toStdString();
+    ASSERT_EQ(receivable(), Dec("32"));
+
+    const DocumentKind receiptKind = ReceiptKind();
+    const SettlementKind &k = *receiptKind.settlement;
+    DocumentService receipts(db(), receiptKind, m_login);
+    // A saved receipt whose one line settles `xjs` of the sale.
+    auto receipt = [&](const QString &number, const char *xjs) {
+        Document doc;
+        EXPECT_EQ(receipts.load(number, doc), LoadResult::New);
+        for (const auto &[column, value] : {std::pair{u"DWBM", "C001"}, {u"DWMC", "甲医院"}, {u"BMBM", "01"},
+                                            {u"JBRBM", "000"}, {u"JSFSBM", "01"}})
+            doc.header.setValue(0, column, QString::fromUtf8(value));
+        const RowSet open =
+            ListOpenDocuments(db(), k, {QStringLiteral("C001"), QStringLiteral("01"), false, QDate(2026, 3, 5)});
+        for (int r = 0; r < open.rowCount(); ++r) {
+            if (open.text(r, u"DJID") != u"XS1")
+                continue;
+            const int l = doc.lines.appendRow();
+            for (int c = 0; c < open.columnCount(); ++c)
+                doc.lines.setValue(l, open.columns()[c].name, open.value(r, c));
+            doc.lines.setValue(l, u"XJS", DecV(xjs));
+        }
+        EXPECT_EQ(doc.lines.rowCount(), 1);
+        ApplySettlementTotals(k, SumSettlementLines(k, doc.lines), doc.header, nullptr, false);
+        EXPECT_TRUE(receipts.save(doc, SaveMode::Quiet)) << m_said.texts.join(u'|').toStdString();
+        return doc;
+    };
+    auto stored = [&](const char *column) {
+        return Decimal::fromVariant(
+            db().scalar(QStringLiteral("select %1 from XSD_ZB where ID = 'XS1'").arg(QString::fromLatin1(column))));
+    };
+
+    // Saved while the sale was audited; the sale's audit is then cancelled, which stays allowed.
+    Document listed = receipt(QStringLiteral("SK1"), "20");
+    ASSERT_TRUE(sales.post(sale, PostAction::Cancel)) << m_said.texts.join(u'|').toStdString();
+    ASSERT_EQ(receivable(), Dec("0"));
+    const Decimal open = stored("WJS"), settled = stored("EJS");
+    m_said.clear();
+    EXPECT_FALSE(receipts.post(listed, PostAction::Audit));
+    EXPECT_TRUE(m_said.texts.join(u'|').contains(QStringLiteral("单据[XS1]已取消审核，不能结算！")))
+        << m_said.texts.join(u'|').toStdString();
+    EXPECT_EQ(stored("WJS"), open);
+    EXPECT_EQ(stored("EJS"), settled);
+    EXPECT_EQ(db().scalar(QStringLiteral("select SH from XSD_ZB where ID = 'XS1'")).toString(), u"F");
+    EXPECT_EQ(db().scalar(QStringLiteral("select SH from SKD_ZB where ID = 'SK1'")).toString(), u"F");
+    EXPECT_EQ(receivable(), Dec("0"));
+
+    // Audited again, the sale is settled by the same receipt and the money stays on the books.
+    ASSERT_TRUE(sales.post(sale, PostAction::Audit)) << m_said.texts.join(u'|').toStdString();
+    ASSERT_TRUE(receipts.post(listed, PostAction::Audit)) << m_said.texts.join(u'|').toStdString();
+    EXPECT_EQ(stored("EJS"), Dec("20"));
+    EXPECT_EQ(stored("WJS"), Dec("12"));
+    EXPECT_EQ(receivable(), Dec("12"));
+    m_said.clear();
+    EXPECT_FALSE(sales.post(sale, PostAction::Cancel));
+    EXPECT_TRUE(m_said.texts.value(0).contains(kSettledText)) << m_said.texts.join(u'|').toStdString();
+    ASSERT_TRUE(receipts.post(listed, PostAction::Cancel)) << m_said.texts.join(u'|').toStdString();
+
+    // Receipts of 0.1 and 0.2 audited and cancelled leave nothing settled, also on the file kind
+    // (whose floating point sum would keep 2.8e-17), so the sale can be cancelled.
+    Document first = receipt(QStringLiteral("SK2"), "0.1");
+    Document second = receipt(QStringLiteral("SK3"), "0.2");
+    for (Document *r : {&first, &second})
+        ASSERT_TRUE(receipts.post(*r, PostAction::Audit)) << m_said.texts.join(u'|').toStdString();
+    for (Document *r : {&first, &second})
+        ASSERT_TRUE(receipts.post(*r, PostAction::Cancel)) << m_said.texts.join(u'|').toStdString();
+    EXPECT_EQ(stored("EJS"), Dec("0"));
+    EXPECT_EQ(stored("WJS"), Dec("32"));
+    EXPECT_TRUE(sales.post(sale, PostAction::Cancel)) << m_said.texts.join(u'|').toStdString();
     EXPECT_EQ(receivable(), Dec("0"));
 }
 

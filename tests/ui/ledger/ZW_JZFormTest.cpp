@@ -1,10 +1,11 @@
 // The period-end transfer dialog offscreen: the period shown, BitBtn1 with its question answered
-// No then Yes, BitBtn2 taking the transfer back.
+// No then Yes, BitBtn2 taking the transfer back, a period moved by another computer shown anew.
 #include "../kit/KitTestSupport.h"
 
 #include "base/MessageRoutines.h"
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
+#include "ledger/AccountPeriod.h"
 #include "ledger/PeriodTransfer.h"
 #include "ledger/Vouchers.h"
 #include "sql/Transaction.h"
@@ -85,6 +86,21 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("select DQYF from GG_XTBL")).toInt(), 3);
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from JZPZ_ZB where DJLX = 'JZ'")).toInt(), 0);
         QCOMPARE(CurrentLogin().PeriodMonth, 3);
+
+        // Another computer closes March meanwhile: the button tells so, asks nothing, writes
+        // nothing and the dialog shows April.
+        db.execute(QStringLiteral("update GG_XTBL set DQYF = 4"));
+        said.clear();
+        {
+            ScriptedPrompts yes({IdYes});
+            QTest::mouseClick(transfer, Qt::LeftButton);
+            QVERIFY(yes.asked.isEmpty());
+        }
+        QCOMPARE(said.texts, QStringList{kPeriodFollowedText.arg(2026).arg(4)});
+        QCOMPARE(db.scalar(QStringLiteral("select DQYF from GG_XTBL")).toInt(), 4);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from JZPZ_ZB where DJLX = 'JZ'")).toInt(), 0);
+        QCOMPARE(dlg.findChild<QLineEdit *>(QStringLiteral("Edit3"))->text(), QStringLiteral("4"));
+        QCOMPARE(dlg.findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(), QStringLiteral("结转4月份损益"));
         SetAccountConnection(nullptr);
         CloseProgramFolder();
     }

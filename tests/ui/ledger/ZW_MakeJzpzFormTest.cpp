@@ -139,8 +139,10 @@ void ZW_MakeJzpzFormTest::ticksRunWarnsAndUndoes()
 
 void ZW_MakeJzpzFormTest::anEnabledSetKeepsTheDateInItsPeriod()
 {
+    db().execute(QStringLiteral("update GG_XTBL set QYBJ = 'T', QYND = 2026, QYYF = 1, DQYF = 2"));
     CurrentLogin().ZTEnabled = true;
     CurrentLogin().PeriodYear = 2026;
+    CurrentLogin().StartMonth = 1;
     CurrentLogin().PeriodMonth = 2;
     Said said;
     TFormZW_MakeJzpz d;

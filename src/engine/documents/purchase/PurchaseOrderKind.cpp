@@ -4,6 +4,7 @@
 #include "base/Messages.h"
 #include "documents/DocumentRows.h"
 #include "documents/DocumentService.h"
+#include "documents/settlement/OpenAmounts.h"
 #include "services/ListRoutines.h"
 #include "services/PartnerBalance.h"
 #include "services/ServiceError.h"
@@ -22,23 +23,23 @@ QString referencedText(const QString &stockIn)
 
 } // namespace
 
-bool PrepaymentPartlySettled(const RowSet &header)
+bool PrepaymentPartlySettled(const QString &headerTable, const RowSet &header)
 {
     // Empty open amounts count as 0.
-    return !header.isEmpty() && header.decimal(0, u"YJS") != header.decimal(0, u"WJS");
+    return !header.isEmpty() && OpenAmountsDiffer(headerTable, header.decimal(0, u"YJS"), header.decimal(0, u"WJS"));
 }
 
 bool PrepaymentCancelAllowed(Connection &db, const QString &headerTable, const QString &number)
 {
     const RowSet h = db.select(QStringLiteral("select YJS, WJS from %1 where ID = ?").arg(headerTable), {number});
-    return !WarnIf(PrepaymentPartlySettled(h), kSettledText);
+    return !WarnIf(PrepaymentPartlySettled(headerTable, h), kSettledText);
 }
 
 void BookOrderPrepayment(PostingScope &scope, const QString &headerTable, BalanceColumn column)
 {
     const RowSet &header = scope.storedHeader;
     // Checked again under the transaction: a settlement of another computer wins.
-    if (scope.action == PostAction::Cancel && PrepaymentPartlySettled(header))
+    if (scope.action == PostAction::Cancel && PrepaymentPartlySettled(headerTable, header))
         throw ServiceError(kSettledText);
     const QString number = header.text(0, u"ID");
     const Decimal yjs = header.decimal(0, u"YJS");

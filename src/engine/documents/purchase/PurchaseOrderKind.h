@@ -24,8 +24,8 @@ DocumentKind PurchaseOrderKind();
 
 // The prepayment of an order (the purchase order DHD, the sales order XDD): YJS paid ahead, WJS
 // its open part (empty counting as 0), one settlement line holding the method.
-// Part of the prepayment is settled: YJS differs from WJS.
-bool PrepaymentPartlySettled(const RowSet &header);
+// Part of the prepayment is settled: YJS differs from WJS at the stored scale of `headerTable`.
+bool PrepaymentPartlySettled(const QString &headerTable, const RowSet &header);
 // The cancel question on the stored header of `headerTable` (a fixed table name): false after
 // kSettledText when the prepayment is partly settled.
 bool PrepaymentCancelAllowed(Connection &db, const QString &headerTable, const QString &number);

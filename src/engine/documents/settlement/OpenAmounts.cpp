@@ -7,6 +7,7 @@
 #include "documents/settlement/SettlementKind.h"
 #include "services/PartnerBalance.h"
 #include "services/ServiceError.h"
+#include "sql/Catalogue.h"
 #include "sql/Connection.h"
 
 #include <map>
@@ -40,7 +41,41 @@ QString deletedText(const QString &number)
     return QStringLiteral("被结算的单据[%1]已不存在，不能审核！").arg(number);
 }
 
+QString notAuditedText(const QString &number)
+{
+    return QStringLiteral("单据[%1]已取消审核，不能结算！").arg(number);
+}
+
+// The catalogue scale of an open-amount column (4 for every settled table).
+int scaleOf(const QString &table, QStringView column)
+{
+    const TableDef *t = Catalogue::builtIn().table(table);
+    const ColumnDef *c = t ? t->column(column) : nullptr;
+    return c ? c->scale : 4;
+}
+
+// The file kind keeps these columns as binary floating point: a relative change is rounded to
+// the column's scale in the statement, and a test of a stored value reads it at that scale, so
+// settle and cancel cycles never leave a remainder such as 2.13e-14. Numeric columns of the
+// server kind are exact and the rounding leaves them as they are.
+QString changedBy(const QString &column, QChar sign, int scale)
+{
+    return QStringLiteral("%1 = round(coalesce(%1, 0) %2 ?, %3)").arg(column, sign, QString::number(scale));
+}
+
+// A stored column (or a bound amount, which the file kind binds as text) as a number at the scale.
+QString storedAtScale(const QString &column, int scale)
+{
+    return QStringLiteral("round(%1, %2)").arg(column, QString::number(scale));
+}
+
 } // namespace
+
+bool OpenAmountsDiffer(const QString &table, const Decimal &a, const Decimal &b)
+{
+    const int scale = scaleOf(table, u"WJS");
+    return a.rounded(scale) != b.rounded(scale);
+}
 
 bool AmountsAgree(const Decimal &a, const Decimal &b)
 {
@@ -166,9 +201,13 @@ std::map<BalanceColumn, Decimal> MoveSettledRows(Connection &db, const Settlemen
             continue;
         moved[s->balance] += xjs;
         const QVariant x = QVariant::fromValue(xjs);
-        QString table = s->table;
+        const QString table = s->table;
+        const int scale = scaleOf(table, u"WJS");
+        const QString changes = changedBy(QStringLiteral("EJS"), audit ? u'+' : u'-', scale) + QStringLiteral(", ")
+                                + changedBy(QStringLiteral("WJS"), audit ? u'-' : u'+', scale);
         QString where;
         QVariantList key;
+        QString audited; // the settled document's own audit flag; an opening line's is its document's
         if (s->isOpening()) {
             QString find = QStringLiteral("select ID, XH from QCWLD_MX where DJID = ? and DWBM = ? and KXLX = ?");
             QVariantList params{number, partner, s->openingType};
@@ -183,30 +222,44 @@ std::map<BalanceColumn, Decimal> MoveSettledRows(Connection &db, const Settlemen
                     throw ServiceError(deletedText(number));
                 continue;
             }
+            if (audit) {
+                // The opening document stays locked until this settlement commits, so its audit
+                // cannot be cancelled in between.
+                const QString lock = db.kind() == DBKind::Server ? QStringLiteral(" for share") : QString();
+                if (db.scalar(QStringLiteral("select SH from QCWLD_ZB where ID = ?") + lock, {row.value(0, u"ID")})
+                        .toString() != u"T")
+                    throw ServiceError(notAuditedText(number));
+            }
             where = QStringLiteral("ID = ? and XH = ?");
             key << row.value(0, u"ID") << row.value(0, u"XH");
         } else {
             where = QStringLiteral("ID = ?");
             key << number;
+            audited = QStringLiteral(" and SH = 'T'");
         }
         if (audit) {
-            // The open amount is checked as it stands now, so two computers never settle one
-            // document twice.
-            const int changed = db.execute(QStringLiteral("update %1 set EJS = coalesce(EJS, 0) + ?, WJS = coalesce(WJS, 0) - ? "
-                                                          "where %2 and WJS >= ?")
-                                               .arg(table, where),
-                                           QVariantList{x, x} + key + QVariantList{x});
+            // The open amount and the audit flag are checked as they stand now, so two computers
+            // never settle one document twice and a document whose audit was cancelled after the
+            // settlement listed it is never settled.
+            const int changed =
+                db.execute(QStringLiteral("update %1 set %2 where %3%4 and %5 >= %6")
+                               .arg(table, changes, where, audited, storedAtScale(QStringLiteral("WJS"), scale),
+                                    storedAtScale(QStringLiteral("?"), scale)),
+                           QVariantList{x, x} + key + QVariantList{x});
             if (changed == 1)
                 continue;
-            const QVariant exists =
-                db.scalar(QStringLiteral("select count(*) from %1 where %2").arg(table, where), key);
-            if (exists.toInt() == 0)
+            // The opening line's document was tested above.
+            const RowSet found =
+                db.select(QStringLiteral("select %1 from %2 where %3")
+                              .arg(s->isOpening() ? QStringLiteral("ID") : QStringLiteral("SH"), table, where),
+                          key);
+            if (found.isEmpty())
                 throw ServiceError(deletedText(number));
+            if (!s->isOpening() && found.text(0, u"SH") != u"T")
+                throw ServiceError(notAuditedText(number));
             throw ServiceError(kind.lineAboveOpenText() + QStringLiteral("\n单据编号：") + number);
         }
-        db.execute(QStringLiteral("update %1 set EJS = coalesce(EJS, 0) - ?, WJS = coalesce(WJS, 0) + ? where %2")
-                       .arg(table, where),
-                   QVariantList{x, x} + key);
+        db.execute(QStringLiteral("update %1 set %2 where %3").arg(table, changes, where), QVariantList{x, x} + key);
     }
     return moved;
 }
@@ -221,7 +274,7 @@ void PostSettlement(PostingScope &scope, const SettlementKind &kind)
     if (header.text(0, u"BJ") == u"T") {
         const Decimal zje = header.decimal(0, u"ZJE");
         // Read as stored: a later document that used part of it refuses the cancel.
-        if (!audit && header.decimal(0, u"WJS") != zje)
+        if (!audit && OpenAmountsDiffer(kind.kind + QStringLiteral("_ZB"), header.decimal(0, u"WJS"), zje))
             throw ServiceError(kSettledText);
         ChangePartnerBalance(db, partner, kind.advanceBalance, audit, zje);
         return;

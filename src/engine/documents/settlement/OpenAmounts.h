@@ -22,6 +22,10 @@ struct SettlementKind;
 // listing takes every department of the partner and the audit finds opening lines without it.
 inline const QString kOnBehalfState = QStringLiteral("onBehalf");
 
+// Whether two open amounts of a settled table (EJS, WJS, YJS, XJS) differ at the table's stored
+// scale: the "already settled" tests, whose file-kind values may carry binary noise.
+bool OpenAmountsDiffer(const QString &table, const Decimal &a, const Decimal &b);
+
 // Whether two amounts agree within the settlement tolerance of 0.01.
 bool AmountsAgree(const Decimal &a, const Decimal &b);
 
@@ -64,11 +68,12 @@ void AllocateAmount(DocumentRows &lines, const Decimal &amount);
 // The audit effects of a receipt or payment, inside the audit's transaction. An advance document
 // raises the partner's advance balance by ZJE (cancel refused once part of it was used). A
 // settling document moves each settled row, last line first, by one conditional update that
-// requires the row to exist and its open amount to cover the line, then lowers the partner's
-// balances by the bucket sums; cancel reverses both.
+// requires the row to exist, its document to be audited and its open amount to cover the line,
+// then lowers the partner's balances by the bucket sums; cancel reverses both.
 void PostSettlement(PostingScope &scope, const SettlementKind &kind);
 // The settled rows of `rows` (in that order) of the stored lines, each moved by its XJS through
-// one conditional update; a line kind the kind does not settle, a missing row and an open amount
+// one conditional update rounded to the columns' scale; a line kind the kind does not settle, a
+// missing row, a document no longer audited ("单据[…]已取消审核，不能结算！") and an open amount
 // that no longer covers the line refuse the audit. Returns the settled sums per balance of the
 // sources.
 std::map<BalanceColumn, Decimal> MoveSettledRows(Connection &db, const SettlementKind &kind, const QString &partner,
