@@ -7,10 +7,14 @@
 // always runs; the server kind runs when MEDDESK_TEST_PG ("host:port") names a PostgreSQL server.
 // The stock ledger of one device over those lines and a stock-row adjustment among 100,000 stock
 // rows. The stock analysis and the movement by kind run on data of their own (bench_stockanalysis).
+// MEDDESK_BENCH_LINES sets the stock-in and the sales lines (their returns a tenth of it; the
+// purchase orders stay at 1,000,000) and MEDDESK_BENCH_KEEP a folder to keep the data in between
+// runs (data/KeptData.h).
 //
 //   build/bench/bench_reports [--benchmark_filter=...]
 #include "BenchKinds.h"
 #include "data/DocumentData.h"
+#include "data/KeptData.h"
 
 #include "context/LoginContext.h"
 #include "reports/DocumentFinder.h"
@@ -35,7 +39,8 @@ namespace {
 constexpr int kOrderLines = 1000000;
 constexpr int kDevices = 20000;
 constexpr int kResultRows = 100000;
-constexpr int kReturnLines = 100000;
+const int kLines = BenchLines(kOrderLines);
+const int kReturnLines = kLines / 10;
 constexpr int kStockRows = 100000;
 
 QTemporaryDir g_dir;
@@ -44,23 +49,24 @@ std::vector<Kind> g_kinds;
 Connection &Prepared(size_t k)
 {
     static bool filled[2] = {false, false};
-    if (!filled[k]) {
+    if (!filled[k] && !IsFilled(*g_kinds[k].db)) {
         BuildAccountSet(*g_kinds[k].db, Catalogue::builtIn(), false, 0);
         GenerateDevices(*g_kinds[k].db, kDevices);
         FillPurchaseOrders(*g_kinds[k].db, kOrderLines, kDevices);
         FillCategories(*g_kinds[k].db);
         FillPartners(*g_kinds[k].db, QStringLiteral("G"), 200);
         FillPartners(*g_kinds[k].db, QStringLiteral("C"), 200);
-        FillLineDocuments(*g_kinds[k].db, QStringLiteral("RKD"), QStringLiteral("RK"), kOrderLines, kDevices);
+        FillLineDocuments(*g_kinds[k].db, QStringLiteral("RKD"), QStringLiteral("RK"), kLines, kDevices);
         FillLineDocuments(*g_kinds[k].db, QStringLiteral("THD"), QStringLiteral("TH"), kReturnLines, kDevices);
-        FillLineDocuments(*g_kinds[k].db, QStringLiteral("XSD"), QStringLiteral("XS"), kOrderLines, kDevices);
+        FillLineDocuments(*g_kinds[k].db, QStringLiteral("XSD"), QStringLiteral("XS"), kLines, kDevices);
         FillLineDocuments(*g_kinds[k].db, QStringLiteral("XTD"), QStringLiteral("XT"), kReturnLines, kDevices);
         // The server's tables as its autovacuum leaves them shortly after the fill: with their
         // visibility map, so that the index-only reads the reports plan are timed as they run.
         if (g_kinds[k].db->kind() == DBKind::Server)
             g_kinds[k].db->execute(QStringLiteral("vacuum analyze"));
-        filled[k] = true;
+        MarkFilled(*g_kinds[k].db);
     }
+    filled[k] = true;
     return *g_kinds[k].db;
 }
 
@@ -181,8 +187,10 @@ Connection &WithStockRows(size_t k)
 {
     static bool filled[2] = {false, false};
     Connection &db = Prepared(k);
-    if (!filled[k]) {
-        FillStockRows(db, kResultRows, kDevices);
+    // Once in a kept set: the stock rows when no earlier case made them.
+    if (!filled[k] && !db.exists(QStringLiteral("select 1 from QCKCD_ZB where ID = 'QC2026'"))) {
+        if (db.scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt() == 0)
+            FillStockRows(db, kResultRows, kDevices);
         // Costed devices and an opening document of 2026 not audited, as the adjustment's
         // figures were first measured with them.
         db.execute(QStringLiteral("update BM_SP set CB_FLAG = 'A'"));
@@ -306,7 +314,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    g_kinds = OpenKinds(g_dir);
+    g_kinds = OpenKeptKinds(g_dir, QStringLiteral("reports"), kLines);
     benchmark::RegisterBenchmark("ResultTable100000Rows", FillMergeTotalSort)->Unit(benchmark::kMillisecond);
     const std::pair<const char *, QString> summaries[] = {{"PurchaseOrderSummary", QStringLiteral("TFormCG001")},
                                                           {"PurchaseSummary", QStringLiteral("TFormCG101")},

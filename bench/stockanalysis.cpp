@@ -5,11 +5,14 @@
 // over January and December of 2026 with 2026's opening document audited; the movement by kind
 // over the whole history; each in one pass against the window's own reads (one statement per
 // source and pass) in the same run. The file kind always runs; the server kind runs when
-// MEDDESK_TEST_PG ("host:port") names a PostgreSQL server.
+// MEDDESK_TEST_PG ("host:port") names a PostgreSQL server. MEDDESK_BENCH_LINES sets the line count
+// (5000000 for five years of a large dealer) and MEDDESK_BENCH_KEEP a folder to keep the data in
+// between runs (data/KeptData.h); MEDDESK_BENCH_BASELINE=0 leaves the window's reads out.
 //
 //   build/bench/bench_stockanalysis [--benchmark_filter=...]
 #include "BenchKinds.h"
 #include "data/DocumentData.h"
+#include "data/KeptData.h"
 #include "data/StockMoveData.h"
 
 #include "context/LoginContext.h"
@@ -30,7 +33,7 @@ using namespace meddesk::bench;
 namespace {
 
 constexpr int kDevices = 20000;
-constexpr int kMoveLines = 1000000;
+const int kMoveLines = BenchLines(1000000);
 constexpr int kStockRows = 100000;
 constexpr int kFirstYear = 2022;
 constexpr int kLastYear = 2026;
@@ -42,7 +45,7 @@ Connection &Prepared(size_t k)
 {
     static bool filled[2] = {false, false};
     Connection &db = *g_kinds[k].db;
-    if (!filled[k]) {
+    if (!filled[k] && !IsFilled(db)) {
         BuildAccountSet(db, Catalogue::builtIn(), false, 0);
         GenerateDevices(db, kDevices);
         FillCategories(db);
@@ -56,8 +59,9 @@ Connection &Prepared(size_t k)
         // The server's tables as its autovacuum leaves them shortly after the fill.
         if (db.kind() == DBKind::Server)
             db.execute(QStringLiteral("vacuum analyze"));
-        filled[k] = true;
+        MarkFilled(db);
     }
+    filled[k] = true;
     return db;
 }
 
@@ -82,18 +86,22 @@ void StockAnalysisRun(benchmark::State &state, size_t k, bool movement, Analysis
     request.from = span == AnalysisSpan::December ? QDate(2026, 12, 1) : QDate(2026, 1, 1);
     request.to = span == AnalysisSpan::January ? QDate(2026, 1, 31) : QDate(2026, 12, 31);
     std::vector<double> onePass, baseline;
+    const bool withBaseline = qEnvironmentVariable("MEDDESK_BENCH_BASELINE") != u"0";
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         const RowSet rows = movement ? RunStockMovement(db, env, request, false) : RunStockAnalysis(db, env, request);
         const qint64 one = t.nsecsElapsed();
         state.SetIterationTime(double(one) / 1e9);
+        onePass.push_back(double(one) / 1e6);
+        benchmark::DoNotOptimize(rows.rowCount());
+        if (!withBaseline)
+            continue;
         t.restart();
         const RowSet slow = movement ? RunStockMovementPerSource(db, env, request, false)
                                      : RunStockAnalysisPerSource(db, env, request);
         baseline.push_back(double(t.nsecsElapsed()) / 1e6);
-        onePass.push_back(double(one) / 1e6);
-        benchmark::DoNotOptimize(rows.rowCount() + slow.rowCount());
+        benchmark::DoNotOptimize(slow.rowCount());
     }
     db.execute(QStringLiteral("update QCKCD_ZB set SH = 'F' where ID = ?"), {QStringLiteral("QC2026")});
     auto best = [](std::vector<double> v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); };
@@ -116,7 +124,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    g_kinds = OpenKinds(g_dir, QStringLiteral("stockanalysis"));
+    g_kinds = OpenKeptKinds(g_dir, QStringLiteral("stockanalysis"), kMoveLines);
     for (size_t k = 0; k < g_kinds.size(); ++k) {
         const std::string kind = g_kinds[k].name.toStdString();
         const std::pair<const char *, AnalysisSpan> spans[] = {

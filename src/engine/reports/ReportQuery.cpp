@@ -7,6 +7,7 @@
 #include "services/ListRoutines.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
+#include "sql/Transaction.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -14,6 +15,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <optional>
 
 namespace meddesk {
 
@@ -238,6 +240,13 @@ QVariant resultValue(const QVariant &v, FieldType type)
 
 } // namespace
 
+namespace {
+
+// The work memory (MB) a run's statements take on the server.
+constexpr int kReportWorkMemoryMB = 64;
+
+} // namespace
+
 void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRequest &request, ResultTable &table)
 {
     if (!env.db)
@@ -260,6 +269,15 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
     const bool byMethod = def.frame.methodBox && !request.method.isEmpty() && request.method != kAllCode;
     RowSet &rows = table.rows();
     const bool byKind = !def.frame.kindItems.isEmpty() && !request.kind.isEmpty() && request.kind != u"全部";
+    // On the server a summary's join hashes the range's headers (half a million in a year of five
+    // million lines) in memory: within the server's default work memory the hash goes to disk in
+    // batches, and the run grows faster than the lines. The larger memory holds for this run's
+    // statements only.
+    std::optional<Transaction> roomy;
+    if (db.kind() == DBKind::Server) {
+        roomy.emplace(db);
+        db.execute(QStringLiteral("set local work_mem = '%1MB'").arg(kReportWorkMemoryMB));
+    }
     for (const ReportSource &source : def.sources) {
         if (byKind && !source.kind.isEmpty() && source.kind != request.kind)
             continue;
@@ -300,6 +318,8 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
     }
     if (def.runHook)
         def.runHook(env, request, table);
+    if (roomy)
+        roomy->commit();
     const int sort = rows.indexOf(def.sortColumn);
     for (int r = 0; r < rows.rowCount(); ++r) {
         ApplyComputedColumns(def, table, r);

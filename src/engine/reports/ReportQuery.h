@@ -119,6 +119,7 @@ ResultTable MakeResultTable(const ReportDefinition &def);
 
 // The run of a summary: every source read forward-only into the table, the computed columns, the
 // run hook, the totals, the key order, then the ranking of `request.ranking`. A grouping out of range throws ServiceError "请选择汇总方式！".
+// On the server the sources and the hook run in one transaction with 64 MB of work memory.
 void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRequest &request, ResultTable &table);
 
 // The definition's computed columns on one row of the table (a ratio on the total row comes

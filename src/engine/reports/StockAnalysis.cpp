@@ -6,6 +6,7 @@
 #include "reports/StockMoves.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
+#include "sql/SideReads.h"
 
 #include <QHash>
 #include <QDateTime>
@@ -46,14 +47,23 @@ struct Builder {
 
     int row(QSqlQuery &q)
     {
-        const QString code = q.value(0).toString();
-        const QString key = code.toCaseFolded();
+        return row([&q](int c) { return q.value(c); });
+    }
+    int row(const QVariantList &values)
+    {
+        return row([&values](int c) { return values.value(c); });
+    }
+    // The row of the device whose columns `value` gives, made on its first read.
+    template <typename Value>
+    int row(const Value &value)
+    {
+        const QString key = value(0).toString().toCaseFolded();
         auto it = byCode.constFind(key);
         if (it != byCode.constEnd())
             return *it;
         QVariantList values;
         for (int c = 0; c < kGoodsColumns.size(); ++c)
-            values << q.value(c).toString();
+            values << value(c).toString();
         const int r = rows.appendRow(values);
         byCode.insert(key, r);
         return r;
@@ -361,6 +371,8 @@ QString fileMovesRead(const StockAnalysisRequest &r, const ReportEnv &env, const
             params << where.params;
         }
     }
+    if (parts.isEmpty())
+        return {};
     QStringList spread;
     for (const MoveFigure &m : shape.figures)
         spread << QStringLiteral("sum(case when K.T=%1 then K.%2 end) as %3")
@@ -412,48 +424,69 @@ QString serverMovesRead(const StockAnalysisRequest &r, const ReportEnv &env, con
            parts.join(QStringLiteral(" union all ")) + QStringLiteral(") H group by H.CODE");
 }
 
-// The movement statement of a shape sent: the device columns, then the shape's figures.
-QSqlQuery &queryMoves(Connection &db, const StockAnalysisRequest &r, const ReportEnv &env, const Run &run, const MoveShape &shape,
-                      const Conditions &c)
+// The sources a shape's movement reads take, in the declaration's order.
+QList<const StockMoveSource *> moveSources(const MoveShape &shape)
 {
-    QVariantList params;
-    const QString grouped = db.kind() == DBKind::Server ? serverMovesRead(r, env, run, shape, params)
-                                                        : fileMovesRead(r, env, run, shape, params);
-    params << c.goods.params;
+    QList<const StockMoveSource *> sources;
+    for (const StockMoveSource &s : StockMoveSources())
+        if (shape.takes(s))
+            sources << &s;
+    return sources;
+}
+
+// The movement statements of a shape, one per source, read side by side on connections of their
+// own: each row the device columns, then the shape's figures, handed to `add` in the sources'
+// order, the run stepped after each source.
+void readMoves(Connection &db, const StockAnalysisRequest &r, const ReportEnv &env, Run &run, const MoveShape &shape,
+               const Conditions &c, const std::function<void(const QVariantList &row)> &add)
+{
     QStringList columns;
     for (const MoveFigure &m : shape.figures)
         columns << QStringLiteral("G.") + m.name;
-    return db.query(joined(grouped, columns.join(u','), c.goods), params);
+    QList<SideRead> reads;
+    for (const StockMoveSource *source : moveSources(shape)) {
+        MoveShape one = shape;
+        one.takes = [source](const StockMoveSource &s) { return &s == source; };
+        SideRead read;
+        const QString grouped = db.kind() == DBKind::Server ? serverMovesRead(r, env, run, one, read.params)
+                                                            : fileMovesRead(r, env, run, one, read.params);
+        if (grouped.isEmpty()) {
+            run.total -= 1;
+            continue;
+        }
+        read.params << c.goods.params;
+        read.sql = joined(grouped, columns.join(u','), c.goods);
+        reads << read;
+    }
+    ReadSideBySide(db, reads, SideReadWidth(), [&](int, const SideRows &rows) {
+        for (const QVariantList &row : rows)
+            add(row);
+        run.step(r);
+    });
 }
 
 } // namespace
 
 RowSet RunStockAnalysis(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, int *statements)
 {
-    Run run = begin(db, env, request, readsCurrentStock(env, request) ? 3 : 2);
-    const Conditions c = conditions(env, request);
-    Builder b;
-    readOpening(db, b, c, run.opened, request.to.year());
-    run.step(request);
-    // Every source but the opening stock in one statement: before the from date into the
-    // opening, within the range into the movements.
     MoveShape shape;
     shape.takes = [](const StockMoveSource &s) { return s.sort > 1; };
     shape.figures = {{QStringLiteral("PSL"), 0, false}, {QStringLiteral("PJE"), 0, true},  {QStringLiteral("RKSL"), 1, false},
                      {QStringLiteral("RKJE"), 1, true}, {QStringLiteral("CKSL"), 2, false}, {QStringLiteral("CKJE"), 2, true}};
     shape.tag = [](const StockMoveSource &, bool incoming) { return incoming ? 1 : 2; };
-    QSqlQuery &q = queryMoves(db, request, env, run, shape, c);
-    while (q.next()) {
-        const int r = b.row(q);
-        b.add(r, "QCSL", q.value(7));
-        b.add(r, "QCJE", q.value(8));
-        b.add(r, "RKSL", q.value(9));
-        b.add(r, "RKJE", q.value(10));
-        b.add(r, "CKSL", q.value(11));
-        b.add(r, "CKJE", q.value(12));
-    }
-    q.finish();
+    Run run = begin(db, env, request, 1 + int(moveSources(shape).size()) + (readsCurrentStock(env, request) ? 1 : 0));
+    const Conditions c = conditions(env, request);
+    Builder b;
+    readOpening(db, b, c, run.opened, request.to.year());
     run.step(request);
+    // Every source but the opening stock: before the from date into the opening, within the
+    // range into the movements.
+    readMoves(db, request, env, run, shape, c, [&b](const QVariantList &v) {
+        const int r = b.row(v);
+        const char *figures[] = {"QCSL", "QCJE", "RKSL", "RKJE", "CKSL", "CKJE"};
+        for (int f = 0; f < 6; ++f)
+            b.add(r, figures[f], v.value(7 + f));
+    });
     if (run.current) {
         readCurrentStock(db, b, c);
         run.step(request);
@@ -558,11 +591,6 @@ RowSet RunStockMovement(Connection &db, const ReportEnv &env, const StockAnalysi
     const Conditions c = conditions(env, request);
     Builder b;
     startMovement(env, amounts, b);
-    Run run = begin(db, env, request, 2);
-    readOpening(db, b, c, run.opened, request.to.year(), amounts ? nullptr : "QC", amounts ? "QC" : nullptr);
-    run.step(request);
-    // Every source but the opening stock and the value adjustments in one statement: before the
-    // from date into the opening, within the range into its kind's column.
     MoveShape shape;
     shape.takes = movesByKind;
     shape.figures = {{QStringLiteral("PRE"), 0, amounts}};
@@ -574,15 +602,17 @@ RowSet RunStockMovement(Connection &db, const ReportEnv &env, const StockAnalysi
                 return k + 1;
         return -1;
     };
-    QSqlQuery &q = queryMoves(db, request, env, run, shape, c);
-    while (q.next()) {
-        const int r = b.row(q);
-        b.add(r, "QC", q.value(7));
-        for (int k = 0; k < int(std::size(kKindColumns)); ++k)
-            b.add(r, kKindColumns[k].field, q.value(8 + k));
-    }
-    q.finish();
+    Run run = begin(db, env, request, 1 + int(moveSources(shape).size()));
+    readOpening(db, b, c, run.opened, request.to.year(), amounts ? nullptr : "QC", amounts ? "QC" : nullptr);
     run.step(request);
+    // Every source but the opening stock and the value adjustments: before the from date into
+    // the opening, within the range into its kind's column.
+    readMoves(db, request, env, run, shape, c, [&b](const QVariantList &v) {
+        const int r = b.row(v);
+        b.add(r, "QC", v.value(7));
+        for (int k = 0; k < int(std::size(kKindColumns)); ++k)
+            b.add(r, kKindColumns[k].field, v.value(8 + k));
+    });
     if (statements)
         *statements = run.sent;
     return finishMovement(b);

@@ -31,10 +31,11 @@ inline const QString kCodeNotInDocuments = QStringLiteral("该编码在业务单
 // opening QCSL/QCJE (the opening documents, then every movement before the from date folded in),
 // the range's RKSL/RKJE and CKSL/CKJE, the closing JCSL/JCJE with CBJJ while JCSL is above 0
 // and, when the to date is the working date, the current KCSL with the difference KCCY; device
-// codes merged without regard to case; the totals row (SPMC "合  计") first, then by code. At
-// most four statements: the opening test, the opening, the movements of every source in one
-// statement (each source's rows as the movement view has them, summed by device code as written
-// before the devices are joined), the current stock. Refuses a range across years with an opening document in the to
+// codes merged without regard to case; the totals row (SPMC "合  计") first, then by code. The
+// statements: the opening test, the opening, the movements of each source (its rows as the
+// movement view has them, summed by device code as written before the devices are joined; the
+// sources read side by side on connections of their own, ReadSideBySide), the current stock;
+// the progress told after each. Refuses a range across years with an opening document in the to
 // date's year ("日期范围不能跨年度！").
 RowSet RunStockAnalysis(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, int *statements = nullptr);
 
@@ -63,9 +64,8 @@ const QStringList &StockMovementFigures();
 // amounts, in values (the stock-value adjustments left out); the totals row (SPMC "合  计") first,
 // then by code. The opening is the stock analysis's, so QM in quantities is its JCSL; an opening
 // document inside the range (in a year without one) counts into QC. Amounts without the cost right
-// are refused with kNoCostForAmountsMessage before anything is read. Three statements: the opening
-// test, the opening, the movements of every source in one statement as the stock analysis reads
-// them.
+// are refused with kNoCostForAmountsMessage before anything is read. The statements: the opening
+// test, the opening, the movements of each source as the stock analysis reads them.
 RowSet RunStockMovement(Connection &db, const ReportEnv &env, const StockAnalysisRequest &request, bool amounts,
                         int *statements = nullptr);
 

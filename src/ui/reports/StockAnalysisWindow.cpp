@@ -87,9 +87,11 @@ StockAnalysisRequest StockAnalysisWindow::request() const
     r.priceDecimals = CurrentLogin().PriceDecimals;
     r.qtyDecimals = CurrentLogin().QtyDecimals;
     QProgressBar *bar = ProgressBar1;
+    // The bar and the window drawn again after every statement, the user's input held back.
     r.progress = [bar](int sent, int total) {
         bar->setRange(0, total);
         bar->setValue(sent);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     return r;
 }

@@ -34,7 +34,7 @@ struct StockAnalysisWindowSetting {
 // The window the stock analysis and the movement by kind share: the tool bar (tbHZ, tbTZ where
 // set, tbDC, tbPrint, tbPrintFormat, tbExit), Panel1 with the dates, place, category and the radio
 // group, the result grid after the device columns, the progress bar that steps once per statement
-// a run sends, export and printing through the print format of its code (or the landscape grid
+// a run sends (the window drawn again at each step), export and printing through the print format of its code (or the landscape grid
 // print, "日期范围:" with the last run's start and end texts) with its print variables.
 class StockAnalysisWindow : public QWidget, private ReportOutputHooks {
     Q_OBJECT

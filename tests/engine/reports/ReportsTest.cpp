@@ -599,6 +599,25 @@ TEST_P(PurchaseSalesReportTest, SummariesByDocumentOrDeviceKeepTheLinesCondition
     }
 }
 
+// On the server a run's statements take their larger work memory for the run alone.
+TEST_P(PurchaseSalesReportTest, ARunsWorkMemoryEndsWithTheRun)
+{
+    if (GetParam() != DBKind::Server)
+        GTEST_SKIP() << "a server setting";
+    const QString before = db().scalar(QStringLiteral("select current_setting('work_mem')")).toString();
+    const ReportDefinition &def = *FindReport(u"TFormXS101");
+    ReportRequest r = Period(QDate(2026, 3, 1), QDate(2026, 3, 5));
+    r.grouping = 0;
+    ResultTable t = MakeResultTable(def);
+    RunReport(def, ReportEnvFromLogin(&db(), Admin()), r, t);
+    EXPECT_GT(t.rows().rowCount(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select current_setting('work_mem')")).toString(), before);
+    EXPECT_EQ(db().transactionDepth(), 0);
+    r.grouping = 99;
+    EXPECT_THROW(RunReport(def, ReportEnvFromLogin(&db(), Admin()), r, t), ServiceError);
+    EXPECT_EQ(db().scalar(QStringLiteral("select current_setting('work_mem')")).toString(), before);
+}
+
 TEST_P(PurchaseSalesReportTest, AWarehouseGroupingNeedsADepartmentAndRankingNeedsNoRun)
 {
     for (const char *form : {"TFormCG101", "TFormXS101"}) {

@@ -535,8 +535,13 @@ TEST_P(StockLedgerTest, StockAnalysisInOnePassAgreesWithTheLedgerAndThePerSource
     QList<std::pair<int, int>> steps;
     r.progress = [&](int done, int total) { steps.append({done, total}); };
     const RowSet one = RunStockAnalysis(db(), env, r, &sent);
-    EXPECT_EQ(sent, 4);
-    EXPECT_EQ(steps, (QList<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+    // The test, the opening, one read per source but the opening stock, the current stock.
+    const int sources = int(StockMoveSources().size()) - 1;
+    EXPECT_EQ(sent, 3 + sources);
+    QList<std::pair<int, int>> told;
+    for (int step = 1; step <= sent; ++step)
+        told.append({step, sent});
+    EXPECT_EQ(steps, told);
     // SP1: the opening document, the February stock-in of "sp1" folded into the opening, March's
     // movements; 17 in stock (of both letter cases) against 18 computed. SP9 went in and out again.
     EXPECT_EQ(AnalysisRows(one), QStringList({
@@ -559,7 +564,7 @@ TEST_P(StockLedgerTest, StockAnalysisInOnePassAgreesWithTheLedgerAndThePerSource
     // Not the working date: no current stock; the ledger's closing is the analysis's.
     env.workingDate = QDate(2026, 4, 2);
     const RowSet later = RunStockAnalysis(db(), env, r, &sent);
-    EXPECT_EQ(sent, 3);
+    EXPECT_EQ(sent, 2 + sources);
     EXPECT_EQ(AnalysisRows(later).value(1), QStringLiteral("SP1/12/22/18/43/12/30/18/1.94/35///"));
     const LedgerResult ledger = run("%", "%");
     EXPECT_EQ(ledger.closingQuantity, D("16"));   // the ledger reads the code as written: no "sp1"
@@ -628,7 +633,9 @@ TEST_P(StockLedgerTest, MovementByKindSplitsTheAnalysisAndClosesOnItsStock)
     // left out of the amounts.
     EXPECT_EQ(MovementRows(RunStockMovement(db(), env, r, false, &sent)).value(1),
               QStringLiteral("SP1|12/5/1/3/1/2/4/2/2/1/4/1/1/1/1/1/18"));
-    EXPECT_EQ(sent, 3);
+    // The test, the opening, one read per source but the opening stock and the value adjustment.
+    const int sources = int(StockMoveSources().size()) - 2;
+    EXPECT_EQ(sent, 2 + sources);
     const RowSet values = RunStockMovement(db(), env, r, true);
     EXPECT_EQ(MovementRows(values).value(1), QStringLiteral("SP1|22/15/2/6/2/4/4/10/4/3/9.5/2/2/2/4/2/36.5"));
     EXPECT_EQ(values.text(0, u"SPMC"), kLedgerTotalsCaption);
@@ -666,7 +673,7 @@ TEST_P(StockLedgerTest, MovementByKindSplitsTheAnalysisAndClosesOnItsStock)
             int baseline = 0;
             EXPECT_EQ(MovementRows(RunStockMovementPerSource(db(), env, r, amounts, &baseline), true),
                       MovementRows(RunStockMovement(db(), env, r, amounts, &sent), true));
-            EXPECT_EQ(sent, 3);
+            EXPECT_EQ(sent, 2 + sources);
             EXPECT_EQ(baseline, 2 + 15 + 15);
         }
         if (c.from.year() < kTo.year()) {

@@ -19,6 +19,7 @@
 #include "ui/reports/Kc004Form.h"
 #include "ui/reports/Kc005Form.h"
 #include "reports/StockAnalysis.h"
+#include "reports/StockMoves.h"
 #include "ui/reports/Kc007Form.h"
 #include "ui/reports/Kc106Form.h"
 #include "ui/shell/MainForm.h"
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -47,6 +49,7 @@ using namespace meddesk::uitest;
 namespace {
 
 const QDate kWorking(2031, 3, 20);
+
 
 } // namespace
 
@@ -180,11 +183,27 @@ private slots:
         main.show();
         auto *w = openOnMarch<TFormKc005>(main, "KC_KCFX");
         QVERIFY(w);
-        QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbHZ")), Qt::LeftButton);
-        // Off the working date: the test, the opening and the movements, one step each.
+        // The bar steps through every statement, and the window handles its events while the run
+        // goes on: a timer started at the first step fires before the last.
         auto *bar = w->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
-        QCOMPARE(bar->maximum(), 3);
-        QCOMPARE(bar->value(), 3);
+        QList<int> values;
+        int handledAt = -1;
+        connect(bar, &QProgressBar::valueChanged, bar, [&](int v) {
+            if (values.isEmpty())
+                QTimer::singleShot(0, bar, [&] { handledAt = bar->value(); });
+            values << v;
+        });
+        QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbHZ")), Qt::LeftButton);
+        // Off the working date: the test, the opening and each source's movements, one step each.
+        const int steps = 2 + int(StockMoveSources().size()) - 1;
+        QCOMPARE(bar->maximum(), steps);
+        QCOMPARE(bar->value(), steps);
+        QList<int> expected;
+        for (int step = 1; step <= steps; ++step)
+            expected << step;
+        values.removeAll(0);
+        QCOMPARE(values, expected);
+        QVERIFY2(handledAt > 0 && handledAt < steps, qPrintable(QStringLiteral("handled at step %1").arg(handledAt)));
         QCOMPARE(w->printValue(QStringLiteral("起始日期")), DayStartText(QDate(2031, 3, 3)));
         QCOMPARE(w->printValue(QStringLiteral("截止日期")), DayEndText(QDate(2031, 3, 19)));
         QCOMPARE(w->printValue(QStringLiteral("部门")),

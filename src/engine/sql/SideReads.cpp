@@ -1,0 +1,148 @@
+#include "sql/SideReads.h"
+
+#include "sql/Connection.h"
+#include "sql/Transaction.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace meddesk {
+
+namespace {
+
+SideRows readAll(QSqlQuery &q)
+{
+    SideRows rows;
+    const int columns = q.record().count();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << q.value(c);
+        rows << std::move(row);
+    }
+    q.finish();
+    return rows;
+}
+
+// What the side connections hand back: per read its rows or its error, and a stop for the
+// others once one failed or the caller left.
+struct Shared {
+    explicit Shared(int count) : taken(size_t(count)), done(size_t(count)), rows(size_t(count)), errors(size_t(count)) {}
+
+    // The next read to run, -1 once stopped or none is left; a read taken is read to its end.
+    int take(int count)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (stop || next >= count)
+            return -1;
+        taken[size_t(next)] = true;
+        return next++;
+    }
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<bool> taken, done;
+    std::vector<SideRows> rows;
+    std::vector<std::exception_ptr> errors;
+    int next = 0;
+    bool stop = false;
+};
+
+} // namespace
+
+int SideReadWidth()
+{
+    return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+}
+
+void ReadSideBySide(Connection &db, const QList<SideRead> &reads, int width,
+                    const std::function<void(int index, const SideRows &rows)> &take)
+{
+    const int count = int(reads.size());
+    if (db.transactionDepth() > 0 || width <= 1 || count <= 1) {
+        for (int i = 0; i < count; ++i)
+            take(i, readAll(db.query(reads[i].sql, reads[i].params)));
+        return;
+    }
+    Shared shared(count);
+    const ConnectionParams params = db.params();
+    auto work = [&shared, &reads, params, count] {
+        std::optional<Connection> side;
+        for (int i = shared.take(count); i >= 0; i = shared.take(count)) {
+            SideRows rows;
+            std::exception_ptr error;
+            try {
+                if (!side) {
+                    side.emplace(QStringLiteral("side"));
+                    side->open(params);
+                }
+                // On the server within a transaction, so that a lost connection is thrown as it
+                // is, not reopened and reported from this thread; the file kind's would take the
+                // write lock.
+                std::optional<Transaction> within;
+                if (side->kind() == DBKind::Server)
+                    within.emplace(*side);
+                rows = readAll(side->query(reads[i].sql, reads[i].params));
+            } catch (...) {
+                error = std::current_exception();
+            }
+            std::lock_guard<std::mutex> hold(shared.lock);
+            shared.rows[size_t(i)] = std::move(rows);
+            shared.errors[size_t(i)] = error;
+            shared.done[size_t(i)] = true;
+            if (error)
+                shared.stop = true;
+            shared.changed.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    // The threads end before the shared state goes, however the caller leaves.
+    struct Joined {
+        std::vector<std::thread> &threads;
+        Shared &shared;
+        ~Joined()
+        {
+            {
+                std::lock_guard<std::mutex> hold(shared.lock);
+                shared.stop = true;
+            }
+            for (std::thread &t : threads)
+                t.join();
+        }
+    } joined{threads, shared};
+    for (int t = 0; t < std::min(width, count); ++t)
+        threads.emplace_back(work);
+    for (int i = 0; i < count; ++i) {
+        SideRows rows;
+        {
+            std::unique_lock<std::mutex> hold(shared.lock);
+            shared.changed.wait(hold, [&] { return shared.done[size_t(i)] || (shared.stop && !shared.taken[size_t(i)]); });
+            if (!shared.done[size_t(i)] || shared.errors[size_t(i)]) {
+                // A read failed: the others stop, and the first failure in the reads' order is thrown.
+                shared.stop = true;
+                hold.unlock();
+                for (std::thread &t : threads)
+                    t.join();
+                threads.clear();
+                for (const std::exception_ptr &e : shared.errors)
+                    if (e)
+                        std::rethrow_exception(e);
+                return;
+            }
+            rows = std::move(shared.rows[size_t(i)]);
+        }
+        take(i, rows);
+    }
+}
+
+} // namespace meddesk

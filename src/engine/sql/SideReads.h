@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+namespace meddesk {
+
+class Connection;
+
+// A select and its bound values.
+struct SideRead {
+    QString sql;
+    QVariantList params;
+};
+
+// The rows a select gave, each row's values in column order.
+using SideRows = QList<QVariantList>;
+
+// Runs the selects several at once, each on a connection of its own opened with the parameters of
+// `db` (at most `width` connections), and hands each one's rows to `take` on the calling thread
+// in the selects' order, each as soon as it and those before it are read. Within a transaction
+// of `db` (whose changes no other connection sees) and with a width of 1 they run one after
+// another on `db` itself. A failed select's error is thrown on the calling thread once the
+// other connections have stopped.
+void ReadSideBySide(Connection &db, const QList<SideRead> &reads, int width,
+                    const std::function<void(int index, const SideRows &rows)> &take);
+
+// The connections a report's reads run on at once: 4, fewer on a machine with fewer cores.
+int SideReadWidth();
+
+} // namespace meddesk
