@@ -163,6 +163,10 @@ QStringList ReportIndexStatements(const Catalogue &catalogue)
     if (const TableDef *t = table("BM_SP")) {
         index(*t, {QStringLiteral("LB")});
         index(*t, {QStringLiteral("GHSBM")});
+        // The devices the device window's whole list leaves out (not in use, or hidden): it
+        // counts the list as all devices less these (DeviceListCondition).
+        index(*t, {QStringLiteral("QY_FLAG"), QStringLiteral("BJ")}, QStringLiteral("_OUT"),
+              QStringLiteral("QY_FLAG is null or QY_FLAG <> 'T' or BJ = '*'"));
     }
     if (const TableDef *t = table("BM_WLDW"))
         index(*t, {QStringLiteral("DWLX"), QStringLiteral("BM")});
