@@ -134,11 +134,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    if (qEnvironmentVariableIsSet("KEEP_TMP")) {
-        dir.setAutoRemove(false);
-        std::fprintf(stderr, "kept %s %s\n", qPrintable(dir.path()), kinds.size() > 1 ? qPrintable(kinds[1].serverDatabase) : "");
-        return 0;
-    }
     bench::CloseKinds(kinds);
     return 0;
 }
