@@ -113,8 +113,10 @@ int main(int argc, char **argv)
     std::vector<bench::Kind> kinds;
     if (!bench::OpenFilledKinds(dir, kinds, [devices](Connection &db) {
             bench::GenerateDevices(db, devices);
+            // The server's table as its autovacuum leaves it shortly after the fill: with its
+            // visibility map, so that the count reads the index alone as it does in use.
             if (db.kind() == DBKind::Server)
-                db.execute(QStringLiteral("analyze BM_SP"));
+                db.execute(QStringLiteral("vacuum analyze BM_SP"));
             return QStringLiteral("account set and %1 devices").arg(devices);
         }))
         return 1;
