@@ -8,6 +8,7 @@
 #include "services/Pinyin.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
+#include "sql/RowBatches.h"
 #include "sql/Transaction.h"
 
 #include <benchmark/benchmark.h>
@@ -111,17 +112,23 @@ inline void GenerateDevices(Connection &db, int count)
     static const char16_t *kMakers[] = {u"鱼跃医疗", u"欧姆龙", u"稳健医疗", u"振德医疗", u"三诺生物", u"可孚医疗"};
     QRandomGenerator rng(20260312);
     Transaction tx(db);
-    auto insert = db.prepare(QStringLiteral("insert into BM_SP(BM, TM, MC, JP, XHGG, SCCJ, LB, JJ, LSJ, QY_FLAG) "
-                                            "values(?, ?, ?, ?, ?, ?, ?, ?, ?, 'T')"));
-    for (int i = 0; i < count; ++i) {
-        const QString name = QString::fromUtf16(kPrefixes[rng.bounded(10)]) + QString::fromUtf16(kItems[rng.bounded(16)])
-                             + QString::number(rng.bounded(1000));
-        insert.exec({QStringLiteral("%1").arg(i + 1, 6, 10, QChar(u'0')), QStringLiteral("69%1").arg(i, 11, 10, QChar(u'0')), name,
-                     PinyinInitials(name), QStringLiteral("型号%1").arg(rng.bounded(50)),
-                     QString::fromUtf16(kMakers[rng.bounded(6)]), QStringLiteral("0%1").arg(rng.bounded(9) + 1),
-                     QVariant::fromValue(Decimal(static_cast<int>(rng.bounded(100000))) / Decimal(100)),
-                     QVariant::fromValue(Decimal(static_cast<int>(rng.bounded(200000))) / Decimal(100))});
-    }
+    // Several rows to a statement: a million devices go in within a minute on both kinds.
+    const QString columns = QStringLiteral("insert into BM_SP(BM, TM, MC, JP, XHGG, SCCJ, LB, JJ, LSJ, QY_FLAG) values");
+    const QString one = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, 'T')");
+    ForEachBatch(count, [&](int first, int width) {
+        QVariantList values;
+        values.reserve(width * 9);
+        for (int i = first; i < first + width; ++i) {
+            const QString name = QString::fromUtf16(kPrefixes[rng.bounded(10)]) + QString::fromUtf16(kItems[rng.bounded(16)])
+                                 + QString::number(rng.bounded(1000));
+            values << QStringLiteral("%1").arg(i + 1, 6, 10, QChar(u'0')) << QStringLiteral("69%1").arg(i, 11, 10, QChar(u'0'))
+                   << name << PinyinInitials(name) << QStringLiteral("型号%1").arg(rng.bounded(50))
+                   << QString::fromUtf16(kMakers[rng.bounded(6)]) << QStringLiteral("0%1").arg(rng.bounded(9) + 1)
+                   << QVariant::fromValue(Decimal(static_cast<int>(rng.bounded(100000))) / Decimal(100))
+                   << QVariant::fromValue(Decimal(static_cast<int>(rng.bounded(200000))) / Decimal(100));
+        }
+        db.query(columns + Repeated(one, width), values).finish();
+    });
     tx.commit();
 }
 
@@ -130,7 +137,8 @@ inline void GenerateDevices(Connection &db, int count)
 using KindBenchmark = std::pair<const char *, void (*)(benchmark::State &, Connection *)>;
 
 // The main of a benchmark program: builds and fills the kinds' account sets, runs every benchmark
-// on each kind (named "<name>/<kind>", in milliseconds) and drops the sets again. 1 when the
+// on each kind (named "<name>/<kind>", in milliseconds of wall-clock time, which rates divide by:
+// the server's work is not the client's CPU time) and drops the sets again. 1 when the
 // set-up failed.
 inline int RunOnFilledKinds(int argc, char **argv, const std::function<QString(Connection &)> &fill,
                             const std::vector<KindBenchmark> &benchmarks)
@@ -144,7 +152,8 @@ inline int RunOnFilledKinds(int argc, char **argv, const std::function<QString(C
     for (Kind &k : kinds)
         for (const auto &[name, run] : benchmarks)
             benchmark::RegisterBenchmark((std::string(name) + '/' + k.name.toStdString()).c_str(), run, k.db.get())
-                ->Unit(benchmark::kMillisecond);
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     CloseKinds(kinds);

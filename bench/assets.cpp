@@ -1,5 +1,6 @@
 // Fixed assets on an account set holding 10,000 straight-line cards: a period's generation, its
-// audit and its voucher, and the asset list's first page. The file kind always runs; the server
+// audit and its voucher, and the asset list: its first page of 30 cards with the counts, and the
+// whole list as it was read before it had pages. The file kind always runs; the server
 // kind runs when MEDDESK_TEST_PG ("host:port") names a PostgreSQL server.
 //
 //   build/bench/bench_assets [--benchmark_filter=...]
@@ -85,11 +86,20 @@ void PeriodRun(benchmark::State &state, size_t k)
     }
 }
 
-void AssetListFirstPage(benchmark::State &state, size_t k)
+void AssetListWhole(benchmark::State &state, size_t k)
 {
     Connection &db = *g_kinds[k].db;
     for (auto _ : state)
         benchmark::DoNotOptimize(ListAssets(db, AssetListQuery{}));
+}
+
+void AssetListFirstPage(benchmark::State &state, size_t k)
+{
+    Connection &db = *g_kinds[k].db;
+    int records = 0, pages = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ListAssetsPage(db, AssetListQuery{}, 30, 1, records, pages));
+    state.counters["records"] = records;
 }
 
 } // namespace
@@ -108,7 +118,9 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("GenerateAuditVoucher10000Cards/" + name).c_str(), PeriodRun, k)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
-        benchmark::RegisterBenchmark(("AssetList10000Cards/" + name).c_str(), AssetListFirstPage, k)
+        benchmark::RegisterBenchmark(("AssetList10000Cards/" + name).c_str(), AssetListWhole, k)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("AssetListFirstPage10000Cards/" + name).c_str(), AssetListFirstPage, k)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();

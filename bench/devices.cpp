@@ -1,10 +1,11 @@
-// The device window on a generated 100,000-row BM_SP: its first page as it opens (in-use
+// The device window on a generated BM_SP of 100,000 devices (--devices=N for another size): its
+// first page as it opens (in-use
 // devices, hidden marks left out, with the page count), the first page of one category, the
 // search of the filter bar (on the name, and on every field), the whole list without paging,
 // and the save of one edited device. SQLite always; PostgreSQL too when MEDDESK_TEST_PG
 // ("host:port") names a server.
 //
-//   cmake --build build --target bench_devices && build/bench/bench_devices
+//   cmake --build build --target bench_devices && build/bench/bench_devices [--devices=1000000]
 #include "BenchKinds.h"
 #include "accounts/AccountSets.h"
 #include "context/LoginContext.h"
@@ -30,7 +31,7 @@ using namespace meddesk;
 
 namespace {
 
-constexpr int kDevices = 100000;
+constexpr int kDefaultDevices = 100000;
 constexpr int kPageSize = 30; // the default PageSize1 of an account set
 
 void openPage(benchmark::State &state, Connection *db, const SqlCondition &condition, int pageSize)
@@ -97,13 +98,26 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    int devices = kDefaultDevices;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        bool ok = false;
+        if (arg.startsWith(u"--devices="))
+            devices = arg.mid(10).toInt(&ok);
+        if (!ok || devices <= 0) {
+            std::fprintf(stderr, "unknown argument %s (--devices=N sets the number of devices)\n", argv[i]);
+            return 1;
+        }
+    }
     QTemporaryDir dir;
     std::vector<bench::Kind> kinds;
-    if (!bench::OpenFilledKinds(dir, kinds, [](Connection &db) {
-            bench::GenerateDevices(db, kDevices);
+    if (!bench::OpenFilledKinds(dir, kinds, [devices](Connection &db) {
+            bench::GenerateDevices(db, devices);
+            // The server's table as its autovacuum leaves it shortly after the fill: with its
+            // visibility map, so that the count reads the index alone as it does in use.
             if (db.kind() == DBKind::Server)
-                db.execute(QStringLiteral("analyze BM_SP"));
-            return QStringLiteral("account set and %1 devices").arg(kDevices);
+                db.execute(QStringLiteral("vacuum analyze BM_SP"));
+            return QStringLiteral("account set and %1 devices").arg(devices);
         }))
         return 1;
 

@@ -387,36 +387,36 @@ void Register(DBKind kind)
     const QStringList big{QStringLiteral("BIG")};
     benchmark::RegisterBenchmark(("Audit1000LineStockIn/Empty/" + k).c_str(),
                                  [=](benchmark::State &s) { AuditDocuments(s, kind, false, big, kLines); })
-        ->Unit(benchmark::kMillisecond)->MinTime(2);
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
     benchmark::RegisterBenchmark(("Load1000DatedLines/" + k).c_str(), [=](benchmark::State &s) { LoadDocument(s, kind); })
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(("Baseline1000Rows/" + k).c_str(),
                                  [=](benchmark::State &s) { Baseline(s, kind, 0, kLines); })
-        ->Unit(benchmark::kMillisecond)->MinTime(2);
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
     benchmark::RegisterBenchmark(("Audit1000OneLineDocs/Empty/" + k).c_str(),
                                  [=](benchmark::State &s) { AuditDocuments(s, kind, false, OneLineNumbers(), kDocs); })
-        ->Unit(benchmark::kMillisecond)->MinTime(2);
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
     benchmark::RegisterBenchmark(("Baseline1000RowsOfOneLineDocs/" + k).c_str(),
                                  [=](benchmark::State &s) { Baseline(s, kind, kLines, kDocs); })
-        ->Unit(benchmark::kMillisecond)->MinTime(2);
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
     benchmark::RegisterBenchmark(("BaselineReadWrite1000Rows/" + k).c_str(),
                                  [=](benchmark::State &s) { ReadWriteBaseline(s, kind, 0, kLines, false); })
-        ->Unit(benchmark::kMillisecond)->MinTime(2);
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
     benchmark::RegisterBenchmark(("BaselineReadWrite1000OneLineTransactions/" + k).c_str(),
                                  [=](benchmark::State &s) { ReadWriteBaseline(s, kind, kLines, kDocs, true); })
-        ->Unit(benchmark::kMillisecond)->MinTime(2);
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
     benchmark::RegisterBenchmark(("BaselineAuditStatements1000OneLineDocs/" + k).c_str(),
                                  [=](benchmark::State &s) { AuditStatementsBaseline(s, kind, kLines, kDocs); })
-        ->Unit(benchmark::kMillisecond)->MinTime(2);
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
     benchmark::RegisterBenchmark(("Audit1000LineSalesOutbound/Empty/" + k).c_str(), [=](benchmark::State &s) {
         AuditDocuments(s, kind, false, {QStringLiteral("SALE")}, kLines, OutboundKind());
-    })->Unit(benchmark::kMillisecond)->MinTime(2);
+    })->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
     benchmark::RegisterBenchmark(("Audit1000LineStockIn/Stored1M/" + k).c_str(),
                                  [=](benchmark::State &s) { AuditDocuments(s, kind, true, big, kLines); })
-        ->Unit(benchmark::kMillisecond)->MinTime(2);
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
     benchmark::RegisterBenchmark(("Audit1000OneLineDocs/Stored1M/" + k).c_str(),
                                  [=](benchmark::State &s) { AuditDocuments(s, kind, true, OneLineNumbers(), kDocs); })
-        ->Unit(benchmark::kMillisecond)->MinTime(2);
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 }
 
 } // namespace

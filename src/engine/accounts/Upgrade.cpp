@@ -371,7 +371,7 @@ CatalogueChanges AlignWithCatalogue(Connection &db, const Catalogue &catalogue, 
     }
 
     // The fixed indexes of a new account set, where a table lacks them.
-    for (QString sql : FixedIndexStatements()) {
+    for (QString sql : FixedIndexStatements(db.kind())) {
         sql.replace(QStringLiteral("create index "), QStringLiteral("create index if not exists "));
         try {
             db.execute(sql);

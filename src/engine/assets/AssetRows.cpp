@@ -39,10 +39,15 @@ void ReadCatalogueRows(Connection &db, const QString &table, RowSet &rows, const
         sql += QStringLiteral(" where ") + where;
     if (!order.isEmpty())
         sql += QStringLiteral(" order by ") + order;
-    const RowSet read = db.select(sql, params);
+    AppendCatalogueRows(rows, db.select(sql, params));
+}
+
+void AppendCatalogueRows(RowSet &rows, const RowSet &read)
+{
+    const int columns = rows.columnCount();
     for (int r = 0; r < read.rowCount(); ++r) {
         const int to = rows.appendRow();
-        for (int c = 0; c < names.size(); ++c) {
+        for (int c = 0; c < columns; ++c) {
             QVariant v = read.value(r, c);
             if (!v.isNull() && rows.columns()[c].type == FieldType::Number)
                 v = QVariant::fromValue(Decimal::fromVariant(v));

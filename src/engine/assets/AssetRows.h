@@ -18,6 +18,9 @@ RowSet CatalogueRows(const QString &table);
 // columns of the table (from CatalogueRows).
 void ReadCatalogueRows(Connection &db, const QString &table, RowSet &rows, const QString &where,
                        const QVariantList &params, const QString &order = {});
+// Appends the rows of `read` (the same columns in the same order, as a select returned them)
+// to `rows`, numbers as Decimal.
+void AppendCatalogueRows(RowSet &rows, const RowSet &read);
 // Inserts one row of `rows` (catalogued columns) into the table; numbers are rounded to the
 // column's scale.
 void InsertCatalogueRow(Connection &db, const QString &table, const RowSet &rows, int row);

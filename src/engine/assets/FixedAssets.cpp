@@ -6,9 +6,12 @@
 #include "ledger/Vouchers.h"
 #include "master/CodeTables.h"
 #include "services/LikeText.h"
+#include "services/PagedList.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
+
+#include <algorithm>
 
 namespace meddesk {
 
@@ -394,13 +397,17 @@ QStringList AssetDepartmentNames(Connection &db)
 
 RowSet ListAssets(Connection &db, const AssetListQuery &q)
 {
-    QStringList where;
-    QVariantList params;
+    int records = 0, pages = 0;
+    return ListAssetsPage(db, q, 0, 1, records, pages);
+}
+
+RowSet ListAssetsPage(Connection &db, const AssetListQuery &q, int pageSize, int page, int &recordCount,
+                      int &pageCount)
+{
+    SqlCondition where;
     auto limit = [&](const char *condition, const QString &value) {
-        if (!value.isEmpty()) {
-            where << QString::fromLatin1(condition);
-            params << value;
-        }
+        if (!value.isEmpty())
+            where = where && SqlCondition{QString::fromLatin1(condition), {value}};
     };
     limit("TypeCode = ?", q.typeCode);
     limit("UseState = ?", q.useState);
@@ -408,7 +415,11 @@ RowSet ListAssets(Connection &db, const AssetListQuery &q)
     if (q.inRegister != q.retired)
         limit("InState = ?", q.inRegister ? kInRegister : kRetired);
     RowSet rows = EmptyAssetCard();
-    ReadCatalogueRows(db, kInfoTable, rows, where.join(QStringLiteral(" and ")), params, QStringLiteral("Code"));
+    QStringList names;
+    for (const RowSetColumn &c : rows.columns())
+        names << c.name;
+    AppendCatalogueRows(rows, OpenPagedList(db, kInfoTable, QStringLiteral("Code"), std::max(0, pageSize), std::max(1, page),
+                                            where, names.join(QStringLiteral(", ")), recordCount, pageCount));
     return rows;
 }
 

@@ -133,7 +133,11 @@ struct AssetListQuery {
     bool inRegister = true;
     bool retired = true;
 };
+// The cards of the query in code order: every card, or one page of `pageSize` cards with the
+// counts of cards and pages, as a paged list reads them (OpenPagedList).
 RowSet ListAssets(Connection &db, const AssetListQuery &query);
+RowSet ListAssetsPage(Connection &db, const AssetListQuery &query, int pageSize, int page, int &recordCount,
+                      int &pageCount);
 
 struct AssetChangeQuery {
     QDate from, to;

@@ -146,10 +146,17 @@ SqlCondition DeviceListCondition(const QString &categoryCode, bool inUseOnly, bo
         cond = cond && SqlCondition{QStringLiteral("QY_FLAG = ?"), {QStringLiteral("T")}};
     if (!maySeeAll)
         cond = cond && SqlCondition{QStringLiteral("(BJ is null or BJ <> ?)"), {QStringLiteral("*")}};
-    if (!filterText.isEmpty()) {
-        const SqlCondition filter = GoodsFilterSql(filterItem, filterText);
-        if (!filter.isEmpty())
-            cond = cond && filter.bracketed();
+    const SqlCondition filter = filterText.isEmpty() ? SqlCondition{} : GoodsFilterSql(filterItem, filterText);
+    if (!filter.isEmpty())
+        cond = cond && filter.bracketed();
+    const bool wholeList = categoryCode.isEmpty() || categoryCode == kTreeRootAll;
+    if (wholeList && filter.isEmpty()) {
+        // The devices a list of every device leaves out, written as the partial index
+        // IX_BM_SP_QY_FLAG_BJ_OUT has them.
+        if (inUseOnly)
+            cond.complement = QStringLiteral("QY_FLAG is null or QY_FLAG <> 'T'");
+        if (!maySeeAll)
+            cond.complement += (inUseOnly ? QStringLiteral(" or ") : QString()) + QStringLiteral("BJ = '*'");
     }
     return cond;
 }

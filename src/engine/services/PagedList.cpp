@@ -12,7 +12,7 @@ SqlCondition SqlCondition::bracketed() const
 {
     if (isEmpty())
         return *this;
-    return {u'(' + text.trimmed() + u')', params};
+    return {u'(' + text.trimmed() + u')', params, complement};
 }
 
 SqlCondition SqlCondition::operator&&(const SqlCondition &other) const
@@ -100,7 +100,15 @@ RowSet OpenPagedList(Connection &db, const QString &table, const QString &keyCol
 
 int CountListRows(Connection &db, const QString &table, const SqlCondition &condition)
 {
-    return CountListRowsFrom(db, RequirePlainName(table), condition);
+    RequirePlainName(table);
+    if (!condition.complement.isEmpty() && db.kind() == DBKind::File) {
+        // A bare count reads the table's pages without decoding its rows; the rows left out are
+        // few and read from their own index. One statement, so both counts see the same rows.
+        return db.scalar(QStringLiteral("select (select count(*) from %1) - (select count(*) from %1 where %2)")
+                             .arg(table, condition.complement))
+            .toInt();
+    }
+    return CountListRowsFrom(db, table, condition);
 }
 
 int CountListRowsFrom(Connection &db, const QString &source, const SqlCondition &condition)
@@ -189,6 +197,21 @@ QString containsPattern(const QString &text)
     return u'%' + escaped + u'%';
 }
 
+// True when no character of the text has a case or comes out of another's change of case:
+// ASCII other than letters, Han characters, and the CJK and full-width punctuation and digits.
+// Such a text is contained in a value exactly when it is contained in the value in capitals.
+bool caseFree(const QString &text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        const bool ascii = c >= 0x20 && c < 0x7f && !((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'));
+        const bool punctuation = (c >= 0x3000 && c <= 0x303f) || (c >= 0xff01 && c <= 0xff20) || (c >= 0xff3b && c <= 0xff40)
+                                 || (c >= 0xff5b && c <= 0xff65);
+        if (!ascii && !punctuation && QChar::script(c) != QChar::Script_Han)
+            return false;
+    }
+    return true;
+}
+
 SqlCondition filterSql(const QList<FilterField> &fields, const QString &item, const QString &text, const QString &alias)
 {
     if (text.isEmpty())
@@ -207,8 +230,12 @@ SqlCondition filterSql(const QList<FilterField> &fields, const QString &item, co
     const QString prefix = alias.isEmpty() ? QString() : RequirePlainName(alias) + u'.';
     SqlCondition out;
     QStringList parts;
+    // Capitals on both sides match regardless of case; a text without case is matched as it is,
+    // which spares the database a copy of every value it reads.
+    const QString form = caseFree(text) ? QStringLiteral("%1%2 like ? escape '\\'")
+                                        : QStringLiteral("upper(%1%2) like upper(?) escape '\\'");
     for (const QString &c : columns) {
-        parts << QStringLiteral("upper(%1%2) like upper(?) escape '\\'").arg(prefix, c);
+        parts << form.arg(prefix, c);
         out.params << pattern;
     }
     out.text = parts.join(QStringLiteral(" or "));

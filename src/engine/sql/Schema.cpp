@@ -72,7 +72,7 @@ QStringList GetExtraSQL(const TableDef &table, DBKind kind)
     return out;
 }
 
-QStringList FixedIndexStatements()
+QStringList FixedIndexStatements(DBKind kind)
 {
     static const char *const defs[][3] = {
         {"INDEX_BM_YP_JP", "BM_YP", "JP"},         {"INDEX_BM_SP_JP", "BM_SP", "JP"},
@@ -114,6 +114,11 @@ QStringList FixedIndexStatements()
                              "KFD"})
         out << QStringLiteral("create index %1_ZB_UNBOOKED on %1_ZB(RQ) where PZH is null").arg(QLatin1String(kind));
     out << ReportIndexStatements(Catalogue::builtIn());
+    // The server counts the device window's list from this index alone (the file kind counts
+    // all devices less those the list leaves out: IX_BM_SP_QY_FLAG_BJ_OUT); the file kind's
+    // planner would take it for the list's page and sort every device in use.
+    if (kind == DBKind::Server)
+        out << QStringLiteral("create index IX_BM_SP_QY_FLAG_BJ on BM_SP(QY_FLAG, BJ)");
     return out;
 }
 
@@ -163,6 +168,10 @@ QStringList ReportIndexStatements(const Catalogue &catalogue)
     if (const TableDef *t = table("BM_SP")) {
         index(*t, {QStringLiteral("LB")});
         index(*t, {QStringLiteral("GHSBM")});
+        // The devices the device window's whole list leaves out (not in use, or hidden): it
+        // counts the list as all devices less these (DeviceListCondition).
+        index(*t, {QStringLiteral("QY_FLAG"), QStringLiteral("BJ")}, QStringLiteral("_OUT"),
+              QStringLiteral("QY_FLAG is null or QY_FLAG <> 'T' or BJ = '*'"));
     }
     if (const TableDef *t = table("BM_WLDW"))
         index(*t, {QStringLiteral("DWLX"), QStringLiteral("BM")});
@@ -267,7 +276,7 @@ bool CreateTable(Connection &db, const Catalogue &catalogue, int cmMax, const Co
         }
     }
     const Catalogue &cat = catalogue;
-    for (const QString &sql : FixedIndexStatements()) {
+    for (const QString &sql : FixedIndexStatements(db.kind())) {
         // Only tables the catalogue knows get their index; any error is ignored.
         const QString table = sql.section(u' ', 4).section(u'(', 0, 0);
         if (cat.table(table))

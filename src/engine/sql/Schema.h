@@ -24,8 +24,8 @@ QString GetSQL(const TableDef &table, DBKind kind, bool plain = false);
 // not the table's single key on the file kind).
 QStringList GetExtraSQL(const TableDef &table, DBKind kind);
 
-// The indexes every account set gets after its tables.
-QStringList FixedIndexStatements();
+// The indexes every account set of the kind gets after its tables.
+QStringList FixedIndexStatements(DBKind kind = DBKind::File);
 // The indexes the reports read by, over the tables of a catalogue: document headers by date, by
 // partner and date and (partial) the waiting ones by date; transfers by either side; lines by
 // device with document or batch, by supervision and serial code; settlement lines by document;

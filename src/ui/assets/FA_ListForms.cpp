@@ -12,6 +12,7 @@
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
+#include "ui/kit/PagedListKit.h"
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/PrintTable.h"
 #include "ui/kit/SaveAsExcel.h"
@@ -22,10 +23,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace meddesk {
@@ -62,6 +65,9 @@ QComboBox *allBox(QWidget *owner, const char *name, const QStringList &items)
         c->addItem(i, i);
     return c;
 }
+
+// The cards a page of the asset list shows at first (the device window's default page).
+constexpr int kAssetPageSize = 30;
 
 } // namespace
 
@@ -135,7 +141,47 @@ void AssetListWindow::applyFilter()
     FilterAssetRows(m_model, filterColumns(), Edit_Filter->text());
 }
 
+void AssetListWindow::addPageBar(int pageSize)
+{
+    auto *row = new QHBoxLayout;
+    const PageBar bar = AddPageBar(this, row, {"lbPageTotal", "sbFirstPage", "sbPriorPage", "sbNextPage", "sbLastPage"});
+    row->addStretch(1);
+    static_cast<QVBoxLayout *>(layout())->addLayout(row);
+    m_pageSizeEdit = bar.pageSize;
+    m_pageLabel = bar.label;
+    m_first = bar.first;
+    m_prior = bar.prior;
+    m_next = bar.next;
+    m_last = bar.last;
+    m_pageSize = std::max(0, pageSize);
+    m_pageSizeEdit->setText(QString::number(m_pageSize));
+    connect(m_first, &QAbstractButton::clicked, this, [this] { gotoPage(1); });
+    connect(m_prior, &QAbstractButton::clicked, this, [this] { gotoPage(m_page - 1); });
+    connect(m_next, &QAbstractButton::clicked, this, [this] { gotoPage(m_page + 1); });
+    connect(m_last, &QAbstractButton::clicked, this, [this] { gotoPage(m_pageCount); });
+    connect(m_pageSizeEdit, &QLineEdit::editingFinished, this, [this] {
+        bool ok = false;
+        const int typed = m_pageSizeEdit->text().toInt(&ok);
+        m_pageSize = ok && typed > 0 ? typed : 0;
+        m_pageSizeEdit->setText(QString::number(m_pageSize));
+        if (m_queried)
+            gotoPage(1);
+    });
+    ShowPageInfo(m_first, m_prior, m_next, 0, 0, 1, m_pageSize, m_pageLabel, m_last);
+}
+
+void AssetListWindow::gotoPage(int page)
+{
+    m_page = std::max(1, page);
+    load();
+}
+
 void AssetListWindow::tbHZClick()
+{
+    gotoPage(1);
+}
+
+void AssetListWindow::load()
 {
     try {
         m_model->setRowSet(query());
@@ -144,6 +190,8 @@ void AssetListWindow::tbHZClick()
             ApplyGridLayout(DBGridEh1, objectName());
         }
         m_queried = true;
+        if (m_pageLabel)
+            ShowPageInfo(m_first, m_prior, m_next, m_recordCount, m_pageCount, m_page, m_pageSize, m_pageLabel, m_last);
         applyFilter();
         if (m_model->rowCount() > 0)
             DBGridEh1->setCurrentIndex(m_model->index(0, 0));
@@ -215,6 +263,7 @@ TFormFA_List::TFormFA_List(Connection *db, QWidget *parent)
                               {"PerRate", nullptr},        {"PerValue", nullptr},      {"FaSubCode", nullptr},
                               {"FaSubName", nullptr},      {"AccDepSubCode", nullptr}, {"AccDepSubName", nullptr},
                               {"DepExpSubCode", nullptr},  {"DepExpSubName", nullptr}}));
+    addPageBar(kAssetPageSize);
 }
 
 RowSet TFormFA_List::query()
@@ -225,7 +274,7 @@ RowSet TFormFA_List::query()
     q.useDept = m_dept->currentData().toString();
     q.inRegister = m_inRegister->isChecked();
     q.retired = m_retired->isChecked();
-    return ListAssets(db(), q);
+    return ListAssetsPage(db(), q, pageSize(), page(), recordCount(), pageCount());
 }
 
 TFormFA_Changes::TFormFA_Changes(Connection *db, QWidget *parent)

@@ -4,10 +4,12 @@
 
 #include <QWidget>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 
 namespace meddesk {
@@ -43,18 +45,33 @@ protected:
     virtual QStringList filterColumns() const = 0;
     virtual QString codeColumn() const = 0;
 
+    // A page bar under the grid ("每页显示行数：" 0 shows every row): "汇总" reads the first page,
+    // the buttons the others; the filter box filters the page shown. query() reads the page
+    // through pageSize() and page() and sets recordCount() and pageCount().
+    void addPageBar(int pageSize);
+    int pageSize() const { return m_pageSize; }
+    int page() const { return m_page; }
+    int &recordCount() { return m_recordCount; }
+    int &pageCount() { return m_pageCount; }
+
 private:
     void applyFilter();
+    void load();
+    void gotoPage(int page);
 
     Connection &m_db;
     bool m_queried = false;
+    int m_pageSize = 0, m_page = 1, m_recordCount = 0, m_pageCount = 0;
+    QLineEdit *m_pageSizeEdit = nullptr;
+    QLabel *m_pageLabel = nullptr;
+    QAbstractButton *m_first = nullptr, *m_prior = nullptr, *m_next = nullptr, *m_last = nullptr;
     QHBoxLayout *m_conditions = nullptr;
     QLineEdit *Edit_Filter = nullptr;
     DataGrid *DBGridEh1 = nullptr;
     GridModel *m_model = nullptr;
 };
 
-// "固定资产清单": the cards.
+// "固定资产清单": the cards, a page at a time.
 class TFormFA_List : public AssetListWindow {
     Q_OBJECT
 public:

@@ -462,6 +462,43 @@ TEST_P(FixedAssetsTest, AuditCancelAndVoucherActOnEveryShownRecordAtOnce)
               q("本期固定资产折旧记录已生成凭证，不能重复生成凭证！"));
 }
 
+// The card list read a page at a time gives the rows and values of the list read whole, in the
+// same order, with the counts of cards and pages.
+TEST_P(FixedAssetsTest, CardPagesJoinToTheWholeList)
+{
+    for (int i = 1; i <= 25; ++i)
+        db().execute(QStringLiteral("insert into FA_Info(Code, Name, TypeCode, UseDept, InState, OrgValue) values(?, ?, ?, ?, ?, ?)"),
+                     {QStringLiteral("C%1").arg((i * 7) % 25, 2, 10, QChar(u'0')), QStringLiteral("卡片%1").arg(i),
+                      i % 3 ? QStringLiteral("01") : QStringLiteral("02"), QStringLiteral("部门%1").arg(i % 2),
+                      i % 4 ? kInRegister : kRetired, QVariant::fromValue(Decimal(i * 100) / Decimal(3))});
+    AssetListQuery all, some;
+    some.typeCode = QStringLiteral("01");
+    some.retired = false;
+    for (const AssetListQuery &query : {all, some}) {
+        const RowSet whole = ListAssets(db(), query);
+        RowSet joined = EmptyAssetCard();
+        int records = -1, pages = -1;
+        for (int page = 1;; ++page) {
+            const RowSet rows = ListAssetsPage(db(), query, 7, page, records, pages);
+            if (rows.isEmpty())
+                break;
+            ASSERT_EQ(rows.columnCount(), whole.columnCount());
+            for (int r = 0; r < rows.rowCount(); ++r) {
+                const int to = joined.appendRow();
+                for (int c = 0; c < rows.columnCount(); ++c)
+                    joined.setValue(to, c, rows.value(r, c));
+            }
+            EXPECT_EQ(records, whole.rowCount());
+            EXPECT_EQ(pages, (whole.rowCount() + 6) / 7);
+        }
+        ASSERT_EQ(joined.rowCount(), whole.rowCount());
+        for (int r = 0; r < whole.rowCount(); ++r)
+            for (int c = 0; c < whole.columnCount(); ++c)
+                EXPECT_EQ(joined.value(r, c), whole.value(r, c)) << r << ' ' << c;
+    }
+    EXPECT_EQ(ListAssets(db(), all).rowCount(), 25);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, FixedAssetsTest, kBothKinds, KindName);
 
 } // namespace

@@ -319,6 +319,85 @@ TEST_P(DevicesTest, CategoryRulesSaveAndHandDownTheirDefaults)
     EXPECT_TRUE(dev.value(0, u"FD_PFJ").isNull());
 }
 
+// The whole list's count taken as all devices less those it leaves out, and the searches of a
+// text without case matched as typed, give the rows and counts of the plain forms: every
+// condition in capitals on both sides, counted over the rows it selects.
+TEST_P(DevicesTest, ListCountsAndSearchesMatchThePlainForms)
+{
+    struct Row {
+        const char *bm, *mc, *xhgg, *qy, *bj, *lb;
+    };
+    const Row fixture[] = {
+        {"B01", "注射器12", "5ML", "T", nullptr, "0101"}, {"B02", "一次性注射器123", "5ml", "T", "*", "0101"},
+        {"B03", "口罩", "n95", "F", nullptr, "02"},       {"B04", "医用口罩（儿童）", "N95", nullptr, nullptr, "02"},
+        {"B05", "Äbc口罩", "äBC", "t", "x", "02"},      {"B06", "血压计50%", "型号_1", "T", "", nullptr},
+        {"B07", "体温计", "ｍｌ口罩", "T", "*", "%"},     {"B08", "注射器１２", "5Ml", "T", nullptr, "0101"},
+    };
+    for (const Row &r : fixture)
+        db().execute(QStringLiteral("insert into BM_SP(BM, MC, XHGG, QY_FLAG, BJ, LB) values(?, ?, ?, ?, ?, ?)"),
+                     {QString::fromUtf8(r.bm), QString::fromUtf8(r.mc), QString::fromUtf8(r.xhgg),
+                      r.qy ? QVariant(QString::fromUtf8(r.qy)) : QVariant(), r.bj ? QVariant(QString::fromUtf8(r.bj)) : QVariant(),
+                      r.lb ? QVariant(QString::fromUtf8(r.lb)) : QVariant()});
+    const QStringList columns = {"BM", "TM", "MC", "JP", "XHGG", "CLMC", "SCCJ", "ZCZH", "HWBH"};
+    const std::pair<const char *, const char *> searches[] = {
+        {"", ""},          {"名称", "注射器12"}, {"名称", "口罩"},  {"全部", "口罩"},    {"全部", "5ml"}, {"型号规格", "äbc"},
+        {"名称", "50%"},   {"全部", "_"},        {"全部", "（"},    {"名称", "１２"},    {"全部", "ml"},  {"全部", "B0"},
+    };
+    for (const char *node : {"%", "01", "02"})
+        for (const bool inUse : {false, true})
+            for (const bool seeAll : {false, true})
+                for (const auto &[item, text] : searches) {
+                    const QString itemText = QString::fromUtf8(item), searchText = QString::fromUtf8(text);
+                    const SqlCondition cond = DeviceListCondition(QString::fromLatin1(node), inUse, seeAll, itemText, searchText);
+                    int records = 0, pages = 0;
+                    const RowSet rows = OpenDevicePage(db(), cond, 2, 1, records, pages);
+                    int unpagedRecords = 0, unpagedPages = 0;
+                    const RowSet every = OpenDevicePage(db(), cond, 0, 1, unpagedRecords, unpagedPages);
+                    // The plain form, written out here.
+                    QStringList where;
+                    QVariantList params;
+                    if (QString::fromLatin1(node) != u"%") {
+                        where << QStringLiteral("LB like ? escape '\\'");
+                        params << QString::fromLatin1(node) + u'%';
+                    }
+                    if (inUse)
+                        where << QStringLiteral("QY_FLAG = 'T'");
+                    if (!seeAll)
+                        where << QStringLiteral("(BJ is null or BJ <> '*')");
+                    if (!searchText.isEmpty()) {
+                        QString escaped = searchText;
+                        escaped.replace(QStringLiteral("\\"), QStringLiteral("\\\\"))
+                            .replace(QStringLiteral("%"), QStringLiteral("\\%"))
+                            .replace(QStringLiteral("_"), QStringLiteral("\\_"));
+                        QStringList parts;
+                        for (const QString &c : itemText == kFilterAll ? columns : QStringList{GoodsFilterColumn(itemText)}) {
+                            parts << QStringLiteral("upper(%1) like upper(?) escape '\\'").arg(c);
+                            params << u'%' + escaped + u'%';
+                        }
+                        where << u'(' + parts.join(QStringLiteral(" or ")) + u')';
+                    }
+                    const QString whereText =
+                        where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+                    const RowSet plain = db().select(QStringLiteral("select BM from BM_SP%1 order by BM").arg(whereText), params);
+                    QStringList expected, got, gotEvery;
+                    for (int r = 0; r < plain.rowCount(); ++r)
+                        expected << plain.text(r, u"BM");
+                    for (int r = 0; r < rows.rowCount(); ++r)
+                        got << rows.text(r, u"BM");
+                    for (int r = 0; r < every.rowCount(); ++r)
+                        gotEvery << every.text(r, u"BM");
+                    const QString label = QStringLiteral("%1 %2 %3 %4 %5")
+                                              .arg(QString::fromLatin1(node))
+                                              .arg(inUse)
+                                              .arg(seeAll)
+                                              .arg(itemText, searchText);
+                    EXPECT_EQ(gotEvery, expected) << qPrintable(label);
+                    EXPECT_EQ(got, expected.mid(0, 2)) << qPrintable(label);
+                    EXPECT_EQ(records, expected.size()) << qPrintable(label);
+                    EXPECT_EQ(CountListRows(db(), QStringLiteral("BM_SP"), cond), expected.size()) << qPrintable(label);
+                }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, DevicesTest, kBothKinds, KindName);
 
 } // namespace

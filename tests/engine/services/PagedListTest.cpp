@@ -68,8 +68,11 @@ TEST(PagedListRules, SearchItemsAndConditions)
 
     EXPECT_TRUE(GoodsFilterSql(QStringLiteral("名称"), QString()).isEmpty());
     const SqlCondition one = GoodsFilterSql(QStringLiteral("名称"), QStringLiteral("50%"), QStringLiteral("S"));
-    EXPECT_EQ(one.text, QStringLiteral("upper(S.MC) like upper(?) escape '\\'"));
+    // A text without case is matched as typed; one with letters in capitals on both sides.
+    EXPECT_EQ(one.text, QStringLiteral("S.MC like ? escape '\\'"));
     EXPECT_EQ(one.params, (QVariantList{QStringLiteral("%50\\%%")}));
+    EXPECT_EQ(GoodsFilterSql(QStringLiteral("名称"), QStringLiteral("口罩5ml")).text, QStringLiteral("upper(MC) like upper(?) escape '\\'"));
+    EXPECT_EQ(GoodsFilterSql(QStringLiteral("名称"), QStringLiteral("（１２）")).text, QStringLiteral("MC like ? escape '\\'"));
     const SqlCondition all = GoodsFilterSql(kFilterAll, QStringLiteral("x"));
     EXPECT_EQ(all.params.size(), 9);
     EXPECT_EQ(all.text.count(QStringLiteral(" or ")), 8);

@@ -22,6 +22,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -40,6 +42,7 @@ private slots:
     void runGeneratesAuditsAndBooksThroughTheView();
     void workloadEntryComputesAndSavesTheWork();
     void listsQueryFilterAndOpenTheCard();
+    void theCardListReadsAPageAtATime();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -274,6 +277,7 @@ void FixedAssetWindowsTest::listsQueryFilterAndOpenTheCard()
     click(list, "tbHZ");
     type(list, "Edit_Filter", QStringLiteral("L1"));
     QCOMPARE(list.model()->rowCount(), 1);
+    QCOMPARE(find<QLabel>(list, "lbPageTotal")->text(), QStringLiteral("第1页 共1页 记录总数：2"));
 
     // "修改" opens the card on the current row; "减少" on no code.
     QString opened;
@@ -305,6 +309,41 @@ void FixedAssetWindowsTest::listsQueryFilterAndOpenTheCard()
     QTest::mouseClick(find<QCheckBox>(changes, "cbUnbooked"), Qt::LeftButton);
     click(changes, "tbHZ");
     QCOMPARE(changes.model()->rowCount(), 1);
+}
+
+void FixedAssetWindowsTest::theCardListReadsAPageAtATime()
+{
+    for (int i = 1; i <= 65; ++i)
+        db().execute(QStringLiteral("insert into FA_Info(Code, Name, TypeCode, InState) values(?, ?, '01', '在册')"),
+                     {QStringLiteral("P%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("卡片%1").arg(i)});
+    TFormFA_List list(&db());
+    list.show();
+    auto firstCode = [&] { return list.model()->rowSet().text(list.model()->sourceRow(0), u"Code"); };
+    auto label = [&] { return find<QLabel>(list, "lbPageTotal")->text(); };
+    QCOMPARE(find<QLineEdit>(list, "Edit_PageSize")->text(), QStringLiteral("30"));
+    click(list, "tbHZ");
+    QCOMPARE(list.model()->rowCount(), 30);
+    QCOMPARE(firstCode(), QStringLiteral("P001"));
+    QCOMPARE(label(), QStringLiteral("第1页 共3页 记录总数：65"));
+    QVERIFY(!find<QAbstractButton>(list, "sbPriorPage")->isEnabled());
+    click(list, "sbNextPage");
+    QCOMPARE(firstCode(), QStringLiteral("P031"));
+    QCOMPARE(label(), QStringLiteral("第2页 共3页 记录总数：65"));
+    click(list, "sbLastPage");
+    QCOMPARE(list.model()->rowCount(), 5);
+    QCOMPARE(firstCode(), QStringLiteral("P061"));
+    QVERIFY(!find<QAbstractButton>(list, "sbNextPage")->isEnabled());
+    // The filter box filters the page shown.
+    type(list, "Edit_Filter", QStringLiteral("P06"));
+    QCOMPARE(list.model()->rowCount(), 5);
+    find<QLineEdit>(list, "Edit_Filter")->selectAll();
+    QTest::keyClick(find<QLineEdit>(list, "Edit_Filter"), Qt::Key_Backspace);
+    click(list, "sbFirstPage");
+    QCOMPARE(firstCode(), QStringLiteral("P001"));
+    // A page size of 0 shows every card.
+    type(list, "Edit_PageSize", QStringLiteral("0"));
+    QTest::keyClick(find<QLineEdit>(list, "Edit_PageSize"), Qt::Key_Return);
+    QCOMPARE(list.model()->rowCount(), 65);
 }
 
 QTEST_MAIN(FixedAssetWindowsTest)
