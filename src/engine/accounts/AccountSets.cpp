@@ -3,6 +3,7 @@
 #include "base/DateText.h"
 #include "base/ProgramFolder.h"
 #include "base/Secrets.h"
+#include "ledger/OpeningDocuments.h"
 #include "sql/Transaction.h"
 
 #include <QDir>
@@ -143,7 +144,12 @@ bool BuildAccountSet(Connection &db, const Catalogue &catalogue, bool demo, int 
 {
     if (!CreateTable(db, catalogue, cmMax, ask))
         return false;
-    return InputData(db, catalogue, demo, ask);
+    if (!InputData(db, catalogue, demo, ask))
+        return false;
+    // The demonstration books open in the year they are made, in balance with their stock.
+    if (demo)
+        AddDemoOpeningAccounts(db, QDate(QDate::currentDate().year(), 1, 1));
+    return true;
 }
 
 void EnsureDemoAccountSet(Connection &zt, const SecretBox &secrets)

@@ -54,7 +54,8 @@ void CreateServerDatabase(const ConnectionParams &server, const QString &name, b
 void DropServerDatabase(const ConnectionParams &server, const QString &name);
 
 // Builds a new account set in the open, empty database: tables, indexes, extra columns, seed
-// rows and the catalogue copy. False when a step failed and was not to be gone past.
+// rows and the catalogue copy; a demonstration set also gets its audited opening account
+// balances dated 1 January of this year. False when a step failed and was not to be gone past.
 bool BuildAccountSet(Connection &db, const Catalogue &catalogue, bool demo, int cmMax,
                      const ContinueQuestion &ask = {});
 

@@ -2,6 +2,8 @@
 
 #include "assets/AssetRows.h"
 #include "assets/FixedAssets.h"
+#include "base/DateText.h"
+#include "base/Messages.h"
 #include "base/Rounding.h"
 #include "ledger/Vouchers.h"
 #include "services/ServiceError.h"
@@ -21,6 +23,29 @@ const QString kNoRecords = QStringLiteral("本期没有固定资产折旧记录�
 QDate firstDayOf(const QString &period)
 {
     return QDate(period.left(4).toInt(), period.mid(4, 2).toInt(), 1);
+}
+
+// "2026年3月".
+QString periodText(const QString &period)
+{
+    return period.left(4) + QStringLiteral("年") + QString::number(period.mid(4, 2).toInt()) + QStringLiteral("月");
+}
+
+const QString kFuturePeriodPattern = QStringLiteral("[%s]在当前工作日期[%s]之后，不能生成以后期间的折旧！");
+
+// Why a period's generation found no card: none in the register depreciates, every one of them
+// was entered in the period or later (depreciation starts in the month after entry), or those
+// entered before have used up their life.
+QString nothingToDepreciate(Connection &db, const QString &period, const QDateTime &firstDay)
+{
+    const QString depreciating = QStringLiteral("select 1 from FA_Info where coalesce(DepMode, '') <> ? and InState = ?");
+    if (!db.exists(depreciating, {kNoDepreciation, kInRegister}))
+        return QStringLiteral("没有在册且计提折旧的固定资产，[%1]没有生成折旧记录！").arg(periodText(period));
+    if (!db.exists(depreciating + QStringLiteral(" and InDate < ?"), {kNoDepreciation, kInRegister, firstDay}))
+        return QStringLiteral("在册固定资产都在[%1]及以后入账，固定资产从入账的下一个月起计提折旧，[%2]没有生成折旧记录！")
+            .arg(DateText(firstDay.date()), periodText(period));
+    return QStringLiteral("[%1]以前入账的在册固定资产都已提足折旧，[%2]没有生成折旧记录！")
+        .arg(DateText(firstDay.date()), periodText(period));
 }
 
 QVariant dec(const Decimal &d)
@@ -76,15 +101,19 @@ QString GenerateDepreciation(Connection &db, const QString &period, const QDate 
 {
     if (count)
         *count = 0;
+    if (workingDate.isValid() && period > DepreciationPeriod(workingDate.year(), workingDate.month()))
+        return formatMessage(kFuturePeriodPattern, {periodText(period), DateText(workingDate)});
     Transaction tx(db);
     if (db.exists(QStringLiteral("select 1 from FA_Depreciation where Period = ?"), {period}))
         return QStringLiteral("本期折旧已经生成，不能再生成！");
+    const QDateTime firstDay(firstDayOf(period), QTime(0, 0));
     RowSet cards = EmptyAssetCard();
     ReadCatalogueRows(db, QStringLiteral("FA_Info"), cards,
                       QStringLiteral("coalesce(DepMode, '') <> ? and (AccDepPerid < LifeSpan or AccDepPerid is null) "
                                      "and InState = ? and InDate < ?"),
-                      {kNoDepreciation, kInRegister, QDateTime(firstDayOf(period), QTime(0, 0))},
-                      QStringLiteral("Code"));
+                      {kNoDepreciation, kInRegister, firstDay}, QStringLiteral("Code"));
+    if (cards.isEmpty())
+        return nothingToDepreciate(db, period, firstDay);
     RowSet rec = CatalogueRows(kTable);
     rec.appendRow();
     const QDateTime added(workingDate, QTime(0, 0));

@@ -25,8 +25,10 @@ RowSet LoadDepreciation(Connection &db, const QString &period, bool unitsOfWorkO
 // Generates the period's records over the cards that depreciate ("不计提折旧" excluded), are in
 // the register, have AccDepPerid below LifeSpan (or empty) and were entered before the period's
 // first day. Straight-line records are complete; the last period of a card takes up what is left
-// down to its residual value. Returns "本期折旧已经生成，不能再生成！" (nothing written) when the period
-// holds records, else empty; `count` gets the records written.
+// down to its residual value. Returns why nothing was written, else empty: a period after the
+// working date's month is refused, "本期折旧已经生成，不能再生成！" when the period holds records,
+// and a period without a card to depreciate says why none qualified. `count` gets the records
+// written.
 QString GenerateDepreciation(Connection &db, const QString &period, const QDate &workingDate, int *count = nullptr);
 
 // The workload entry's records: the period is generated first when it holds none.

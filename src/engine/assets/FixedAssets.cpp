@@ -136,7 +136,13 @@ bool RecalcAsset(RowSet &card, AssetField edited)
         card.setValue(0, u"RemainderValue", QVariant::fromValue(dec(u"OrgValue") - dec(u"AccDepValue")));
         [[fallthrough]];
     case AssetField::LifeSpan:
-    case AssetField::NetValue: {
+    case AssetField::NetValue:
+    case AssetField::NetRate: {
+        // A typed rate stays as typed; the residual value follows it.
+        if (edited == AssetField::NetRate)
+            card.setValue(0, u"NetValue",
+                          QVariant::fromValue(RoundChecked(2, QStringLiteral("预计净残值"),
+                                                           dec(u"OrgValue") * dec(u"NetRate") / 100)));
         const Decimal d = dec(u"RemainderValue") - dec(u"NetValue");
         const Decimal life = dec(u"LifeSpan");
         if (life > Decimal() && d > Decimal()) {
@@ -148,7 +154,7 @@ bool RecalcAsset(RowSet &card, AssetField edited)
             card.setValue(0, u"PerRate", QVariant());
         }
         const Decimal org = dec(u"OrgValue");
-        if (!org.isZero())
+        if (!org.isZero() && edited != AssetField::NetRate)
             card.setValue(0, u"NetRate",
                           QVariant::fromValue(RoundChecked(2, QStringLiteral("预计净残值率"), dec(u"NetValue") / org * 100)));
         return true;
@@ -223,8 +229,13 @@ std::optional<AssetProblem> SaveAssetCard(Connection &db, RowSet &card, AssetSid
     if (auto problem = CheckAssetCard(card, side))
         return problem;
     const QString code = card.text(0, u"Code");
-    if (side == AssetSide::Reduction)
+    if (side == AssetSide::Reduction) {
         card.setValue(0, u"InState", kRetired);
+    } else if (card.text(0, u"InState") == kInRegister) {
+        // A card in the register has not been reduced.
+        card.setValue(0, u"CutDate", QVariant());
+        card.setValue(0, u"CutMode", QVariant());
+    }
 
     Transaction tx(db);
     // A card depreciated since it was read keeps what the run booked on it.
@@ -370,7 +381,7 @@ void DeleteAsset(Connection &db, const QString &code, const QString &action)
 {
     Transaction tx(db);
     if (action == kAssetCut) {
-        db.execute(QStringLiteral("update FA_Info set CutMode = ?, InState = ? where Code = ?"),
+        db.execute(QStringLiteral("update FA_Info set CutMode = ?, CutDate = null, InState = ? where Code = ?"),
                    {QString(), kInRegister, code});
         db.execute(QStringLiteral("delete from FA_Change where FaCode = ? and ChangeType like ?") + kLikeEscapeClause,
                    {code, PrefixPattern(kAssetCut)});

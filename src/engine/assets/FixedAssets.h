@@ -70,9 +70,10 @@ AssetLoadResult LoadAssetForAction(Connection &db, const QString &action, const 
 bool DepreciatedSinceEntry(const RowSet &card);
 
 // The fields whose edit recomputes the derived values.
-enum class AssetField { LastDepPerid, LastDepValue, OrgValue, LifeSpan, NetValue };
+enum class AssetField { LastDepPerid, LastDepValue, OrgValue, LifeSpan, NetValue, NetRate };
 // Recomputes the values derived from the edited field; nothing on a card depreciated since
-// entry (returns false).
+// entry (returns false). A typed residual rate (NetRate) is kept and gives the residual value
+// NetValue = OrgValue × NetRate / 100; any other edit derives the rate from the value.
 bool RecalcAsset(RowSet &card, AssetField edited);
 
 // The life label by method ("从入账日期起预计使用工作量：" for units of work, else the periods').
@@ -89,7 +90,8 @@ struct AssetProblem {
 // The save checks of the side, in order; the first failing one.
 std::optional<AssetProblem> CheckAssetCard(const RowSet &card, AssetSide side);
 
-// Prepares the side (the reduction sets InState "退役") and writes the card, the side's change
+// Prepares the side (the reduction sets InState "退役"; the addition of a card in the register
+// clears CutDate and CutMode) and writes the card, the side's change
 // record (keeping its voucher number) and the accessories (numbered 1, 2, ... in their order) in
 // one transaction. Checks first; returns the problem without writing anything. Throws on a
 // database error after rolling back.
@@ -116,7 +118,7 @@ QStringList AccountPathCodes(Connection &db, const QString &code);
 // The refusal of deleting for the action; empty when allowed.
 QString AssetDeleteRefusal(Connection &db, const RowSet &card, const QString &action);
 // "增加"/"修改": the card, its change records and accessories; "减少": the reduction record, the
-// card back in the register. One transaction each.
+// card back in the register without a reduction date. One transaction each.
 void DeleteAsset(Connection &db, const QString &code, const QString &action);
 
 // ---- Lookups and lists ----

@@ -1,5 +1,6 @@
 #include "ledger/OpeningDocuments.h"
 
+#include "assets/AssetRows.h"
 #include "base/Messages.h"
 #include "base/MessageRoutines.h"
 #include "base/Rounding.h"
@@ -556,6 +557,41 @@ int LocateOpeningAccountLine(Connection &db, DocumentRows &lines, const QString 
     lines.setValue(r, u"FX", a.text(0, u"FX"));
     lines.setValue(r, u"FL", a.text(0, u"FL"));
     return r;
+}
+
+QString AddDemoOpeningAccounts(Connection &db, const QDate &enabling)
+{
+    Transaction tx(db);
+    // The set's first document of the kind, numbered in the documents' form without touching a
+    // user's counter; a later number of the kind skips it.
+    const QString number = enabling.toString(QStringLiteral("yyMMdd")) + QStringLiteral("000000001");
+    DocumentRows lines(CatalogueRows(QStringLiteral("QCKMD_MX")));
+    FillOpeningAccountLines(db, number, lines);
+    ExtractStockOpening(db, lines);
+    for (const char *name : {"应收账款", "预付账款", "应付账款", "预收账款"})
+        ExtractOpeningByName(db, lines, QString::fromUtf8(name));
+    // The owners' capital takes up what the assets hold beyond the liabilities.
+    const Decimal difference = OpeningTrialBalance(lines).difference;
+    const QString capital =
+        db.scalar(QStringLiteral("select ID from BM_KM where MC = ? and CC = 0"), {QStringLiteral("实收资本")}).toString();
+    const int row = lineOf(lines, capital);
+    if (!difference.isZero() && row >= 0) {
+        lines.setValue(row, u"NC_DF", amountOrEmpty(lines.decimal(row, u"NC_DF") + difference));
+        RollUpOpeningColumn(lines, row, QStringLiteral("NC_DF"));
+    }
+    RowSet header = CatalogueRows(QStringLiteral("QCKMD_ZB"));
+    header.appendRow();
+    header.setValue(0, u"ID", number);
+    header.setValue(0, u"RQ", QDateTime(enabling, QTime(0, 0)));
+    header.setValue(0, u"ZDR", kDemoOpeningMaker);
+    header.setValue(0, u"SHR", kDemoOpeningAuditor);
+    header.setValue(0, u"ZY", QStringLiteral("期初会计科目余额"));
+    header.setValue(0, u"SH", QStringLiteral("T"));
+    InsertCatalogueRow(db, QStringLiteral("QCKMD_ZB"), header, 0);
+    for (int r = 0; r < lines.rowCount(); ++r)
+        InsertCatalogueRow(db, QStringLiteral("QCKMD_MX"), lines.rows(), r);
+    tx.commit();
+    return number;
 }
 
 } // namespace meddesk

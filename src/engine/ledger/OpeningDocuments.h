@@ -123,6 +123,17 @@ int ExtractStockOpening(Connection &db, DocumentRows &lines);
 // "库存商品" NC_JF. Runs the matching extraction; -1 for another name.
 int ExtractOpeningByName(Connection &db, DocumentRows &lines, const QString &name);
 
+// ---- The demonstration set ----
+
+inline const QString kDemoOpeningMaker = QStringLiteral("000");
+inline const QString kDemoOpeningAuditor = QStringLiteral("管理员");
+
+// The opening account balances of a new demonstration set: one audited document dated
+// `enabling` whose 库存商品 and partner accounts are extracted from the audited opening stock
+// and partner documents, with 实收资本 taking up the difference, so the opening trial balance
+// balances. Written in one transaction, without a word to the user; returns the number.
+QString AddDemoOpeningAccounts(Connection &db, const QDate &enabling);
+
 // The locator tree: the line of an account, added (in KMID order) when the chart has it but the
 // document not yet. -1 when the chart has no such account.
 int LocateOpeningAccountLine(Connection &db, DocumentRows &lines, const QString &kmid);

@@ -186,7 +186,8 @@ struct ReportListPart {
 };
 
 // The total row of a summary: `label` in `labelColumn` when that column is shown, else in
-// `fallbackColumn`; zeros show empty unless `keepZeros`.
+// `fallbackColumn`; zeros of the rows show empty unless `keepZeros`, zero sums of the total row
+// always.
 struct ReportTotals {
     bool enabled = true;
     QString labelColumn = QStringLiteral("MC");

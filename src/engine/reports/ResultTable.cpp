@@ -289,7 +289,7 @@ int ResultTable::appendTotals(const ReportTotals &totals, bool labelColumnShown)
     if (label >= 0)
         m_rows.setValue(row, label, totals.label);
     for (int i = 0; i < figures.size(); ++i)
-        if (!sums[i].isZero() || totals.keepZeros)
+        if (!sums[i].isZero())
             m_rows.setValue(row, figures[i], QVariant::fromValue(sums[i]));
     m_index.insert(keyOfRow(row), row);
     return row;

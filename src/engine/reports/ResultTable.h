@@ -67,7 +67,8 @@ public:
 
     // Sums every decimal column but the key; with `totals.keepZeros` false a figure of 0 shows
     // empty. Then appends the total row: the label in the label column when it is shown, else in
-    // the fallback column; each of its figures set only when its sum is not 0. The row, or -1.
+    // the fallback column; each of its figures set only when its sum is not 0, whatever
+    // `keepZeros` says. The row, or -1.
     int appendTotals(const ReportTotals &totals, bool labelColumnShown);
 
     // Orders the rows by the key columns, empty cells first, then by text (numbers by value).

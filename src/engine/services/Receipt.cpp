@@ -375,6 +375,8 @@ std::optional<ReceiptExpander::Value> ReceiptExpander::value(const QString &name
         return Value{number(line(row, QStringLiteral("YJ")), m_ctx.priceDecimals), true};
     if (name == u"dj")
         return Value{number(line(row, QStringLiteral("DJ")), m_ctx.priceDecimals), true};
+    if (name == u"dj_hs")
+        return Value{number(line(row, QStringLiteral("DJ_HS")), m_ctx.priceDecimals), true};
     if (name == u"zk_add_tj")
         return Value{FormatNumber(12, 2, false,
                                   Decimal::fromVariant(header(QStringLiteral("ZZK"))) +

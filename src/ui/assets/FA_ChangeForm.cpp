@@ -41,8 +41,10 @@ const QStringList kMoneyColumns = {QStringLiteral("OrgValue"),     QStringLitera
 const QStringList kNumberColumns = kMoneyColumns + QStringList{QStringLiteral("LifeSpan"), QStringLiteral("LastDepPerid")};
 // Computed columns: shown, never read back.
 const QStringList kDerivedColumns = {QStringLiteral("AccDepValue"), QStringLiteral("RemainderValue"),
-                                     QStringLiteral("NetRate"), QStringLiteral("PerRate"), QStringLiteral("PerValue"),
-                                     QStringLiteral("InState")};
+                                     QStringLiteral("PerRate"), QStringLiteral("PerValue"), QStringLiteral("InState")};
+// What an edit may recompute: the computed columns and the residual value and rate, each of
+// which follows the other.
+const QStringList kRecomputedColumns = kDerivedColumns + QStringList{QStringLiteral("NetValue"), QStringLiteral("NetRate")};
 // Describing and value controls of the two editability levels.
 const QStringList kDescribing = {QStringLiteral("Name"),  QStringLiteral("Specs"),    QStringLiteral("Remark"),
                                  QStringLiteral("ProductionDate"), QStringLiteral("Locat"), QStringLiteral("Uses"),
@@ -50,7 +52,8 @@ const QStringList kDescribing = {QStringLiteral("Name"),  QStringLiteral("Specs"
                                  QStringLiteral("UseState"), QStringLiteral("UseDept")};
 const QStringList kValues = {QStringLiteral("AddMode"),      QStringLiteral("InDate"),   QStringLiteral("OrgValue"),
                              QStringLiteral("LastDepValue"), QStringLiteral("LastDepPerid"), QStringLiteral("DepMode"),
-                             QStringLiteral("LifeSpan"),     QStringLiteral("NetValue"), QStringLiteral("WorkUnit")};
+                             QStringLiteral("LifeSpan"),     QStringLiteral("NetValue"), QStringLiteral("NetRate"),
+                             QStringLiteral("WorkUnit")};
 
 QString numberText(const QString &column, const QVariant &v)
 {
@@ -175,7 +178,7 @@ TFormFA_Change::TFormFA_Change(QWidget *owner, const QString &assetCode, const Q
     dg->addWidget(Label_WorkUnit, 1, 2);
     dg->addWidget(combo(QStringLiteral("WorkUnit"), depg, {QStringLiteral("公里")}, true), 1, 3);
     put(dg, 2, 0, QStringLiteral("预计净残值："), lineEdit(QStringLiteral("NetValue"), depg));
-    put(dg, 2, 2, QStringLiteral("预计净残值率(%)："), lineEdit(QStringLiteral("NetRate"), depg, true));
+    put(dg, 2, 2, QStringLiteral("预计净残值率(%)："), lineEdit(QStringLiteral("NetRate"), depg));
     Label_PerRate = new QLabel(QStringLiteral("每期折旧率："), depg);
     Label_PerValue = new QLabel(QStringLiteral("每期折旧额："), depg);
     Label_PerRate->setObjectName(QStringLiteral("Label_PerRate"));
@@ -255,7 +258,8 @@ TFormFA_Change::TFormFA_Change(QWidget *owner, const QString &assetCode, const Q
                                                            {"LastDepValue", AssetField::LastDepValue},
                                                            {"OrgValue", AssetField::OrgValue},
                                                            {"LifeSpan", AssetField::LifeSpan},
-                                                           {"NetValue", AssetField::NetValue}};
+                                                           {"NetValue", AssetField::NetValue},
+                                                           {"NetRate", AssetField::NetRate}};
     for (const auto &[column, field] : numbers) {
         const QString name = QString::fromLatin1(column);
         auto *edit = qobject_cast<QLineEdit *>(control(name));
@@ -454,8 +458,9 @@ void TFormFA_Change::numberEdited(const QString &column, AssetField field)
     if (!RecalcAsset(m_card, field))
         return;
     m_showing = true;
-    for (const QString &c : kDerivedColumns)
-        if (auto *e = qobject_cast<QLineEdit *>(control(c)); e && c != u"InState")
+    // The box being typed in keeps its text.
+    for (const QString &c : kRecomputedColumns)
+        if (auto *e = qobject_cast<QLineEdit *>(control(c)); e && c != u"InState" && c != column)
             e->setText(numberText(c, m_card.value(0, c)));
     Edit_InNet->setText((m_card.decimal(0, u"OrgValue") - m_card.decimal(0, u"AccDepValue")).toFixed(2));
     m_showing = false;

@@ -203,12 +203,13 @@ void TFormKC_PDD::showSelectedFooters()
 {
     // The difference footers: the sums of the selected lines.
     const StocktakeTotals t = SelectedTotals(document().lines);
-    const std::pair<const char *, QString> footers[] = {
-        {"SL", t.quantity.rounded(CurrentLogin().QtyDecimals).toString()}, {"JE", t.amount.rounded(2).toString()}};
-    for (const auto &[field, text] : footers) {
+    const std::pair<const char *, Decimal> footers[] = {{"SL", t.quantity}, {"JE", t.amount}};
+    for (const auto &[field, sum] : footers) {
         const int c = lineModel()->columnOf(QString::fromLatin1(field));
-        if (c >= 0)
+        if (c >= 0) {
+            const QString text = lineModel()->footerNumber(c, sum);
             lineModel()->updateColumn(c, [&](GridColumn &g) { g.footer.text = text; });
+        }
     }
     lineModel()->footersChanged();
 }

@@ -418,14 +418,21 @@ QString GridModel::footerText(int column) const
         Decimal sum;
         for (int r = 0; r < rowCount(); ++r)
             sum += Decimal::fromVariant(value(r, column));
-        const GridColumn &c = m_columns[column];
-        const int places = c.decimals ? *c.decimals
-                                      : (c.displayFormat.isEmpty() ? DecimalFormats::kDefaultDecimals
-                                                                   : DecimalFormats::decimalsOfFormat(c.displayFormat));
-        return DecimalFormats::formatValue(sum, places);
+        return footerNumber(column, sum);
     }
     }
     return {};
+}
+
+QString GridModel::footerNumber(int column, const Decimal &value) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return {};
+    const GridColumn &c = m_columns[column];
+    const int places = c.decimals ? *c.decimals
+                                  : (c.displayFormat.isEmpty() ? DecimalFormats::kDefaultDecimals
+                                                               : DecimalFormats::decimalsOfFormat(c.displayFormat));
+    return DecimalFormats::formatValue(value, places);
 }
 
 int GridModel::rowCount(const QModelIndex &parent) const

@@ -145,6 +145,8 @@ public:
 
     // Footer cells.
     QString footerText(int column) const;
+    // A number as the column's footer shows its sum: with the column's decimals.
+    QString footerNumber(int column, const Decimal &value) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -55,6 +55,25 @@ TEST(AssetDerivedValues, PerPeriodAmountRateAndResidualRate)
         EXPECT_EQ(money(card, 0, u"PerRate"), q(c.perRate)) << c.name;
         EXPECT_EQ(money(card, 0, u"NetRate"), q(c.netRate)) << c.name;
     }
+    // A typed residual rate is kept and gives the residual value and the per-period figures;
+    // a later edit of the value derives the rate again.
+    {
+        RowSet card = CardWith("12000", "2000", "0", "48");
+        ASSERT_TRUE(RecalcAsset(card, AssetField::LastDepValue));
+        card.setValue(0, u"NetRate", DecV("5"));
+        ASSERT_TRUE(RecalcAsset(card, AssetField::NetRate));
+        EXPECT_EQ(money(card, 0, u"NetRate"), q("5.00"));
+        EXPECT_EQ(money(card, 0, u"NetValue"), q("600.00"));
+        EXPECT_EQ(money(card, 0, u"PerValue"), q("195.83"));
+        card.setValue(0, u"NetRate", DecV("3.3333"));
+        ASSERT_TRUE(RecalcAsset(card, AssetField::NetRate));
+        EXPECT_EQ(card.decimal(0, u"NetRate").toString(), q("3.3333"));
+        EXPECT_EQ(money(card, 0, u"NetValue"), q("400.00"));
+        EXPECT_EQ(money(card, 0, u"PerValue"), q("200.00"));
+        card.setValue(0, u"NetValue", DecV("1200"));
+        ASSERT_TRUE(RecalcAsset(card, AssetField::NetValue));
+        EXPECT_EQ(money(card, 0, u"NetRate"), q("10.00"));
+    }
     // Booked depreciation locks the values.
     RowSet booked = CardWith("12000", "2000", "400", "48");
     booked.setValue(0, u"AccDepValue", DecV("2200"));
@@ -216,6 +235,11 @@ TEST_P(FixedAssetsTest, LoadingTableSaveAndReduction)
 
     LoadAssetForAction(db(), kAssetEdit, q("A1"), {}, {}, m_login.WorkingDate, card, acc);
     EXPECT_EQ(ColumnTexts(acc, u"SN"), QStringList({q("1"), q("2")}));
+    // A card in the register has no reduction date, whatever the card carried when saved.
+    EXPECT_TRUE(card.value(0, u"CutDate").isNull());
+    card.setValue(0, u"CutDate", QDateTime(m_login.WorkingDate, QTime(0, 0)));
+    ASSERT_FALSE(SaveAssetCard(db(), card, AssetSide::Addition, acc));
+    EXPECT_TRUE(db().scalar(QStringLiteral("select CutDate from FA_Info where Code = 'A1'")).isNull());
     EXPECT_EQ(money(card, 0, u"PerValue"), q("200.00"));
     EXPECT_EQ(money(card, 0, u"AccDepPerid"), q("8.00"));
     const RowSet added = AssetChangeRecord(db(), q("A1"), AssetSide::Addition);
@@ -235,9 +259,11 @@ TEST_P(FixedAssetsTest, LoadingTableSaveAndReduction)
               q("该[固定资产编号]已退役！"));
     EXPECT_EQ(AssetChangeRecord(db(), q("A1"), AssetSide::Reduction).text(0, u"ChangeType"), q("减少:报废"));
     EXPECT_EQ(AssetChangeRecord(db(), q("A1"), AssetSide::Addition).rowCount(), 1);
+    EXPECT_EQ(Card(q("A1")).dateTime(0, u"CutDate").date(), m_login.WorkingDate);
     DeleteAsset(db(), q("A1"), kAssetCut);
     EXPECT_EQ(Card(q("A1")).text(0, u"InState"), kInRegister);
     EXPECT_TRUE(Card(q("A1")).text(0, u"CutMode").isEmpty());
+    EXPECT_TRUE(Card(q("A1")).value(0, u"CutDate").isNull());
     EXPECT_TRUE(AssetChangeRecord(db(), q("A1"), AssetSide::Reduction).isEmpty());
     EXPECT_EQ(AssetChangeRecord(db(), q("A1"), AssetSide::Addition).rowCount(), 1);
 
@@ -368,8 +394,49 @@ TEST_P(FixedAssetsTest, GenerationSelectsAndComputesByMethod)
     EXPECT_FALSE(Codes(LoadDepreciation(db(), DepreciationPeriod(2026, 2))).contains(q("C1")));
 }
 
+// A generation that writes nothing says why: a period after the working month is refused; a
+// period without a card to depreciate names the reason.
+TEST_P(FixedAssetsTest, GenerationSaysWhyNothingWasDepreciated)
+{
+    struct Case {
+        const char *name;
+        int year, month;
+        const char *message;
+    };
+    const auto run = [&](const Case &c) {
+        SCOPED_TRACE(c.name);
+        int count = -1;
+        EXPECT_EQ(GenerateDepreciation(db(), DepreciationPeriod(c.year, c.month), m_login.WorkingDate, &count),
+                  q(c.message));
+        EXPECT_EQ(count, 0);
+        EXPECT_TRUE(LoadDepreciation(db(), DepreciationPeriod(c.year, c.month)).isEmpty());
+    };
+    run({"no card at all", 2026, 3, "没有在册且计提折旧的固定资产，[2026年3月]没有生成折旧记录！"});
+    AddCard(q("N1"), QDate(2026, 1, 10), "1000", "0", "0", "10", "0", kNoDepreciation);
+    run({"only a card that does not depreciate", 2026, 3, "没有在册且计提折旧的固定资产，[2026年3月]没有生成折旧记录！"});
+    AddCard(q("E1"), QDate(2026, 2, 10), "1000", "0", "0", "10");
+    const Case cases[] = {
+        {"a month before the card's first", 2026, 1,
+         "在册固定资产都在[2026-01-01]及以后入账，固定资产从入账的下一个月起计提折旧，[2026年1月]没有生成折旧记录！"},
+        {"the month of entry", 2026, 2,
+         "在册固定资产都在[2026-02-01]及以后入账，固定资产从入账的下一个月起计提折旧，[2026年2月]没有生成折旧记录！"},
+        {"the month after the working date's", 2026, 4, "[2026年4月]在当前工作日期[2026-03-05]之后，不能生成以后期间的折旧！"},
+        {"a later year", 2027, 1, "[2027年1月]在当前工作日期[2026-03-05]之后，不能生成以后期间的折旧！"},
+    };
+    for (const Case &c : cases)
+        run(c);
+    db().execute(QStringLiteral("update FA_Info set AccDepPerid = 10 where Code = 'E1'"));
+    run({"life used up", 2026, 3, "[2026-03-01]以前入账的在册固定资产都已提足折旧，[2026年3月]没有生成折旧记录！"});
+    db().execute(QStringLiteral("update FA_Info set AccDepPerid = 0 where Code = 'E1'"));
+    int count = 0;
+    EXPECT_TRUE(GenerateDepreciation(db(), DepreciationPeriod(2026, 3), m_login.WorkingDate, &count).isEmpty());
+    EXPECT_EQ(count, 1);
+}
+
 TEST_P(FixedAssetsTest, StraightLineCardRunToItsEndEndsAtTheResidualValue)
 {
+    // The run goes on to May: the working date lies there.
+    m_login.WorkingDate = QDate(2026, 5, 31);
     AddCard(q("S1"), QDate(2025, 12, 31), "1000", "0", "0", "3", "1");
     // 999 / 3 = 333 a period: exact; make it uneven through the residual.
     db().execute(QStringLiteral("update FA_Info set NetValue = 0, PerValue = 333.33 where Code = 'S1'"));

@@ -91,6 +91,10 @@ TEST_P(SeededAccountSet, HoldsExactlyTheSeedRows)
     for (const TableDef &t : Catalogue::builtIn().tables()) {
         if (!t.isUse || t.name == u"GG_TB_ZB" || t.name == u"GG_TB_MX")
             continue;
+        // The demonstration set's opening account balances are worked out from its opening
+        // documents when it is built (DemoBooksTest).
+        if (demo() && (t.name == u"QCKMD_ZB" || t.name == u"QCKMD_MX"))
+            continue;
         SCOPED_TRACE(t.name.toStdString());
         const RowSet stored = db().select(QStringLiteral("select * from ") + t.name);
         const QString path = SeedFileFor(t.name, demo());

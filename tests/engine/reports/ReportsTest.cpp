@@ -583,6 +583,9 @@ TEST_P(PurchaseSalesReportTest, SummariesByDocumentOrDeviceKeepTheLinesCondition
         {"sales by customer, a device condition", "TFormXS101", 4, {QStringLiteral("S.LB = ?"), {QStringLiteral("0101")}},
          {"BM", "XSJE", "THJE", "XSCB", "XSML"},
          {QStringLiteral("/100/10/63/27"), QStringLiteral("C1/100//70/30"), QStringLiteral("C3//10/-7/-3")}},
+        {"sales orders by category: the total row leaves zero sums empty, the group keeps its zeros", "TFormXS001", 5,
+         {QStringLiteral("S.LB = ?"), {QStringLiteral("0101")}}, {"BM", "MC", "JE", "SE", "HJ"},
+         {QStringLiteral("/合计///"), QStringLiteral("0101/类一一/0/0/0")}},
         {"purchases by category, a line condition", "TFormCG101", 4, {QStringLiteral("M.CKBM = ?"), {QStringLiteral("01")}},
          {"BM", "MC", "RKJE", "THJE", "SRJE"}, {QStringLiteral("/合计/100/10/90"), QStringLiteral("01/类一/100/10/90")}},
     };

@@ -23,7 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QLabel>
-#include <QLineEdit>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -167,6 +167,20 @@ void FixedAssetWindowsTest::cardFromAdditionToItsVoucher()
     click(card, "btSave");
     QCOMPARE(said.texts.value(0), QStringLiteral("保存成功！"));
     QCOMPARE(db().scalar(QStringLiteral("select TypeName from FA_Info where Code = 'A1'")).toString(), QStringLiteral("设备"));
+    // A card in the register is stored without a reduction date.
+    QVERIFY(db().scalar(QStringLiteral("select CutDate from FA_Info where Code = 'A1'")).isNull());
+
+    // A typed residual rate stays in its box, gives the residual value and is saved.
+    type(card, "Edit_NetRate", QStringLiteral("5"));
+    QCOMPARE(find<QLineEdit>(card, "Edit_NetRate")->text(), QStringLiteral("5"));
+    QCOMPARE(find<QLineEdit>(card, "Edit_NetValue")->text(), QStringLiteral("600.00"));
+    QCOMPARE(find<QLineEdit>(card, "Edit_PerValue")->text(), QStringLiteral("195.83"));
+    said.clear();
+    click(card, "btSave");
+    QCOMPARE(said.texts.value(0), QStringLiteral("保存成功！"));
+    QCOMPARE(Decimal::fromVariant(db().scalar(QStringLiteral("select NetRate from FA_Info where Code = 'A1'"))), Decimal(5));
+    QCOMPARE(Decimal::fromVariant(db().scalar(QStringLiteral("select NetValue from FA_Info where Code = 'A1'"))), Decimal(600));
+    QVERIFY(db().scalar(QStringLiteral("select CutDate from FA_Info where Code = 'A1'")).isNull());
 
     // The voucher, shown in the view; made again it keeps its number.
     bool seen = false;
@@ -195,6 +209,29 @@ void FixedAssetWindowsTest::runGeneratesAuditsAndBooksThroughTheView()
     TFormFA_Depreciation w(&db());
     w.show();
     QCOMPARE(w.period(), QStringLiteral("202603"));
+    // A month after the working date's is refused; in the cards' month of entry nothing is
+    // depreciated yet, and the window says why.
+    const auto month = [&](int m) {
+        auto *box = find<QSpinBox>(w, "Edit_Month");
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::number(m));
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    const std::pair<int, const char *> refused[] = {
+        {4, "[2026年4月]在当前工作日期[2026-03-05]之后，不能生成以后期间的折旧！"},
+        {1, "在册固定资产都在[2026-01-01]及以后入账，固定资产从入账的下一个月起计提折旧，[2026年1月]没有生成折旧记录！"}};
+    for (const auto &[m, text] : refused) {
+        month(m);
+        QCOMPARE(w.period(), QStringLiteral("20260%1").arg(m));
+        said.clear();
+        click(w, "tbGenerate");
+        QCOMPARE(said.texts.value(0), QString::fromUtf8(text));
+        QCOMPARE(w.model()->rowCount(), 0);
+    }
+    month(3);
+    QCOMPARE(w.period(), QStringLiteral("202603"));
+    said.clear();
     click(w, "tbGenerate");
     QCOMPARE(w.model()->rowCount(), 2);
     click(w, "tbGenerate");

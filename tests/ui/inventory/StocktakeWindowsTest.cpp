@@ -187,6 +187,12 @@ void StocktakeWindowsTest::stocktakeGeneratesCountsVerifiesAndAudits()
     QCOMPARE(doc.lines.decimal(0, u"SL"), D("-2"));
     QCOMPARE(doc.lines.decimal(0, u"JE"), D("-11"));
     QCOMPARE(doc.header.decimal(0, u"ZJE"), D("-11"));
+    // The difference footers show the selected lines' sums with their columns' decimals.
+    {
+        GridModel *m = w.lineModel();
+        QCOMPARE(m->footerText(m->columnOf(QStringLiteral("SL"))), QStringLiteral("-2.00"));
+        QCOMPARE(m->footerText(m->columnOf(QStringLiteral("JE"))), QStringLiteral("-11.00"));
+    }
     setCell(w, 0, "SPSL", QStringLiteral("很多"));
     QCOMPARE(doc.lines.decimal(0, u"SPSL"), D("8"));
 

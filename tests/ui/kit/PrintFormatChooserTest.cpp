@@ -249,7 +249,7 @@ private slots:
         QVERIFY(Child<QCheckBox>(*editor, "CheckBox1")->isChecked());
         QCOMPARE(Child<QCheckBox>(*editor, "CheckBox1")->text(), QStringLiteral("自动切纸"));
         QCOMPARE(Child<QPlainTextEdit>(*editor, "Memo1")->toPlainText().split(u'\n').size(), 5);
-        QCOMPARE(Child<QPlainTextEdit>(*editor, "Memo2")->toPlainText(), QStringLiteral("[pmgg]\n  [sl,8] x [dj,10] = [hj,10]"));
+        QCOMPARE(Child<QPlainTextEdit>(*editor, "Memo2")->toPlainText(), QStringLiteral("[pmgg]\n  [sl,8] x [dj_hs,10] = [hj,10]"));
 
         port->setCurrentText(QStringLiteral("驱动"));
         Child<QLineEdit>(*editor, "LabeledEdit1")->setText(QStringLiteral("2"));

@@ -4,6 +4,7 @@
 #include "PrintUiSupport.h"
 
 #include "base/IniFile.h"
+#include "services/LineArithmetic.h"
 #include "services/PrintFormatResolver.h"
 #include "services/PrintVariables.h"
 #include "services/Receipt.h"
@@ -18,6 +19,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -44,11 +46,13 @@ RowSet SampleHeader()
               {QStringLiteral("DWDZ"), FieldType::Text},  {QStringLiteral("DWDH"), FieldType::Text},
               {QStringLiteral("JBRMC"), FieldType::Text}, {QStringLiteral("BMMC"), FieldType::Text},
               {QStringLiteral("ZHJ"), FieldType::Number}, {QStringLiteral("ZDR"), FieldType::Text},
-              {QStringLiteral("SHR"), FieldType::Text},   {QStringLiteral("JSFSMC"), FieldType::Text}});
+              {QStringLiteral("SHR"), FieldType::Text},   {QStringLiteral("JSFSMC"), FieldType::Text},
+              {QStringLiteral("TJE"), FieldType::Number}, {QStringLiteral("YJS"), FieldType::Number}});
     h.appendRow({QStringLiteral("XS20240506-001"), QDateTime(QDate(2024, 5, 6), QTime(0, 0)), QStringLiteral("K01"),
                  QStringLiteral("第一人民医院"), QStringLiteral("人民路1号"), QStringLiteral("0571-88886666"),
-                 QStringLiteral("王小明"), QStringLiteral("销售一部"), QVariant::fromValue(D("1234.5")),
-                 QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("现金")});
+                 QStringLiteral("王小明"), QStringLiteral("销售一部"), QVariant::fromValue(D("1244.5")),
+                 QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("现金"), QVariant::fromValue(D("10")),
+                 QVariant::fromValue(D("1234.5"))});
     return h;
 }
 
@@ -114,7 +118,7 @@ private slots:
         const RowSet lines = SampleLines();
         PrintContext ctx;
         ctx.userCode = QStringLiteral("001");
-        DocumentVariables variables(db, header, lines, header.decimal(0, u"ZHJ"), QStringLiteral("销售出库单"), ctx);
+        DocumentVariables variables(db, header, lines, header.decimal(0, u"YJS"), QStringLiteral("销售出库单"), ctx);
         PrintData data;
         data.header = header;
         data.lines = lines;
@@ -141,7 +145,9 @@ private slots:
             QVERIFY2(flat.contains(lines.text(r, u"SCPH")), qPrintable(lines.text(r, u"SCPH")));
             QVERIFY2(flat.contains(lines.decimal(r, u"HJ").toFixed(2)), kAmounts[r]);
         }
-        QVERIFY(flat.contains(QStringLiteral("合计：壹仟贰佰叁拾肆元伍角整￥1234.50")));
+        // The total of the lines, the reduction and what is due, in figures and in words.
+        for (const char *text : {"合计：", "1244.50", "调减：10.00", "应收金额（大写）：壹仟贰佰叁拾肆元伍角整", "1234.50"})
+            QVERIFY2(flat.contains(QString::fromUtf8(text)), text);
         // Page subtotals, page numbers, and no cost column.
         QVERIFY(flat.contains(QStringLiteral("934.50")));
         QVERIFY(flat.contains(QStringLiteral("300.00")));
@@ -223,6 +229,166 @@ private slots:
             for (PrintElement &e : band.elements)
                 e.shrink = false;
         QVERIFY(PrintRenderer(LayOutPrint(format, data)).cutTexts(0).contains(longName));
+    }
+
+    // Every delivered document format that prints a quantity, a price and an amount on a line
+    // prints a price and an amount that belong together: the price times the quantity gives the
+    // amount as printed, whether both are before tax or both with tax; the total under the lines
+    // is the sum of the printed amounts.
+    void deliveredFormatsMultiplyOut()
+    {
+        PrintAccountSet set;
+        LineSettings settings;
+        settings.priceDecimals = 4;
+        RowSet lines({{QStringLiteral("SPBM"), FieldType::Text}, {QStringLiteral("SPMC"), FieldType::Text},
+                      {QStringLiteral("JLDW"), FieldType::Text}, {QStringLiteral("SL"), FieldType::Number},
+                      {QStringLiteral("RT"), FieldType::Number}, {QStringLiteral("YJ"), FieldType::Number},
+                      {QStringLiteral("YJ_HS"), FieldType::Number}, {QStringLiteral("ZK"), FieldType::Number},
+                      {QStringLiteral("DJ"), FieldType::Number}, {QStringLiteral("DJ_HS"), FieldType::Number},
+                      {QStringLiteral("JE"), FieldType::Number}, {QStringLiteral("SE"), FieldType::Number},
+                      {QStringLiteral("HJ"), FieldType::Number}});
+        // Price before tax typed, the tax rate of the line: 3000 × 0.45 at 13 % is 1525.50 with tax.
+        const char *const typed[][3] = {{"3000", "0.45", "13"}, {"7", "12.3457", "13"}, {"2.5", "100", "0"},
+                                        {"12", "0.3333", "17"}, {"1", "9999.99", "13"}, {"40", "1.05", "3"},
+                                        {"6", "28", "13"}};
+        for (const auto &t : typed) {
+            const int r = lines.appendRow();
+            lines.setValue(r, u"SPBM", QStringLiteral("SP%1").arg(r + 1));
+            lines.setValue(r, u"SPMC", QStringLiteral("器械%1").arg(r + 1));
+            lines.setValue(r, u"SL", QVariant::fromValue(D(t[0])));
+            lines.setValue(r, u"DJ", QVariant::fromValue(D(t[1])));
+            lines.setValue(r, u"RT", QVariant::fromValue(D(t[2])));
+            RecalcGuard guard;
+            RecalcSalesLine(QStringLiteral("DJ"), lines, r, guard, settings);
+        }
+        QCOMPARE(lines.decimal(0, u"HJ").toFixed(2), QStringLiteral("1525.50"));
+        Decimal zsl, zje, zhj;
+        for (int r = 0; r < lines.rowCount(); ++r) {
+            zsl += lines.decimal(r, u"SL");
+            zje += lines.decimal(r, u"JE");
+            zhj += lines.decimal(r, u"HJ");
+        }
+        RowSet header({{QStringLiteral("ID"), FieldType::Text},   {QStringLiteral("DWMC"), FieldType::Text},
+                       {QStringLiteral("ZSL"), FieldType::Number}, {QStringLiteral("ZJE"), FieldType::Number},
+                       {QStringLiteral("ZSE"), FieldType::Number}, {QStringLiteral("ZHJ"), FieldType::Number},
+                       {QStringLiteral("TJE"), FieldType::Number}, {QStringLiteral("YJS"), FieldType::Number}});
+        header.appendRow({QStringLiteral("D0001"), QStringLiteral("第一人民医院"), QVariant::fromValue(zsl),
+                          QVariant::fromValue(zje), QVariant::fromValue(zhj - zje), QVariant::fromValue(zhj),
+                          QVariant::fromValue(Decimal()), QVariant::fromValue(zhj)});
+        DocumentVariables variables(set.db(), header, lines, zhj, QStringLiteral("单据"), PrintContext());
+        PrintData data;
+        data.header = header;
+        data.lines = lines;
+        data.variable = variables.source();
+
+        const auto fieldOf = [](const QString &text) {
+            static const QRegularExpression re(QStringLiteral("^\\[SQL_MX\\.\"?([A-Z_]+)\"?\\]$"));
+            const QRegularExpressionMatch m = re.match(text.trimmed());
+            return m.hasMatch() ? m.captured(1) : QString();
+        };
+        const QStringList prices = {QStringLiteral("DJ"), QStringLiteral("DJ_HS"), QStringLiteral("YJ"),
+                                    QStringLiteral("YJ_HS")};
+        const QStringList amounts = {QStringLiteral("JE"), QStringLiteral("HJ")};
+        QStringList checked, wrong;
+        for (QDirIterator it(QStringLiteral(":/printformats/PrintFormatDJ"), {QStringLiteral("*.mpf")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString file = it.next();
+            const QString name = QFileInfo(file).completeBaseName();
+            const PrintFormat format = PrintFormat::load(file);
+            const PrintElement *qty = nullptr, *price = nullptr, *amount = nullptr;
+            for (const PrintBand &band : format.bands) {
+                if (band.kind != BandKind::Detail)
+                    continue;
+                for (const PrintElement &e : band.elements) {
+                    const QString f = fieldOf(e.text);
+                    if (f == u"SL")
+                        qty = &e;
+                    else if (prices.contains(f))
+                        price = &e;
+                    else if (amounts.contains(f))
+                        amount = &e;
+                }
+            }
+            if (!qty || !price || !amount)
+                continue;
+            checked << name;
+            const PrintRenderer renderer(LayOutPrint(format, data));
+            QVERIFY(!renderer.pageImage(0, 72).isNull());
+            // The cells of one printed line: the three boxes of the detail band at one height.
+            const auto at = [&](const PrintItem &item, const PrintElement *e) {
+                return qAbs(item.rect.left() - format.marginLeft - e->x) < 0.01 && qAbs(item.rect.width() - e->w) < 0.01;
+            };
+            int printedLines = 0;
+            Decimal printedTotal;
+            for (const PrintPage &page : renderer.layout().pages) {
+                QMap<double, QStringList> rows;
+                for (const PrintItem &item : page.items)
+                    for (const auto *e : {qty, price, amount})
+                        if (item.kind == ElementKind::Text && at(item, e) && qAbs(item.rect.height() - e->h) < 0.01) {
+                            QStringList &cells = rows[item.rect.top()];
+                            cells.resize(3);
+                            cells[e == qty ? 0 : e == price ? 1 : 2] = item.text;
+                        }
+                for (const QStringList &cells : std::as_const(rows)) {
+                    bool okQ = false, okP = false, okA = false;
+                    const Decimal q = Decimal::fromString(cells[0], &okQ), p = Decimal::fromString(cells[1], &okP),
+                                  a = Decimal::fromString(cells[2], &okA);
+                    if (!okQ || !okP || !okA)
+                        continue;
+                    ++printedLines;
+                    printedTotal += a;
+                    if ((p * q).rounded(2) != a)
+                        wrong << QStringLiteral("%1: %2 × %3 printed as %4").arg(name, cells[0], cells[1], cells[2]);
+                }
+            }
+            QVERIFY2(printedLines == lines.rowCount(), qPrintable(name));
+            QString all;
+            for (int page = 0; page < renderer.pageCount(); ++page)
+                all += renderer.layout().pageText(page);
+            QVERIFY2(all.contains(printedTotal.toFixed(2)), qPrintable(name + QStringLiteral(": no total ") +
+                                                                         printedTotal.toFixed(2)));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(" | "))));
+        for (const char *name : {"销售出库单", "采购入库单", "采购退货单", "采购订货单", "采购收货单"})
+            QVERIFY2(checked.contains(QString::fromUtf8(name)), name);
+    }
+
+    // The delivered receipt multiplies out the same way: each body line's quantity times its
+    // price gives the amount it prints.
+    void deliveredReceiptMultipliesOut()
+    {
+        PrintAccountSet set;
+        RowSet lines({{QStringLiteral("SPMC"), FieldType::Text}, {QStringLiteral("SL"), FieldType::Number},
+                      {QStringLiteral("RT"), FieldType::Number}, {QStringLiteral("DJ"), FieldType::Number},
+                      {QStringLiteral("DJ_HS"), FieldType::Number}, {QStringLiteral("JE"), FieldType::Number},
+                      {QStringLiteral("SE"), FieldType::Number}, {QStringLiteral("HJ"), FieldType::Number}});
+        LineSettings settings;
+        settings.priceDecimals = 4;
+        lines.appendRow();
+        lines.setValue(0, u"SPMC", QStringLiteral("口罩"));
+        lines.setValue(0, u"SL", QVariant::fromValue(D("3000")));
+        lines.setValue(0, u"DJ", QVariant::fromValue(D("0.45")));
+        lines.setValue(0, u"RT", QVariant::fromValue(D("13")));
+        RecalcGuard guard;
+        RecalcSalesLine(QStringLiteral("DJ"), lines, 0, guard, settings);
+        PrintContext ctx;
+        ctx.priceDecimals = 4;
+        const ReceiptFormat receipt =
+            ReceiptFormat::load(QStringLiteral(":/printformats/PrintFormatDJ/销售出库单/销售小票.kqf"));
+        static const QRegularExpression product(QStringLiteral("^\\s*(\\S+)\\s+x\\s+(\\S+)\\s+=\\s+(\\S+)\\s*$"));
+        bool found = false;
+        for (const QString &t : receipt.data) {
+            const QString printed = ExpandReceiptLine(set.db(), RowSet(), lines, 0, t, ctx);
+            const QRegularExpressionMatch m = product.match(printed);
+            if (!m.hasMatch())
+                continue;
+            found = true;
+            const Decimal q = Decimal::fromString(m.captured(1)), p = Decimal::fromString(m.captured(2));
+            QCOMPARE((p * q).rounded(2).toFixed(2), Decimal::fromString(m.captured(3)).toFixed(2));
+            QCOMPARE(m.captured(3), QStringLiteral("1525.50"));
+        }
+        QVERIFY(found);
     }
 
     void malformedFormatGivesAMessageNotACrash()
