@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -779,6 +780,9 @@ void DocumentWindow::showEvent(QShowEvent *event)
 void DocumentWindow::checkStoredDocument()
 {
     if (m_review || !m_doc.isOpen() || m_doc.isNew || !isVisible())
+        return;
+    // An MDI child behind another looks when its own frame becomes active.
+    if (QMdiSubWindow *frame = MdiFrameOf(this); frame && frame->mdiArea() && frame->mdiArea()->activeSubWindow() != frame)
         return;
     StoredChange change = StoredChange::None;
     try {
