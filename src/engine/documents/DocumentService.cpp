@@ -707,13 +707,21 @@ bool DocumentService::remove(Document &doc)
     if (ShowMessageBox(m_kind.deleteQuestionText.isEmpty() ? kDeleteQuestionText : m_kind.deleteQuestionText,
                        kPromptCaption, mb::Question) != IdYes)
         return false;
+    // A new document was never stored: whatever is stored under its number (another window's or
+    // computer's document, perhaps audited) is not this one to delete.
+    if (doc.isNew) {
+        doc = Document{};
+        doc.kind = &m_kind;
+        ShowMessageBox(kDeleteOkText, kPromptCaptionColon, mb::Information);
+        return true;
+    }
     try {
         Transaction tx(m_db);
         // The header goes first and only while unaudited: an audit on another computer wins.
         const int removed = m_db.execute(
             QStringLiteral("delete from %1 where ID = ? and coalesce(SH, 'F') <> 'T'").arg(m_kind.headerTable()),
             {doc.number});
-        if (removed == 0 && !doc.isNew) {
+        if (removed == 0) {
             if (m_db.exists(QStringLiteral("select 1 from %1 where ID = ?").arg(m_kind.headerTable()), {doc.number}))
                 throw ServiceError(kDeleteAuditedText);
             throw ServiceError(kChangedMeanwhileText);
@@ -731,6 +739,21 @@ bool DocumentService::remove(Document &doc)
     doc.kind = &m_kind;
     ShowMessageBox(kDeleteOkText, kPromptCaptionColon, mb::Information);
     return true;
+}
+
+StoredChange DocumentService::storedChange(const Document &doc)
+{
+    if (!doc.isOpen() || doc.isNew)
+        return StoredChange::None;
+    const RowSet stored =
+        m_db.select(QStringLiteral("select SH from %1 where ID = ?").arg(m_kind.headerTable()), {doc.number});
+    if (stored.isEmpty())
+        return StoredChange::Removed;
+    const bool shownAudited = doc.header.originalValue(0, u"SH").toString() == u"T";
+    const bool storedAudited = stored.text(0, u"SH") == u"T";
+    if (shownAudited == storedAudited)
+        return StoredChange::None;
+    return storedAudited ? StoredChange::Audited : StoredChange::Cancelled;
 }
 
 bool DocumentService::cancelGuardsPass(const Document &doc)
@@ -981,6 +1004,9 @@ bool DocumentService::post(Document &doc, PostAction action)
         Transaction tx(m_db);
         postInTransaction(doc, action, answers, notices);
         tx.commit();
+    } catch (const RuleRefusal &e) {
+        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        return false;
     } catch (const std::exception &e) {
         ShowErrorBox(word + QStringLiteral("失败！"), FailureReason(e));
         return false;

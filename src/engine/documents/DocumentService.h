@@ -74,6 +74,10 @@ inline const QString kChangedMeanwhileText = QStringLiteral("该单据已被其�
 inline const QString kDeptScopeDeniedPattern =
     QStringLiteral("对不起，您没有该单据所属部门[%s]的权限！\n\n请在[系统维护->权限设置->部门]中设置！");
 
+// What became of a shown document in the database since it was loaded or last saved in this
+// window: audited, its audit cancelled or deleted elsewhere (another window or computer).
+enum class StoredChange { None, Audited, Cancelled, Removed };
+
 // The numbering context of the signed-in user.
 DocNoContext DocNoContextOf(const LoginContext &login);
 
@@ -128,6 +132,9 @@ public:
 
     // The cancel guards on the document as shown: booked (PZH) and settled (EJS differs from XJS).
     bool cancelGuardsPass(const Document &doc);
+    // The stored audit flag against the one the document was shown with; None for a closed or
+    // new document.
+    StoredChange storedChange(const Document &doc);
     // PostDocument: audit (after a quiet save) or cancel. Inside one transaction SH is changed
     // from the value shown by a conditional update; when no row changes nothing is posted.
     bool post(Document &doc, PostAction action);

@@ -21,4 +21,11 @@ private:
     QString m_message;
 };
 
+// A rule refused the step as the plain warning it names (no failure wording before it), found
+// only inside the write's transaction (e.g. a cancel refused by what is stored).
+class RuleRefusal : public ServiceError {
+public:
+    using ServiceError::ServiceError;
+};
+
 } // namespace meddesk

@@ -6,23 +6,28 @@ namespace meddesk {
 
 namespace {
 
-const QString kDocumentMethods = QStringLiteral("from BM_JSFS where coalesce(QY_FLAG, 'T') = 'T' and LX in (0, 1, 9)");
+QString methodsOf(SettlementSide side)
+{
+    return side == SettlementSide::Sales
+               ? QStringLiteral("from BM_JSFS where coalesce(QY_FLAG, 'T') = 'T'")
+               : QStringLiteral("from BM_JSFS where coalesce(QY_FLAG, 'T') = 'T' and LX in (0, 1, 9)");
+}
 
 } // namespace
 
-RowSet DocumentSettlementMethods(Connection &db)
+RowSet DocumentSettlementMethods(Connection &db, SettlementSide side)
 {
-    return db.select(QStringLiteral("select * ") + kDocumentMethods + QStringLiteral(" order by BM"));
+    return db.select(QStringLiteral("select * ") + methodsOf(side) + QStringLiteral(" order by BM"));
 }
 
-RowSet DocumentSettlementChoices(Connection &db)
+RowSet DocumentSettlementChoices(Connection &db, SettlementSide side)
 {
-    return db.select(QStringLiteral("select BM, MC ") + kDocumentMethods + QStringLiteral(" order by BM"));
+    return db.select(QStringLiteral("select BM, MC ") + methodsOf(side) + QStringLiteral(" order by BM"));
 }
 
-bool IsDocumentSettlementMethod(Connection &db, const QString &code)
+bool IsDocumentSettlementMethod(Connection &db, const QString &code, SettlementSide side)
 {
-    return db.exists(QStringLiteral("select 1 ") + kDocumentMethods + QStringLiteral(" and BM = ?"), {code});
+    return db.exists(QStringLiteral("select 1 ") + methodsOf(side) + QStringLiteral(" and BM = ?"), {code});
 }
 
 QVariant SettlementMethodType(Connection &db, const QString &code)

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace meddesk {
 
@@ -426,10 +427,24 @@ bool DataGrid::walksEditableCells() const
     return false;
 }
 
+void DataGrid::stayOnCell()
+{
+    m_stay = true;
+    // Only the editor closing with this refusal.
+    QTimer::singleShot(0, this, [this] { m_stay = false; });
+}
+
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
     // Enter moves on like Tab: to the next cell that can be edited.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // On a cell that holds a refused text, Enter offers that text again.
+    if (enter && state() != EditingState && m_model && !(event->modifiers() & ~Qt::KeypadModifier))
+        if (const std::optional<QString> held = m_model->heldText(currentIndex())) {
+            m_model->setData(currentIndex(), *held, Qt::EditRole);
+            event->accept();
+            return;
+        }
     if (enter && state() != EditingState && !(event->modifiers() & ~Qt::KeypadModifier) && walksEditableCells()) {
         QModelIndex next = nextEditableCell(currentIndex());
         if (!next.isValid() && m_pastLastCell)
@@ -446,8 +461,12 @@ void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
 {
     // Enter in a cell editor (the delegate's "submit" close) takes the value and moves on as Tab
     // does, opening the next editable cell.
-    if (hint == QAbstractItemDelegate::SubmitModelCache && walksEditableCells())
+    if (m_stay) {
+        m_stay = false;
+        hint = QAbstractItemDelegate::NoHint;
+    } else if (hint == QAbstractItemDelegate::SubmitModelCache && walksEditableCells()) {
         hint = QAbstractItemDelegate::EditNextItem;
+    }
     QTableView::closeEditor(editor, hint);
 }
 

@@ -100,6 +100,9 @@ public:
 
     // The current cell as it was when the mouse button went down.
     QModelIndex currentAtPress() const { return m_currentAtPress; }
+    // The value being typed was refused: the editor closing now stays on its cell instead of
+    // moving on to the next one.
+    void stayOnCell();
 
 signals:
     // The ellipsis button of a cell was pressed.
@@ -117,6 +120,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    bool m_stay = false;
     void updateFrozenView();
     void placeFooter();
     void onSectionResized(int logical, int oldSize, int newSize);

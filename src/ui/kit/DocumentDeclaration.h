@@ -2,6 +2,7 @@
 
 #include "documents/DocumentKind.h"
 #include "services/LineArithmetic.h"
+#include "services/SettlementMethods.h"
 #include "ui/kit/DocumentActions.h"
 #include "ui/kit/GridModel.h"
 
@@ -106,6 +107,7 @@ struct DocumentWindowDeclaration {
     bool importButton = false;        // tbImport: lines from a spreadsheet
     QList<DocumentReference> references; // tbCK and its menu
     bool amountAllocation = false;    // btAssignJE: the paid amount over several settlement methods
+    SettlementSide settlementSide = SettlementSide::Purchasing; // the methods it offers and spreads over
     // An outgoing document whose typed quantity of a batch-costed line is spread over the
     // device's batches, earliest expiry first (the loss report, the sales outbound).
     bool takeBatchesOnQuantity = false;
@@ -135,7 +137,7 @@ struct DocumentWindowDeclaration {
     // A column whose footer shows a fixed text (the settled-document number column: "合 计").
     QString footerTextColumn;
     QString footerText;
-    // "打印完成！" also after a preview.
+    // "打印完成！" also after printing from a preview.
     bool printDoneAfterPreview = false;
     // A scan of 14 characters or more takes the stock it names: the barcode rule's batch and
     // serial narrow the goods' stock, else the stock row of the stock department whose serial or

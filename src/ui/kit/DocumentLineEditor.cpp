@@ -311,7 +311,10 @@ bool DocumentLineEditor::setLineValue(int row, const QString &field, const QVari
             return false;
         if (fillGoodsFromText(row, text, 2) >= 0)
             return true;
-        // A refused or cancelled code: the cursor goes back to the code cell.
+        // A refused or cancelled code: the cursor goes back to the code cell, which keeps the
+        // typed text (Enter offers it again) and moves on to no other cell on the way.
+        m_model->holdText(row, m_model->columnOf(QStringLiteral("SPBM")), text);
+        m_grid->stayOnCell();
         QTimer::singleShot(0, this, [this, row] {
             if (m_w.m_doc.isOpen() && row < m_w.m_doc.lines.rowCount())
                 focusLine(row, QStringLiteral("SPBM"));

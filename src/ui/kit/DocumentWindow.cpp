@@ -30,9 +30,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -236,6 +239,10 @@ void DocumentWindow::buildButtons(QLayout *row)
             showVoucher(m_doc.header.text(0, u"PZH"));
         });
     }
+    // The review window has no tool bar: its own exit.
+    m_btExit = pushButton(this, row, QStringLiteral("btExit"), QStringLiteral("退出(&E)"));
+    connect(m_btExit, &QPushButton::clicked, this, &QWidget::close);
+    m_btExit->hide();
 }
 
 void DocumentWindow::installKeyFilter(QWidget *root)
@@ -409,6 +416,7 @@ void DocumentWindow::showLoaded(LoadResult result)
     refreshHeaderChoices();
     refreshDocState();
     m_started = {m_doc.header.snapshot(), m_doc.lines.snapshot(), m_doc.settlement.snapshot()};
+    m_toldChange = StoredChange::None;
     emit documentLoaded();
 }
 
@@ -583,10 +591,12 @@ bool DocumentWindow::printDocument()
     const QString title = m_decl.printTitle.isEmpty() ? m_decl.kind.title : m_decl.printTitle;
     // The window's own variables first, then the document variables.
     const auto own = [this](const QString &name, int line) { return printVariable(name, line); };
+    bool printed = false;
     if (!PrintDocument(this, *m_db, prepared, m_doc.header.rows(), m_doc.lines.rows(), title, amount,
-                       PrintContextFromLogin(login), own))
+                       PrintContextFromLogin(login), own, &printed))
         return false;
-    if (!prepared.preview || m_decl.printDoneAfterPreview)
+    // A preview closed without printing printed nothing and says nothing.
+    if (printed && (!prepared.preview || m_decl.printDoneAfterPreview))
         ShowMessageBox(kPrintDoneText, kPromptCaptionColon, mb::Information);
     return true;
 }
@@ -636,6 +646,7 @@ void DocumentWindow::openForReview(const QString &number, const QString &word)
     setWindowTitle(m_baseCaption + word + number + QStringLiteral(" )"));
     // A read-only viewer: no tool panel, locked header and grid; the audit buttons stay.
     m_toolPanel->hide();
+    m_btExit->show();
     m_editId->setReadOnly(true);
     lineModel()->setReadOnly(true);
     if (m_decl.reviewInMdi) {
@@ -656,7 +667,7 @@ bool DocumentWindow::assignAmounts()
     const QVariant lx = SettlementMethodType(*m_db, m_doc.header.text(0, u"JSFSBM"));
     if (!lx.isValid() || Decimal::fromVariant(lx) != Decimal(9))
         return false;
-    const RowSet methods = DocumentSettlementMethods(*m_db);
+    const RowSet methods = DocumentSettlementMethods(*m_db, m_decl.settlementSide);
     RowSet lines = m_doc.settlement.snapshot();
     RowSet header = m_doc.header.snapshot();
     bool accepted = false;
@@ -703,6 +714,10 @@ bool DocumentWindow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
+    if (m_review && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        close();
+        return true;
+    }
     HotKeyAction() = 0;
     DataGrid *lineGrid = grid();
     if ((watched == lineGrid || watched == lineGrid->viewport()) && m_lines->editKey(key))
@@ -737,6 +752,63 @@ void DocumentWindow::closeEvent(QCloseEvent *event)
     event->accept();
     if (m_review)
         emit reviewClosed();
+}
+
+void DocumentWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The window's own top level became active again (a dialog or another window closed).
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QTimer::singleShot(0, this, [this] { checkStoredDocument(); });
+}
+
+void DocumentWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // As an MDI child the window becomes active with its frame.
+    if (m_watchingFrame)
+        return;
+    if (QMdiSubWindow *frame = MdiFrameOf(this)) {
+        m_watchingFrame = true;
+        connect(frame, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+            if (!(before & Qt::WindowActive) && (now & Qt::WindowActive))
+                QTimer::singleShot(0, this, [this] { checkStoredDocument(); });
+        });
+    }
+}
+
+void DocumentWindow::checkStoredDocument()
+{
+    if (m_review || !m_doc.isOpen() || m_doc.isNew || !isVisible())
+        return;
+    // An MDI child behind another looks when its own frame becomes active.
+    if (QMdiSubWindow *frame = MdiFrameOf(this); frame && frame->mdiArea() && frame->mdiArea()->activeSubWindow() != frame)
+        return;
+    StoredChange change = StoredChange::None;
+    try {
+        change = m_service->storedChange(m_doc);
+    } catch (const std::exception &) {
+        return; // the next save or audit says what is wrong
+    }
+    if (change == StoredChange::None)
+        return;
+    if (!hasUnsavedWork()) {
+        // Nothing typed is lost: the document is shown as it is stored now.
+        if (change == StoredChange::Removed) {
+            closeDocument();
+            m_editId->setText(QString());
+            m_armed = false;
+            return;
+        }
+        const QString number = m_doc.number;
+        openNumber(number);
+        return;
+    }
+    if (m_toldChange == change)
+        return;
+    m_toldChange = change;
+    ShowMessageBox(change == StoredChange::Removed ? kRemovedElsewhereText : kAuditedElsewhereText, kPromptCaptionColon,
+                   mb::Warning);
 }
 
 void DocumentWindow::showReviewModally(DocumentWindow *window)

@@ -41,6 +41,14 @@ inline const QString kCloseQuestionText = QStringLiteral("数据还没有保存�
 inline const QString kNoGoodsText = QStringLiteral("无符合条件的器械！");
 inline const QString kPrintDoneText = QStringLiteral("打印完成！");
 inline const QString kGridHintText = QStringLiteral("双击－显示器械图例（片） 、库存数量");
+// The document shown with unsaved edits was audited or deleted in another window or on another
+// computer meanwhile; the edits stay in the window.
+inline const QString kAuditedElsewhereText =
+    QStringLiteral("该单据已在其他窗口或其他电脑上审核通过，本窗口中未保存的修改不能再保存到该单据。\n\n"
+                   "您的修改仍保留在窗口中，请记下需要的内容后重新打开该单据。");
+inline const QString kRemovedElsewhereText =
+    QStringLiteral("该单据已在其他窗口或其他电脑上删除，本窗口中未保存的修改不能再保存到该单据。\n\n"
+                   "您的修改仍保留在窗口中，请记下需要的内容后重新打开该单据。");
 
 // ---- The hooks of a concrete document window ---------------------------------------------------
 //
@@ -352,6 +360,8 @@ protected:
 
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     friend class DocumentHeaderPanel;
@@ -373,6 +383,9 @@ private:
     void focusHeaderColumn(const QString &column);
     // A saved document's number joins the number list once.
     void rememberNumber();
+    // On activation: a document audited, cancelled or deleted elsewhere since it was shown is
+    // shown anew when it holds no unsaved work; with unsaved work the user is told once.
+    void checkStoredDocument();
 
     DocumentWindowDeclaration m_decl;
     Connection *m_db = nullptr;
@@ -380,6 +393,9 @@ private:
     Document m_doc;
     bool m_armed = false;
     bool m_review = false;
+    // The change elsewhere the user was told of for the document shown.
+    StoredChange m_toldChange = StoredChange::None;
+    bool m_watchingFrame = false;
     QString m_baseCaption;
     // What a new document started with (its defaults), to tell typed work from them.
     struct Started {
@@ -400,6 +416,7 @@ private:
     QPushButton *m_btJSLC = nullptr;
     QPushButton *m_btDYPZ = nullptr;
     QPushButton *m_btAssignJE = nullptr;
+    QPushButton *m_btExit = nullptr; // the review window's own exit
 };
 
 } // namespace meddesk

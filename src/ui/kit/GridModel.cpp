@@ -9,7 +9,27 @@
 
 namespace meddesk {
 
-GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
+GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    connect(this, &QAbstractItemModel::modelReset, this, [this] { m_held = HeldText{}; });
+}
+
+void GridModel::holdText(int sourceRow, int column, const QString &text)
+{
+    const int row = static_cast<int>(m_order.indexOf(sourceRow));
+    if (row < 0 || column < 0 || column >= columnCount())
+        return;
+    m_held = HeldText{sourceRow, column, text, value(row, column)};
+    emit dataChanged(index(row, column), index(row, column));
+}
+
+std::optional<QString> GridModel::heldText(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.column() != m_held.column || sourceRow(index.row()) != m_held.sourceRow
+        || value(index.row(), index.column()) != m_held.under)
+        return std::nullopt;
+    return m_held.text;
+}
 
 QString GridModel::titleText(const QString &caption)
 {
@@ -450,6 +470,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
     const GridColumn &c = m_columns[index.column()];
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        if (m_held.column == index.column())
+            if (const std::optional<QString> held = heldText(index))
+                return *held;
     switch (role) {
     case Qt::DisplayRole:
         return c.checkBox ? QVariant() : QVariant(displayText(index.row(), index.column()));
@@ -527,6 +551,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         return false;
     const int column = index.column();
     const GridColumn &c = m_columns[column];
+    m_held = HeldText{};
     QVariant stored;
     if (role == Qt::CheckStateRole && c.checkBox) {
         stored = value.toInt() == Qt::Checked ? QStringLiteral("T") : QStringLiteral("F");

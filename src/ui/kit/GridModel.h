@@ -119,6 +119,11 @@ public:
         m_refusedText = std::move(refused);
     }
     void setInsertAllowed(bool allowed) { m_insertAllowed = allowed; }
+    // A typed text the rows refused (a code that found no goods yet): the cell of RowSet row
+    // `sourceRow` shows it and offers it to its editor until the cell's value changes, a value is
+    // typed or the rows are reset.
+    void holdText(int sourceRow, int column, const QString &text);
+    std::optional<QString> heldText(const QModelIndex &index) const;
 
     // Shows only the given RowSet rows (filtering the open list in memory); none: every row.
     void setRowFilter(std::optional<QList<int>> sourceRows);
@@ -197,6 +202,12 @@ private:
     QSet<int> m_modified;
     QSet<int> m_inserted;
     QList<QList<QVariant>> m_deleted;
+    struct HeldText {
+        int sourceRow = -1;
+        int column = -1;
+        QString text;
+        QVariant under; // the cell's value when the text was held
+    } m_held;
 };
 
 } // namespace meddesk

@@ -402,7 +402,7 @@ QImage PrintRenderer::pageImage(int page, double dpi) const
     return image;
 }
 
-void PrintRenderer::preview(QWidget *parent, const QString &title) const
+bool PrintRenderer::preview(QWidget *parent, const QString &title) const
 {
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(printer);
@@ -414,7 +414,8 @@ void PrintRenderer::preview(QWidget *parent, const QString &title) const
         fit->trigger();
     else if (auto *view = dialog.findChild<QPrintPreviewWidget *>())
         view->fitToWidth();
-    dialog.exec();
+    // The dialog accepts once its print action printed the pages.
+    return dialog.exec() == QDialog::Accepted;
 }
 
 std::optional<PrintRenderer> RenderPrintFile(const QString &path, const PrintData &data, int rowsPerPage)
@@ -430,8 +431,10 @@ std::optional<PrintRenderer> RenderPrintFile(const QString &path, const PrintDat
 
 bool PrintDocument(QWidget *parent, Connection &db, const ResolvedPrintFormat &format, const RowSet &header,
                    const RowSet &lines, const QString &title, const Decimal &total, const PrintContext &ctx,
-                   const std::function<QString(const QString &name, int line)> &own)
+                   const std::function<QString(const QString &name, int line)> &own, bool *printed)
 {
+    if (printed)
+        *printed = false;
     if (format.file.isEmpty())
         return false;
     const int copies = std::max(format.copies, 1);
@@ -446,6 +449,8 @@ bool PrintDocument(QWidget *parent, Connection &db, const ResolvedPrintFormat &f
         for (int i = 0; i < copies; ++i)
             if (!PrintReceipt(db, header, lines, receipt, ctx, DefaultIni()))
                 return false;
+        if (printed)
+            *printed = true;
         return true;
     }
 
@@ -465,7 +470,9 @@ bool PrintDocument(QWidget *parent, Connection &db, const ResolvedPrintFormat &f
     if (!renderer)
         return false;
     if (format.preview) {
-        renderer->preview(parent, title);
+        const bool done = renderer->preview(parent, title);
+        if (printed)
+            *printed = done;
         return true;
     }
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
@@ -477,6 +484,8 @@ bool PrintDocument(QWidget *parent, Connection &db, const ResolvedPrintFormat &f
     printer.setCopyCount(copies);
     printer.setDocName(title);
     renderer->print(printer);
+    if (printed)
+        *printed = true;
     return true;
 }
 

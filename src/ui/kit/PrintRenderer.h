@@ -48,8 +48,9 @@ public:
     // (after shrinking), on a device of `dpi` dots per inch.
     QStringList cutTexts(int page, double dpi = 300) const;
 
-    // The Qt print-preview dialog over the pages; printing from it prints them.
-    void preview(QWidget *parent, const QString &title) const;
+    // The Qt print-preview dialog over the pages; printing from it prints them. True when it was
+    // printed from the preview (the dialog accepted), false when it was only closed.
+    bool preview(QWidget *parent, const QString &title) const;
 
 private:
     void paintPages(QPainter &painter, QPagedPaintDevice &device, int from, int to) const;
@@ -66,9 +67,10 @@ std::optional<PrintRenderer> RenderPrintFile(const QString &path, const PrintDat
 // when the preview flag is set, else straight to the default printer with the copies; any
 // other file as a receipt, once per copy. Nothing happens without a file. False when it
 // did not print (the reason was shown). `own` answers the variables it knows before the
-// document variables (kNoAnswer for the others).
+// document variables (kNoAnswer for the others). `printed`, when given, tells whether pages went
+// to a printer: a preview closed without printing is no failure but printed nothing.
 bool PrintDocument(QWidget *parent, Connection &db, const ResolvedPrintFormat &format, const RowSet &header,
                    const RowSet &lines, const QString &title, const Decimal &total, const PrintContext &ctx,
-                   const std::function<QString(const QString &name, int line)> &own = {});
+                   const std::function<QString(const QString &name, int line)> &own = {}, bool *printed = nullptr);
 
 } // namespace meddesk

@@ -704,7 +704,9 @@ void TFormGZ_Main::tbPrintClick()
         };
         if (std::optional<PrintRenderer> r = RenderPrintFile(m_format.file, data)) {
             if (m_format.preview) {
-                r->preview(this, title);
+                // Closed without printing: nothing printed, nothing said.
+                if (!r->preview(this, title))
+                    return;
             } else {
                 QPrinter printer;
                 r->preparePrinter(printer);

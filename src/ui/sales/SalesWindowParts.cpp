@@ -164,7 +164,7 @@ std::function<bool(const RowSet &partners, int &row)> PickCustomerFromList(Conne
 
 bool TakeSettlementMethodCode(DocumentWindow &window, const QString &text)
 {
-    if (!IsDocumentSettlementMethod(window.connection(), text))
+    if (!IsDocumentSettlementMethod(window.connection(), text, SettlementSide::Sales))
         return false;
     window.setHeaderValue(QStringLiteral("JSFSBM"), text);
     return true;
@@ -332,7 +332,8 @@ bool SalesCustomerPart::headerTextTyped(const QString &column, const QString &te
     if (column.compare(u"DWBM", Qt::CaseInsensitive) != 0)
         return false;
     const QString taken = m_terms.partner().isEmpty() ? QString() : m_terms.partner().text(0, u"BM");
-    if (text.isEmpty() || text == taken)
+    // Every typed code runs the rule, the customer already taken included.
+    if (text.isEmpty())
         return false;
     const CustomerRuleResult result = applyCustomer(text, true);
     // A refused customer: the box shows the one the header keeps.

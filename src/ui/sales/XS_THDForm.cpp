@@ -79,7 +79,7 @@ DocumentWindowDeclaration ReturnDeclaration(bool review)
          DocumentAction::FocusPaymentTerm, false, PaymentTermChoices},
         {QStringLiteral("PJHM"), QStringLiteral("票据号码："), {}, DocumentAction::FocusInvoiceNumber},
         {QStringLiteral("JSFSBM"), QStringLiteral("结算方式："), {}, DocumentAction::FocusSettlementMethod, false,
-         [](DocumentWindow &w) { return DocumentSettlementChoices(w.connection()); }, QStringLiteral("JSFSMC")},
+         [](DocumentWindow &w) { return DocumentSettlementChoices(w.connection(), SettlementSide::Sales); }, QStringLiteral("JSFSMC")},
         {QStringLiteral("JSFSMC"), QStringLiteral("方式名称："), {}, DocumentAction::None, true},
         {QStringLiteral("ZHJ"), QStringLiteral("总 合 计："), {}, DocumentAction::None, true},
         {QStringLiteral("TJE"), QStringLiteral("调减："), {}, DocumentAction::FocusAdjustment},
@@ -96,6 +96,7 @@ DocumentWindowDeclaration ReturnDeclaration(bool review)
     d.voucherView = true;
     d.approvalCentre = true;
     d.amountAllocation = true;
+    d.settlementSide = SettlementSide::Sales;
     d.goodsPickerNeeds = {{QStringLiteral("BMBM"), QStringLiteral("部门")}};
     d.goodsPriceColumn = QStringLiteral("LSJ");
     d.printAmountColumn = QStringLiteral("YJS");
@@ -245,7 +246,7 @@ void TFormXS_THD::afterLoad(LoadResult result)
         m_appliedMethod = doc.header.text(0, u"JSFSBM");
         if (doc.settlement.rowCount() == 0 && !doc.isAudited()) {
             const Decimal none;
-            RebuildSettlementLines(doc.settlement, doc.number, DocumentSettlementMethods(connection()),
+            RebuildSettlementLines(doc.settlement, doc.number, DocumentSettlementMethods(connection(), SettlementSide::Sales),
                                    m_appliedMethod, none);
             if (doc.settlement.rowCount() > 0)
                 doc.settlement.setValue(0, u"JSJE", QVariant());
@@ -284,7 +285,7 @@ void TFormXS_THD::applySettlementMethod()
     const QString code = doc.header.text(0, u"JSFSBM").trimmed();
     if (code.isEmpty() || code == m_appliedMethod)
         return;
-    const RowSet methods = DocumentSettlementMethods(connection());
+    const RowSet methods = DocumentSettlementMethods(connection(), SettlementSide::Sales);
     bool combined = false;
     if (!RebuildSettlementLines(doc.settlement, doc.number, methods, code, doc.header.decimal(0, u"XJS"), &combined))
         return;

@@ -143,7 +143,7 @@ DocumentWindowDeclaration OutboundDeclaration(bool review)
         {QStringLiteral("DWDZ"), QStringLiteral("地  址："), {}},
         {QStringLiteral("DWDH"), QStringLiteral("联系电话："), {}},
         {QStringLiteral("JSFSBM"), QStringLiteral("结算方式："), {}, DocumentAction::FocusSettlementMethod, false,
-         [](DocumentWindow &w) { return DocumentSettlementMethods(w.connection()); }, QStringLiteral("JSFSMC")},
+         [](DocumentWindow &w) { return DocumentSettlementMethods(w.connection(), SettlementSide::Sales); }, QStringLiteral("JSFSMC")},
         {QStringLiteral("JSFSMC"), QStringLiteral("方式名称："), {}, DocumentAction::None, true},
         {QStringLiteral("YJS"), QStringLiteral("应收："), {}, DocumentAction::None, true},
         {QStringLiteral("XJS"), QStringLiteral("本次现收："), {}, DocumentAction::FocusReceivedNow},
@@ -170,6 +170,7 @@ DocumentWindowDeclaration OutboundDeclaration(bool review)
     d.scanTakesStockRow = true;
     d.importButton = true;
     d.amountAllocation = true;
+    d.settlementSide = SettlementSide::Sales;
     // The reference menu: sales orders and outbounds spread over the stock, stock-ins and
     // transfers taken with their batches.
     const QList<std::pair<QString, QString>> documents = {
@@ -203,7 +204,7 @@ DocumentWindowDeclaration OutboundDeclaration(bool review)
 
 TFormXS_XSD::TFormXS_XSD(QWidget *parent, bool review)
     : DocumentWindow(OutboundDeclaration(review), parent),
-      m_methods(DocumentSettlementMethods(connection())),
+      m_methods(DocumentSettlementMethods(connection(), SettlementSide::Sales)),
       m_checkout(document().header, document().settlement, m_methods)
 {
     buildExtras();
@@ -359,7 +360,7 @@ void TFormXS_XSD::afterLoad(LoadResult result)
         h.setValue(0, u"SH", QStringLiteral("F"));
         h.setValue(0, u"PJLX", QString::number(std::max(m_invoiceType->currentIndex(), 0)));
         if (const QString method = h.text(0, u"JSFSBM"); !method.isEmpty()) {
-            const RowSet methods = DocumentSettlementMethods(connection());
+            const RowSet methods = DocumentSettlementMethods(connection(), SettlementSide::Sales);
             for (int m = 0; m < methods.rowCount(); ++m)
                 if (methods.text(m, u"BM") == method)
                     h.setValue(0, u"JSFSMC", methods.value(m, u"MC"));

@@ -263,6 +263,47 @@ TEST_P(DocumentServiceTest, DeleteAsksAndRemovesTheWholeDocument)
         EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1 where ID = ?").arg(QLatin1String(t)), {number}).toInt(), 0) << t;
 }
 
+TEST_P(DocumentServiceTest, StoredChangeTellsWhatBecameOfAShownDocument)
+{
+    DocumentService service(db(), m_kind, m_login);
+    Document doc = NewStockIn(service, {{"A", "3", "30"}});
+    EXPECT_EQ(service.storedChange(doc), StoredChange::None); // new: nothing stored to compare
+    ASSERT_TRUE(service.save(doc, SaveMode::Quiet));
+    Document shown;
+    ASSERT_EQ(service.load(doc.number, shown), LoadResult::Existing);
+    EXPECT_EQ(service.storedChange(shown), StoredChange::None);
+    ASSERT_TRUE(service.post(doc, PostAction::Audit));
+    EXPECT_EQ(service.storedChange(shown), StoredChange::Audited);
+    Document audited;
+    ASSERT_EQ(service.load(doc.number, audited), LoadResult::Existing);
+    ASSERT_TRUE(service.post(doc, PostAction::Cancel));
+    EXPECT_EQ(service.storedChange(audited), StoredChange::Cancelled);
+    EXPECT_EQ(service.storedChange(shown), StoredChange::None);
+    ScriptedPrompts yes({IdYes});
+    ASSERT_TRUE(service.remove(doc));
+    EXPECT_EQ(service.storedChange(shown), StoredChange::Removed);
+}
+
+TEST_P(DocumentServiceTest, DeletingANewDocumentLeavesTheStoredOneOfItsNumber)
+{
+    // Two windows start new documents under the same number; the other stores and audits first.
+    DocumentService service(db(), m_kind, m_login);
+    Document mine = NewStockIn(service, {{"A", "1", "10"}});
+    Document other = NewStockIn(service, {{"A", "3", "30"}});
+    ASSERT_EQ(mine.number, other.number);
+    ASSERT_TRUE(service.post(other, PostAction::Audit));
+    ScriptedPrompts yes({IdYes});
+    ASSERT_TRUE(service.remove(mine));
+    EXPECT_FALSE(mine.isOpen());
+    EXPECT_EQ(StoredSH(other.number), QStringLiteral("T"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from RKD_MX where ID = ?"), {other.number}).toInt(), 1);
+    // Its cancel still takes back what its audit brought in.
+    ASSERT_TRUE(service.post(other, PostAction::Cancel));
+    const auto row = ReadStock(db(), QStringLiteral("A"), QString(""));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->kcsl, Decimal());
+}
+
 TEST_P(DocumentServiceTest, PreviousAndNextStepThroughStoredNumbers)
 {
     DocumentService service(db(), m_kind, m_login);

@@ -155,6 +155,37 @@ TEST_P(RetailCheckoutTest, MethodLinesCarryTheMethodsAccounts)
     EXPECT_EQ(js.integer(0, u"LX"), 1);
 }
 
+TEST_P(RetailCheckoutTest, SalesCombinedMethodSpreadsOverEveryMethodInUse)
+{
+    // Methods of types beyond 0 and 1, one out of use; inserted out of code order.
+    db().execute(QStringLiteral("insert into BM_JSFS(BM, MC, LX, KMBM, QY_FLAG) values "
+                                "('06', '储值卡', 2, '2131', 'T'), ('04', '微信支付', 6, '1002', 'T'), "
+                                "('05', '支付宝支付', 5, '1002', null), ('07', '旧卡', 6, '1002', 'F')"));
+    const RowSet methods = DocumentSettlementMethods(db(), SettlementSide::Sales);
+    DocumentRows h = emptyHeader(QStringLiteral("XSD"));
+    DocumentRows js(db().select(QStringLiteral("select * from XSD_JS where 1 = 0")));
+    RetailCheckout checkout(h, js, methods);
+    h.setValue(0, u"JSFSBM", QStringLiteral("09"));
+    checkout.chooseMethod(QStringLiteral("09"), true);
+    QStringList codes;
+    for (int r = 0; r < js.rowCount(); ++r) {
+        codes << js.text(r, u"BM");
+        EXPECT_EQ(js.integer(r, u"XH"), r + 1);
+    }
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
+                                  QStringLiteral("05"), QStringLiteral("06")}));
+    EXPECT_EQ(js.text(5, u"KMBM"), QStringLiteral("2131"));
+    // One of the new types taken alone: its own line.
+    h.setValue(0, u"JSFSBM", QStringLiteral("04"));
+    checkout.chooseMethod(QStringLiteral("04"), true);
+    ASSERT_EQ(js.rowCount(), 1);
+    EXPECT_EQ(js.text(0, u"MC"), QStringLiteral("微信支付"));
+    EXPECT_EQ(js.integer(0, u"LX"), 6);
+    EXPECT_EQ(h.text(0, u"JSFSMC"), QStringLiteral("微信支付"));
+    // The purchasing side keeps to types 0, 1 and 9.
+    EXPECT_EQ(DocumentSettlementMethods(db()).rowCount(), 4);
+}
+
 TEST_P(RetailCheckoutTest, AllocationGivesTheChangeOnceFromTheCashLines)
 {
     // Lines in method order: 01 cash, 02 card, 03 cash.

@@ -1,5 +1,6 @@
 // The settlement methods a goods document's header offers, on both kinds: in use (an empty QY_FLAG
-// counts), of type 0, 1 or 9, by code; the type of any method; the options' list of methods in use.
+// counts), of type 0, 1 or 9 on the purchasing side and of any type on the sales side, by code; the
+// type of any method; the options' list of methods in use.
 #include "services/SettlementMethods.h"
 #include "sql/Connection.h"
 #include "support/TestSupport.h"
@@ -50,6 +51,21 @@ TEST_P(SettlementMethodsTest, DocumentMethodsAreInUseOfTheirTypesByCode)
             EXPECT_EQ(type.toInt(), c.type.toInt()) << c.code;
         }
     }
+}
+
+TEST_P(SettlementMethodsTest, SalesMethodsAreEveryMethodInUseByCode)
+{
+    // The sales side takes type 2 (and any other) as well; a method out of use stays out.
+    const QStringList offered{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04")};
+    EXPECT_EQ(ColumnTexts(DocumentSettlementMethods(db(), SettlementSide::Sales)), offered);
+    EXPECT_EQ(ColumnTexts(DocumentSettlementChoices(db(), SettlementSide::Sales)), offered);
+    const struct {
+        const char *code;
+        bool offered;
+    } cases[] = {{"01", true}, {"03", true}, {"04", true}, {"05", false}, {"99", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(IsDocumentSettlementMethod(db(), QString::fromLatin1(c.code), SettlementSide::Sales), c.offered)
+            << c.code;
 }
 
 TEST_P(SettlementMethodsTest, OptionsListTheMethodsMarkedInUse)

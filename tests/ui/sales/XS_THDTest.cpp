@@ -1,7 +1,9 @@
 // The sales return offscreen: a return made from an audited outbound through 参考[&K] (its lines
 // at the outbound's cost), saved and audited into stock with the customer's payable; the outbound
 // of a customer that is gone copies nothing; the acceptance window with "全部合格", where a line
-// without a conclusion blocks the audit.
+// without a conclusion blocks the audit; the acceptance audited while the ordinary window holds
+// the return (shown afresh, or the unsaved work kept with a word why); the previous return's
+// customer typed again.
 #include "SalesWindowFixture.h"
 
 #include "ui/kit/CX_CKDJForm.h"
@@ -31,6 +33,9 @@ private slots:
     void settlementMethodCodeInTheBarcodeBoxChoosesIt();
     void receiptReachesThePrinter();
     void acceptanceNeedsAConclusionOnEveryLine();
+    void acceptedInTheReviewWhileOpenMovesStockOnce();
+    void sameCustomerAsThePreviousReturnRunsTheRule();
+    void auditedInTheReviewWhileEditedKeepsTheWork();
 
 private:
     // A new return referencing outbound XS1 through tbCK; returns its number.
@@ -250,6 +255,115 @@ void XS_THDTest::acceptanceNeedsAConclusionOnEveryLine()
     QCOMPARE(said.texts.value(said.texts.size() - 1), QStringLiteral("审核通过成功！"));
     QCOMPARE(db().scalar(QStringLiteral("select SH from XTD_ZB where ID = ?"), {number}).toString(), QStringLiteral("T"));
     QCOMPARE(Decimal::fromVariant(db().scalar(QStringLiteral("select YINFYE from BM_WLDW where BM = 'C002'"))), D("45"));
+}
+
+void XS_THDTest::acceptedInTheReviewWhileOpenMovesStockOnce()
+{
+    Said said;
+    CurrentLogin().GspCheckEnabled = true;
+    auto stock = [this] {
+        return Decimal::fromVariant(db().scalar(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'G1'")));
+    };
+    auto payable = [this] {
+        return Decimal::fromVariant(db().scalar(QStringLiteral("select YINFYE from BM_WLDW where BM = 'C002'")));
+    };
+    // The return is made, saved and left open in its ordinary window.
+    TFormXS_THD w;
+    const QString number = referToOutbound(w);
+    QVERIFY(!number.isEmpty());
+    QVERIFY(w.setLineValue(0, QStringLiteral("SL"), QVariant::fromValue(D("3"))));
+    QVERIFY2(w.saveDocument(), qPrintable(said.texts.join(u'|')));
+    // Accepted and audited in the review window of the approval centre.
+    std::unique_ptr<TFormXS_THD> r(TFormXS_THD::createForReview(number));
+    r->show();
+    r->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(r.get()));
+    QTest::mouseClick(child<QPushButton>(*r, "btAllPassed"), Qt::LeftButton);
+    said.clear();
+    QTest::mouseClick(child<QPushButton>(*r, "btOK"), Qt::LeftButton);
+    QCOMPARE(said.texts.value(said.texts.size() - 1), QStringLiteral("审核通过成功！"));
+    QCOMPARE(stock(), D("5"));
+    QCOMPARE(payable(), D("45"));
+    // Esc closes the review window; the ordinary window shows the audited return again.
+    QTest::keyClick(r.get(), Qt::Key_Escape);
+    QVERIFY(!r->isVisible());
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTRY_VERIFY(w.document().isAudited());
+    QVERIFY(child<QPushButton>(w, "btNotOK")->isEnabled());
+    // Its cancel takes back exactly what the audit brought in.
+    said.clear();
+    QTest::mouseClick(child<QPushButton>(w, "btNotOK"), Qt::LeftButton);
+    QVERIFY2(said.texts.contains(QStringLiteral("取消审核成功！")), qPrintable(said.texts.join(u'|')));
+    QCOMPARE(stock(), D("2"));
+    QCOMPARE(payable(), D("0"));
+    QCOMPARE(db().scalar(QStringLiteral("select SH from XTD_ZB where ID = ?"), {number}).toString(), QStringLiteral("F"));
+}
+
+void XS_THDTest::sameCustomerAsThePreviousReturnRunsTheRule()
+{
+    Said said;
+    CurrentLogin().DefaultCustomer = QString();
+    TFormXS_THD w;
+    w.show();
+    const DocumentRows &h = w.document().header;
+    for (const char *number : {"XT-5", "XT-6"}) {
+        w.openNumber(QString::fromLatin1(number));
+        QVERIFY(h.text(0, u"DWMC").isEmpty());
+        typeInto(w, child<QLineEdit>(w, "DBEdit_DWBM"), QStringLiteral("C002"));
+        QCOMPARE(h.text(0, u"DWBM"), QStringLiteral("C002"));
+        QCOMPARE(h.text(0, u"DWMC"), QStringLiteral("乙诊所"));
+        QCOMPARE(h.text(0, u"BMBM"), QStringLiteral("01"));
+        typeInto(w, child<QLineEdit>(w, "Edit_Codebar"), QStringLiteral("TG1"));
+        QVERIFY2(w.saveDocument(), qPrintable(said.texts.join(u'|')));
+        QCOMPARE(db().scalar(QStringLiteral("select DWMC from XTD_ZB where ID = ?"), {QString::fromLatin1(number)}).toString(),
+                 QStringLiteral("乙诊所"));
+    }
+}
+
+void XS_THDTest::auditedInTheReviewWhileEditedKeepsTheWork()
+{
+    Said said;
+    CurrentLogin().GspCheckEnabled = true;
+    TFormXS_THD w;
+    const QString number = referToOutbound(w);
+    QVERIFY(!number.isEmpty());
+    QVERIFY(w.setLineValue(0, QStringLiteral("SL"), QVariant::fromValue(D("3"))));
+    QVERIFY2(w.saveDocument(), qPrintable(said.texts.join(u'|')));
+    // Typed after the save, not saved.
+    QLineEdit *invoice = child<QLineEdit>(w, "DBEdit_PJHM");
+    typeInto(w, invoice, QStringLiteral("NO-7"));
+    QCOMPARE(w.document().header.text(0, u"PJHM"), QStringLiteral("NO-7"));
+
+    std::unique_ptr<TFormXS_THD> r(TFormXS_THD::createForReview(number));
+    r->show();
+    r->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(r.get()));
+    QTest::mouseClick(child<QPushButton>(*r, "btAllPassed"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(*r, "btOK"), Qt::LeftButton);
+    QCOMPARE(db().scalar(QStringLiteral("select SH from XTD_ZB where ID = ?"), {number}).toString(), QStringLiteral("T"));
+    // The review window's own exit button.
+    auto *exit = child<QPushButton>(*r, "btExit");
+    QVERIFY(exit && exit->isVisible());
+    QTest::mouseClick(exit, Qt::LeftButton);
+    QVERIFY(!r->isVisible());
+
+    // Back in the ordinary window: told once what happened, the typed number still there.
+    said.clear();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTRY_COMPARE(said.texts, QStringList{kAuditedElsewhereText});
+    QCOMPARE(invoice->text(), QStringLiteral("NO-7"));
+    QCOMPARE(w.document().header.text(0, u"PJHM"), QStringLiteral("NO-7"));
+    QVERIFY(!w.document().isAudited());
+    r->show();
+    r->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(r.get()));
+    r->close();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::qWait(20);
+    QCOMPARE(said.texts.size(), 1);
 }
 
 QTEST_MAIN(XS_THDTest)

@@ -2,14 +2,20 @@
 // code that finds nobody, an overdue customer refused keeping the previous one, the sales kind
 // re-pricing the lines, users without CanUsePFJ, the last-price box and its remembered choice, the
 // line check's message, a typed text that is no number, the review mode with its signature and
-// "全部合格", and the page subtotal "CurrentXJ".
+// "全部合格", the page subtotal "CurrentXJ", the previous document's customer typed again, every
+// settlement method in use (the combined one and the allocation), a preview closed without
+// printing, and a goods code typed before the department.
 #include "../kit/KitTestSupport.h"
 
 #include "base/IniFile.h"
 #include "base/MessageRoutines.h"
+#include "base/Messages.h"
+#include "ui/kit/DataGrid.h"
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
 #include "base/Secrets.h"
+#include "ui/kit/AssignJE1Form.h"
+#include "ui/kit/GridModel.h"
 #include "ui/kit/SignForm.h"
 #include "ui/sales/CX_CQWFKJLForm.h"
 #include "ui/sales/XS_BHDForm.h"
@@ -17,6 +23,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,6 +70,10 @@ private slots:
     void reviewModeSignsAndPassesAll();
     void pageSubtotalRestartsEveryAllRowsLines();
     void splitAndReplenishmentButtonsAreLive();
+    void sameCustomerAsThePreviousDocumentRunsTheRule();
+    void everyMethodInUseIsOfferedAndSpread();
+    void previewClosedWithoutPrintingSaysNothing();
+    void missingDepartmentSaysOnceAndKeepsTheTypedCode();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -74,6 +87,8 @@ private:
     int addLine(TFormXS_XSD &w, const char *goods, const char *quantity);
     // Types a customer code into DBEdit_DWBM; `beforeEnter` runs just before Return leaves it.
     void typeCustomer(TFormXS_XSD &w, const char *code, const std::function<void()> &beforeEnter = {});
+    // Types the text into a header box and leaves it with Return.
+    void typeInto(TFormXS_XSD &w, QLineEdit *box, const QString &text, const std::function<void()> &beforeEnter = {});
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<KitAccountSet> m_set;
@@ -138,16 +153,20 @@ int XS_XSDTest::addLine(TFormXS_XSD &w, const char *goods, const char *quantity)
 
 void XS_XSDTest::typeCustomer(TFormXS_XSD &w, const char *code, const std::function<void()> &beforeEnter)
 {
+    typeInto(w, box(w, "DBEdit_DWBM"), QString::fromLatin1(code), beforeEnter);
+}
+
+void XS_XSDTest::typeInto(TFormXS_XSD &w, QLineEdit *edit, const QString &text, const std::function<void()> &beforeEnter)
+{
     // The box is left by Enter moving the focus on, which needs the active window.
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QLineEdit *customer = box(w, "DBEdit_DWBM");
-    customer->setFocus();
-    customer->selectAll();
-    QTest::keyClicks(customer, QString::fromLatin1(code));
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
     if (beforeEnter)
         beforeEnter();
-    QTest::keyClick(customer, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 void XS_XSDTest::newDocumentTakesTheDefaultCustomer()
@@ -474,6 +493,169 @@ void XS_XSDTest::splitAndReplenishmentButtonsAreLive()
     WhenModal<TFormXS_BHD>([](TFormXS_BHD *d) { d->close(); }, &seen);
     QTest::mouseClick(restock, Qt::LeftButton);
     QVERIFY(seen);
+}
+
+void XS_XSDTest::sameCustomerAsThePreviousDocumentRunsTheRule()
+{
+    Said said;
+    CurrentLogin().DefaultCustomer = QString();
+    TFormXS_XSD w;
+    w.show();
+    const DocumentRows &h = w.document().header;
+    for (int document = 0; document < 2; ++document) {
+        w.newDocument();
+        QVERIFY(h.text(0, u"DWMC").isEmpty());
+        // The counter's customer, typed on every sale: the rule fills the name and the terms each time.
+        typeCustomer(w, "C001");
+        QCOMPARE(h.text(0, u"DWBM"), QStringLiteral("C001"));
+        QCOMPARE(h.text(0, u"DWMC"), QStringLiteral("甲医院"));
+        QCOMPARE(h.text(0, u"BMBM"), QStringLiteral("02"));
+        QCOMPARE(h.integer(0, u"SKQX"), 45LL);
+        QCOMPARE(w.terms().priceField(), QStringLiteral("PFJ"));
+        QVERIFY(addLine(w, "G2", "1") >= 0);
+        QVERIFY2(w.saveDocument(), qPrintable(said.texts.join(u'|')));
+        QCOMPARE(db().scalar(QStringLiteral("select DWMC from XSD_ZB where ID = ?"), {w.document().number}).toString(),
+                 QStringLiteral("甲医院"));
+    }
+}
+
+void XS_XSDTest::everyMethodInUseIsOfferedAndSpread()
+{
+    Said said;
+    CurrentLogin().DefaultCustomer = QStringLiteral("C002");
+    db().execute(QStringLiteral("delete from BM_JSFS where BM <> '01'"));
+    db().execute(QStringLiteral("insert into BM_JSFS(BM, MC, LX, QY_FLAG) values('03', '储值卡', 2, 'T'), "
+                                "('02', '微信支付', 6, 'T'), ('05', '旧卡', 6, 'F'), ('09', '多帐户结算', 9, 'T')"));
+    TFormXS_XSD w;
+    w.show();
+    w.newDocument();
+    QVERIFY(addLine(w, "G2", "2") >= 0);
+    const Document &doc = w.document();
+    QLineEdit *method = box(w, "DBEdit_JSFSBM");
+    // A method of a type beyond cash and card is taken by its code.
+    typeInto(w, method, QStringLiteral("02"));
+    QCOMPARE(doc.header.text(0, u"JSFSBM"), QStringLiteral("02"));
+    QCOMPARE(doc.header.text(0, u"JSFSMC"), QStringLiteral("微信支付"));
+    QCOMPARE(doc.settlement.rowCount(), 1);
+    QCOMPARE(doc.settlement.text(0, u"BM"), QStringLiteral("02"));
+    // The combined method: one line per method in use of another type, by code.
+    typeInto(w, method, QStringLiteral("09"));
+    QStringList codes;
+    for (int r = 0; r < doc.settlement.rowCount(); ++r)
+        codes << doc.settlement.text(r, u"BM");
+    QCOMPARE(codes, (QStringList{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")}));
+    // The allocation dialog offers the same lines, and its reset takes them from the same methods.
+    bool seen = false;
+    int shown = -1, afterReset = -1;
+    WhenModal<TFormAssignJE2>(
+        [&](TFormAssignJE2 *d) {
+            shown = d->model()->rowCount();
+            QTest::keyClick(d->grid(), Qt::Key_F2);
+            afterReset = d->model()->rowCount();
+            d->reject();
+        },
+        &seen);
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btAssignJE")), Qt::LeftButton);
+    QVERIFY(seen);
+    QCOMPARE(shown, 3);
+    QCOMPARE(afterReset, 3);
+    QVERIFY2(said.texts.isEmpty(), qPrintable(said.texts.join(u'|')));
+}
+
+void XS_XSDTest::previewClosedWithoutPrintingSaysNothing()
+{
+    Said said;
+    CurrentLogin().DefaultCustomer = QStringLiteral("C002");
+    QFile mpf(QStringLiteral(":/printformats/PrintFormatDJ/销售出库单/销售出库单.mpf"));
+    QVERIFY(mpf.open(QIODevice::ReadOnly));
+    db().execute(QStringLiteral("update GG_XTBL set DWMC = '康华医疗', DZ = '杭州', DH = '0571-1'"));
+    db().execute(QStringLiteral("update GG_PZ set FileName = '销售出库单.mpf', FileData = ?, Preview = 'T' where ShortName = 'XSD'"),
+                 {mpf.readAll()});
+    TFormXS_XSD w;
+    w.show();
+    w.newDocument();
+    QVERIFY(addLine(w, "G2", "1") >= 0);
+    // Closed: nothing printed, nothing said; printed from the preview (the dialog accepts): "打印完成！".
+    const struct {
+        bool print;
+        QStringList said;
+    } cases[] = {{false, {}}, {true, {QStringLiteral("打印完成！")}}};
+    for (const auto &c : cases) {
+        said.clear();
+        bool seen = false;
+        WhenModal<QPrintPreviewDialog>(
+            [&c](QPrintPreviewDialog *d) {
+                if (c.print)
+                    d->accept();
+                else
+                    QTest::keyClick(d, Qt::Key_Escape);
+            },
+            &seen);
+        QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("tbPrint")), Qt::LeftButton);
+        QVERIFY2(seen, qPrintable(said.texts.join(u'|')));
+        QCOMPARE(said.texts, c.said);
+    }
+}
+
+namespace {
+
+// Every message shown as a real modal box, closed by Return as a user does: the box takes the
+// focus from the cell editor as it does in the program.
+class RealBoxes {
+public:
+    RealBoxes()
+    {
+        m_previous = setMessageHandler([this](MessageKind, const QString &caption, const QString &text) {
+            texts << text;
+            QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+            QTimer::singleShot(30, &box, [&box] { QTest::keyClick(&box, Qt::Key_Return); });
+            box.exec();
+        });
+    }
+    ~RealBoxes() { setMessageHandler(std::move(m_previous)); }
+    QStringList texts;
+
+private:
+    MessageHandler m_previous;
+};
+
+} // namespace
+
+void XS_XSDTest::missingDepartmentSaysOnceAndKeepsTheTypedCode()
+{
+    CurrentLogin().DefaultCustomer = QString();
+    TFormXS_XSD w;
+    w.show();
+    w.newDocument();
+    w.document().header.setValue(0, u"BMBM", QVariant());
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    DataGrid *grid = w.grid();
+    GridModel *m = w.lineModel();
+    const int code = m->columnOf(QStringLiteral("SPBM"));
+    grid->setFocus();
+    grid->setCurrentIndex(m->index(0, code));
+    RealBoxes boxes;
+    // The first key opens the cell's editor, the rest go into it.
+    QTest::keyClick(grid, 'G');
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != grid);
+    QTest::keyClicks(editor, QStringLiteral("1"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(200);
+    // One message; the cursor back on the code cell, which still shows the typed code.
+    QCOMPARE(boxes.texts.join(u'|'), QStringLiteral("请先填写[部门]！"));
+    QVERIFY(w.document().lines.text(0, u"SPBM").isEmpty());
+    QCOMPARE(grid->currentIndex().column(), code);
+    QCOMPARE(m->index(0, code).data().toString(), QStringLiteral("G1"));
+    // With the department given, Enter on the cell takes the code it kept.
+    w.applyDepartment(QStringLiteral("01"));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    QTest::qWait(50);
+    QCOMPARE(w.document().lines.text(0, u"SPBM"), QStringLiteral("G1"));
+    QCOMPARE(w.document().lines.text(0, u"SPMC"), QStringLiteral("器械一"));
+    QCOMPARE(boxes.texts.size(), 1);
 }
 
 QTEST_MAIN(XS_XSDTest)

@@ -287,6 +287,13 @@ void JS_SKDTest::advanceReceiptStandsOpenByItself()
     QCOMPARE(num(QStringLiteral("select WJS from SKD_ZB where ID = ?"), {number}), D("80"));
     QCOMPARE(num(QStringLiteral("select YUSYE from BM_WLDW where BM = 'C001'")), D("80"));
     QCOMPARE(num(QStringLiteral("select YINSYE from BM_WLDW where BM = 'C001'")), D("160"));
+    // Once a later document took part of the advance, the cancel is refused with the plain warning.
+    db().execute(QStringLiteral("update SKD_ZB set WJS = 50 where ID = ?"), {number});
+    said.clear();
+    click(w, "btNotOK");
+    QCOMPARE(said.texts, QStringList{QStringLiteral("该单已有其它相关结算记录，不能取消审核！")});
+    QCOMPARE(db().scalar(QStringLiteral("select SH from SKD_ZB where ID = ?"), {number}).toString(), QStringLiteral("T"));
+    QCOMPARE(num(QStringLiteral("select YUSYE from BM_WLDW where BM = 'C001'")), D("80"));
     // The next new receipt is an advance one too.
     click(w, "tbADD");
     QCOMPARE(w.document().header.text(0, u"BJ"), QStringLiteral("T"));

@@ -79,6 +79,11 @@ RowSet SalesTerms::findCustomers(const QString &code, bool typed)
 CustomerRuleResult SalesTerms::applyDefaultCustomer(DocumentRows &header, DocumentRows &lines, bool lastPrice,
                                                     const CustomerQuestions &questions)
 {
+    // A new document starts without the previous document's customer, so the rule runs for
+    // whatever code is taken next, the previous one included.
+    m_partner = RowSet();
+    m_scope.clear();
+    loadTerms(m_partner, -1, header.rowCount() == 1 ? header.text(0, u"LX") : QString());
     return applyCustomer(header, lines, m_login.DefaultCustomer, false, lastPrice, questions);
 }
 

@@ -95,7 +95,8 @@ public:
     // taken customer re-prices every line; `lastPrice` is the last-price box.
     CustomerRuleResult applyCustomer(DocumentRows &header, DocumentRows &lines, const QString &code, bool typed,
                                      bool lastPrice, const CustomerQuestions &questions = {});
-    // The default customer of a new document (LoginContext::DefaultCustomer), not typed.
+    // The default customer of a new document (LoginContext::DefaultCustomer), not typed; the
+    // terms of the customer taken before are dropped first.
     CustomerRuleResult applyDefaultCustomer(DocumentRows &header, DocumentRows &lines, bool lastPrice,
                                             const CustomerQuestions &questions = {});
 

@@ -275,7 +275,7 @@ void PostSettlement(PostingScope &scope, const SettlementKind &kind)
         const Decimal zje = header.decimal(0, u"ZJE");
         // Read as stored: a later document that used part of it refuses the cancel.
         if (!audit && OpenAmountsDiffer(kind.kind + QStringLiteral("_ZB"), header.decimal(0, u"WJS"), zje))
-            throw ServiceError(kSettledText);
+            throw RuleRefusal(kSettledText);
         ChangePartnerBalance(db, partner, kind.advanceBalance, audit, zje);
         return;
     }
