@@ -242,9 +242,9 @@ QString DocumentHeaderPanel::choiceName(const QLineEdit *edit, const QString &co
 void DocumentHeaderPanel::showChoice(QLineEdit *edit, const QString &code)
 {
     // The box shows the chosen row's name and keeps its code behind it; a code the list does not
-    // hold shows the header's name beside it, else (or in a list without names) as it is.
+    // hold shows the header's name beside it (not while typed into), else as it is.
     QString name = choiceName(edit, code);
-    if (name.isEmpty())
+    if (name.isEmpty() && !edit->hasFocus())
         name = headerNameOf(edit, code);
     edit->setText(name.isEmpty() ? code : name);
     edit->setProperty(kTakenCode, code);
@@ -497,10 +497,10 @@ void DocumentHeaderPanel::setValue(const QString &column, const QVariant &value)
         e->setDateTime(value.toDateTime().isValid() ? value.toDateTime() : kNoDateTime);
     if (column.compare(u"BZ", Qt::CaseInsensitive) == 0)
         m_memo->setPlainText(value.toString());
-    // A choice box showing its bare code may now show the name set beside it.
+    // A choice box showing its bare code may now show the name set beside it (not while typed into).
     for (const auto &e : m_edits)
         if (e.first.nameColumn.compare(column, Qt::CaseInsensitive) == 0 && isChoiceBox(e.second) &&
-            e.second->text().trimmed() == e.second->property(kShownText).toString())
+            !e.second->hasFocus() && e.second->text().trimmed() == e.second->property(kShownText).toString())
             showChoice(e.second, e.second->property(kTakenCode).toString());
     m_syncing = wasSyncing;
     if (changed && !wasSyncing)
