@@ -20,8 +20,9 @@ fi
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-build=(cmake --build "$BUILD_DIR" -j "$(nproc)" --target meddesk)
-if command -v ninja >/dev/null 2>&1; then build=(ninja -C "$BUILD_DIR" -j "$(nproc)" meddesk); fi
+JOBS=${JOBS:-$(nproc)}
+build=(cmake --build "$BUILD_DIR" -j "$JOBS" --target meddesk)
+if command -v ninja >/dev/null 2>&1; then build=(ninja -C "$BUILD_DIR" -j "$JOBS" meddesk); fi
 set +e
 "${build[@]}" | grep -v '^ninja: \(Entering directory\|no work to do\)\|Re-checking globbed directories'
 status=${PIPESTATUS[0]}

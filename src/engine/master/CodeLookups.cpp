@@ -9,6 +9,14 @@ QVariant EmployeeName(Connection &db, const QString &code)
     return db.scalar(QStringLiteral("select MC from BM_YG where BM = ?"), {code});
 }
 
+QVariant PersonName(Connection &db, const QString &code, const QString &userCode, const QString &userName)
+{
+    const QVariant name = EmployeeName(db, code);
+    if ((!name.isValid() || name.toString().isEmpty()) && !code.isEmpty() && code == userCode && !userName.isEmpty())
+        return userName;
+    return name;
+}
+
 QVariant DepartmentName(Connection &db, const QString &code)
 {
     return db.scalar(QStringLiteral("select MC from BM_BM where BM = ?"), {code});

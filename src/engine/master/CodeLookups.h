@@ -15,6 +15,9 @@ class Connection;
 // MC of an employee (BM_YG) or a department (BM_BM); an invalid QVariant when no row has the code.
 QVariant EmployeeName(Connection &db, const QString &code);
 QVariant DepartmentName(Connection &db, const QString &code);
+// The name of the person a document is made out to: the employee's MC, else, for the signed-in
+// user's own code (the administrator is no employee), the user's display name.
+QVariant PersonName(Connection &db, const QString &code, const QString &userCode, const QString &userName);
 // The plain name MZ of a department a document header copies into BMMC; MC where MZ is empty.
 // An invalid QVariant when no row has the code.
 QVariant DepartmentPlainName(Connection &db, const QString &code);

@@ -86,6 +86,10 @@ const QStringList kSettlementKinds = {"FKD_ZB", "SKD_ZB", "HXD_ZB", "CZD_ZB", "S
                                       "ZZD_ZB", "FSD_ZB", "TXD_ZB", "DFD_ZB", "JBD_ZB"};
 // The kinds listed without an exchange flag.
 const QStringList kUnflagged = {"CZD_ZB", "DFD_ZB", "JBD_ZB"};
+// Their names: the catalogue describes them only by code ("CZD单").
+const QHash<QString, QString> kUnflaggedNames = {{QStringLiteral("CZD_ZB"), QStringLiteral("储值卡充值单")},
+                                                 {QStringLiteral("DFD_ZB"), QStringLiteral("代付单")},
+                                                 {QStringLiteral("JBD_ZB"), QStringLiteral("交班单")}};
 
 FinderLayout layout(const char *table, const char *lineTable, const char *spec)
 {
@@ -299,7 +303,8 @@ RowSet OpenFinderKinds(Connection &db)
         const int row = out.appendRow();
         out.setValue(row, 0, l->table);
         const QString bill = all.text(r, u"BillName").trimmed();
-        out.setValue(row, 1, bill.isEmpty() ? all.text(r, u"DisplayName").trimmed() : bill);
+        const QString own = kUnflaggedNames.value(l->table);
+        out.setValue(row, 1, !bill.isEmpty() ? bill : !own.isEmpty() ? own : all.text(r, u"DisplayName").trimmed());
     };
     for (int r = 0; r < all.rowCount(); ++r)
         if (!all.text(r, u"UpDownFlag").trimmed().isEmpty() && !kUnflagged.contains(all.text(r, u"TableName").trimmed()))

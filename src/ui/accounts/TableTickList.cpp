@@ -12,6 +12,26 @@ namespace {
 constexpr int kNameColumn = 0;
 constexpr int kTickColumn = 2;
 constexpr int kTypeColumn = 3;
+
+// The table kinds (IsType) with the group box that ticks each.
+struct TableKind {
+    const char *name;
+    const char *caption;
+    const char *type;
+};
+constexpr TableKind kTableKinds[] = {{"CheckBox1", "基础数据", "1"}, {"CheckBox2", "业务数据", "2"},
+                                     {"CheckBox3", "库存数据", "3"}, {"CheckBox4", "帐务数据", "4"},
+                                     {"CheckBox5", "资产数据", "6"}, {"CheckBox6", "工资数据", "7"},
+                                     {"CheckBox8", "期初数据", "8"}, {"CheckBox9", "系统数据", "9"}};
+
+// What the 类别 column shows for an IsType: the kind's caption, else the code.
+QString TableKindCaption(const QString &type)
+{
+    for (const TableKind &k : kTableKinds)
+        if (type == QLatin1String(k.type))
+            return QString::fromUtf8(k.caption);
+    return type;
+}
 } // namespace
 
 QHBoxLayout *CreateStartExitTools(QWidget *parent, QToolButton *&start, QToolButton *&exit)
@@ -32,16 +52,9 @@ QHBoxLayout *CreateStartExitTools(QWidget *parent, QToolButton *&start, QToolBut
 QList<QCheckBox *> AddTableGroupBoxes(QWidget *parent, QBoxLayout *layout, bool withSystemData,
                                       const std::function<void(QCheckBox *)> &clicked)
 {
-    const struct {
-        const char *name;
-        const char *caption;
-        const char *type;
-    } boxes[] = {{"CheckBox1", "基础数据", "1"}, {"CheckBox2", "业务数据", "2"}, {"CheckBox3", "库存数据", "3"},
-                 {"CheckBox4", "帐务数据", "4"}, {"CheckBox5", "资产数据", "6"}, {"CheckBox6", "工资数据", "7"},
-                 {"CheckBox8", "期初数据", "8"}, {"CheckBox9", "系统数据", "9"}};
     auto *groups = new QHBoxLayout;
     QList<QCheckBox *> out;
-    for (const auto &b : boxes) {
+    for (const TableKind &b : kTableKinds) {
         if (!withSystemData && qstrcmp(b.type, "9") == 0)
             continue;
         auto *box = new QCheckBox(QString::fromUtf8(b.caption), parent);
@@ -68,12 +81,14 @@ void FillTableTickList(QTableWidget *list, const QList<TickListRow> &rows)
 {
     list->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
-        const QStringList texts = {rows[r].name, rows[r].displayName, QString(), rows[r].isType};
+        const QStringList texts = {rows[r].name, rows[r].displayName, QString(), TableKindCaption(rows[r].isType)};
         for (int c = 0; c < texts.size(); ++c) {
             auto *item = new QTableWidgetItem(texts[c]);
             item->setFlags(c == kTickColumn ? Qt::ItemIsUserCheckable | Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             if (c == kTickColumn)
                 item->setCheckState(Qt::Unchecked);
+            if (c == kTypeColumn)
+                item->setData(Qt::UserRole, rows[r].isType); // the code the group boxes tick by
             list->setItem(r, c, item);
         }
     }
@@ -83,7 +98,7 @@ void TickTableGroup(QTableWidget *list, const QCheckBox *box)
 {
     const QString type = box->property("isType").toString();
     for (int r = 0; r < list->rowCount(); ++r)
-        if (list->item(r, kTypeColumn)->text() == type)
+        if (list->item(r, kTypeColumn)->data(Qt::UserRole).toString() == type)
             list->item(r, kTickColumn)->setCheckState(box->isChecked() ? Qt::Checked : Qt::Unchecked);
 }
 

@@ -232,8 +232,8 @@ TFormFA_Change::TFormFA_Change(QWidget *owner, const QString &assetCode, const Q
         return b;
     };
     btSave = button("btSave", QStringLiteral("保存[&S]"));
-    btVoucher = button("btVoucher", QStringLiteral("记账凭证[&S]"));
-    btDelete = button("btDelete", QStringLiteral("删除[&S]"));
+    btVoucher = button("btVoucher", QStringLiteral("记账凭证[&P]"));
+    btDelete = button("btDelete", QStringLiteral("删除[&D]"));
     btExit = button("btExit", QStringLiteral("退出[&E]"));
     connect(btSave, &QPushButton::clicked, this, [this] { btSaveClick(); });
     connect(btVoucher, &QPushButton::clicked, this, &TFormFA_Change::btVoucherClick);

@@ -15,6 +15,7 @@
 #include "ui/kit/PickerOpeners.h"
 #include "ui/kit/PrintFormatChooser.h"
 #include "ui/kit/PrintRenderer.h"
+#include "ui/kit/ScrollBody.h"
 #include "ui/kit/SignForm.h"
 
 #include <QComboBox>
@@ -98,10 +99,15 @@ TFormGSP_Approval::TFormGSP_Approval(const ApprovalDef &def, QWidget *owner, con
     top->addWidget(stMessage);
     main->addLayout(top);
 
-    // The boxes, by group.
+    // The boxes, by group, and the sign-offs scroll between the code row and the buttons.
+    auto *scroll = new ScrollBody(this);
+    QWidget *bodyWidget = scroll->body();
+    auto *body = new QVBoxLayout(bodyWidget);
+    body->setContentsMargins(0, 0, 0, 0);
+    main->addWidget(scroll, 1);
     const char *groupCaptions[] = {nullptr, "证件及效期(\"有效期限\"的填写格式是\"年年年年-月月-日日\")", "所属辖区"};
     for (int g = 0; g <= 2; ++g) {
-        QWidget *panel = this;
+        QWidget *panel = bodyWidget;
         QGridLayout *grid = new QGridLayout;
         if (groupCaptions[g]) {
             bool any = false;
@@ -109,12 +115,12 @@ TFormGSP_Approval::TFormGSP_Approval(const ApprovalDef &def, QWidget *owner, con
                 any = any || b.group == g;
             if (!any)
                 continue;
-            auto *box = new QGroupBox(QString::fromUtf8(groupCaptions[g]), this);
+            auto *box = new QGroupBox(QString::fromUtf8(groupCaptions[g]), bodyWidget);
             box->setLayout(grid);
             panel = box;
-            main->addWidget(box);
+            body->addWidget(box);
         } else {
-            main->addLayout(grid);
+            body->addLayout(grid);
         }
         int cell = 0;
         for (const ApprovalBox &b : def.boxes) {
@@ -159,7 +165,7 @@ TFormGSP_Approval::TFormGSP_Approval(const ApprovalDef &def, QWidget *owner, con
     }
 
     // The sign-offs.
-    auto *signs = new QGroupBox(QStringLiteral("审批意见"), this);
+    auto *signs = new QGroupBox(QStringLiteral("审批意见"), bodyWidget);
     auto *sg = new QGridLayout(signs);
     for (const SignSlot &s : def.signOff.steps) {
         const int r = s.step - 1;
@@ -208,7 +214,8 @@ TFormGSP_Approval::TFormGSP_Approval(const ApprovalDef &def, QWidget *owner, con
     shrq->setReadOnly(true);
     approver->addWidget(shrq);
     sg->addLayout(approver, static_cast<int>(def.signOff.steps.size()), 0, 1, 7);
-    main->addWidget(signs);
+    body->addWidget(signs);
+    body->addStretch();
 
     // The buttons.
     auto *buttons = new QHBoxLayout;
@@ -238,6 +245,7 @@ TFormGSP_Approval::TFormGSP_Approval(const ApprovalDef &def, QWidget *owner, con
     connect(print, &QPushButton::clicked, this, &TFormGSP_Approval::BitBtn1Click);
     connect(format, &QPushButton::clicked, this, &TFormGSP_Approval::BitBtn2Click);
     connect(exit, &QPushButton::clicked, this, &QDialog::close);
+    FitToScreen(this);
 
     resolvePrintFormat();
     showRecord();

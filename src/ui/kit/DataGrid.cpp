@@ -154,6 +154,9 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Fitting a column to its contents measures the rows in view and a few hundred more.
+    verticalHeader()->setResizeContentsPrecision(300);
+    horizontalHeader()->setStretchLastSection(true);
 
     m_frozen = new QTableView(this);
     m_frozen->setObjectName(QStringLiteral("FrozenColumns"));
@@ -210,7 +213,10 @@ void DataGrid::setGridModel(GridModel *model)
                 syncColumns();
         });
         connect(model, &GridModel::footerChanged, m_footer, qOverload<>(&QWidget::update));
-        connect(model, &QAbstractItemModel::rowsInserted, this, [this] { updateGeometries(); });
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
+            fitColumns();
+            updateGeometries();
+        });
     }
     syncColumns();
 }
@@ -224,10 +230,9 @@ void DataGrid::syncColumns()
     for (int c = 0; c < n; ++c) {
         const GridColumn &col = m_model->column(c);
         setColumnHidden(c, !col.visible);
-        if (col.visible && col.width > 0 && columnWidth(c) != col.width)
-            setColumnWidth(c, col.width);
     }
     m_syncing = false;
+    fitColumns();
     updateFrozenView();
     m_footer->update();
 }
@@ -249,9 +254,48 @@ void DataGrid::setColumnWidthOf(int column, int width)
         m_model->updateColumn(column, [width](GridColumn &c) { c.width = width; });
 }
 
+int DataGrid::fittedColumnWidth(int column) const
+{
+    if (!m_model || column < 0 || column >= m_model->columnCount())
+        return 0;
+    const GridColumn &col = m_model->column(column);
+    if (col.widthFixed || m_model->rowCount() == 0)
+        return col.width;
+    const int contents = qMin(sizeHintForColumn(column), kMaxFittedWidth);
+    return qMax(col.width, contents);
+}
+
+int DataGrid::lastShownColumn() const
+{
+    const QHeaderView *header = horizontalHeader();
+    for (int visual = header->count() - 1; visual >= 0; --visual)
+        if (const int logical = header->logicalIndex(visual); !isColumnHidden(logical))
+            return logical;
+    return -1;
+}
+
+void DataGrid::fitColumns()
+{
+    if (!m_model)
+        return;
+    const bool wasSyncing = m_syncing;
+    m_syncing = true;
+    // The stretched last column takes its width as the least it shows.
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const GridColumn &col = m_model->column(c);
+        if (!col.visible || col.width <= 0)
+            continue;
+        if (const int w = fittedColumnWidth(c); columnWidth(c) != w)
+            setColumnWidth(c, w);
+    }
+    m_syncing = wasSyncing;
+}
+
 void DataGrid::onSectionResized(int logical, int, int newSize)
 {
-    if (!m_syncing && m_model && newSize > 0 && !isColumnHidden(logical))
+    // The stretched last column's width is the grid's, not the user's.
+    const bool stretched = horizontalHeader()->stretchLastSection() && logical == lastShownColumn();
+    if (!m_syncing && !stretched && m_model && newSize > 0 && !isColumnHidden(logical))
         m_model->noteColumnWidth(logical, newSize);
     if (logical <= frozenLastColumn())
         m_frozen->setColumnWidth(logical, newSize);

@@ -66,6 +66,11 @@ public:
     void setColumnVisible(int column, bool visible);
     bool isColumnVisible(int column) const;
     void setColumnWidthOf(int column, int width);
+    // The width a column is shown with: a stored or user-set width as it is, a declared one
+    // widened to the cells' contents up to kMaxFittedWidth, so numbers and codes are never cut.
+    // The last shown column stretches over the width left.
+    int fittedColumnWidth(int column) const;
+    static constexpr int kMaxFittedWidth = 360;
 
     // The first `count` shown columns stay in place when the grid scrolls sideways.
     void setFrozenColumns(int count);
@@ -124,6 +129,8 @@ private:
     void updateFrozenView();
     void placeFooter();
     void onSectionResized(int logical, int oldSize, int newSize);
+    void fitColumns();
+    int lastShownColumn() const;
     int frozenLastColumn() const;   // the last model column inside the frozen part, -1 for none
 
     QPointer<GridModel> m_model;

@@ -242,11 +242,25 @@ QString DocumentHeaderPanel::choiceName(const QLineEdit *edit, const QString &co
 void DocumentHeaderPanel::showChoice(QLineEdit *edit, const QString &code)
 {
     // The box shows the chosen row's name and keeps its code behind it; a code the list does not
-    // hold (or a list without names) shows as it is.
-    const QString name = choiceName(edit, code);
+    // hold shows the header's name beside it (not while typed into), else as it is.
+    QString name = choiceName(edit, code);
+    if (name.isEmpty() && !edit->hasFocus())
+        name = headerNameOf(edit, code);
     edit->setText(name.isEmpty() ? code : name);
     edit->setProperty(kTakenCode, code);
     edit->setProperty(kShownText, edit->text().trimmed());
+}
+
+QString DocumentHeaderPanel::headerNameOf(const QLineEdit *edit, const QString &code) const
+{
+    const Document &doc = m_w.m_doc;
+    if (code.isEmpty() || !doc.isOpen())
+        return {};
+    for (const auto &e : m_edits)
+        if (e.second == edit && !e.first.nameColumn.isEmpty() && doc.header.hasColumn(e.first.nameColumn) &&
+            doc.header.text(0, e.first.column) == code)
+            return doc.header.text(0, e.first.nameColumn).trimmed();
+    return {};
 }
 
 QString DocumentHeaderPanel::code(const QLineEdit *edit)
@@ -483,6 +497,11 @@ void DocumentHeaderPanel::setValue(const QString &column, const QVariant &value)
         e->setDateTime(value.toDateTime().isValid() ? value.toDateTime() : kNoDateTime);
     if (column.compare(u"BZ", Qt::CaseInsensitive) == 0)
         m_memo->setPlainText(value.toString());
+    // A choice box showing its bare code may now show the name set beside it (not while typed into).
+    for (const auto &e : m_edits)
+        if (e.first.nameColumn.compare(column, Qt::CaseInsensitive) == 0 && isChoiceBox(e.second) &&
+            !e.second->hasFocus() && e.second->text().trimmed() == e.second->property(kShownText).toString())
+            showChoice(e.second, e.second->property(kTakenCode).toString());
     m_syncing = wasSyncing;
     if (changed && !wasSyncing)
         m_hooks.headerValueChanged(column);

@@ -83,7 +83,10 @@ private:
     void setBoxText(QLineEdit *edit, const QString &column, const QVariant &value);
     static bool isChoiceBox(const QLineEdit *edit);
     static QString choiceName(const QLineEdit *edit, const QString &code);
-    static void showChoice(QLineEdit *edit, const QString &code);
+    void showChoice(QLineEdit *edit, const QString &code);
+    // The header's name beside the code a choice box holds (JBRMC beside JBRBM): what the box
+    // shows for a code its list does not hold, the signed-in administrator for one.
+    QString headerNameOf(const QLineEdit *edit, const QString &code) const;
     void choiceTyped(const DocumentHeaderField &f, QLineEdit *edit);
     void edited(const QString &column, const QString &text);
     void setMemo(const QString &text);

@@ -183,8 +183,10 @@ void GridModel::updateColumn(int i, const std::function<void(GridColumn &)> &cha
 
 void GridModel::noteColumnWidth(int i, int width)
 {
-    if (i >= 0 && i < m_columns.size() && width > 0)
+    if (i >= 0 && i < m_columns.size() && width > 0) {
         m_columns[i].width = width;
+        m_columns[i].widthFixed = true;
+    }
 }
 
 int GridModel::columnOf(const QString &field) const

@@ -26,6 +26,9 @@ struct GridColumn {
     QString field;                 // the RowSet column; empty for a calculated column
     QString caption;               // the designed title; "|" splits a two-line title
     int width = 80;
+    // The width came from the user's stored layout or sizing and is shown as it is; a declared
+    // width is the least the grid shows, widened to the cells' contents.
+    bool widthFixed = false;
     bool visible = true;
     bool readOnly = false;
     QColor titleColor;             // blue titles mark the columns a document lets the user edit

@@ -82,8 +82,10 @@ void ApplyGridLayout(DataGrid *grid, const GridContext &context, const QString &
                 g.rightAlignTitle = true;
             if (o.caption)
                 g.caption = *o.caption;
-            if (o.width && *o.width > 0)
+            if (o.width && *o.width > 0) {
                 g.width = *o.width;
+                g.widthFixed = true;
+            }
             g.visible = o.visible;
         });
     }

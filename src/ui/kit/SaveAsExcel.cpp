@@ -5,11 +5,29 @@
 #include "ui/kit/GridModel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace meddesk {
 
 namespace {
+
+// The folder the last export went to; the user's documents folder before the first.
+QString &lastExportFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString exportFolder()
+{
+    if (!lastExportFolder().isEmpty() && QDir(lastExportFolder()).exists())
+        return lastExportFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
 
 SaveFileQuestion &saveQuestion()
 {
@@ -83,11 +101,13 @@ bool ExportToExcel(DataGrid *grid, const QString &title, const QString &titleFon
     GridModel *model = grid ? grid->gridModel() : nullptr;
     if (!model)
         return false;
-    const QString file = saveQuestion() ? saveQuestion()(grid->window(), QStringLiteral("另存为"), title,
+    const QString proposed = QDir(exportFolder()).filePath(title.isEmpty() ? QStringLiteral("导出") : title);
+    const QString file = saveQuestion() ? saveQuestion()(grid->window(), QStringLiteral("另存为"), proposed,
                                                          QStringLiteral("Excel files (*.xlsx)"))
                                         : QString();
     if (file.isEmpty())
         return false;
+    lastExportFolder() = QFileInfo(file).absolutePath();
     QApplication::processEvents();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     grid->setUpdatesEnabled(false);

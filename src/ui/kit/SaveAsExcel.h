@@ -28,7 +28,8 @@ QList<int> ExportedColumns(const GridModel &model);
 void ExportModelToFile(const GridModel &model, const QString &fileName, const ExportTitle &title);
 
 // The export button of every list, register and report window: asks for the file ("另存为",
-// proposing the title as its name), writes the grid's shown rows and columns with the wait
+// proposing the title as its name in the folder the last export went to, at first the user's
+// documents folder), writes the grid's shown rows and columns with the wait
 // cursor and the grid's painting held, and reports a failure ("打开Excel失败！" or the writer's
 // text, caption "提示："). True when a file was written.
 bool ExportToExcel(DataGrid *grid, const QString &title, const QString &titleFontName = QStringLiteral("宋体"),

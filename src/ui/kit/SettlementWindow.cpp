@@ -121,7 +121,8 @@ void ApplyPartnerRow(DocumentWindow &w, const RowSet &partner)
     const QString person = has && !partner.text(0, u"LLR").isEmpty() ? partner.text(0, u"LLR") : login.UserCode;
     w.applyDepartment(dept);
     w.setHeaderValue(QStringLiteral("JBRBM"), person.isEmpty() ? QVariant() : QVariant(person));
-    const QVariant personName = person.isEmpty() ? QVariant() : EmployeeName(w.connection(), person);
+    const QVariant personName =
+        person.isEmpty() ? QVariant() : PersonName(w.connection(), person, login.UserCode, login.UserDisplayName);
     w.setHeaderValue(QStringLiteral("JBRMC"), personName.isValid() ? personName : QVariant());
     w.refreshHeaderChoices();
 }

@@ -23,7 +23,8 @@ QTreeWidget *MakeAccountNavigator(QWidget *parent, bool withRoot)
     tree->setObjectName(QStringLiteral("tv_km"));
     tree->setHeaderHidden(true);
     tree->setIndentation(19);
-    tree->setRootIsDecorated(false);
+    // Every account node shows its expand marker until its children are read.
+    tree->setRootIsDecorated(true);
     tree->setMaximumWidth(260);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QTreeWidgetItem *root = nullptr;
@@ -39,12 +40,20 @@ QTreeWidget *MakeAccountNavigator(QWidget *parent, bool withRoot)
         node->setData(0, kCodeRole, c.number);
         node->setData(0, kIdRole, c.number);
         node->setData(0, kCategoryRole, true);
+        node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     }
     if (root) {
         root->setExpanded(true);
         tree->setCurrentItem(root);
     }
     return tree;
+}
+
+void LoadNavigatorOnOpen(QTreeWidget *tree, std::function<Connection *()> db)
+{
+    auto load = [db](QTreeWidgetItem *item) { LoadNavigatorChildren(db(), item); };
+    QObject::connect(tree, &QTreeWidget::itemClicked, tree, load);
+    QObject::connect(tree, &QTreeWidget::itemExpanded, tree, load);
 }
 
 QString NavigatorCode(const QTreeWidgetItem *item)
@@ -68,11 +77,13 @@ void LoadNavigatorChildren(Connection *db, QTreeWidgetItem *item)
             auto *child = new QTreeWidgetItem(item, {children.text(r, u"BM") + u'.' + children.text(r, u"MC")});
             child->setData(0, kCodeRole, children.text(r, u"BM"));
             child->setData(0, kIdRole, children.text(r, u"ID"));
+            child->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         }
     } catch (const DbError &e) {
         ShowMessageBox(e.message());
     }
-    item->setExpanded(true);
+    item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    item->setExpanded(item->childCount() > 0);
 }
 
 } // namespace meddesk

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -20,5 +22,7 @@ QString NavigatorCode(const QTreeWidgetItem *item);
 bool IsNavigatorCategory(const QTreeWidgetItem *item);
 // Loads the node's children once and expands it; a failing read is shown.
 void LoadNavigatorChildren(Connection *db, QTreeWidgetItem *item);
+// A click on a node, or its expand marker, reads and shows the node's children.
+void LoadNavigatorOnOpen(QTreeWidget *tree, std::function<Connection *()> db);
 
 } // namespace meddesk

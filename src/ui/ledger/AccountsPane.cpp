@@ -7,6 +7,7 @@
 #include "ui/kit/GridModel.h"
 #include "ui/kit/GridRoutines.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -183,6 +184,12 @@ AccountsPane::AccountsPane(Connection &db, bool picker, QWidget *parent) : QWidg
         }
     });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { emit chooseRequested(true); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now == TreeView1)
+            m_treeFocusedLast = true;
+        else if (now && (now == DBGridEh1 || DBGridEh1->isAncestorOf(now)))
+            m_treeFocusedLast = false;
+    });
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { emit chooseRequested(false); });
 }
 

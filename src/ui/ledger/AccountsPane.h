@@ -44,6 +44,9 @@ public:
     // The account to choose: the selected node (from the tree) or the grid's current row;
     // empty for the root and for rows not yet saved.
     QString chosenId(bool fromTree) const;
+    // Whether the tree, rather than the grid, had the focus last: a button that takes the focus
+    // chooses from where the user was.
+    bool treeFocusedLast() const { return m_treeFocusedLast; }
 
     bool isModified() const { return m_modified; }
     const AccountParent &parentNode() const { return m_parent; }
@@ -70,6 +73,7 @@ private:
     int m_category = 0;
     bool m_modified = false;
     bool m_adjusting = false;
+    bool m_treeFocusedLast = false;
     QTabBar *TabControl1;
     QTreeWidget *TreeView1;
     DataGrid *DBGridEh1;

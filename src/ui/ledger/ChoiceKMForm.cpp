@@ -24,7 +24,7 @@ TFormChoiceKM::TFormChoiceKM(QWidget *owner, const QString &preselect, const QSt
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
     connect(AddBarButton(bar, QStringLiteral("tbOK"), QStringLiteral("选中[&O]")), &QToolButton::clicked, this,
-            [this] { choose(m_pane->tree()->hasFocus()); });
+            [this] { choose(m_pane->tree()->hasFocus() || m_pane->treeFocusedLast()); });
     connect(AddBarButton(bar, QStringLiteral("tbSave"), QStringLiteral("保存[&S]")), &QToolButton::clicked, this,
             [this] { m_pane->save(); });
     connect(AddBarButton(bar, QStringLiteral("tbExit"), QStringLiteral("退出[&E]")), &QToolButton::clicked, this,

@@ -40,8 +40,7 @@ TFormZW_KMYEB::TFormZW_KMYEB(Connection *db, QWidget *parent) : ReportWindow(Bal
         m_node = item ? NavigatorCode(item) : QStringLiteral("%");
         ComboBox1Change();
     });
-    connect(tv_km, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *item) { LoadNavigatorChildren(env().db, item); });
+    LoadNavigatorOnOpen(tv_km, [this] { return env().db; });
 }
 
 void TFormZW_KMYEB::afterRun()

@@ -48,8 +48,7 @@ TFormZW_ZZ::TFormZW_ZZ(const ReportDefinition &def, Connection *db, QWidget *par
     }
 
     connect(tv_km, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) { tv_kmChange(item); });
-    connect(tv_km, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *item) { LoadNavigatorChildren(env().db, item); });
+    LoadNavigatorOnOpen(tv_km, [this] { return env().db; });
     connect(tv_km, &QTreeWidget::itemDoubleClicked, this, [this] { tbFzhsClick(); });
 }
 

@@ -47,8 +47,14 @@ StockAnalysisWindow::StockAnalysisWindow(const StockAnalysisWindowSetting &setti
     DBLookupComboboxEh_BM = range.place.dept;
     DBLookupComboboxEh_CK = range.place.warehouse;
     DBLookupComboboxEh_LB = range.category;
-    RadioGroup1 = AddStockRadioGroup(range.panel, range.row, setting.radioTitle, setting.radioItems, setting.radioChecked);
     range.row->addStretch();
+    // The display choice on a row of its own: with it the range row would not fit 1366 pixels.
+    auto *choicePanel = new QWidget(this);
+    choicePanel->setObjectName(QStringLiteral("ChoicePanel"));
+    auto *choiceRow = new QHBoxLayout(choicePanel);
+    choiceRow->setContentsMargins(0, 0, 0, 0);
+    RadioGroup1 = AddStockRadioGroup(choicePanel, choiceRow, setting.radioTitle, setting.radioItems, setting.radioChecked);
+    choiceRow->addStretch();
 
     DBGridEh1 = AddResultGrid(this, m_model);
     DBGridEh1->setToolTip(QStringLiteral("双击－显示药品图例(片)"));
@@ -65,6 +71,7 @@ StockAnalysisWindow::StockAnalysisWindow(const StockAnalysisWindowSetting &setti
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(ToolBar1);
     layout->addWidget(range.panel);
+    layout->addWidget(choicePanel);
     layout->addWidget(DBGridEh1, 1);
     layout->addWidget(ProgressBar1);
     m_output.resolveQuietly(m_db);

@@ -104,7 +104,7 @@ void TFormXS_BHD::afterLoad(LoadResult result)
     const QString dept = m_order.isEmpty() ? login.UserDept : SalesOrderDepartment(connection(), m_order);
     applyDepartment(dept);
     setHeaderValue(QStringLiteral("JBRBM"), login.UserCode);
-    const QVariant name = EmployeeName(connection(), login.UserCode);
+    const QVariant name = PersonName(connection(), login.UserCode, login.UserCode, login.UserDisplayName);
     setHeaderValue(QStringLiteral("JBRMC"), name.isValid() ? name : QVariant());
     headerPanel().show();
 }

@@ -270,6 +270,8 @@ void TFormXS_XSD::buildExtras()
     // After the allocation the header's cash and reduction are what the boxes hold.
     if (auto *assign = findChild<QPushButton *>(QStringLiteral("btAssignJE")))
         connect(assign, &QPushButton::clicked, this, [this] {
+            if (!document().isOpen())
+                return;
             m_committedCash = document().header.decimal(0, u"SK");
             m_committedReduction = document().header.decimal(0, u"TJE");
             showCheckout();

@@ -11,6 +11,7 @@
 #include "sql/Connection.h"
 #include "ui/kit/MdiChild.h"
 #include "ui/shell/DMForm.h"
+#include "ui/shell/MdiMnemonics.h"
 #include "ui/shell/ModuleRegistry.h"
 
 #include <QAction>
@@ -102,6 +103,7 @@ TFormMain::TFormMain(TFormDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(d
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MdiArea->viewport()->installEventFilter(this);
     setCentralWidget(MdiArea);
+    new MdiMnemonics(MdiArea);
 
     buildPanelTop();
     buildStatusBar();

@@ -6,6 +6,7 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QLocale>
 #include <QTranslator>
 
 namespace meddesk {
@@ -97,6 +98,8 @@ bool InstallQtTranslations()
     static QTranslator *installed = nullptr;
     if (installed)
         return true;
+    // Dates and month names in Qt's dialogs (the file dialog's list) follow the Chinese locale.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto *translator = new QTranslator(qApp);
     if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;

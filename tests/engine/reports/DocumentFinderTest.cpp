@@ -4,6 +4,8 @@
 #include "sql/Catalogue.h"
 #include "support/TestSupport.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace meddesk;
@@ -260,7 +262,7 @@ TEST_P(DocumentFinderTest, EveryKindFindsByEachFilterWithItsColumnsAndSums)
     }
 }
 
-TEST_P(DocumentFinderTest, TheKindListKeepsTheLayoutsInCatalogueOrderAndTheUnflaggedLast)
+TEST_P(DocumentFinderTest, TheKindListKeepsTheLayoutsInCatalogueOrderAndTheUnflaggedLastEachByItsChineseName)
 {
     db().execute(QStringLiteral("insert into GG_TB_ZB(ID, TableName, DisplayName, UpDownFlag, BillName) "
                                 "values ('99999', 'BM_SP where 1=1;--', 'x', '11', '坏表')"));
@@ -271,7 +273,13 @@ TEST_P(DocumentFinderTest, TheKindListKeepsTheLayoutsInCatalogueOrderAndTheUnfla
     EXPECT_EQ(kinds.size(), FinderLayouts().size());
     const RowSet rows = OpenFinderKinds(db());
     EXPECT_EQ(rows.text(0, u"BillName"), QStringLiteral("采购入库单"));
-    EXPECT_EQ(rows.text(rows.rowCount() - 1, u"BillName"), QStringLiteral("JBD单"));
+    EXPECT_EQ(rows.text(rows.rowCount() - 1, u"BillName"), QStringLiteral("交班单"));
+    // Every kind shows a name, none its code.
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QString name = rows.text(r, u"BillName");
+        EXPECT_FALSE(name.isEmpty()) << rows.text(r, u"TableName").toStdString();
+        EXPECT_FALSE(name.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << name.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DocumentFinderTest, kBothKinds, KindName);

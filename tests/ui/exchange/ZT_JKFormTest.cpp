@@ -208,6 +208,10 @@ void ZT_JKFormTest::ticksAndChosenFilesAreKept()
         QCOMPARE(found.size(), 1);
         QTableWidgetItem *tick = list->item(found[0]->row(), 2);
         QCOMPARE(tick->checkState(), Qt::Unchecked);
+        // The 类别 column names the kind of each table, never its code.
+        QCOMPARE(list->item(found[0]->row(), 3)->text(), QStringLiteral("基础数据"));
+        for (int r = 0; r < list->rowCount(); ++r)
+            QVERIFY2(!list->item(r, 3)->text().at(0).isDigit(), qPrintable(list->item(r, 0)->text()));
         tick->setCheckState(Qt::Checked);
         QCOMPARE(db().scalar(QStringLiteral("select IsExecute from GG_TB_ZB where TableName = 'BM_SP'")).toString(),
                  QStringLiteral("T"));

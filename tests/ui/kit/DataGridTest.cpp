@@ -72,6 +72,7 @@ private slots:
     void editButtonsAndRowColours();
     void longListsAreFetchedInSlices();
     void aViewShowsRowsItsOwnerWrites();
+    void columnsWithoutAStoredWidthFitTheirContentsAndTheLastStretches();
 };
 
 void DataGridTest::modelPassesTheModelTester()
@@ -473,6 +474,49 @@ void DataGridTest::aViewShowsRowsItsOwnerWrites()
     view.rowsReset();
     QCOMPARE(view.rowCount(), 2);
     QCOMPARE(columnTexts(view, 0), (QStringList{QStringLiteral("003"), QStringLiteral("001")}));
+}
+
+void DataGridTest::columnsWithoutAStoredWidthFitTheirContentsAndTheLastStretches()
+{
+    RowSet rows({{QStringLiteral("ID"), FieldType::Text}, {QStringLiteral("JE"), FieldType::Number},
+                 {QStringLiteral("BM"), FieldType::Text}, {QStringLiteral("BZ"), FieldType::Text}});
+    rows.appendRow({QStringLiteral("XSD2612280001"), QVariant::fromValue(Decimal::fromString(u"1234567.89")),
+                    QStringLiteral("00012345678"), QStringLiteral("备注")});
+    GridColumn id = column("ID", QStringLiteral("单号"));
+    GridColumn je = column("JE", QStringLiteral("金额"));
+    je.decimals = 2;
+    GridColumn bm = column("BM", QStringLiteral("编码"));
+    GridColumn bz = column("BZ", QStringLiteral("备注"));
+    for (GridColumn *c : {&id, &je, &bm, &bz})
+        c->width = 30;   // a declared width too narrow for the values
+    GridModel model;
+    model.setColumns({id, je, bm, bz});
+    DataGrid grid;
+    grid.setGridModel(&model);
+    grid.resize(900, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    model.setRowSet(rows);
+    QCoreApplication::processEvents();
+    const QFontMetrics fm = grid.fontMetrics();
+    // Number, amount and code are shown whole.
+    for (int c = 0; c < 3; ++c) {
+        const QString shown = model.data(model.index(0, c)).toString();
+        QVERIFY2(grid.columnWidth(c) > fm.horizontalAdvance(shown), qPrintable(shown));
+    }
+    // The last column takes the width left.
+    const int used = grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2) + grid.columnWidth(3);
+    QVERIFY2(used >= grid.viewport()->width() - 1, qPrintable(QString::number(used)));
+    QCOMPARE(model.column(3).width, 30);
+
+    // A width the user set (or a stored layout gave) stays as it is, through a reload too.
+    grid.horizontalHeader()->resizeSection(0, 40);
+    QCOMPARE(model.column(0).width, 40);
+    QVERIFY(model.column(0).widthFixed);
+    model.setRowSet(rows);
+    QCoreApplication::processEvents();
+    QCOMPARE(grid.columnWidth(0), 40);
+    QVERIFY(grid.columnWidth(2) > fm.horizontalAdvance(QStringLiteral("00012345678")));
 }
 
 QTEST_MAIN(DataGridTest)

@@ -530,7 +530,7 @@ void DocumentWindowTest::exportSavesQuietlyFirstAndStopsOnAFailedSave()
     const QString number = fillNew(*w, "2");
     QVERIFY(w->exportDocument());
     QVERIFY(QFileInfo::exists(file));
-    QVERIFY(askedTitle.startsWith(QStringLiteral("测试公司采购入库单")));
+    QVERIFY(QFileInfo(askedTitle).fileName().startsWith(QStringLiteral("测试公司采购入库单")));
     QVERIFY(!said.texts.contains(QStringLiteral("保存成功！")));
     QVERIFY(db().exists(QStringLiteral("select 1 from RKD_MX where ID = ? and SL = 2"), {number}));
     QVERIFY(!w->document().hasPendingChanges());

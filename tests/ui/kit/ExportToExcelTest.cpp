@@ -7,6 +7,7 @@
 #include "ui/kit/SaveAsExcel.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,8 +77,22 @@ void ExportToExcelTest::exportsTheShownColumnsInTheGridsOrder()
     Said said;
     QVERIFY(ExportToExcel(&grid, QStringLiteral("器械资料")));
     SetSaveFileQuestion(previous);
-    QCOMPARE(asked, (QStringList{"另存为", "器械资料", "Excel files (*.xlsx)"}));
+    // The first export proposes the user's documents folder (or the folder of an earlier one),
+    // the next the folder the last one went to.
+    QCOMPARE(asked.size(), 3);
+    QCOMPARE(asked[0], QStringLiteral("另存为"));
+    QCOMPARE(QFileInfo(asked[1]).fileName(), QStringLiteral("器械资料"));
+    QVERIFY2(QFileInfo(asked[1]).isAbsolute(), qPrintable(asked[1]));
+    QCOMPARE(asked[2], QStringLiteral("Excel files (*.xlsx)"));
     QVERIFY(said.texts.isEmpty());
+    asked.clear();
+    SetSaveFileQuestion([&](QWidget *, const QString &, const QString &proposed, const QString &) {
+        asked << proposed;
+        return QString();
+    });
+    QVERIFY(!ExportToExcel(&grid, QStringLiteral("器械资料")));
+    SetSaveFileQuestion(previous);
+    QCOMPARE(asked, QStringList{dir.filePath(QStringLiteral("器械资料"))});
 
     const XlsxSheet sheet = ReadXlsx(file);
     QVERIFY(sheet.ok);

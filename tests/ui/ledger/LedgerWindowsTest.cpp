@@ -214,7 +214,20 @@ private slots:
         RegisterDocumentWindow(QStringLiteral("TFormZW_Jzpz"), [&opened](const QString &number) { opened << number; });
         TFormZW_MXZ w;
         w.show();
-        ClickNode(w.accountTree(), QStringLiteral("1.资产类科目"));
+        // Each category shows its expand marker before it is read; a click opens it; an
+        // account without children loses its marker once read.
+        QTreeWidget *tree = w.accountTree();
+        QVERIFY(tree->rootIsDecorated());
+        QTreeWidgetItem *assets = Node(tree, QStringLiteral("1.资产类科目"));
+        QVERIFY(assets);
+        QCOMPARE(assets->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+        QVERIFY(!assets->isExpanded());
+        ClickNode(tree, QStringLiteral("1.资产类科目"));
+        QVERIFY(assets->isExpanded());
+        QVERIFY(assets->childCount() > 0);
+        QTreeWidgetItem *receivable = Node(tree, QStringLiteral("1122.应收账款"));
+        QVERIFY(receivable);
+        QCOMPARE(receivable->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
         ClickNode(w.accountTree(), QStringLiteral("1122.应收账款"));
         Click(w, "tbHZ");
         QCOMPARE(Column(*w.model(), "PZH"), (QStringList{"", "V1", "V2", "", ""}));

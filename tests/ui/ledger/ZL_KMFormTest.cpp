@@ -173,6 +173,24 @@ private slots:
         }
         QVERIFY(static_cast<bool>(Pickers().account));
     }
+
+    // 选中 by its letter, after a click on a first-level account in the tree, takes that account
+    // as a double click on it does, though the button takes the focus from the tree.
+    void pickerButtonTakesTheAccountClickedInTheTree()
+    {
+        TFormChoiceKM dlg(nullptr, QStringLiteral("库存现金"), QStringLiteral("1"), &m_db);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTreeWidget *tree = dlg.pane()->tree();
+        QTreeWidgetItem *item = tree->currentItem();
+        QVERIFY(item);
+        QCOMPARE(item->text(0), QStringLiteral("1001.库存现金"));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        QVERIFY(tree->hasFocus());
+        QTest::keyClick(tree, Qt::Key_O, Qt::AltModifier);
+        QTRY_COMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.chosen().path, QStringList{QStringLiteral("1001")});
+    }
 };
 
 QTEST_MAIN(ZL_KMFormTest)

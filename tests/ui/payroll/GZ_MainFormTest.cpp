@@ -9,6 +9,7 @@
 #include "context/LoginContext.h"
 #include "payroll/PayrollItems.h"
 #include "payroll/PayrollSheet.h"
+#include "ui/kit/DataGrid.h"
 #include "ui/payroll/GZ_HZBForm.h"
 #include "ui/payroll/GZ_MainForm.h"
 #include "ui/payroll/GZ_TableDialog.h"
@@ -16,11 +17,13 @@
 #include "ui/shell/ModuleRegistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -38,6 +41,7 @@ private slots:
     void sheetTakesEmployeesComputesAuditsAndBooksBothVouchers();
     void itemAndBracketDialogsFillNewRowsAndCheckBeforeSaving();
     void summaryTotalsTheAuditedMonths();
+    void anItemNameTypedIntoTheGridIsKeptWhenTabLeavesTheCell();
 
 private:
     Connection &db() { return m_set->db(); }
@@ -237,6 +241,27 @@ void GZ_MainFormTest::itemAndBracketDialogsFillNewRowsAndCheckBeforeSaving()
         QTest::keyClick(&dlg, Qt::Key_Escape);
         QCOMPARE(m_asked.value(0), QStringLiteral("数据没有保存，您确信要退出吗"));
     }
+}
+
+void GZ_MainFormTest::anItemNameTypedIntoTheGridIsKeptWhenTabLeavesTheCell()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("commitData")));
+    TFormGZ_XM dlg(nullptr, &db());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    click(dlg, "nvInsert");
+    DataGrid *grid = dlg.grid();
+    const int row = dlg.model()->rowCount() - 1;
+    const QModelIndex name = dlg.model()->index(row, dlg.model()->columnOf(QStringLiteral("XM")));
+    grid->setFocus();
+    grid->setCurrentIndex(name);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != grid);
+    for (const QChar c : QStringLiteral("奖金"))
+        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(dlg.model()->rowSet().text(dlg.model()->rowOrder().value(row, row), u"XM"), QStringLiteral("奖金"));
 }
 
 void GZ_MainFormTest::summaryTotalsTheAuditedMonths()

@@ -234,6 +234,12 @@ void XS_XSDTest::typedCodeFindingNobodyEmptiesTheCustomer()
     QCOMPARE(h.text(0, u"DWBM"), QStringLiteral("C002"));
     QCOMPARE(box(w, "DBEdit_DWBM")->text(), QStringLiteral("C002"));
     QVERIFY(said.texts.isEmpty());
+    // A customer without a contact person gives the administrator, no employee, as the
+    // person: by name in the header (and so on the slip) and in the 业务员 box, not as "000".
+    QVERIFY(!CurrentLogin().UserDisplayName.isEmpty());
+    QCOMPARE(h.text(0, u"JBRBM"), CurrentLogin().UserCode);
+    QCOMPARE(h.text(0, u"JBRMC"), CurrentLogin().UserDisplayName);
+    QCOMPARE(box(w, "DBEdit_JBRBM")->text(), CurrentLogin().UserDisplayName);
 }
 
 void XS_XSDTest::overdueCustomerRefusedKeepsThePreviousOne()

@@ -2,11 +2,7 @@
 // set, logged in as the administrator with every window of the program registered.
 #include "ui/shell/MainWindowTestSupport.h"
 
-#include "base/MessageRoutines.h"
-#include "context/Rights.h"
-#include "ui/kit/GridRoutines.h"
 #include "ui/shell/MainForm.h"
-#include "ui/shell/Modules.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -30,30 +26,17 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        OpenProgramFolder(m_dir.path());
-        m_dm = std::make_unique<TFormDM>();
-        QVERIFY(LogInDemo(*m_dm, QStringLiteral("admin"), QStringLiteral("794")));
-        SetGridContext({AccountConnection(), CurrentLogin().UserCode, [] { return CurrentLogin().HideCost; },
-                        [](QWidget *, const QString &right) {
-                            return IsRightDenied(CurrentLogin(), right, RightNotice::Silent);
-                        }});
-        RegisterModules();
+        QVERIFY(StartDemoProgram(m_dir.path(), m_dm));
     }
 
     void cleanupTestCase()
     {
-        setPromptHandler({});
-        m_dm.reset();
-        CloseProgramFolder();
+        StopDemoProgram(m_dm);
     }
 
     void everyEnabledItemOpensSomething()
     {
-        // Items that leave the program, lock the screen or start another program.
-        const QStringList skipped{QStringLiteral("XT_ChangeZT"),  QStringLiteral("XT_ReLogin"),
-                                  QStringLiteral("XT_LockScreen"), QStringLiteral("XT_Protect"),
-                                  QStringLiteral("XT_UpdateSoft"), QStringLiteral("FZ_JSQ"),
-                                  QStringLiteral("GSP_YJJK"),      QStringLiteral("Help_Help")};
+        const QStringList skipped = ItemsThatLeaveTheProgram();
         // Questions asked while opening are answered No, those of closing Yes.
         bool closing = false;
         setPromptHandler([&closing](const QString &, const QString &, int) { return closing ? IdYes : IdNo; });

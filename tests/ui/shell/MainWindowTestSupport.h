@@ -2,13 +2,20 @@
 
 #include "ui/shell/ShellTestSupport.h"
 
+#include "base/MessageRoutines.h"
 #include "context/Login.h"
 #include "context/LoginContext.h"
+#include "context/Rights.h"
+#include "ui/kit/GridRoutines.h"
 #include "ui/shell/DMForm.h"
 #include "ui/shell/ModuleRegistry.h"
+#include "ui/shell/Modules.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QStringList>
+
+#include <memory>
 
 namespace meddesk::uitest {
 
@@ -28,6 +35,37 @@ inline bool LogInDemo(TFormDM &dm, const QString &name, const QString &password)
     in.loginName = name;
     in.password = password;
     return rules.logIn(dm.MainConnection(), CurrentLogin(), in, DefaultIni()).outcome == LoginOutcome::LoggedIn;
+}
+
+// The whole program on a fresh program folder: the demonstration account set with the
+// administrator logged in, the grids' context set and every window registered. False when the
+// login fails.
+inline bool StartDemoProgram(const QString &folder, std::unique_ptr<TFormDM> &dm)
+{
+    OpenProgramFolder(folder);
+    dm = std::make_unique<TFormDM>();
+    if (!LogInDemo(*dm, QStringLiteral("admin"), QStringLiteral("794")))
+        return false;
+    SetGridContext({AccountConnection(), CurrentLogin().UserCode, [] { return CurrentLogin().HideCost; },
+                    [](QWidget *, const QString &right) { return IsRightDenied(CurrentLogin(), right, RightNotice::Silent); }});
+    RegisterModules();
+    return true;
+}
+
+inline void StopDemoProgram(std::unique_ptr<TFormDM> &dm)
+{
+    setPromptHandler({});
+    dm.reset();
+    CloseProgramFolder();
+}
+
+// The main-menu items a test of every item leaves out: they leave the program, lock the screen or
+// start another program.
+inline QStringList ItemsThatLeaveTheProgram()
+{
+    return {QStringLiteral("XT_ChangeZT"),   QStringLiteral("XT_ReLogin"), QStringLiteral("XT_LockScreen"),
+            QStringLiteral("XT_Protect"),    QStringLiteral("XT_UpdateSoft"), QStringLiteral("FZ_JSQ"),
+            QStringLiteral("GSP_YJJK"),      QStringLiteral("Help_Help")};
 }
 
 // A signed-in user without a database: the login name and the menu rights.

@@ -3,6 +3,7 @@
 #include "base/MessageRoutines.h"
 #include "documents/DocumentRows.h"
 #include "documents/sales/CustomerHistory.h"
+#include "master/CodeLookups.h"
 #include "services/Defaults.h"
 #include "services/GspChecks.h"
 #include "services/PartnerLookup.h"
@@ -175,7 +176,7 @@ void SalesTerms::takeCustomer(DocumentRows &header, const RowSet &partner, int r
         textOrNull(m_db.scalar(QStringLiteral("select MC from BM_BM where BM = ?"), {dept}).toString()));
     put(header, QStringLiteral("JBRBM"), textOrNull(person));
     put(header, QStringLiteral("JBRMC"),
-        textOrNull(m_db.scalar(QStringLiteral("select MC from BM_YG where BM = ?"), {person}).toString()));
+        textOrNull(PersonName(m_db, person, m_login.UserCode, m_login.UserDisplayName).toString()));
     if (!m_policy.termColumn.isEmpty()) {
         const long long term = m_policy.fixedTerm ? *m_policy.fixedTerm : (has ? partner.integer(row, u"XYTS") : 0);
         put(header, m_policy.termColumn, term);
