@@ -9,15 +9,30 @@
 
 namespace meddesk {
 
-// The text a window shows after its failure wording: a routine's refusal, the database's own
-// error text, or the exception's.
-inline QString FailureReason(const std::exception &e)
+// What a write that other users' writes kept failing says in place of the database's text.
+inline const QString kRecordsBusyText = QStringLiteral("其他用户正在修改相同的记录，请稍后重试！");
+inline const QString kStockBusyText = QStringLiteral("其他用户正在修改相同的库存记录，请稍后重试！");
+
+// The text a window shows after its failure wording: a routine's refusal, `busyText` for a
+// conflict with another connection's write (never the driver's words), the database's own error
+// text, or the exception's.
+inline QString FailureReason(const std::exception &e, const QString &busyText = kRecordsBusyText)
 {
     if (const auto *s = dynamic_cast<const ServiceError *>(&e))
         return s->message();
     if (const auto *d = dynamic_cast<const DbError *>(&e))
-        return d->message();
+        return d->isConflict() ? busyText : d->message();
     return QString::fromStdString(e.what());
+}
+
+// A failure shown on its own: a routine's refusal as it is, anything else after the system's own
+// sentence ("数据库操作失败！原因：" and FailureReason for a database error).
+inline QString FailureText(const std::exception &e)
+{
+    if (const auto *s = dynamic_cast<const ServiceError *>(&e))
+        return s->message();
+    const bool database = dynamic_cast<const DbError *>(&e) != nullptr;
+    return (database ? QStringLiteral("数据库操作失败！原因：") : QStringLiteral("操作失败！原因：")) + FailureReason(e);
 }
 
 } // namespace meddesk
