@@ -2,6 +2,7 @@
 
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
+#include "services/FailureReason.h"
 #include "sql/Connection.h"
 #include "ui/kit/PrintFormatChooser.h"
 #include "ui/kit/PrintRenderer.h"
@@ -28,7 +29,7 @@ void ReportOwnFormat::setUp(QWidget *owner, Connection *db)
     try {
         m_format = ReportPrintFormatFile(*db, m_code, PrintUserFromLogin(CurrentLogin()));
     } catch (const std::exception &e) {
-        ShowMessageBox(QString::fromUtf8(e.what()), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
     }
 }
 

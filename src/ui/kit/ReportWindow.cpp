@@ -4,6 +4,7 @@
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
 #include "reports/ReportColumns.h"
+#include "services/FailureReason.h"
 #include "services/ListRoutines.h"
 #include "services/SettlementMethods.h"
 #include "services/ServiceError.h"
@@ -143,7 +144,7 @@ QComboBox *AddDepartmentBox(QWidget *owner, QBoxLayout *row, Connection *db)
         try {
             fillCodeBox(box, OpenDepartmentList(*db, CurrentLogin(), false, true, true));
         } catch (const DbError &e) {
-            ShowMessageBox(e.message());
+            ShowMessageBox(FailureText(e));
         }
     }
     box->setCurrentIndex(qMax(0, box->findData(kAllCode)));
@@ -182,7 +183,7 @@ std::unique_ptr<const ReportDefinition> preparedCopy(const ReportDefinition &def
     try {
         def.prepare(*db, *copy);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
     }
     return copy;
 }
@@ -342,7 +343,7 @@ ReportWindow::ReportWindow(const ReportDefinition &definition, Connection *db, Q
                     for (int r = 0; r < methods.rowCount(); ++r)
                         DBLookupComboBox_JSFS->addItem(methods.text(r, u"MC"), methods.text(r, u"BM"));
                 } catch (const DbError &e) {
-                    ShowMessageBox(e.message());
+                    ShowMessageBox(FailureText(e));
                 }
             }
             row->addWidget(DBLookupComboBox_JSFS);
@@ -912,7 +913,7 @@ void ReportWindow::fillPersonBoxes()
     try {
         employees = OpenEmployeeList(*m_db, CurrentLogin(), dept == kAllCode ? QString() : dept, QString(), true);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
     }
     for (QComboBox *box : {DBLookupComboBox_ZDR, DBLookupComboBox_SHR, DBLookupComboBox_JBR}) {
         const QSignalBlocker block(box);

@@ -2,6 +2,7 @@
 
 #include "base/MessageRoutines.h"
 #include "ledger/Accounts.h"
+#include "services/FailureReason.h"
 #include "sql/Connection.h"
 
 #include <QTreeWidget>
@@ -70,7 +71,7 @@ void LoadNavigatorChildren(Connection *db, QTreeWidgetItem *item)
             child->setData(0, kIdRole, children.text(r, u"ID"));
         }
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
     }
     item->setExpanded(true);
 }
