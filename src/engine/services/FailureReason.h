@@ -25,14 +25,13 @@ inline QString FailureReason(const std::exception &e, const QString &busyText = 
     return QString::fromStdString(e.what());
 }
 
-// A failure shown on its own: a routine's refusal as it is, anything else after the system's own
-// sentence ("数据库操作失败！原因：" and FailureReason for a database error).
+// A failure shown on its own: a database error after the system's own sentence ("数据库操作失败！
+// 原因：" and FailureReason), anything else (a routine's refusal, the program's own texts) as it is.
 inline QString FailureText(const std::exception &e)
 {
-    if (const auto *s = dynamic_cast<const ServiceError *>(&e))
-        return s->message();
-    const bool database = dynamic_cast<const DbError *>(&e) != nullptr;
-    return (database ? QStringLiteral("数据库操作失败！原因：") : QStringLiteral("操作失败！原因：")) + FailureReason(e);
+    if (dynamic_cast<const DbError *>(&e))
+        return QStringLiteral("数据库操作失败！原因：") + FailureReason(e);
+    return FailureReason(e);
 }
 
 } // namespace meddesk
