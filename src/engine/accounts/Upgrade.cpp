@@ -471,6 +471,38 @@ void CompleteDecimalRanges(Connection &db)
     }
 }
 
+int RoundStoredNumbersToGrid(Connection &db, const Catalogue &catalogue)
+{
+    if (db.kind() != DBKind::File)
+        return 0;
+    int changed = 0;
+    for (const TableDef &t : catalogue.tables()) {
+        if (!db.tableExists(t.name))
+            continue;
+        QSet<QString> held;
+        for (const QString &c : db.columnNames(t.name))
+            held.insert(c.toUpper());
+        QStringList sets, off;
+        for (const ColumnDef &c : t.columns) {
+            if (c.type != u"numeric" || !held.contains(c.name.toUpper()))
+                continue;
+            // Only binary numbers: a text or an integer is left as it is.
+            const QString name = db.dialect().quoteName(c.name);
+            const QString offGrid = QStringLiteral("(typeof(%1) = 'real' and %1 <> round(%1, %2))").arg(name).arg(c.scale);
+            sets << QStringLiteral("%1 = case when %2 then round(%1, %3) else %1 end").arg(name, offGrid).arg(c.scale);
+            off << offGrid;
+        }
+        if (sets.isEmpty())
+            continue;
+        Transaction tx(db);
+        changed += db.execute(QStringLiteral("update %1 set %2 where %3")
+                                  .arg(db.dialect().quoteName(t.name), sets.join(QStringLiteral(", ")),
+                                       off.join(QStringLiteral(" or "))));
+        tx.commit();
+    }
+    return changed;
+}
+
 void ShareHotKeysWithReceiving(Connection &db)
 {
     const QString range = db.dialect().quoteName(QStringLiteral("RANGE"));
@@ -559,6 +591,7 @@ UpgradeResult RunUpgrade(Connection &db, Connection *zt, const UpgradeOptions &o
 
     CompleteDecimalRanges(db);
     try {
+        result.numbersRounded = RoundStoredNumbersToGrid(db, catalogue);
         NormaliseStoredExpiries(db);
         ShareHotKeysWithReceiving(db);
     } catch (const DbError &e) {

@@ -103,6 +103,12 @@ inline const QList<int> kSharedHotKeys = {101, 102, 111, 161, 352, 361, 401, 402
 // The hot key "输入焦点定位：调减" moves from "–" to "CTRL+–" (databases before Ver16.0127).
 void MoveReduceHotKey(Connection &db);
 
+// The file kind's numbers written off their column's grid by floating-point arithmetic
+// (0.30000000000000004, 2.1e-14): every numeric column of `catalogue` the database holds is
+// brought to its scale, one statement and transaction per table. The server kind's numerics are
+// exact: nothing to do. Returns the rows changed; throws DbError.
+int RoundStoredNumbersToGrid(Connection &db, const Catalogue &catalogue);
+
 // Lays the navigator pages the program carries (resources/navigator) out into `folder`,
 // recreating sub-folders and overwriting existing files. False when a file could not be
 // written; failures are otherwise silent.
@@ -135,6 +141,7 @@ struct UpgradeResult {
     bool ranWarehouseSteps = false;
     ScriptRunStats scripts;
     CatalogueChanges changes;
+    int numbersRounded = 0;    // rows whose numbers were brought to their columns' grid
     QStringList alignFailures; // tables the comparison could not bring in step ("TABLE：error")
 };
 

@@ -7,6 +7,7 @@
 #include "base/Rounding.h"
 #include "ledger/Vouchers.h"
 #include "services/ServiceError.h"
+#include "services/StoredNumbers.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
@@ -285,11 +286,16 @@ void moveToCards(Connection &db, const QString &period, const QStringList &codes
     const RowSet rows = shownRecords(db, period, codes);
     if (rows.rowCount() != codes.size())
         throw ServiceError(QStringLiteral("固定资产折旧记录已被其他用户改变，请重新读取！"));
-    const QString sign = audit ? QStringLiteral("+") : QStringLiteral("-");
+    // The card's figures move on their columns' grid.
+    const Dialect &d = db.dialect();
+    const QString card = QStringLiteral("FA_Info");
+    const QChar sign = audit ? u'+' : u'-';
     const QString cardSql =
-        QStringLiteral("update FA_Info set AccDepPerid = coalesce(AccDepPerid, 0) %1 ?, AccDepValue = coalesce(AccDepValue, 0) "
-                       "%1 ?, RemainderValue = ? - (coalesce(AccDepValue, 0) %1 ?) where Code = ?")
-            .arg(sign);
+        QStringLiteral("update FA_Info set %1, %2, RemainderValue = %3 where Code = ?")
+            .arg(StoredChange(d, card, QStringLiteral("AccDepPerid"), sign),
+                 StoredChange(d, card, QStringLiteral("AccDepValue"), sign),
+                 StoredExpression(d, card, QStringLiteral("RemainderValue"),
+                                  QStringLiteral("? - (coalesce(AccDepValue, 0) %1 ?)").arg(sign)));
     const QString recordSql = audit ? QStringLiteral("update FA_Depreciation set Audit = 'T', AuditMan = ? where Period = ? "
                                                      "and FaCode = ? and coalesce(Audit, 'F') <> 'T'")
                                     : QStringLiteral("update FA_Depreciation set Audit = 'F', AuditMan = ? where Period = ? "

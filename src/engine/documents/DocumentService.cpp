@@ -924,6 +924,16 @@ void DocumentService::postInTransaction(Document &doc, PostAction action, const 
     }
     // Only the columns the legs and effects read: a long document is read once, not copied whole.
     const RowSet lines = m_kind.hasLines ? readPosted(m_postLines, {doc.number}) : RowSet();
+    // The legs and effects post one after the other: the stock of every device they may touch
+    // is locked first, in the one order every computer takes.
+    if (m_db.kind() == DBKind::Server && (!m_kind.stockLegs().isEmpty() || m_kind.effects)) {
+        QStringList devices;
+        for (const RowSet *rows : {&header, &lines})
+            if (rows->hasColumn(u"SPBM"))
+                for (int r = 0; r < rows->rowCount(); ++r)
+                    devices << rows->text(r, u"SPBM");
+        LockStockDevices(m_db, devices);
+    }
 
     PostingScope scope{m_db, m_login, action, header, lines, answers, notices};
     const QStringList deptColumns = legDeptColumns();
@@ -1001,14 +1011,16 @@ bool DocumentService::post(Document &doc, PostAction action)
 
     QStringList notices;
     try {
-        Transaction tx(m_db);
-        postInTransaction(doc, action, answers, notices);
-        tx.commit();
+        // Run again whole after a conflict with another computer's posting, on the answers given.
+        RunTransaction(m_db, [&] {
+            notices.clear();
+            postInTransaction(doc, action, answers, notices);
+        });
     } catch (const RuleRefusal &e) {
         ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
         return false;
     } catch (const std::exception &e) {
-        ShowErrorBox(word + QStringLiteral("失败！"), FailureReason(e));
+        ShowErrorBox(word + QStringLiteral("失败！"), FailureReason(e, kStockBusyText));
         return false;
     }
     doc.header.setValue(0, u"SH", action == PostAction::Audit ? QStringLiteral("T") : QStringLiteral("F"));

@@ -231,7 +231,43 @@ QString StockWriteArraySql(const StockWrite &write)
                                       names.join(QStringLiteral(", ")), where.join(QStringLiteral(" and "))));
 }
 
+// A device's lock key: FNV-1a of its code, the same on every computer and build.
+qint32 DeviceLockKey(const QString &device)
+{
+    quint32 hash = 2166136261u;
+    for (const char byte : device.toUtf8()) {
+        hash ^= static_cast<quint8>(byte);
+        hash *= 16777619u;
+    }
+    return static_cast<qint32>(hash);
+}
+
+// The class of the stock's advisory locks (the first of the two keys).
+constexpr int kStockLockClass = 0x4B43;
+
 } // namespace
+
+void LockStockDevices(Connection &db, const QStringList &devices)
+{
+    if (db.kind() != DBKind::Server || devices.isEmpty())
+        return;
+    QList<qint32> keys;
+    keys.reserve(devices.size());
+    for (const QString &device : devices)
+        keys << DeviceLockKey(device);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    QVariantList values;
+    values.reserve(keys.size());
+    for (const qint32 key : std::as_const(keys))
+        values << key;
+    // The keys ascending, each lock taken as its row comes out of the ordered subquery.
+    static const QString sql = QStringLiteral("select count(pg_advisory_xact_lock(%1, K.k)) from "
+                                              "(select k from unnest(cast(? as int4[])) as U(k) order by k offset 0) as K")
+                                   .arg(kStockLockClass);
+    QSqlQuery &q = db.query(sql, {ServerArrayText(values)});
+    q.finish();
+}
 
 int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAction action, const RowSet &lines,
                    QStringList *notices)
@@ -295,6 +331,13 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         return 0;
 
     Transaction tx(db);
+    if (server) {
+        QStringList devices;
+        devices.reserve(rows.size());
+        for (const RowState &st : std::as_const(rows))
+            devices << st.key.spbm;
+        LockStockDevices(db, devices);
+    }
     // Every row of the touched devices is read once, in key order (warehouse, device, batch...),
     // locked on the server kind so that two audits lock their rows in the same order; the file
     // kind's write transaction is immediate, so no other computer writes meanwhile.

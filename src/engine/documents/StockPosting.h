@@ -102,6 +102,15 @@ struct StockRowFigures {
 int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAction action, const RowSet &lines,
                    QStringList *notices = nullptr);
 
+// Takes, on the server kind, the transaction's lock on the stock of each device (every
+// department, warehouse and batch) in one order common to every computer: a posting takes them
+// before it reads or writes any stock row, so two documents that touch the same devices in
+// different warehouses (transfers each way) wait for each other instead of locking rows crosswise.
+// A document whose postings run one after another takes its devices' locks once for all of them
+// before the first. A lock already held is taken again at no cost; the file kind's write
+// transaction is immediate and needs none.
+void LockStockDevices(Connection &db, const QStringList &devices);
+
 // The message of a refused posting: "审核通过后，当前行器械的库存数量(5)将为负数！".
 QString NegativeStockMessage(PostAction action, const Decimal &quantityBefore,
                              const QString &subject = kDefaultNegativeSubject);

@@ -9,6 +9,7 @@
 #include "services/FailureReason.h"
 #include "services/LikeText.h"
 #include "services/PartnerBalance.h"
+#include "services/StoredNumbers.h"
 #include "sql/Transaction.h"
 
 #include <QFileInfo>
@@ -39,15 +40,21 @@ QString text(const RowSet &rows, int r, const char *column)
 void resetSettlement(Connection &db, const QString &kind, const QString &table, const QString &id, const RowSet &h,
                      int r)
 {
+    // The open amount is a difference: on the column's grid.
+    auto open = [&](const char *total) {
+        return QStringLiteral("EJS = coalesce(XJS, 0), WJS = ")
+               + StoredExpression(db.dialect(), table, QStringLiteral("WJS"),
+                                  QStringLiteral("coalesce(%1, 0) - coalesce(XJS, 0)").arg(QLatin1String(total)));
+    };
     QString sets;
     if (kind == u"RKD" || kind == u"THD" || kind == u"XSD" || kind == u"XTD")
-        sets = QStringLiteral("EJS = coalesce(XJS, 0), WJS = coalesce(YJS, 0) - coalesce(XJS, 0)");
+        sets = open("YJS");
     else if (kind == u"DHD" || kind == u"XDD")
         sets = QStringLiteral("EJS = 0, WJS = coalesce(YJS, 0)");
     else if ((kind == u"SKD" || kind == u"FKD") && text(h, r, "BJ") == u"T")
         sets = QStringLiteral("EJS = 0, WJS = coalesce(ZJE, 0)");
     else if ((kind == u"SRD" || kind == u"ZCD") && !text(h, r, "DWBM").isEmpty())
-        sets = QStringLiteral("EJS = coalesce(XJS, 0), WJS = coalesce(ZJE, 0) - coalesce(XJS, 0)");
+        sets = open("ZJE");
     if (!sets.isEmpty())
         db.execute(QStringLiteral("update %1 set %2 where ID = ?").arg(table, sets), {id});
 }
@@ -325,17 +332,22 @@ void settleSource(Connection &db, const Catalogue &catalogue, const RowSet &line
     if (kind.isEmpty() || id.isEmpty() || amount.isZero())
         return;
     const QVariant value = QVariant::fromValue(amount);
+    // The open amounts move on their columns' grid.
+    auto settling = [&db](const QString &table) {
+        return StoredChange(db.dialect(), table, QStringLiteral("EJS"), u'+') + QStringLiteral(", ")
+               + StoredChange(db.dialect(), table, QStringLiteral("WJS"), u'-');
+    };
     if (kind.contains(QStringLiteral("QCWLD"), Qt::CaseInsensitive)) {
-        db.execute(QStringLiteral("update QCWLD_MX set EJS = coalesce(EJS, 0) + ?, WJS = coalesce(WJS, 0) - ? "
-                                  "where ID = (select max(ID) from QCWLD_MX where DJID = ? and DWBM = ? and KXLX = ?)"),
+        db.execute(QStringLiteral("update QCWLD_MX set %1 "
+                                  "where ID = (select max(ID) from QCWLD_MX where DJID = ? and DWBM = ? and KXLX = ?)")
+                       .arg(settling(QStringLiteral("QCWLD_MX"))),
                    {value, value, id, partner, subject});
         return;
     }
     const TableDef *settled = catalogue.table(kind + QStringLiteral("_ZB"));
     if (!settled || settled->isType != u"2" || !settled->column(u"EJS") || !settled->column(u"WJS"))
         return;
-    db.execute(QStringLiteral("update %1 set EJS = coalesce(EJS, 0) + ?, WJS = coalesce(WJS, 0) - ? where ID = ?")
-                   .arg(settled->name),
+    db.execute(QStringLiteral("update %1 set %2 where ID = ?").arg(settled->name, settling(settled->name)),
                {value, value, id});
 }
 

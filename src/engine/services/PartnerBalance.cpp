@@ -2,6 +2,7 @@
 
 #include "base/Messages.h"
 #include "services/ServiceError.h"
+#include "services/StoredNumbers.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
@@ -11,6 +12,8 @@ namespace {
 
 // Amounts carry four decimals in the database.
 constexpr int kAmountDecimals = 4;
+
+const QString kPartners = QStringLiteral("BM_WLDW");
 
 QString columnValue(const QString &column) { return QStringLiteral("coalesce(%1,0)").arg(column); }
 
@@ -91,20 +94,24 @@ bool ChangePartnerBalance(Connection &db, const QString &partnerCode, BalanceCol
         return false;
 
     // Every expression on the right reads the row as it was before the statement, so the net
-    // balance is written out with the changed column's new value in place. One text per column.
+    // balance is written out with the changed column's new value in place. One text per kind and
+    // column.
     static const QList<QString> statements = [] {
         QList<QString> texts;
-        for (BalanceColumn c : {BalanceColumn::YINSYE, BalanceColumn::YUSYE, BalanceColumn::YINFYE, BalanceColumn::YUFYE}) {
-            const QString name = BalanceColumnName(c);
-            const QString newValue = QStringLiteral("(%1 + cast(? as numeric))").arg(columnValue(name));
-            QString net = WLYESql();
-            net.replace(columnValue(name), newValue);
-            texts << QStringLiteral("update BM_WLDW set %1 = round(%2, %3), WLYE = round(%4, %3) where BM = ?")
-                         .arg(name, newValue, QString::number(kAmountDecimals), net);
-        }
+        for (DBKind kind : {DBKind::File, DBKind::Server})
+            for (BalanceColumn c : {BalanceColumn::YINSYE, BalanceColumn::YUSYE, BalanceColumn::YINFYE, BalanceColumn::YUFYE}) {
+                const QString name = BalanceColumnName(c);
+                const QString newValue = QStringLiteral("(%1 + cast(? as numeric))").arg(columnValue(name));
+                QString net = WLYESql();
+                net.replace(columnValue(name), newValue);
+                const Dialect &d = Dialect::forKind(kind);
+                texts << QStringLiteral("update BM_WLDW set %1 = %2, WLYE = %3 where BM = ?")
+                             .arg(name, StoredExpression(d, kPartners, name, newValue),
+                                  StoredExpression(d, kPartners, QStringLiteral("WLYE"), net));
+            }
         return texts;
     }();
-    const QString &sql = statements[static_cast<int>(column)];
+    const QString &sql = statements[(db.kind() == DBKind::Server ? 4 : 0) + static_cast<int>(column)];
 
     const QVariant value = change.toSqlValue();
     if (db.execute(sql, {value, value, partnerCode}) == 0)
@@ -136,7 +143,7 @@ bool ChangePartnerColumns(Connection &db, const QString &partnerCode, const QLis
             continue;
         const QString &name = kColumns[i];
         const QString newValue = QStringLiteral("(%1 + cast(? as numeric))").arg(columnValue(name));
-        sets << QStringLiteral("%1 = round(%2, %3)").arg(name, newValue, QString::number(kAmountDecimals));
+        sets << QStringLiteral("%1 = %2").arg(name, StoredExpression(db.dialect(), kPartners, name, newValue));
         params << change.toSqlValue();
         if (i < 4) {
             net.replace(columnValue(name), newValue);
@@ -147,7 +154,7 @@ bool ChangePartnerColumns(Connection &db, const QString &partnerCode, const QLis
         return false;
     // Every expression reads the row as it was before the statement: the net balance takes the
     // changed balances' new values in place.
-    sets << QStringLiteral("WLYE = round(%1, %2)").arg(net, QString::number(kAmountDecimals));
+    sets << QStringLiteral("WLYE = %1").arg(StoredExpression(db.dialect(), kPartners, QStringLiteral("WLYE"), net));
     params << netParams << partnerCode;
     return db.execute(QStringLiteral("update BM_WLDW set %1 where BM = ?").arg(sets.join(QStringLiteral(", "))), params) > 0;
 }

@@ -3,6 +3,8 @@
 #include "base/Messages.h"
 #include "base/Rounding.h"
 
+#include <stdexcept>
+
 namespace meddesk {
 
 namespace {
@@ -51,6 +53,21 @@ QVariant StoredValue(const ColumnDef *column, const QVariant &value)
     if (!stored)
         throw NumberRangeError(StoredRangeMessage(*column, d));
     return QVariant::fromValue(*stored);
+}
+
+QString StoredExpression(const Dialect &dialect, const QString &table, const QString &column, const QString &expr)
+{
+    const TableDef *def = Catalogue::builtIn().table(table);
+    const ColumnDef *c = def ? def->column(column) : nullptr;
+    if (!c || c->type != u"numeric")
+        throw std::invalid_argument("not a numeric column of the catalogue: " + (table + u'.' + column).toStdString());
+    return dialect.rounded(expr, c->scale);
+}
+
+QString StoredChange(const Dialect &dialect, const QString &table, const QString &column, QChar sign)
+{
+    return column + QStringLiteral(" = ")
+           + StoredExpression(dialect, table, column, QStringLiteral("coalesce(%1, 0) %2 ?").arg(column, sign));
 }
 
 StoredRow::StoredRow(const QString &table, const QStringList &columns)

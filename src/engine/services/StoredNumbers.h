@@ -3,6 +3,7 @@
 #include "base/Decimal.h"
 #include "services/ServiceError.h"
 #include "sql/Catalogue.h"
+#include "sql/Dialect.h"
 
 #include <QString>
 #include <QVariant>
@@ -33,6 +34,13 @@ QString StoredRangeMessage(const ColumnDef &column, const Decimal &value);
 // column in its stored form, NumberRangeError when out of range; null, other values and other
 // columns (or no column) unchanged.
 QVariant StoredValue(const ColumnDef *column, const QVariant &value);
+
+// A number expression for a numeric column of the built-in catalogue on the column's grid
+// (Dialect::rounded at its scale): the right side of every relative change "X = X + ?" and the
+// side of a test against a stored number. Table and column come from the caller's fixed lists.
+QString StoredExpression(const Dialect &dialect, const QString &table, const QString &column, const QString &expr);
+// "X = X + ?" (or "- ?", `sign`) of such a column, a null X counting as 0, on the column's grid.
+QString StoredChange(const Dialect &dialect, const QString &table, const QString &column, QChar sign);
 
 // The stored values of one row of a catalogued table, by column name; the columns are looked up
 // once. A table or column the built-in catalogue does not know passes its values unchanged.

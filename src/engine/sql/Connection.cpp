@@ -12,11 +12,19 @@
 #include <QThread>
 #include <QUuid>
 
+#include <utility>
+
 namespace meddesk {
 
-DbError::DbError(const QString &message, const QString &sql)
-    : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql)
+DbError::DbError(const QString &message, const QString &sql, const QString &code)
+    : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql), m_code(code)
 {
+}
+
+bool DbError::isConflict() const
+{
+    // The server's deadlock and serialization failures; the file's busy and locked database.
+    return m_code == u"40P01" || m_code == u"40001" || m_code == u"5" || m_code == u"6";
 }
 
 QString FileDatabaseProblem(const QString &path)
@@ -162,9 +170,9 @@ QSqlQuery Connection::prepareAndExec(const QString &sql, const QVariantList &par
         }
     }
     if (!ok) {
-        const QString text = q.lastError().text();
+        const QSqlError error = q.lastError();
         q = QSqlQuery();
-        fail(text, sql);
+        fail(error, sql);
     }
     return q;
 }
@@ -196,10 +204,10 @@ QSqlQuery &Connection::execCached(const QString &sql, const QVariantList &params
         if (q.exec())
             return q;
         // A plan the schema outdated is prepared again; inside a transaction the failure stands.
-        const QString text = q.lastError().text();
+        const QSqlError error = q.lastError();
         m_statements.remove(sql);
         if (m_depth > 0)
-            fail(text, sql);
+            fail(error, sql);
     }
     auto q = std::make_shared<QSqlQuery>(db);
     q->setForwardOnly(true);
@@ -211,9 +219,9 @@ QSqlQuery &Connection::execCached(const QString &sql, const QVariantList &params
         ok = q->exec();
     }
     if (!ok) {
-        const QString text = q->lastError().text();
+        const QSqlError error = q->lastError();
         q.reset();
-        fail(text, sql);
+        fail(error, sql);
     }
     if (m_statements.size() >= 512)
         clearStatementCache();
@@ -228,15 +236,18 @@ void Connection::clearStatementCache()
     m_statements.clear();
 }
 
-void Connection::fail(const QString &text, const QString &sql)
+void Connection::fail(const QSqlError &error, const QString &sql)
 {
+    const QString text = error.text();
     QSqlDatabase db = database();
     const bool lost = isLostConnection(text) || !db.isOpen();
-    if (m_depth > 0)
+    if (m_depth > 0) {
         m_rollbackOnly = true;
-    else if (lost)
+        m_rollbackCode = error.nativeErrorCode();
+    } else if (lost) {
         reconnect();
-    throw DbError(text.trimmed(), sql);
+    }
+    throw DbError(text.trimmed(), sql, error.nativeErrorCode());
 }
 
 Connection::Prepared Connection::prepare(const QString &sql)
@@ -247,7 +258,7 @@ Connection::Prepared Connection::prepare(const QString &sql)
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        fail(q.lastError().text(), sql);
+        fail(q.lastError(), sql);
     return Prepared(*this, std::move(q), sql);
 }
 
@@ -257,7 +268,7 @@ int Connection::Prepared::exec(const QVariantList &params)
     for (int i = 0; i < params.size(); ++i)
         m_q.bindValue(i, d.bindValue(params[i]));
     if (!m_q.exec())
-        m_c->fail(m_q.lastError().text(), m_sql);
+        m_c->fail(m_q.lastError(), m_sql);
     return m_q.numRowsAffected();
 }
 
@@ -421,7 +432,9 @@ void Connection::commit()
             prepareAndExec(QStringLiteral("rollback"), {});
         } catch (const DbError &) {
         }
-        throw DbError(QStringLiteral("transaction rolled back after an error inside it"));
+        // The error that spoilt the transaction names its kind, so that a conflict is retried.
+        throw DbError(QStringLiteral("transaction rolled back after an error inside it"), {},
+                      std::exchange(m_rollbackCode, QString()));
     }
     prepareAndExec(QStringLiteral("commit"), {});
 }

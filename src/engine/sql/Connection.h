@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -14,16 +15,22 @@
 
 namespace meddesk {
 
-// A failed SQL statement: the database's own error text, and the statement.
+// A failed SQL statement: the database's own error text, the statement and the driver's error
+// code (the server's SQLSTATE, the file's result code).
 class DbError : public std::runtime_error {
 public:
-    DbError(const QString &message, const QString &sql = {});
+    DbError(const QString &message, const QString &sql = {}, const QString &code = {});
     QString message() const { return m_message; }
     QString sql() const { return m_sql; }
+    QString code() const { return m_code; }
+    // Another connection's write stood in the way (a deadlock, a serialization failure, a busy
+    // file): the whole transaction may be run again.
+    bool isConflict() const;
 
 private:
     QString m_message;
     QString m_sql;
+    QString m_code;
 };
 
 struct ConnectionParams {
@@ -118,12 +125,13 @@ private:
     QSqlQuery &execCached(const QString &sql, const QVariantList &params);
     void clearStatementCache();
     void configure();
-    [[noreturn]] void fail(const QString &errorText, const QString &sql);
+    [[noreturn]] void fail(const QSqlError &error, const QString &sql);
 
     QString m_name;
     ConnectionParams m_params;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    QString m_rollbackCode; // the driver's code of the error that set m_rollbackOnly
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
 };
 

@@ -19,6 +19,11 @@ QString Dialect::now() const
     return isFile() ? QStringLiteral("datetime('now','localtime')") : QStringLiteral("localtimestamp(0)");
 }
 
+QString Dialect::rounded(const QString &expr, int decimals) const
+{
+    return isFile() ? QStringLiteral("round(%1, %2)").arg(expr).arg(decimals) : expr;
+}
+
 QString Dialect::dateText(const QString &expr) const
 {
     return isFile() ? QStringLiteral("substr(%1,1,10)").arg(expr)

@@ -43,6 +43,12 @@ public:
                        const QString &where) const;
     // "insert ... on conflict (keys) do update set c = excluded.c" for every non-key column.
     QString upsert(const QString &table, const QStringList &columns, const QStringList &keyColumns) const;
+    // A number expression on the grid of a column of `decimals` decimals: round(expr, decimals)
+    // on the file kind, whose arithmetic is binary floating point, so that a relative change
+    // ("X = X + ?") stores what the column holds and a test compares what it holds; the server
+    // kind's numeric is exact and its column rounds what it stores. Compared with a bound value,
+    // the value is cast to numeric: on the file kind the expression has no affinity of its own.
+    QString rounded(const QString &expr, int decimals) const;
     // Column type text for a catalogue type.
     QString columnType(const QString &lx, int kd, int xsw) const;
     // A column or table name as it must appear in SQL (reserved words quoted).

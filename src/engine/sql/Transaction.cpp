@@ -1,5 +1,8 @@
 #include "sql/Transaction.h"
 
+#include <QRandomGenerator>
+#include <QThread>
+
 namespace meddesk {
 
 Transaction::Transaction(Connection &connection) : m_connection(connection)
@@ -47,6 +50,25 @@ void Savepoint::release()
 {
     m_done = true;
     m_connection.execute(QStringLiteral("release savepoint ") + m_name);
+}
+
+void RunTransaction(Connection &connection, const std::function<void()> &body)
+{
+    constexpr int kAttempts = 6;
+    const bool outermost = connection.transactionDepth() == 0;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction tx(connection);
+            body();
+            tx.commit();
+            return;
+        } catch (const DbError &e) {
+            if (!outermost || !e.isConflict() || attempt == kAttempts)
+                throw;
+        }
+        // Apart at random, so that the two that met do not meet again.
+        QThread::msleep(10 * attempt + QRandomGenerator::global()->bounded(20 * attempt));
+    }
 }
 
 } // namespace meddesk

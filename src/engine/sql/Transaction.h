@@ -2,6 +2,8 @@
 
 #include "sql/Connection.h"
 
+#include <functional>
+
 namespace meddesk {
 
 // Scoped transaction: begun on construction, rolled back on destruction unless committed.
@@ -39,5 +41,11 @@ private:
     bool m_done = false;
     bool m_rollbackOnlyBefore = false;
 };
+
+// Runs `body` in a transaction of its own and commits it. A transaction spoilt by another
+// connection's write (DbError::isConflict: a deadlock, a serialization failure, a busy file) is
+// rolled back and run again whole, a few times after a short pause; the last failure is thrown.
+// Inside an outer transaction `body` joins it and runs once: the outer one decides.
+void RunTransaction(Connection &connection, const std::function<void()> &body);
 
 } // namespace meddesk

@@ -3,6 +3,7 @@
 #include "base/DateText.h"
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
+#include "services/FailureReason.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
 #include "ui/assets/AssetWidgets.h"
@@ -271,7 +272,7 @@ TFormFA_Change::TFormFA_Change(QWidget *owner, const QString &assetCode, const Q
         loadCategories();
         loadDepartments();
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
     }
     clearCard();
     PageControl1->setCurrentIndex(0);

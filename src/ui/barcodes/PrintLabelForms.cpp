@@ -6,6 +6,7 @@
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
 #include "master/CodeLookups.h"
+#include "services/FailureReason.h"
 #include "services/HotKeys.h"
 #include "services/ListRoutines.h"
 #include "services/PrintFormatResolver.h"
@@ -373,7 +374,7 @@ void LabelListForm::btGenerateClick()
                     : PriceTagsFromStock(*m_db, selectedDept(), selectedCategory(), CheckBox1->isChecked());
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         return;
     }
     appendLines(found);

@@ -3,6 +3,7 @@
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
 #include "master/CodeLookups.h"
+#include "services/FailureReason.h"
 #include "services/TextLookups.h"
 #include "sql/Connection.h"
 #include "ui/kit/DataGrid.h"
@@ -458,7 +459,7 @@ void TFormCheckError::tbCheckClick()
         });
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         return;
     }
     RichEdit1->setPlainText(text);

@@ -5,6 +5,7 @@
 #include "context/LoginContext.h"
 #include "context/Rights.h"
 #include "services/CategoryTree.h"
+#include "services/FailureReason.h"
 #include "sql/Connection.h"
 #include "ui/gsp/GSP_ApprovalForm.h"
 #include "ui/kit/CategoryTreeKit.h"
@@ -128,7 +129,7 @@ TFormGSP_ApprovalList::TFormGSP_ApprovalList(const ApprovalDef &def, Connection 
             else
                 LoadPartnerCategoryTree(*m_db, tv_lb, def.treeRoot, def.treeKind, 0);
         } catch (const DbError &e) {
-            ShowMessageBox(e.message());
+            ShowMessageBox(FailureText(e));
         }
     }
     connect(tv_lb, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
@@ -171,7 +172,7 @@ void TFormGSP_ApprovalList::tbHZClick()
         m_listed = true;
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
         return;
     }
     QApplication::restoreOverrideCursor();

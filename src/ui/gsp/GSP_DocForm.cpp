@@ -3,6 +3,7 @@
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
 #include "gsp/GspDocuments.h"
+#include "services/FailureReason.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
 #include "ui/kit/DataGrid.h"
@@ -129,7 +130,7 @@ void TFormGSP_Doc::refresh()
     try {
         m_model->setRowSet(ListGspDocuments(*m_db, Edit_FilterContent->text()));
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
         return;
     }
     if (m_model->rowCount() > 0 && !m_grid->currentIndex().isValid())
@@ -197,7 +198,7 @@ void TFormGSP_Doc::btBrowseClick()
         ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
         return;
     } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         return;
     }
     if (path.isEmpty())

@@ -5,6 +5,7 @@
 #include "context/LoginContext.h"
 #include "gsp/CardLedgers.h"
 #include "gsp/Registers.h"
+#include "services/FailureReason.h"
 #include "services/ListRoutines.h"
 #include "sql/Connection.h"
 #include "ui/gsp/CardLedgerViews.h"
@@ -443,7 +444,7 @@ void TFormGSP_SBSYJL_Add::departmentChosen()
         }
     } catch (const DbError &e) {
         m_cards = RowSet();
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
     }
     const bool showing = m_showing;
     m_showing = true;

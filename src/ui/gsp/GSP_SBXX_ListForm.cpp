@@ -4,6 +4,7 @@
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
 #include "gsp/CardLedgers.h"
+#include "services/FailureReason.h"
 #include "services/GridLayout.h"
 #include "services/ListRoutines.h"
 #include "services/PrintLayout.h"
@@ -141,7 +142,7 @@ void CardListWindow::build(const QList<CardColumn> &columns, const QString &date
             for (int r = 0; r < depts.rowCount(); ++r)
                 DBLookupComboboxEh_BM->addItem(depts.text(r, u"MC"), depts.text(r, u"BM"));
         } catch (const DbError &e) {
-            ShowMessageBox(e.message());
+            ShowMessageBox(FailureText(e));
         }
     }
     DBLookupComboboxEh_BM->setCurrentIndex(qMax(0, DBLookupComboboxEh_BM->findData(kAllCode)));
@@ -328,7 +329,7 @@ void TFormGSP_SBXX_List::tbHZClick()
         cards = ListCards(*m_db, *m_ledger.def, CurrentLogin(), q);
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
         return;
     }
     m_shownCard = -1;
@@ -358,7 +359,7 @@ void TFormGSP_SBXX_List::reloadTabs(int keepTab, long long keep)
             tab.model->setRowSet(CardRecords(*m_db, *tab.view->record, card));
         } catch (const DbError &e) {
             tab.model->setRowSet(RowSet());
-            ShowMessageBox(e.message());
+            ShowMessageBox(FailureText(e));
         }
         tab.grid->setSortMarker(-1, Qt::AscendingOrder);
         if (t != keepTab || !selectRowOf(tab.grid, tab.model, keep))
@@ -464,7 +465,7 @@ void TFormGSP_SBSYJL_List::tbHZClick()
         m_model->setRowSet(ListCardRecords(*m_db, *m_ledger.def, *m_record.record, CurrentLogin(), q));
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
         return;
     }
     DBGridEh1->setSortMarker(-1, Qt::AscendingOrder);

@@ -4,6 +4,7 @@
 #include "context/LoginContext.h"
 #include "gsp/ChangeRequests.h"
 #include "gsp/Registers.h"
+#include "services/FailureReason.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
 #include "ui/kit/GridModel.h"
@@ -51,7 +52,7 @@ void TFormGSP_SJXGJL_Audit::decide(const QString &question, void (*apply)(Connec
         ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
         return;
     } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         return;
     }
     tbHZClick();

@@ -5,6 +5,7 @@
 #include "context/LoginContext.h"
 #include "context/Rights.h"
 #include "services/Defaults.h"
+#include "services/FailureReason.h"
 #include "services/ListRoutines.h"
 #include "services/PrintVariables.h"
 #include "services/ServiceError.h"
@@ -217,7 +218,7 @@ TFormGSP_TSTZ_Add::TFormGSP_TSTZ_Add(QWidget *owner, Connection &db, const Notic
         try {
             Edit_ID->setText(NewNoticeNumber(m_db, CurrentLogin(), def));
         } catch (const std::exception &e) {
-            ShowMessageBox(QString::fromStdString(e.what()), kPromptCaptionColon, mb::Warning);
+            ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         }
     }
     Edit_IDExit();

@@ -5,6 +5,7 @@
 #include "context/LoginContext.h"
 #include "documents/purchase/PurchaseOrderSuggestions.h"
 #include "gsp/StockLines.h"
+#include "services/FailureReason.h"
 #include "services/ListRoutines.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
@@ -401,7 +402,7 @@ void TFormGSP_YHJH_Add::btOKClick(bool audit)
         ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
         return;
     } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         return;
     }
     ApplyAuditState();

@@ -5,6 +5,7 @@
 #include "base/MessageRoutines.h"
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
+#include "services/FailureReason.h"
 #include "sql/Connection.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
@@ -114,7 +115,7 @@ void TFormGSP_ZJGQTX::tbHZClick()
         m_listed = true;
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
         return;
     }
     QApplication::restoreOverrideCursor();

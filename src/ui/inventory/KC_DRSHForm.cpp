@@ -4,6 +4,7 @@
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
 #include "context/Rights.h"
+#include "services/FailureReason.h"
 #include "services/ListRoutines.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
@@ -174,7 +175,7 @@ void TransferStepWindow::tbHZClick()
                                             {dept, m_from->date(), m_to->date(), m_done->isChecked()}));
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
         return;
     }
     QApplication::restoreOverrideCursor();

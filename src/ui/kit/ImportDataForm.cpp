@@ -1,6 +1,7 @@
 #include "ui/kit/ImportDataForm.h"
 
 #include "base/MessageRoutines.h"
+#include "services/FailureReason.h"
 #include "sql/Connection.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/DialogColumns.h"
@@ -225,7 +226,7 @@ void TFormImportData::importRows()
     try {
         columns = ResolveImportMapping(mapping(), m_sheet);
     } catch (const std::exception &e) {
-        ShowMessageBox(QString::fromUtf8(e.what()), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         return;
     }
     if (columns.isEmpty()) {

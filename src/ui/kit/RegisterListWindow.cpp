@@ -4,6 +4,7 @@
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
 #include "context/Rights.h"
+#include "services/FailureReason.h"
 #include "services/ServiceError.h"
 #include "services/GridLayout.h"
 #include "services/ListRoutines.h"
@@ -432,7 +433,7 @@ void RegisterListWindow::btAuditClick()
     try {
         ToggleRegisterAudit(*m_db, m_def, CurrentLogin(), key);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         return;
     } catch (const ServiceError &e) {
         ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
@@ -493,7 +494,7 @@ void RegisterListWindow::tbHZClick()
         updateAuditCaption();
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
         return;
     }
     QApplication::restoreOverrideCursor();
@@ -525,7 +526,7 @@ void RegisterListWindow::CheckBox1Click()
     try {
         m_documentModel->setRowSet(ListRegisterDocuments(*m_db, m_def, CurrentLogin(), q));
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
         return;
     }
     if (m_documentModel->rowCount() > 0)
@@ -544,7 +545,7 @@ void RegisterListWindow::listDocumentLines()
         listWhere(RegisterDocumentLinesCondition(number, m_condition));
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
         return;
     }
     QApplication::restoreOverrideCursor();

@@ -2,6 +2,7 @@
 
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
+#include "services/FailureReason.h"
 #include "sql/Connection.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/PrintFormatChooser.h"
@@ -80,7 +81,7 @@ void ReportOutput::setUpFormat(Connection *db)
     try {
         resolveFormat(db);
     } catch (const std::exception &e) {
-        ShowMessageBox(QString::fromUtf8(e.what()), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "context/LoginContext.h"
 #include "reports/ReportColumns.h"
 #include "services/ListRoutines.h"
+#include "services/FailureReason.h"
 #include "services/ServiceError.h"
 #include "services/SettlementMethods.h"
 #include "sql/Connection.h"
@@ -66,7 +67,7 @@ QComboBox *AddDepartmentBox(QWidget *owner, QBoxLayout *row, Connection *db)
         try {
             FillCodeBox(box, OpenDepartmentList(*db, CurrentLogin(), false, true, true));
         } catch (const DbError &e) {
-            ShowMessageBox(e.message());
+            ShowMessageBox(FailureText(e));
         }
     }
     box->setCurrentIndex(qMax(0, box->findData(kAllCode)));
@@ -218,7 +219,7 @@ QWidget *ReportRequestBox::buildBoxes()
                     for (int r = 0; r < methods.rowCount(); ++r)
                         DBLookupComboBox_JSFS->addItem(methods.text(r, u"MC"), methods.text(r, u"BM"));
                 } catch (const DbError &e) {
-                    ShowMessageBox(e.message());
+                    ShowMessageBox(FailureText(e));
                 }
             }
             row->addWidget(DBLookupComboBox_JSFS);
@@ -634,7 +635,7 @@ void ReportRequestBox::fillPersonBoxes()
     try {
         employees = OpenEmployeeList(*m_db, CurrentLogin(), dept == kAllCode ? QString() : dept, QString(), true);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
     }
     for (QComboBox *box : {DBLookupComboBox_ZDR, DBLookupComboBox_SHR, DBLookupComboBox_JBR}) {
         const QSignalBlocker block(box);

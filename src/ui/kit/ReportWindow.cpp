@@ -3,6 +3,7 @@
 #include "base/DateText.h"
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
+#include "services/FailureReason.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
 #include "ui/kit/BarButtons.h"
@@ -43,7 +44,7 @@ std::unique_ptr<const ReportDefinition> preparedCopy(const ReportDefinition &def
     try {
         def.prepare(*db, *copy);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
     }
     return copy;
 }
@@ -212,12 +213,8 @@ bool RunGuarded(const std::function<void()> &action)
     QString failure;
     try {
         action();
-    } catch (const DbError &e) {
-        failure = e.message();
-    } catch (const ServiceError &e) {
-        failure = e.message();
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = FailureText(e);
     }
     QApplication::restoreOverrideCursor();
     if (!failure.isEmpty())

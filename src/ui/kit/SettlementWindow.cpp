@@ -9,6 +9,7 @@
 #include "documents/settlement/OpenAmounts.h"
 #include "documents/settlement/SettlementKind.h"
 #include "master/CodeLookups.h"
+#include "services/FailureReason.h"
 #include "services/LineArithmetic.h"
 #include "services/ListRoutines.h"
 #include "services/PartnerBalance.h"
@@ -414,7 +415,7 @@ void SettlementWindow::listOpenDocuments()
                     lines.setValue(r, found.columns()[c].name, found.value(f, c));
             }
         } catch (const std::exception &e) {
-            ShowMessageBox(QString::fromUtf8(e.what()), kPromptCaptionColon, mb::Warning);
+            ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         }
     }
     // The header's totals follow the new lines, so no earlier allocation is saved with them.

@@ -2,6 +2,7 @@
 
 #include "base/MessageRoutines.h"
 #include "ledger/Accounts.h"
+#include "services/FailureReason.h"
 #include "sql/Connection.h"
 
 #include <QTreeWidget>
@@ -80,7 +81,7 @@ void LoadNavigatorChildren(Connection *db, QTreeWidgetItem *item)
             child->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         }
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
     }
     item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     item->setExpanded(item->childCount() > 0);

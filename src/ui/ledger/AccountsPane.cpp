@@ -1,6 +1,7 @@
 #include "ui/ledger/AccountsPane.h"
 
 #include "base/MessageRoutines.h"
+#include "services/FailureReason.h"
 #include "services/ListRoutines.h"
 #include "sql/Connection.h"
 #include "ui/kit/DataGrid.h"
@@ -241,7 +242,7 @@ void AccountsPane::showCategory(int index, const QString &preselect)
     try {
         loadTreeChildren(root);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
     }
     root->setExpanded(true);
     for (int i = 0; i < root->childCount() && !preselect.isEmpty(); ++i)
@@ -290,7 +291,7 @@ bool AccountsPane::selectNode(QTreeWidgetItem *item)
         m_parent = ReadAccountParent(m_db, item->data(0, kIdRole).toString(), item->data(0, kRootRole).toBool());
         listChildren();
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
         return false;
     }
     return true;
@@ -386,7 +387,7 @@ void AccountsPane::deleteRow()
             return;
         }
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
         return;
     }
     if (!id.isEmpty())
@@ -418,7 +419,7 @@ bool AccountsPane::save()
             m_current->setExpanded(true);
             listChildren();
         } catch (const DbError &e) {
-            ShowMessageBox(e.message());
+            ShowMessageBox(FailureText(e));
         }
     }
     ShowMessageBox(QStringLiteral("保存成功！"), kPromptCaptionColon, mb::Information);
@@ -437,7 +438,7 @@ void AccountsPane::take(AccountSource source)
         if (TakeAccountsFromMasterData(m_db, source, m_parent, rows) == 0)
             return;
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
         return;
     }
     m_adjusting = true;
@@ -467,7 +468,7 @@ void AccountsPane::clearAccounts()
             return;
         }
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
         return;
     }
     const RowSet &rows = m_model->rowSet();

@@ -2,6 +2,7 @@
 
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
+#include "services/FailureReason.h"
 #include "sql/Connection.h"
 #include "ui/kit/BarButtons.h"
 #include "ui/kit/DataGrid.h"
@@ -50,7 +51,7 @@ bool TFormChoiceKM::choose(bool fromTree)
         if (!ReadChosenAccount(m_db, id, m_chosen))
             return false;
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
         return false;
     }
     accept();

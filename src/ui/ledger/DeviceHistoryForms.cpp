@@ -4,6 +4,7 @@
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
 #include "master/DeviceHistory.h"
+#include "services/FailureReason.h"
 #include "services/ListRoutines.h"
 #include "sql/Connection.h"
 #include "ui/kit/BarButtons.h"
@@ -140,7 +141,7 @@ void TFormDeviceHistory::tbSumClick()
         if (m_model->rowCount() > 0)
             m_grid->setCurrentIndex(m_model->index(0, 0));
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
     }
 }
 
@@ -204,7 +205,7 @@ TFormKc006::TFormKc006(QWidget *owner, const QString &device, const QString &dep
         for (int r = 0; r < depts.rowCount(); ++r)
             DBLookupComboboxEh_BM->addItem(depts.text(r, u"MC"), depts.text(r, u"BM"));
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
     }
     const int at = DBLookupComboboxEh_BM->findData(dept);
     DBLookupComboboxEh_BM->setCurrentIndex(at >= 0 ? at : 0);
@@ -270,7 +271,7 @@ bool TFormKc006::lookUp(bool typed)
     try {
         found = FindSpreadDevices(m_db, text, typed);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
         return false;
     }
     if (found.isEmpty()) {
@@ -307,7 +308,7 @@ void TFormKc006::loadList()
     try {
         m_model->setRowSet(StockSpread(m_db, CurrentLogin(), Edit_SPBM->text(), dept.isEmpty() ? kAllCode : dept));
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
     }
 }
 

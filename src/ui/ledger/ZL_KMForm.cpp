@@ -3,6 +3,7 @@
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
 #include "ledger/Accounts.h"
+#include "services/FailureReason.h"
 #include "sql/Connection.h"
 #include "ui/kit/BarButtons.h"
 #include "ui/kit/DataGrid.h"
@@ -28,7 +29,7 @@ TFormZL_KM::TFormZL_KM(Connection *db, QWidget *parent) : QWidget(parent)
     try {
         EnsureAccountCategories(conn);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
     }
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));

@@ -4,6 +4,7 @@
 #include "context/LoginContext.h"
 #include "context/Rights.h"
 #include "ledger/LedgerReports.h"
+#include "services/FailureReason.h"
 #include "ui/kit/BarButtons.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
@@ -168,7 +169,7 @@ void TFormZW_JzpzQuery::tbPrintClick()
         }
     } catch (const std::exception &e) {
         grid()->setUpdatesEnabled(true);
-        ShowMessageBox(QString::fromUtf8(e.what()));
+        ShowMessageBox(FailureText(e));
         return;
     }
     grid()->setCurrentIndex(model()->index(qBound(0, row, model()->rowCount() - 1), 0));

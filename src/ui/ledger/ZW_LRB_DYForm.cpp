@@ -2,6 +2,7 @@
 
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
+#include "services/FailureReason.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
 #include "ui/kit/BarButtons.h"
@@ -68,7 +69,7 @@ StatementDefinitionDialog::StatementDefinitionDialog(QWidget *owner, Connection 
         if (m_db)
             m_model->setRowSet(LoadStatementDefinition(*m_db, kind));
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
     }
     connect(m_grid, &DataGrid::editButtonClicked, this, [this](int row, int column) { chooseAccount(row, column); });
     auto *layout = new QVBoxLayout(this);

@@ -3,6 +3,7 @@
 #include "base/MessageRoutines.h"
 #include "ledger/AccountLedgers.h"
 #include "ledger/LedgerReports.h"
+#include "services/FailureReason.h"
 #include "sql/Connection.h"
 #include "ui/kit/BarButtons.h"
 #include "ui/kit/DataGrid.h"
@@ -69,7 +70,7 @@ void TFormZW_ZZ::tbFzhsClick()
     try {
         kind = LedgerAuxKind(*env().db, m_account);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
         return;
     }
     if (kind.isEmpty())

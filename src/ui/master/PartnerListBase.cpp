@@ -2,6 +2,7 @@
 
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
+#include "services/FailureReason.h"
 #include "services/ListRoutines.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
@@ -248,7 +249,7 @@ void TMasterListForm::changeTreeQuietly(const std::function<void()> &change, boo
         change();
     } catch (const DbError &e) {
         if (report)
-            ShowMessageBox(e.message());
+            ShowMessageBox(FailureText(e));
     }
     m_loadingTree = false;
 }
@@ -270,7 +271,7 @@ bool TMasterListForm::openRows(const std::function<RowSet()> &open)
         m_model->setRowSet(open());
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
         return false;
     }
     QApplication::restoreOverrideCursor();

@@ -1,6 +1,7 @@
 #include "ui/master/ZL_BMForm.h"
 
 #include "base/MessageRoutines.h"
+#include "services/FailureReason.h"
 #include "sql/Connection.h"
 #include "ui/kit/DataGrid.h"
 
@@ -47,7 +48,7 @@ void TFormZL_BM::nodeChanged()
         if (Connection *c = db())
             m_nodeType = DepartmentTypeOf(*c, nodeCode());
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/master/ZL_JSFSForm.h"
 
 #include "base/MessageRoutines.h"
+#include "services/FailureReason.h"
 #include "services/PriceLookups.h"
 #include "sql/Connection.h"
 #include "ui/kit/DataGrid.h"
@@ -91,7 +92,7 @@ TFormZL_JSFS::TFormZL_JSFS(Connection *db, QWidget *parent) : CodeTableForm(sett
         if (Connection *c = this->db())
             m_accounts = SettlementAccountList(*c);
     } catch (const std::exception &e) {
-        ShowMessageBox(QString::fromUtf8(e.what()));
+        ShowMessageBox(FailureText(e));
     }
     grid()->setItemDelegateForColumn(model()->columnOf(QStringLiteral("KMBM")), new LookupDelegate(&m_accounts, grid()));
     grid()->setItemDelegateForColumn(model()->columnOf(QStringLiteral("LX")), new LookupDelegate(&kinds, grid()));
@@ -101,7 +102,7 @@ TFormZL_JSFS::TFormZL_JSFS(Connection *db, QWidget *parent) : CodeTableForm(sett
     try {
         ApplyGridLayout(grid(), kLayoutKey);
     } catch (const std::exception &e) {
-        ShowMessageBox(QString::fromUtf8(e.what()));
+        ShowMessageBox(FailureText(e));
     }
 }
 

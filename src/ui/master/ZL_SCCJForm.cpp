@@ -3,6 +3,7 @@
 #include "base/MessageRoutines.h"
 #include "master/Manufacturers.h"
 #include "services/CategoryTree.h"
+#include "services/FailureReason.h"
 #include "services/ListRoutines.h"
 #include "services/Pinyin.h"
 #include "sql/Connection.h"
@@ -148,7 +149,7 @@ bool TFormZL_SCCJ::mayDeleteRow(int sourceRow)
     try {
         return !ManufacturerInUse(m_db, m_model->rowSet().text(sourceRow, OriginalColumn(QStringLiteral("MC"))));
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
         return false;
     }
 }

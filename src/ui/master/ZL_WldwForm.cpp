@@ -5,6 +5,7 @@
 #include "context/LoginContext.h"
 #include "master/Partners.h"
 #include "services/CategoryTree.h"
+#include "services/FailureReason.h"
 #include "services/ListRoutines.h"
 #include "services/PartnerBalance.h"
 #include "services/Pinyin.h"
@@ -370,7 +371,7 @@ void TFormZL_WLDW::refreshList(bool ask)
     try {
         m_model->setRowSet(OpenPartnerList(m_db, request, m_recordCount, m_pageCount));
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
         return;
     }
     m_model->clearPending();
@@ -498,7 +499,7 @@ bool TFormZL_WLDW::mayDeleteRow(int sourceRow)
     try {
         return !PartnerInUse(m_db, code);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
         return false;
     }
 }

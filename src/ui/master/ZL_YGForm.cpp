@@ -4,6 +4,7 @@
 #include "context/LoginContext.h"
 #include "master/Employees.h"
 #include "services/CategoryTree.h"
+#include "services/FailureReason.h"
 #include "services/ListRoutines.h"
 #include "sql/Connection.h"
 #include "ui/kit/CategoryTreeKit.h"
@@ -263,7 +264,7 @@ bool TFormZL_YG::acceptEdit(int row, int column, const QVariant &value)
             return true;
         }
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
         return false;
     }
     for (const FormatPair &p : kFormatPairs) {
@@ -291,7 +292,7 @@ bool TFormZL_YG::mayDeleteRow(int sourceRow)
             return true;
         ShowMessageBox(used);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
     }
     return false;
 }

@@ -140,7 +140,7 @@ void TFormGZ_HZB::tbHZClick()
             HZ2();
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
-        ShowMessageBox(FailureReason(e), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         return;
     }
     QApplication::restoreOverrideCursor();

@@ -5,6 +5,7 @@
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
 #include "context/Rights.h"
+#include "services/FailureReason.h"
 #include "sql/Connection.h"
 #include "ui/pictures/Capture.h"
 
@@ -169,7 +170,7 @@ void TFormShowPicture::showSlot()
         if (!data.isEmpty())
             m_shown = QImage::fromData(data);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
     }
     if (m_shown.isNull()) {
         m_image->setPixmap(QPixmap());
@@ -185,7 +186,7 @@ bool TFormShowPicture::denied()
     try {
         return IsRightDenied(CurrentLogin(), QStringLiteral("SPTZ"), RightNotice::Warn, &m_db);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         return true;
     }
 }
@@ -250,7 +251,7 @@ void TFormShowPicture::deletePicture()
     try {
         m_pictures->remove(m_slot);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         return;
     }
     selectSlot(m_slot == 1 ? 1 : m_slot - 1);

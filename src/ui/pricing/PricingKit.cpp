@@ -2,6 +2,7 @@
 
 #include "base/MessageRoutines.h"
 #include "services/CategoryTree.h"
+#include "services/FailureReason.h"
 #include "sql/Connection.h"
 #include "ui/kit/CategoryTreeKit.h"
 #include "ui/kit/PagedListKit.h"
@@ -129,7 +130,7 @@ void ShowDeviceCategoryTree(Connection *db, QTreeWidget *tree, QObject *context,
             LoadCodeTree(*db, tree, kTreeRootAll, QStringLiteral("器械类别"), {}, QStringLiteral("BM_SPLB"), true, true,
                          kTreeRootTop);
         } catch (const DbError &e) {
-            ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+            ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         }
     }
     // The tree selects its root while it loads: the list waits for the user's choice.
@@ -158,7 +159,7 @@ bool OpenWithWaitCursor(const std::function<void()> &open)
         open();
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         return false;
     }
     QApplication::restoreOverrideCursor();

@@ -3,6 +3,7 @@
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
 #include "services/CategoryTree.h"
+#include "services/FailureReason.h"
 #include "sql/Connection.h"
 #include "ui/kit/BarButtons.h"
 #include "ui/kit/CategoryTreeKit.h"
@@ -100,7 +101,7 @@ SP_PriceForm::SP_PriceForm(AgreementSide side, Connection *db, QWidget *parent)
                          AgreementPartnerCondition(side),
                          QStringLiteral("BM_WLDW"), false, false, {});
         } catch (const DbError &e) {
-            ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+            ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         }
     }
     connect(tv_lb, &QTreeWidget::currentItemChanged, this, [this] {
@@ -138,7 +139,7 @@ void SP_PriceForm::openList()
     try {
         m_model->setRowSet(OpenAgreementPrices(*m_db, m_partner));
     } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         return;
     }
     m_model->clearPending();

@@ -4,6 +4,7 @@
 #include "context/LoginContext.h"
 #include "pricing/GiftSchemeEditing.h"
 #include "services/Codes.h"
+#include "services/FailureReason.h"
 #include "services/LineArithmetic.h"
 #include "services/ListRoutines.h"
 #include "services/Pinyin.h"
@@ -214,7 +215,7 @@ void TFormZL_ZPCX::reload()
         try {
             m_model->setRowSet(OpenGiftSchemes(*m_db));
         } catch (const DbError &e) {
-            ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+            ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         }
     }
     m_model->clearPending();

@@ -3,6 +3,7 @@
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
 #include "pricing/GiftSchemeEditing.h"
+#include "services/FailureReason.h"
 #include "sql/Connection.h"
 #include "ui/kit/CategoryTreeKit.h"
 #include "ui/kit/DataGrid.h"
@@ -143,7 +144,7 @@ void TFormZpcxManager::reloadSchemes()
             for (int r = 0; r < schemes.rowCount(); ++r)
                 ComboBox_ZPCX->addItem(schemes.text(r, u"BM") + u' ' + schemes.text(r, u"MC"), schemes.text(r, u"BM"));
         } catch (const DbError &e) {
-            ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+            ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         }
     }
     ComboBox_ZPCX->setCurrentIndex(qMax(0, ComboBox_ZPCX->findData(keep)));

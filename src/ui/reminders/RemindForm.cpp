@@ -5,6 +5,7 @@
 #include "context/LoginContext.h"
 #include "context/SystemLog.h"
 #include "reminders/Reminders.h"
+#include "services/FailureReason.h"
 #include "services/ListRoutines.h"
 #include "sql/Connection.h"
 #include "ui/shell/MainForm.h"
@@ -183,7 +184,7 @@ void TFormRemind::Refresh()
         StatusBar1->showMessage(QStringLiteral("检索完成！"));
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Ok | mb::IconError);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Ok | mb::IconError);
         return;
     }
     QApplication::restoreOverrideCursor();

@@ -3,6 +3,7 @@
 #include "base/DateText.h"
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
+#include "services/FailureReason.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
 #include "ui/kit/BarButtons.h"
@@ -53,7 +54,7 @@ TFormCX_TCFX *TFormCX_TCFX::CreateForEmployee(QWidget *owner, const QString &dep
     try {
         dialog->m_table = CommissionAnalysis(dialog->m_env, {dept, from, to, employee}, CommissionRatesSetting());
     } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
     } catch (const ServiceError &e) {
         ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
     }

@@ -2,6 +2,7 @@
 
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
+#include "services/FailureReason.h"
 #include "services/ListRoutines.h"
 #include "services/ReviewWindowRegistry.h"
 #include "services/ServiceError.h"
@@ -110,7 +111,7 @@ void TFormCheckCenter::btRetrieveClick()
                 m_grid->setColumnVisible(c, false);
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
         return;
     }
     QApplication::restoreOverrideCursor();

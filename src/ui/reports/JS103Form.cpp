@@ -4,6 +4,7 @@
 #include "base/ProgramFolder.h"
 #include "context/LoginContext.h"
 #include "reports/ReportDefinition.h"
+#include "services/FailureReason.h"
 #include "services/LineArithmetic.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
@@ -204,7 +205,7 @@ void TFormJS103::LoadPage(bool totalsOverAll)
             m_grid->setCurrentIndex(m_model->index(0, 0));
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
-        ShowMessageBox(QString::fromUtf8(e.what()), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         return;
     }
     QApplication::restoreOverrideCursor();

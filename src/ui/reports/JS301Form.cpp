@@ -3,6 +3,7 @@
 #include "base/DateText.h"
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
+#include "services/FailureReason.h"
 #include "sql/Connection.h"
 #include "ui/kit/BarButtons.h"
 #include "ui/kit/DataGrid.h"
@@ -51,7 +52,7 @@ OpenItemsDialog::OpenItemsDialog(QWidget *owner, OpenItemsAccount account, const
         try {
             rows = LoadOpenItems(*connection, account, partnerCode, CurrentLogin().WorkingDate);
         } catch (const DbError &e) {
-            ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+            ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         }
     }
     m_model->setRowSet(rows);

@@ -3,6 +3,7 @@
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
 #include "reports/StockAdjustment.h"
+#include "services/FailureReason.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
 #include "ui/kit/PickerOpeners.h"
@@ -91,8 +92,7 @@ TFormKC_KCTZ::TFormKC_KCTZ(const QString &dept, const QString &deptName, const Q
             DateTimePicker1->setDate(expiry.isValid() ? expiry : CurrentLogin().WorkingDate);
         }
     } catch (const std::exception &e) {
-        const auto *service = dynamic_cast<const ServiceError *>(&e);
-        ShowMessageBox(service ? service->message() : QString::fromStdString(e.what()));
+        ShowMessageBox(FailureText(e));
     }
     lbYXQZ->setVisible(m_shelfLife > 0);
     DateTimePicker1->setVisible(m_shelfLife > 0);

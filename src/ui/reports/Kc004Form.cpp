@@ -5,6 +5,7 @@
 #include "context/Rights.h"
 #include "reports/ReportQuery.h"
 #include "reports/StockAdjustment.h"
+#include "services/FailureReason.h"
 #include "services/ServiceError.h"
 #include "ui/kit/DataGrid.h"
 #include "ui/kit/GridModel.h"
@@ -74,8 +75,7 @@ TFormKc004::TFormKc004(const QString &dept, const QString &warehouse, const QStr
         if (m_model->rowCount() > 0)
             DBGridEh1->setCurrentIndex(m_model->index(0, 0));
     } catch (const std::exception &e) {
-        const auto *service = dynamic_cast<const ServiceError *>(&e);
-        ShowMessageBox(service ? service->message() : QString::fromStdString(e.what()));
+        ShowMessageBox(FailureText(e));
     }
 }
 

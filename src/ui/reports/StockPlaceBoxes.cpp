@@ -3,6 +3,7 @@
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
 #include "reports/ReportQuery.h"
+#include "services/FailureReason.h"
 #include "services/ListRoutines.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
@@ -31,7 +32,7 @@ void fillWarehouses(QComboBox *dept, QComboBox *warehouse, Connection *db)
             for (int r = 0; r < houses.rowCount(); ++r)
                 warehouse->addItem(houses.text(r, u"MC"), houses.text(r, u"BM"));
         } catch (const DbError &e) {
-            ShowMessageBox(e.message());
+            ShowMessageBox(FailureText(e));
         }
     }
     int all = warehouse->findData(QStringLiteral("%"));
@@ -56,7 +57,7 @@ bool RunStockAction(const std::function<void()> &action)
         ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
-        ShowMessageBox(QString::fromStdString(e.what()), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
     }
     return false;
 }
@@ -111,7 +112,7 @@ StockPlaceBoxes AddStockPlaceBoxes(QWidget *owner, QBoxLayout *row, Connection *
             for (int r = 0; r < depts.rowCount(); ++r)
                 b.dept->addItem(depts.text(r, u"MC"), depts.text(r, u"BM"));
         } catch (const DbError &e) {
-            ShowMessageBox(e.message());
+            ShowMessageBox(FailureText(e));
         }
     }
     b.dept->setCurrentIndex(qMax(0, b.dept->findData(QStringLiteral("%"))));

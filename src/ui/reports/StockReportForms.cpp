@@ -4,6 +4,7 @@
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
 #include "context/Rights.h"
+#include "services/FailureReason.h"
 #include "services/LineArithmetic.h"
 #include "services/ListRoutines.h"
 #include "sql/Connection.h"
@@ -168,7 +169,7 @@ StockReportWindow::StockReportWindow(const ReportDefinition &def, const Options 
             LoadCodeTree(*m_db, tv_lb, kTreeRootAll, QStringLiteral("器械类别"), {}, QStringLiteral("BM_SPLB"), false, true,
                          kTreeRootTop);
         } catch (const DbError &e) {
-            ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+            ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         }
         if (tv_lb->topLevelItemCount() > 0)
             tv_lb->setCurrentItem(tv_lb->topLevelItem(0));
@@ -216,7 +217,7 @@ void StockReportWindow::DBLookupComboboxEh_BMKeyValueChanged()
             for (int r = 0; r < rows.rowCount(); ++r)
                 DBLookupComboboxEh_CK->addItem(rows.text(r, u"MC"), rows.text(r, u"BM"));
         } catch (const DbError &e) {
-            ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+            ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         }
     }
     DBLookupComboboxEh_CK->setCurrentIndex(0);
@@ -244,7 +245,7 @@ void StockReportWindow::tv_lbClick()
     try {
         ExpandCodeTreeNode(*m_db, false, tv_lb, code, {}, QStringLiteral("BM_SPLB"), true);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
     }
 }
 
@@ -523,7 +524,7 @@ void TFormKc008::LoadBarcodeFormat()
     try {
         m_label = DocPrintFormatFile(*db(), QStringLiteral("QXTM"), PrintUserFromLogin(CurrentLogin()));
     } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
     }
 }
 
@@ -562,7 +563,7 @@ void TFormKc008::SpeedButton1Click()
     try {
         pages = RenderPrintFile(m_label.file, labelData());
     } catch (const std::exception &e) {
-        ShowMessageBox(QString::fromUtf8(e.what()), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
         return;
     }
     if (!pages)

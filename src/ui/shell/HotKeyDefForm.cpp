@@ -3,6 +3,7 @@
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
 #include "context/Rights.h"
+#include "services/FailureReason.h"
 #include "services/PrintLayout.h"
 #include "sql/Connection.h"
 #include "ui/kit/DataGrid.h"
@@ -128,7 +129,7 @@ TFormHotKeyDef::TFormHotKeyDef(QWidget *owner, const QString &kind) : QDialog(ow
                 ComboBox_Range->addItem(k.displayName, k.shortName);
         }
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
     }
     QStringList names;
     for (const KeyName &k : m_keyNames)
@@ -177,7 +178,7 @@ void TFormHotKeyDef::loadRows()
         if (Connection *db = accountDb())
             rows = ReadHotKeyRows(*db, currentKind().isEmpty() ? kAllKinds : currentKind());
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
     }
     const int name = rows.addColumn(kKeyName, FieldType::Text);
     for (int r = 0; r < rows.rowCount(); ++r) {

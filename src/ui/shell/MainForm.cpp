@@ -8,6 +8,7 @@
 #include "context/Rights.h"
 #include "context/SystemLog.h"
 #include "context/Updater.h"
+#include "services/FailureReason.h"
 #include "sql/Connection.h"
 #include "ui/kit/MdiChild.h"
 #include "ui/shell/DMForm.h"
@@ -380,9 +381,9 @@ void TFormMain::ItemClick(const QString &item, QObject *sender)
         const int result = opener(MenuCall{*this, sender});
         refreshAfter(item, result);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message(), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
     } catch (const std::exception &e) {
-        ShowMessageBox(QString::fromUtf8(e.what()), kPromptCaptionColon, mb::Warning);
+        ShowMessageBox(FailureText(e), kPromptCaptionColon, mb::Warning);
     }
 }
 

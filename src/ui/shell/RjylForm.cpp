@@ -2,6 +2,7 @@
 
 #include "base/MessageRoutines.h"
 #include "context/LoginContext.h"
+#include "services/FailureReason.h"
 #include "services/Tips.h"
 #include "sql/Connection.h"
 #include "ui/kit/DataGrid.h"
@@ -101,7 +102,7 @@ void TFormRjyl::load(const QString &keepId)
         if (Connection *db = AccountConnection(); db && db->isOpen())
             rows = ReadTips(*db);
     } catch (const DbError &e) {
-        ShowMessageBox(e.message());
+        ShowMessageBox(FailureText(e));
     }
     if (rows.columnCount() == 0)
         rows = RowSet({{QStringLiteral("ID"), FieldType::Text},
@@ -193,7 +194,7 @@ void TFormRjyl::Delete()
             if (Connection *db = AccountConnection())
                 DeleteTip(*db, oldId);
         } catch (const DbError &e) {
-            ShowMessageBox(e.message());
+            ShowMessageBox(FailureText(e));
             return;
         }
     }

@@ -333,6 +333,29 @@ TEST_P(Upgrade, DecimalRangesAndSharedHotKeys)
             << k.xh;
 }
 
+// Numbers an older release left off their grid by floating-point arithmetic on the file kind
+// are brought to their columns' scale; on-grid numbers, nulls and the server kind stay as they are.
+TEST_P(Upgrade, NumbersOffTheirGridAreRoundedToTheColumnsScale)
+{
+    db().execute(QStringLiteral("insert into BM_WLDW(BM, MC, YINSYE, YUSYE, YINFYE, WLYE) "
+                                "values('G01', '甲', 0.1 + 0.2, 33.33, null, 0.0000000000000213)"));
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ) "
+                                "values('01', '01', 'A', '', '', '', '', 0.1 + 0.2 - 0.3, 0.7 + 0.1, 4)"));
+    auto onGrid = [&] {
+        return db().exists(QStringLiteral("select 1 from BM_WLDW where BM = 'G01' and YINSYE = 0.3 and YUSYE = 33.33 "
+                                          "and YINFYE is null and WLYE = 0"))
+               && db().exists(QStringLiteral("select 1 from KC_KCDTB where SPBM = 'A' and KCSL = 0 and KCJE = 0.8 "
+                                             "and CBJJ = 4"));
+    };
+    const bool file = GetParam() == DBKind::File;
+    EXPECT_EQ(onGrid(), !file) << "the fixture drifts on the file kind only";
+    const UpgradeResult first = RunUpgrade(db(), nullptr, quick());
+    ASSERT_TRUE(first.ok) << first.error.toStdString();
+    EXPECT_EQ(first.numbersRounded, file ? 2 : 0);
+    EXPECT_TRUE(onGrid());
+    EXPECT_EQ(RoundStoredNumbersToGrid(db(), Catalogue::builtIn()), 0);
+}
+
 TEST_P(Upgrade, NavigatorPagesAreLaidOutIntoTheProgramFolder)
 {
     const QString index = ProgramPath(QStringLiteral("Navigator/index.htm"));

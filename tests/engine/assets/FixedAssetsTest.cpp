@@ -455,6 +455,31 @@ TEST_P(FixedAssetsTest, StraightLineCardRunToItsEndEndsAtTheResidualValue)
     EXPECT_EQ(money(LoadDepreciation(db(), DepreciationPeriod(2026, 3)), 0, u"CurDepValue"), q("333.34"));
 }
 
+// A card holding 0.1 of depreciation takes 0.2 and gives it back, in turn: in binary floating
+// point it would hold 0.30000000000000004 and then 0.10000000000000003; stored it stays on its grid.
+TEST_P(FixedAssetsTest, AuditAndCancelCyclesKeepTheCardOnItsGrid)
+{
+    AddCard(q("G1"), QDate(2026, 1, 10), "1200", "0", "0", "12", "0");
+    const QString march = DepreciationPeriod(2026, 3);
+    GenerateDepreciation(db(), march, m_login.WorkingDate);
+    const QStringList codes = Codes(LoadDepreciation(db(), march));
+    ASSERT_EQ(codes, QStringList{q("G1")});
+    db().execute(QStringLiteral("update FA_Info set AccDepValue = 0.1, AccDepPerid = 0.1, RemainderValue = 1199.9 "
+                                "where Code = 'G1'"));
+    db().execute(QStringLiteral("update FA_Depreciation set CurDepValue = 0.2, CurWork = 0.2 where FaCode = 'G1'"));
+    auto holds = [&](const char *acc, const char *remainder) {
+        return db().exists(QStringLiteral("select 1 from FA_Info where Code = 'G1' and AccDepValue = ? and AccDepPerid = ? "
+                                          "and RemainderValue = ?"),
+                           {DecV(acc), DecV(acc), DecV(remainder)});
+    };
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        AuditDepreciation(db(), m_login, march, codes);
+        EXPECT_TRUE(holds("0.3", "1199.7")) << cycle;
+        CancelDepreciation(db(), march, codes);
+        EXPECT_TRUE(holds("0.1", "1199.9")) << cycle;
+    }
+}
+
 TEST_P(FixedAssetsTest, AuditCancelAndVoucherActOnEveryShownRecordAtOnce)
 {
     for (const char *code : {"D1", "D2", "D3"})

@@ -248,6 +248,19 @@ QString PutDeferred(DocumentService &service, const std::vector<std::tuple<const
     return doc.number;
 }
 
+// A new amortisation of the first picked deferred line by `amount`, charged to 5501.
+Document NewAmortisation(DocumentService &service, const RowSet &picked, const char *amount)
+{
+    Document doc;
+    EXPECT_EQ(service.loadNew(doc), LoadResult::New);
+    doc.header.setValue(0, u"KMBM", QStringLiteral("5501"));
+    doc.lines.appendRow();
+    for (const RowSetColumn &c : picked.columns())
+        doc.lines.setValue(0, c.name, picked.value(0, c.name));
+    doc.lines.setValue(0, u"XTX", DecV(amount));
+    return doc;
+}
+
 TEST_P(MoneyDocumentsTest, DeferredExpenseAuditRefusesDuplicatesAndUnbalancedTotals)
 {
     const DocumentKind kind = DeferredExpenseKind();
@@ -353,13 +366,7 @@ TEST_P(MoneyDocumentsTest, TwoAmortisationsOfOneLineAtOnceNeverTakeItBelowZero)
     DocumentService service(db(), kind, login);
     QStringList numbers;
     for (int i = 0; i < 2; ++i) {
-        Document doc;
-        ASSERT_EQ(service.loadNew(doc), LoadResult::New);
-        doc.header.setValue(0, u"KMBM", QStringLiteral("5501"));
-        doc.lines.appendRow();
-        for (const RowSetColumn &c : picked.columns())
-            doc.lines.setValue(0, c.name, picked.value(0, c.name));
-        doc.lines.setValue(0, u"XTX", DecV("70"));
+        Document doc = NewAmortisation(service, picked, "70");
         ASSERT_TRUE(service.save(doc, SaveMode::Quiet));
         numbers << doc.number;
     }
@@ -382,6 +389,43 @@ TEST_P(MoneyDocumentsTest, TwoAmortisationsOfOneLineAtOnceNeverTakeItBelowZero)
         t.join();
     EXPECT_EQ(succeeded.load(), 1);
     EXPECT_EQ(Decimal::fromVariant(db().scalar(QStringLiteral("select WTX from FSD_MX where ID = ?"), {fsd})), Dec("30"));
+}
+
+// Amounts like 0.1, 0.2 and 33.33 audited and cancelled in turn: in binary floating point the
+// amortised amount drifts to 33.629999999999995 and -5.7e-15; stored it stays on its grid.
+TEST_P(MoneyDocumentsTest, AmortisationCyclesKeepTheDeferredLineOnItsGrid)
+{
+    const DocumentKind deferredKind = DeferredExpenseKind();
+    DocumentService deferred(db(), deferredKind, login);
+    const QString fsd = PutDeferred(deferred, {{"1301", "1301", "100"}}, true);
+    const RowSet picked = PickOpenDeferredLines(db(), QStringLiteral("01"));
+    const DocumentKind kind = AmortisationKind();
+    DocumentService service(db(), kind, login);
+    std::vector<Document> docs;
+    for (const char *amount : {"0.1", "0.2", "33.33"}) {
+        Document doc = NewAmortisation(service, picked, amount);
+        AmortisationTotals(doc.header, doc.lines);
+        ASSERT_TRUE(service.save(doc, SaveMode::Quiet));
+        docs.push_back(doc);
+    }
+    // The stored figures compared exactly with what they must be.
+    auto holds = [&](const char *etx, const char *wtx) {
+        return db().exists(QStringLiteral("select 1 from FSD_MX where ID = ? and ETX = ? and WTX = ?"),
+                           {fsd, DecV(etx), DecV(wtx)});
+    };
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        for (Document &doc : docs)
+            ASSERT_TRUE(service.post(doc, PostAction::Audit)) << messages.texts.join(u'\n').toStdString();
+        EXPECT_TRUE(holds("33.63", "66.37")) << cycle;
+        for (int i : {1, 2, 0})
+            ASSERT_TRUE(service.post(docs[i], PostAction::Cancel)) << messages.texts.join(u'\n').toStdString();
+        EXPECT_TRUE(holds("0", "100")) << cycle;
+    }
+    // The whole open amount can still be amortised.
+    docs[2].lines.setValue(0, u"XTX", DecV("100"));
+    AmortisationTotals(docs[2].header, docs[2].lines);
+    EXPECT_TRUE(service.post(docs[2], PostAction::Audit)) << messages.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(holds("100", "0"));
 }
 
 TEST_P(MoneyDocumentsTest, CashTransferChecksSummaryAndAnAuditOfItsFlagsAlone)

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
+#include <atomic>
 #include <latch>
 #include <mutex>
 #include <thread>
@@ -28,14 +31,16 @@ protected:
         PutStock(db(), QStringLiteral("A"), QStringLiteral("P1"), "10", "40", "4");
     }
 
-    // A saved transfer of 4 units of A/P1 from 01/01 to 02/02 at their batch cost 4.00 (16.00),
-    // priced 20.00.
-    Document saved(DocumentService &service)
+    // A saved transfer of 4 units of A/P1 from 01/01 to 02/02 (or back) at their batch cost 4.00
+    // (16.00), priced 20.00.
+    Document saved(DocumentService &service, bool back = false)
     {
         Document doc;
         EXPECT_EQ(service.loadNew(doc), LoadResult::New);
-        const std::pair<const char *, const char *> header[] = {{"DCBMBM", "01"}, {"DCCKBM", "01"}, {"DCCKMC", "主仓"},
-                                                                {"DRBMBM", "02"}, {"DRCKBM", "02"}, {"DRCKMC", "店仓"},
+        const char *from = back ? "02" : "01";
+        const char *to = back ? "01" : "02";
+        const std::pair<const char *, const char *> header[] = {{"DCBMBM", from}, {"DCCKBM", from}, {"DCCKMC", "主仓"},
+                                                                {"DRBMBM", to},   {"DRCKBM", to},   {"DRCKMC", "店仓"},
                                                                 {"JBRBM", "000"}};
         for (const auto &[column, value] : header)
             doc.header.setValue(0, QString::fromLatin1(column), QString::fromUtf8(value));
@@ -136,6 +141,57 @@ TEST_P(TransferDocumentTest, WithConfirmationTheReceivingSideWaitsForItsAcceptan
     ASSERT_TRUE(direct.post(doc, PostAction::Cancel)) << m_said.texts.join(u'|').toStdString();
     EXPECT_EQ(sent(), Dec("10"));
     EXPECT_EQ(received()->kcsl, Dec("0"));
+}
+
+// Transfers each way between two warehouses audited at once: each computer's sending side holds
+// its rows a moment before the receiving side takes the other warehouse's. Every audit passes and
+// every unit arrives.
+TEST_P(TransferDocumentTest, OppositeTransfersAuditedAtOnceAllPass)
+{
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ) "
+                                "values('02', '02', '店仓', 'A', 'P1', '', '', '', 10, 40, 4)"));
+    DocumentKind kind = m_kind;
+    kind.effects = [effects = m_kind.effects](PostingScope &scope) {
+        QThread::msleep(100);
+        effects(scope);
+    };
+    DocumentService service(db(), kind, m_login);
+    constexpr int kRounds = 3;
+    std::vector<std::pair<QString, QString>> pairs;
+    for (int i = 0; i < kRounds; ++i)
+        pairs.emplace_back(saved(service).number, saved(service, true).number);
+    std::mutex mutex;
+    QStringList said;
+    MessageHandler previous = setMessageHandler([&](MessageKind, const QString &, const QString &text) {
+        std::lock_guard lock(mutex);
+        said << text;
+    });
+    std::atomic<int> audited = 0;
+    for (const auto &[there, back] : pairs) {
+        std::latch start(2);
+        std::vector<std::thread> pcs;
+        for (const QString &number : {there, back})
+            pcs.emplace_back([&, number] {
+                Connection conn(QStringLiteral("pc") + number);
+                conn.open(fresh().params());
+                DocumentService s(conn, kind, m_login);
+                Document doc;
+                if (s.load(number, doc) != LoadResult::Existing)
+                    return;
+                start.arrive_and_wait();
+                if (s.post(doc, PostAction::Audit))
+                    ++audited;
+            });
+        for (std::thread &t : pcs)
+            t.join();
+    }
+    setMessageHandler(std::move(previous));
+    EXPECT_EQ(audited.load(), 2 * kRounds) << said.join(u'|').toStdString();
+    for (const char *side : {"01", "02"}) {
+        const auto row = ReadStock(db(), QStringLiteral("A"), QStringLiteral("P1"), QLatin1String(side), QLatin1String(side));
+        ASSERT_TRUE(row) << side;
+        EXPECT_EQ(row->kcsl, Dec("10")) << side;
+    }
 }
 
 TEST_P(TransferDocumentTest, SendingSideBelowZeroAndAnExpiredLineAreRefused)

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+
 using namespace meddesk;
 using namespace meddesk::test;
 
@@ -122,6 +128,49 @@ TEST_P(ConnectionTest, AnExceptionUnwindingTheGuardRollsBack)
     } catch (const std::runtime_error &) {
     }
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from T")).toInt(), 0);
+}
+
+// Two connections change rows X and Y in opposite orders at once. The server kind detects the
+// deadlock and fails one of them; that one is run again whole and both changes count. The file
+// kind's writers wait for each other from the start.
+TEST_P(ConnectionTest, TransactionsLockingCrosswiseBothCountThroughTheRetry)
+{
+    db().execute(QStringLiteral("insert into T(BM, JE) values('X', 0), ('Y', 0)"));
+    std::mutex mutex;
+    std::condition_variable met;
+    int arrived = 0;
+    std::atomic<int> runs = 0;
+    std::atomic<int> failed = 0;
+    auto pc = [&](const char *first, const char *second) {
+        Connection conn(QStringLiteral("pc") + QLatin1String(first));
+        conn.open(db().params());
+        bool firstRun = true;
+        try {
+            RunTransaction(conn, [&] {
+                ++runs;
+                conn.execute(QStringLiteral("update T set JE = JE + 1 where BM = ?"), {QLatin1String(first)});
+                if (std::exchange(firstRun, false)) {
+                    // Both hold their first row before either takes its second.
+                    std::unique_lock lock(mutex);
+                    ++arrived;
+                    met.notify_all();
+                    met.wait_for(lock, std::chrono::milliseconds(500), [&] { return arrived == 2; });
+                }
+                conn.execute(QStringLiteral("update T set JE = JE + 10 where BM = ?"), {QLatin1String(second)});
+            });
+        } catch (const DbError &) {
+            ++failed;
+        }
+    };
+    std::thread a(pc, "X", "Y"), b(pc, "Y", "X");
+    a.join();
+    b.join();
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(runs.load(), GetParam() == DBKind::Server ? 3 : 2);
+    for (const char *row : {"X", "Y"})
+        EXPECT_EQ(Decimal::fromVariant(db().scalar(QStringLiteral("select JE from T where BM = ?"), {QLatin1String(row)})),
+                  Decimal(11))
+            << row;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ConnectionTest, kBothKinds, KindName);

@@ -7,6 +7,7 @@
 #include "services/LikeText.h"
 #include "services/ListRoutines.h"
 #include "services/ServiceError.h"
+#include "services/StoredNumbers.h"
 #include "sql/Connection.h"
 
 #include <QSet>
@@ -380,6 +381,16 @@ void PostAmortisation(PostingScope &scope)
     Connection &db = scope.db;
     const RowSet &lines = scope.storedLines;
     const bool audit = scope.action == PostAction::Audit;
+    // The amounts move on the columns' grid, and the open amount is tested as stored.
+    const Dialect &d = db.dialect();
+    const QString table = QStringLiteral("FSD_MX");
+    const QString etx = QStringLiteral("ETX"), wtx = QStringLiteral("WTX");
+    auto changed = [&](const QString &column, char sign) { return StoredChange(d, table, column, QLatin1Char(sign)); };
+    const QString cancelSql = QStringLiteral("update FSD_MX set %1, %2 where ").arg(changed(etx, '-'), changed(wtx, '+'));
+    const QString auditSql =
+        QStringLiteral("update FSD_MX set %1, %2 where %4 and %3 >= cast(? as numeric) and exists (select 1 from FSD_ZB where "
+                       "FSD_ZB.ID = FSD_MX.ID and FSD_ZB.SH = 'T')")
+            .arg(changed(etx, '+'), changed(wtx, '-'), StoredExpression(d, table, wtx, wtx));
     for (int r = lines.rowCount() - 1; r >= 0; --r) {
         const Decimal xtx = lines.decimal(r, u"XTX");
         if (xtx.isZero())
@@ -388,22 +399,16 @@ void PostAmortisation(PostingScope &scope)
         QVariantList key;
         const QString where = deferredLineWhere(lines, r, key);
         if (!audit) {
-            db.execute(QStringLiteral("update FSD_MX set ETX = coalesce(ETX, 0) - ?, WTX = coalesce(WTX, 0) + ? where ")
-                           + where,
-                       QVariantList{x, x} + key);
+            db.execute(cancelSql + where, QVariantList{x, x} + key);
             continue;
         }
         // The open amount as it stands now, on a deferred expense that is still audited: two
         // amortisations of one line never take it below zero.
-        const int changed = db.execute(
-            QStringLiteral("update FSD_MX set ETX = coalesce(ETX, 0) + ?, WTX = coalesce(WTX, 0) - ? where %1 "
-                           "and WTX >= ? and exists (select 1 from FSD_ZB where FSD_ZB.ID = FSD_MX.ID and FSD_ZB.SH = 'T')")
-                .arg(where),
-            QVariantList{x, x} + key + QVariantList{x});
-        if (changed == 1)
+        const int moved = db.execute(auditSql.arg(where), QVariantList{x, x} + key + QVariantList{x});
+        if (moved == 1)
             continue;
         const QString number = lines.text(r, u"DJID");
-        if (changed > 1 || db.scalar(QStringLiteral("select count(*) from FSD_MX where ") + where, key).toInt() == 0)
+        if (moved > 1 || db.scalar(QStringLiteral("select count(*) from FSD_MX where ") + where, key).toInt() == 0)
             throw ServiceError(QStringLiteral("被摊销的待摊费用[%1]已不存在，不能审核！").arg(number));
         throw ServiceError(kAmortisationAboveOpenText + QStringLiteral("\n单据编号：") + number);
     }
