@@ -741,19 +741,19 @@ bool DocumentService::remove(Document &doc)
     return true;
 }
 
-StoredChange DocumentService::storedChange(const Document &doc)
+DocumentChange DocumentService::storedChange(const Document &doc)
 {
     if (!doc.isOpen() || doc.isNew)
-        return StoredChange::None;
+        return DocumentChange::None;
     const RowSet stored =
         m_db.select(QStringLiteral("select SH from %1 where ID = ?").arg(m_kind.headerTable()), {doc.number});
     if (stored.isEmpty())
-        return StoredChange::Removed;
+        return DocumentChange::Removed;
     const bool shownAudited = doc.header.originalValue(0, u"SH").toString() == u"T";
     const bool storedAudited = stored.text(0, u"SH") == u"T";
     if (shownAudited == storedAudited)
-        return StoredChange::None;
-    return storedAudited ? StoredChange::Audited : StoredChange::Cancelled;
+        return DocumentChange::None;
+    return storedAudited ? DocumentChange::Audited : DocumentChange::Cancelled;
 }
 
 bool DocumentService::cancelGuardsPass(const Document &doc)

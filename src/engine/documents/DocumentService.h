@@ -76,7 +76,7 @@ inline const QString kDeptScopeDeniedPattern =
 
 // What became of a shown document in the database since it was loaded or last saved in this
 // window: audited, its audit cancelled or deleted elsewhere (another window or computer).
-enum class StoredChange { None, Audited, Cancelled, Removed };
+enum class DocumentChange { None, Audited, Cancelled, Removed };
 
 // The numbering context of the signed-in user.
 DocNoContext DocNoContextOf(const LoginContext &login);
@@ -134,7 +134,7 @@ public:
     bool cancelGuardsPass(const Document &doc);
     // The stored audit flag against the one the document was shown with; None for a closed or
     // new document.
-    StoredChange storedChange(const Document &doc);
+    DocumentChange storedChange(const Document &doc);
     // PostDocument: audit (after a quiet save) or cancel. Inside one transaction SH is changed
     // from the value shown by a conditional update; when no row changes nothing is posted.
     bool post(Document &doc, PostAction action);

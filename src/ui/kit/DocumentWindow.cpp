@@ -416,7 +416,7 @@ void DocumentWindow::showLoaded(LoadResult result)
     refreshHeaderChoices();
     refreshDocState();
     m_started = {m_doc.header.snapshot(), m_doc.lines.snapshot(), m_doc.settlement.snapshot()};
-    m_toldChange = StoredChange::None;
+    m_toldChange = DocumentChange::None;
     emit documentLoaded();
 }
 
@@ -784,17 +784,17 @@ void DocumentWindow::checkStoredDocument()
     // An MDI child behind another looks when its own frame becomes active.
     if (QMdiSubWindow *frame = MdiFrameOf(this); frame && frame->mdiArea() && frame->mdiArea()->activeSubWindow() != frame)
         return;
-    StoredChange change = StoredChange::None;
+    DocumentChange change = DocumentChange::None;
     try {
         change = m_service->storedChange(m_doc);
     } catch (const std::exception &) {
         return; // the next save or audit says what is wrong
     }
-    if (change == StoredChange::None)
+    if (change == DocumentChange::None)
         return;
     if (!hasUnsavedWork()) {
         // Nothing typed is lost: the document is shown as it is stored now.
-        if (change == StoredChange::Removed) {
+        if (change == DocumentChange::Removed) {
             closeDocument();
             m_editId->setText(QString());
             m_armed = false;
@@ -807,7 +807,7 @@ void DocumentWindow::checkStoredDocument()
     if (m_toldChange == change)
         return;
     m_toldChange = change;
-    ShowMessageBox(change == StoredChange::Removed ? kRemovedElsewhereText : kAuditedElsewhereText, kPromptCaptionColon,
+    ShowMessageBox(change == DocumentChange::Removed ? kRemovedElsewhereText : kAuditedElsewhereText, kPromptCaptionColon,
                    mb::Warning);
 }
 

@@ -394,7 +394,7 @@ private:
     bool m_armed = false;
     bool m_review = false;
     // The change elsewhere the user was told of for the document shown.
-    StoredChange m_toldChange = StoredChange::None;
+    DocumentChange m_toldChange = DocumentChange::None;
     bool m_watchingFrame = false;
     QString m_baseCaption;
     // What a new document started with (its defaults), to tell typed work from them.

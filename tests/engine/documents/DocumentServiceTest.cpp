@@ -267,21 +267,21 @@ TEST_P(DocumentServiceTest, StoredChangeTellsWhatBecameOfAShownDocument)
 {
     DocumentService service(db(), m_kind, m_login);
     Document doc = NewStockIn(service, {{"A", "3", "30"}});
-    EXPECT_EQ(service.storedChange(doc), StoredChange::None); // new: nothing stored to compare
+    EXPECT_EQ(service.storedChange(doc), DocumentChange::None); // new: nothing stored to compare
     ASSERT_TRUE(service.save(doc, SaveMode::Quiet));
     Document shown;
     ASSERT_EQ(service.load(doc.number, shown), LoadResult::Existing);
-    EXPECT_EQ(service.storedChange(shown), StoredChange::None);
+    EXPECT_EQ(service.storedChange(shown), DocumentChange::None);
     ASSERT_TRUE(service.post(doc, PostAction::Audit));
-    EXPECT_EQ(service.storedChange(shown), StoredChange::Audited);
+    EXPECT_EQ(service.storedChange(shown), DocumentChange::Audited);
     Document audited;
     ASSERT_EQ(service.load(doc.number, audited), LoadResult::Existing);
     ASSERT_TRUE(service.post(doc, PostAction::Cancel));
-    EXPECT_EQ(service.storedChange(audited), StoredChange::Cancelled);
-    EXPECT_EQ(service.storedChange(shown), StoredChange::None);
+    EXPECT_EQ(service.storedChange(audited), DocumentChange::Cancelled);
+    EXPECT_EQ(service.storedChange(shown), DocumentChange::None);
     ScriptedPrompts yes({IdYes});
     ASSERT_TRUE(service.remove(doc));
-    EXPECT_EQ(service.storedChange(shown), StoredChange::Removed);
+    EXPECT_EQ(service.storedChange(shown), DocumentChange::Removed);
 }
 
 TEST_P(DocumentServiceTest, DeletingANewDocumentLeavesTheStoredOneOfItsNumber)

@@ -6,6 +6,7 @@
 #include "documents/DocumentService.h"
 #include "documents/settlement/SettlementKind.h"
 #include "services/PartnerBalance.h"
+#include "services/StoredNumbers.h"
 #include "services/ServiceError.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
@@ -52,21 +53,6 @@ int scaleOf(const QString &table, QStringView column)
     const TableDef *t = Catalogue::builtIn().table(table);
     const ColumnDef *c = t ? t->column(column) : nullptr;
     return c ? c->scale : 4;
-}
-
-// The file kind keeps these columns as binary floating point: a relative change is rounded to
-// the column's scale in the statement, and a test of a stored value reads it at that scale, so
-// settle and cancel cycles never leave a remainder such as 2.13e-14. Numeric columns of the
-// server kind are exact and the rounding leaves them as they are.
-QString changedBy(const QString &column, QChar sign, int scale)
-{
-    return QStringLiteral("%1 = round(coalesce(%1, 0) %2 ?, %3)").arg(column, sign, QString::number(scale));
-}
-
-// A stored column (or a bound amount, which the file kind binds as text) as a number at the scale.
-QString storedAtScale(const QString &column, int scale)
-{
-    return QStringLiteral("round(%1, %2)").arg(column, QString::number(scale));
 }
 
 } // namespace
@@ -202,9 +188,10 @@ std::map<BalanceColumn, Decimal> MoveSettledRows(Connection &db, const Settlemen
         moved[s->balance] += xjs;
         const QVariant x = QVariant::fromValue(xjs);
         const QString table = s->table;
-        const int scale = scaleOf(table, u"WJS");
-        const QString changes = changedBy(QStringLiteral("EJS"), audit ? u'+' : u'-', scale) + QStringLiteral(", ")
-                                + changedBy(QStringLiteral("WJS"), audit ? u'-' : u'+', scale);
+        // Settle and cancel cycles stay on the columns' grid on the file kind (no 2.13e-14 left).
+        const Dialect &d = db.dialect();
+        const QString changes = StoredChange(d, table, QStringLiteral("EJS"), audit ? u'+' : u'-') + QStringLiteral(", ")
+                                + StoredChange(d, table, QStringLiteral("WJS"), audit ? u'-' : u'+');
         QString where;
         QVariantList key;
         QString audited; // the settled document's own audit flag; an opening line's is its document's
@@ -243,8 +230,8 @@ std::map<BalanceColumn, Decimal> MoveSettledRows(Connection &db, const Settlemen
             // settlement listed it is never settled.
             const int changed =
                 db.execute(QStringLiteral("update %1 set %2 where %3%4 and %5 >= %6")
-                               .arg(table, changes, where, audited, storedAtScale(QStringLiteral("WJS"), scale),
-                                    storedAtScale(QStringLiteral("?"), scale)),
+                               .arg(table, changes, where, audited, StoredExpression(d, table, QStringLiteral("WJS"), QStringLiteral("WJS")),
+                                    StoredExpression(d, table, QStringLiteral("WJS"), QStringLiteral("?"))),
                            QVariantList{x, x} + key + QVariantList{x});
             if (changed == 1)
                 continue;
