@@ -3,6 +3,7 @@
 #include "assets/AssetRows.h"
 #include "assets/FixedAssets.h"
 #include "base/Rounding.h"
+#include "ledger/AccountPeriod.h"
 #include "ledger/Vouchers.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
@@ -289,10 +290,13 @@ void CancelDepreciation(Connection &db, const QString &period, const QStringList
     moveToCards(db, period, codes, false, QString());
 }
 
-QString MakeDepreciationVoucher(Connection &db, const LoginContext &login, const QString &period,
-                                const QStringList &codes)
+namespace {
+
+QString writeDepreciationVoucher(Connection &db, const LoginContext &login, const QString &period,
+                                 const QStringList &codes)
 {
     Transaction tx(db);
+    RequireAccountPeriod(db, login.WorkingDate, kVoucherDateName, true);
     const QString refusal = DepreciationRefusal(db, period, codes, DepreciationAction::Voucher);
     if (!refusal.isEmpty())
         throw ServiceError(refusal);
@@ -320,6 +324,14 @@ QString MakeDepreciationVoucher(Connection &db, const LoginContext &login, const
     WriteVoucher(db, v);
     tx.commit();
     return v.pzh;
+}
+
+} // namespace
+
+QString MakeDepreciationVoucher(Connection &db, LoginContext &login, const QString &period,
+                                const QStringList &codes)
+{
+    return WriteFollowingPeriod(db, login, [&] { return writeDepreciationVoucher(db, login, period, codes); });
 }
 
 bool FinishDepreciationVoucher(Connection &db, const QString &number, const QString &period,

@@ -57,4 +57,18 @@ inline const QString kPeriodFollowedText = QStringLiteral("会计期间已被其
 // unless `quiet`, and returns true.
 bool FollowAccountPeriod(Connection &db, LoginContext &login, bool quiet = false);
 
+// Runs a voucher writer for the login: its period follows the stored one first (saying so when it
+// moved), and again when the writer's transaction refuses a date because the period moved meanwhile.
+template <class Write>
+auto WriteFollowingPeriod(Connection &db, LoginContext &login, Write &&write) -> decltype(write())
+{
+    FollowAccountPeriod(db, login);
+    try {
+        return write();
+    } catch (const PeriodRefusal &) {
+        FollowAccountPeriod(db, login);
+        throw;
+    }
+}
+
 } // namespace meddesk

@@ -110,10 +110,12 @@ QString PaymentVoucherAccount(Connection &db, const QString &pzh);
 
 // Writes the audited accrual voucher and sets JT and PZH_JT in one transaction; the flag changes
 // only from JT "F", so a second press elsewhere throws kSheetChangedText. Returns the number.
-QString MakeAccrualVoucher(Connection &db, PayrollSheet &sheet, const LoginContext &login);
+// Both vouchers refuse a date in a closed period (PeriodRefusal, nothing written); the login
+// follows the stored period.
+QString MakeAccrualVoucher(Connection &db, PayrollSheet &sheet, LoginContext &login);
 // The payment voucher on the chosen account (kNoPaymentAccountText without one).
 QString MakePaymentVoucher(Connection &db, PayrollSheet &sheet, const PaymentAccount &account,
-                           const LoginContext &login);
+                           LoginContext &login);
 // The refusal before deleting a voucher ("" when it may go): the accrual while paid, a voucher
 // no longer stored.
 QString AccrualDeletionRefusal(Connection &db, const PayrollHeader &header);

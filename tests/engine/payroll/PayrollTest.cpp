@@ -1,8 +1,10 @@
+#include "ledger/Vouchers.h"
 #include "payroll/PayrollItems.h"
 #include "payroll/PayrollSheet.h"
 #include "payroll/PayrollSummary.h"
 
 #include "support/AdminLogin.h"
+#include "support/ClosedPeriod.h"
 #include "support/TestSupport.h"
 #include "services/ServiceError.h"
 #include "sql/Catalogue.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -481,9 +484,10 @@ TEST_P(PayrollTest, TwoPcsPressingTheAccrualAtOnceLeaveOneVoucher)
             conn.open(fresh().params());
             PayrollSheet mine = LoadPayrollSheet(conn, LoadPayrollLayout(conn), QStringLiteral("2026"),
                                                  QStringLiteral("2"), QString());
+            LoginContext login = m_login;
             start.arrive_and_wait();
             try {
-                MakeAccrualVoucher(conn, mine, m_login);
+                MakeAccrualVoucher(conn, mine, login);
                 ++made;
             } catch (const std::exception &) {
                 ++refused; // changed meanwhile, or the file kind's other writer held the lock
@@ -581,6 +585,44 @@ TEST_P(PayrollTest, LineToolsTakeEmployeesCopyMonthsAndClearAmounts)
     EXPECT_TRUE(copy.value(0, u"SFGZ").isNull());
     EXPECT_EQ(copy.text(0, u"BM"), QStringLiteral("001"));
     EXPECT_EQ(copy.text(0, u"FYLX"), kSalesExpense);
+}
+
+// A PC signed in while March was current; another closes March. The accrual, and the payment of
+// a month accrued before the close, are refused with the period message, nothing written, and the
+// login follows.
+TEST_P(PayrollTest, AClosedPeriodTakesNoMorePayrollVouchers)
+{
+    // February accrued before its close, on its last day.
+    PayrollSheet accrued = Sheet("2026", "2", {{"001", "管理费用", "3000", "0"}});
+    Audit(accrued);
+    const QString jt = MakeAccrualVoucher(db(), accrued, m_login);
+    OpenMarch2026(db(), m_login);
+    PayrollSheet march = Sheet("2026", "3", {{"001", "管理费用", "3000", "0"}});
+    Audit(march);
+    CloseMarchElsewhere(fresh());
+
+    const PaymentAccount cash{QStringLiteral("1001"), QStringLiteral("1001"), QStringLiteral("现金")};
+    struct Case {
+        const char *name;
+        std::function<void(LoginContext &)> write;
+        PayrollSheet *sheet;
+    };
+    const Case cases[] = {
+        {"Accrual", [&](LoginContext &l) { MakeAccrualVoucher(db(), march, l); }, &march},
+        {"Payment", [&](LoginContext &l) { MakePaymentVoucher(db(), accrued, cash, l); }, &accrued},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectRefusedAfterTheClose(c.write, m_login, kVoucherDateName);
+        EXPECT_EQ(Count("JZPZ_ZB"), 1);
+        const PayrollHeader h = LoadPayrollHeader(db(), c.sheet->header.nd, c.sheet->header.yf);
+        EXPECT_EQ(h.pzhJt, c.sheet == &accrued ? jt : QString());
+        EXPECT_TRUE(h.pzhZf.isEmpty());
+    }
+    const RowSet flags = db().select(QStringLiteral("select YF, JT, ZF from GZ_ZB where ND = '2026' order by YF"));
+    ASSERT_EQ(flags.rowCount(), 2);
+    EXPECT_EQ(flags.text(0, u"JT") + flags.text(0, u"ZF") + flags.text(1, u"JT") + flags.text(1, u"ZF"),
+              QStringLiteral("TFFF"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PayrollTest, kBothKinds, KindName);
