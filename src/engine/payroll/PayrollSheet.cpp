@@ -454,6 +454,9 @@ void DeletePayrollVoucher(Connection &db, PayrollSheet &sheet, bool accrual)
                                                  "ZF = 'T' and PZH_ZF = ?");
     if (db.execute(sql, {now.nd, now.yf, number}) != 1)
         throw ServiceError(kSheetChangedText);
+    // A voucher of a closed month stays in its books.
+    const QVariant rq = db.scalar(QStringLiteral("select RQ from JZPZ_ZB where ID = ?"), {number});
+    RequireAccountPeriod(db, rq.toDateTime().date(), kVoucherDateName, true);
     DeleteVoucherRows(db, number);
     Reread(db, sheet);
     tx.commit();
@@ -461,14 +464,14 @@ void DeletePayrollVoucher(Connection &db, PayrollSheet &sheet, bool accrual)
 
 } // namespace
 
-void DeleteAccrualVoucher(Connection &db, PayrollSheet &sheet)
+void DeleteAccrualVoucher(Connection &db, PayrollSheet &sheet, LoginContext &login)
 {
-    DeletePayrollVoucher(db, sheet, true);
+    WriteFollowingPeriod(db, login, [&] { DeletePayrollVoucher(db, sheet, true); });
 }
 
-void DeletePaymentVoucher(Connection &db, PayrollSheet &sheet)
+void DeletePaymentVoucher(Connection &db, PayrollSheet &sheet, LoginContext &login)
 {
-    DeletePayrollVoucher(db, sheet, false);
+    WriteFollowingPeriod(db, login, [&] { DeletePayrollVoucher(db, sheet, false); });
 }
 
 RowSet PayrollEmployees(Connection &db)

@@ -120,9 +120,10 @@ QString MakePaymentVoucher(Connection &db, PayrollSheet &sheet, const PaymentAcc
 // no longer stored.
 QString AccrualDeletionRefusal(Connection &db, const PayrollHeader &header);
 QString PaymentDeletionRefusal(Connection &db, const PayrollHeader &header);
-// Deletes the voucher lines and header and clears the flag and number, in one transaction.
-void DeleteAccrualVoucher(Connection &db, PayrollSheet &sheet);
-void DeletePaymentVoucher(Connection &db, PayrollSheet &sheet);
+// Deletes the voucher lines and header and clears the flag and number, in one transaction; a
+// voucher dated in a closed month is kept (PeriodRefusal) and the login follows the stored period.
+void DeleteAccrualVoucher(Connection &db, PayrollSheet &sheet, LoginContext &login);
+void DeletePaymentVoucher(Connection &db, PayrollSheet &sheet, LoginContext &login);
 
 // ---- Line tools ----
 

@@ -441,14 +441,14 @@ TEST_P(PayrollTest, PaymentNumbersAndDeletionInReverseOrder)
 
     // Reverse order: the accrual cannot go while paid, the audit not while accrued.
     EXPECT_EQ(AccrualDeletionRefusal(db(), s.header), kDeleteAccrualPaidText);
-    EXPECT_THROW(DeleteAccrualVoucher(db(), s), ServiceError);
+    EXPECT_THROW(DeleteAccrualVoucher(db(), s, m_login), ServiceError);
     try {
         CancelPayrollAudit(db(), s, m_login);
         ADD_FAILURE();
     } catch (const ServiceError &e) {
         EXPECT_EQ(e.message(), kCancelBookedText);
     }
-    DeletePaymentVoucher(db(), s);
+    DeletePaymentVoucher(db(), s, m_login);
     EXPECT_EQ(s.header.zf, QStringLiteral("F"));
     EXPECT_TRUE(s.header.pzhZf.isEmpty());
     EXPECT_FALSE(db().exists(QStringLiteral("select 1 from JZPZ_MX where ID = ?"), {zf}));
@@ -457,12 +457,12 @@ TEST_P(PayrollTest, PaymentNumbersAndDeletionInReverseOrder)
     // A voucher removed elsewhere: refused, flags and number stay.
     db().execute(QStringLiteral("delete from JZPZ_ZB where ID = ?"), {jt});
     EXPECT_EQ(AccrualDeletionRefusal(db(), s.header), kVoucherMissingText);
-    EXPECT_THROW(DeleteAccrualVoucher(db(), s), ServiceError);
+    EXPECT_THROW(DeleteAccrualVoucher(db(), s, m_login), ServiceError);
     const PayrollHeader kept = LoadPayrollHeader(db(), QStringLiteral("2026"), QStringLiteral("2"));
     EXPECT_EQ(kept.jt, QStringLiteral("T"));
     EXPECT_EQ(kept.pzhJt, jt);
 
-    DeleteAccrualVoucher(db(), m3);
+    DeleteAccrualVoucher(db(), m3, m_login);
     EXPECT_EQ(m3.header.jt, QStringLiteral("F"));
     EXPECT_FALSE(db().exists(QStringLiteral("select 1 from JZPZ_MX where ID = ?"), {QStringLiteral("260305000300002")}));
     CancelPayrollAudit(db(), m3, m_login);
@@ -587,9 +587,9 @@ TEST_P(PayrollTest, LineToolsTakeEmployeesCopyMonthsAndClearAmounts)
     EXPECT_EQ(copy.text(0, u"FYLX"), kSalesExpense);
 }
 
-// A PC signed in while March was current; another closes March. The accrual, and the payment of
-// a month accrued before the close, are refused with the period message, nothing written, and the
-// login follows.
+// A PC signed in while March was current; another closes March. The accrual, the payment of a
+// month accrued before the close and the deletion of that accrual are refused with the period
+// message, nothing written or removed, and the login follows.
 TEST_P(PayrollTest, AClosedPeriodTakesNoMorePayrollVouchers)
 {
     // February accrued before its close, on its last day.
@@ -610,6 +610,7 @@ TEST_P(PayrollTest, AClosedPeriodTakesNoMorePayrollVouchers)
     const Case cases[] = {
         {"Accrual", [&](LoginContext &l) { MakeAccrualVoucher(db(), march, l); }, &march},
         {"Payment", [&](LoginContext &l) { MakePaymentVoucher(db(), accrued, cash, l); }, &accrued},
+        {"DeletionOfAnAccrual", [&](LoginContext &l) { DeleteAccrualVoucher(db(), accrued, l); }, &accrued},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
