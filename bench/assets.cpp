@@ -63,7 +63,7 @@ std::vector<Kind> g_kinds;
 void PeriodRun(benchmark::State &state, size_t k)
 {
     Connection &db = *g_kinds[k].db;
-    const LoginContext login = BenchLogin();
+    LoginContext login = BenchLogin();
     const QString period = DepreciationPeriod(2026, 3);
     for (auto _ : state) {
         QElapsedTimer t;

@@ -5,6 +5,7 @@
 #include "base/DateText.h"
 #include "base/Messages.h"
 #include "base/Rounding.h"
+#include "ledger/AccountPeriod.h"
 #include "ledger/Vouchers.h"
 #include "services/ServiceError.h"
 #include "services/StoredNumbers.h"
@@ -324,10 +325,13 @@ void CancelDepreciation(Connection &db, const QString &period, const QStringList
     moveToCards(db, period, codes, false, QString());
 }
 
-QString MakeDepreciationVoucher(Connection &db, const LoginContext &login, const QString &period,
-                                const QStringList &codes)
+namespace {
+
+QString writeDepreciationVoucher(Connection &db, const LoginContext &login, const QString &period,
+                                 const QStringList &codes)
 {
     Transaction tx(db);
+    RequireAccountPeriod(db, login.WorkingDate, kVoucherDateName, true);
     const QString refusal = DepreciationRefusal(db, period, codes, DepreciationAction::Voucher);
     if (!refusal.isEmpty())
         throw ServiceError(refusal);
@@ -355,6 +359,14 @@ QString MakeDepreciationVoucher(Connection &db, const LoginContext &login, const
     WriteVoucher(db, v);
     tx.commit();
     return v.pzh;
+}
+
+} // namespace
+
+QString MakeDepreciationVoucher(Connection &db, LoginContext &login, const QString &period,
+                                const QStringList &codes)
+{
+    return WriteFollowingPeriod(db, login, [&] { return writeDepreciationVoucher(db, login, period, codes); });
 }
 
 bool FinishDepreciationVoucher(Connection &db, const QString &number, const QString &period,

@@ -58,8 +58,9 @@ void CancelDepreciation(Connection &db, const QString &period, const QStringList
 
 // Writes the period's voucher (marker 5, unaudited): a debit line per record on its expense
 // account, then a credit line per record on its accumulated-depreciation account. Returns the
-// number.
-QString MakeDepreciationVoucher(Connection &db, const LoginContext &login, const QString &period,
+// number. Dated the working date, which a closed period refuses (PeriodRefusal, nothing written);
+// the login follows the stored period.
+QString MakeDepreciationVoucher(Connection &db, LoginContext &login, const QString &period,
                                 const QStringList &codes);
 // After the view: an audited voucher is stamped on the records (true), any other is deleted.
 bool FinishDepreciationVoucher(Connection &db, const QString &number, const QString &period,

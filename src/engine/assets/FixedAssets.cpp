@@ -3,6 +3,7 @@
 #include "assets/AssetRows.h"
 #include "base/DateText.h"
 #include "base/Rounding.h"
+#include "ledger/AccountPeriod.h"
 #include "ledger/Vouchers.h"
 #include "master/CodeTables.h"
 #include "services/LikeText.h"
@@ -295,7 +296,9 @@ QStringList AccountPathCodes(Connection &db, const QString &code)
     return path.mid(0, 3);
 }
 
-QString MakeAssetChangeVoucher(Connection &db, const LoginContext &login, const QString &code, AssetSide side)
+namespace {
+
+QString writeAssetChangeVoucher(Connection &db, const LoginContext &login, const QString &code, AssetSide side)
 {
     Transaction tx(db);
     RowSet card = EmptyAssetCard();
@@ -311,13 +314,23 @@ QString MakeAssetChangeVoucher(Connection &db, const LoginContext &login, const 
     const QDate date = card.dateTime(0, addition ? u"InDate" : u"CutDate").date();
 
     QString number = change.text(0, u"VoucherNumber");
+    const RowSet header = number.isEmpty()
+                              ? RowSet()
+                              : db.select(QStringLiteral("select SH, RQ from JZPZ_ZB where ID = ?"), {number});
+    if (!header.isEmpty() && header.text(0, u"SH") == u"T") {
+        tx.commit();
+        return number;
+    }
+    // Neither the voucher's new date nor its stored one may lie in a closed period.
+    RequireAccountPeriod(db, date, addition ? kAssetInDateName : kAssetCutDateName, true);
+    if (!header.isEmpty())
+        RequireAccountPeriod(db, header.dateTime(0, u"RQ").date(), kVoucherDateName, true);
     if (number.isEmpty()) {
         number = MachineVoucherNumber(db, login.WorkingDate, login.UserCode, u'4');
         db.execute(QStringLiteral("update FA_Change set VoucherWord = ?, VoucherNumber = ? where FaCode = ? and "
                                   "ChangeType = ?"),
                    {QStringLiteral("记"), number, code, change.text(0, u"ChangeType")});
     }
-    const RowSet header = db.select(QStringLiteral("select SH from JZPZ_ZB where ID = ?"), {number});
     if (header.isEmpty()) {
         MachineVoucher v;
         v.id = v.pzh = number;
@@ -326,9 +339,6 @@ QString MakeAssetChangeVoucher(Connection &db, const LoginContext &login, const 
         v.djlx = kHandMadeVoucher;
         v.sh = QStringLiteral("F");
         WriteVoucher(db, v);
-    } else if (header.text(0, u"SH") == u"T") {
-        tx.commit();
-        return number;
     } else {
         db.execute(QStringLiteral("update JZPZ_ZB set RQ = ? where ID = ?"), {QDateTime(date, QTime(0, 0)), number});
     }
@@ -358,6 +368,13 @@ QString MakeAssetChangeVoucher(Connection &db, const LoginContext &login, const 
         putLine(card.text(0, u"AccDepSubCode"), card.text(0, u"AccDepSubName"), depAmount, !addition, 2);
     tx.commit();
     return number;
+}
+
+} // namespace
+
+QString MakeAssetChangeVoucher(Connection &db, LoginContext &login, const QString &code, AssetSide side)
+{
+    return WriteFollowingPeriod(db, login, [&] { return writeAssetChangeVoucher(db, login, code, side); });
 }
 
 QString AssetDeleteRefusal(Connection &db, const RowSet &card, const QString &action)

@@ -21,6 +21,9 @@ class Connection;
 inline const QString kAssetAdd = QStringLiteral("增加");
 inline const QString kAssetCut = QStringLiteral("减少");
 inline const QString kAssetEdit = QStringLiteral("修改");
+// The captions of an addition's and a reduction's date.
+inline const QString kAssetInDateName = QStringLiteral("入账日期");
+inline const QString kAssetCutDateName = QStringLiteral("减少日期");
 
 inline const QString kNoDepreciation = QStringLiteral("不计提折旧");
 inline const QString kStraightLine = QStringLiteral("平均年限法");
@@ -107,8 +110,10 @@ RowSet AssetChangeRecord(Connection &db, const QString &code, AssetSide side);
 // in one transaction and returns its number. An audited voucher is left as it is. The asset
 // line takes the acquisition value, the depreciation line (when not zero) the depreciation on
 // the other side: an addition debits the asset and credits the depreciation, a reduction the
-// reverse. Throws ServiceError or DbError after rolling back.
-QString MakeAssetChangeVoucher(Connection &db, const LoginContext &login, const QString &code, AssetSide side);
+// reverse. A voucher dated (or stored) in a closed period is refused with the period message
+// (PeriodRefusal); the login follows the stored period. Throws ServiceError or DbError after
+// rolling back.
+QString MakeAssetChangeVoucher(Connection &db, LoginContext &login, const QString &code, AssetSide side);
 
 // The first three codes of an account's path (ID of BM_KM, split at commas); empty when missing.
 QStringList AccountPathCodes(Connection &db, const QString &code);

@@ -5,6 +5,7 @@
 #include "sql/Connection.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace meddesk {
 
@@ -70,6 +71,21 @@ void RequireAccountPeriod(Connection &db, const QDate &date, const QString &capt
         throw PeriodRefusal(p.message(caption));
 }
 
+namespace {
+
+PeriodFollowedHandler &periodFollowed()
+{
+    static PeriodFollowedHandler handler;
+    return handler;
+}
+
+} // namespace
+
+PeriodFollowedHandler SetPeriodFollowedHandler(PeriodFollowedHandler handler)
+{
+    return std::exchange(periodFollowed(), std::move(handler));
+}
+
 bool FollowAccountPeriod(Connection &db, LoginContext &login, bool quiet)
 {
     const AccountPeriod stored = ReadAccountPeriod(db);
@@ -81,6 +97,8 @@ bool FollowAccountPeriod(Connection &db, LoginContext &login, bool quiet)
     login.PeriodYear = stored.year;
     login.PeriodMonth = stored.month;
     login.StartMonth = stored.startMonth;
+    if (periodFollowed())
+        periodFollowed()(login);
     if (moved && !quiet)
         ShowMessageBox(kPeriodFollowedText.arg(stored.year).arg(stored.month), kPromptCaptionColon, mb::Information);
     return moved;

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 namespace meddesk {
 
 class Connection;
@@ -56,5 +58,24 @@ inline const QString kPeriodFollowedText = QStringLiteral("会计期间已被其
 // computer ran the period-end transfer or its undo), says "会计期间已被其他用户改为…年…月。"
 // unless `quiet`, and returns true.
 bool FollowAccountPeriod(Connection &db, LoginContext &login, bool quiet = false);
+
+// Told after FollowAccountPeriod changed a login's period (the main window shows it); returns
+// the handler it replaces.
+using PeriodFollowedHandler = std::function<void(const LoginContext &)>;
+PeriodFollowedHandler SetPeriodFollowedHandler(PeriodFollowedHandler handler);
+
+// Runs a voucher writer for the login: its period follows the stored one first (saying so when it
+// moved), and again when the writer's transaction refuses a date because the period moved meanwhile.
+template <class Write>
+auto WriteFollowingPeriod(Connection &db, LoginContext &login, Write &&write) -> decltype(write())
+{
+    FollowAccountPeriod(db, login);
+    try {
+        return write();
+    } catch (const PeriodRefusal &) {
+        FollowAccountPeriod(db, login);
+        throw;
+    }
+}
 
 } // namespace meddesk

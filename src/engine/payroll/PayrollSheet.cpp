@@ -1,5 +1,6 @@
 #include "payroll/PayrollSheet.h"
 
+#include "ledger/AccountPeriod.h"
 #include "ledger/Vouchers.h"
 #include "services/LikeText.h"
 #include "services/ListRoutines.h"
@@ -332,18 +333,21 @@ QString PaymentVoucherAccount(Connection &db, const QString &pzh)
     return db.scalar(QStringLiteral("select KMBM from JZPZ_MX where ID = ? and XH = 2"), {pzh}).toString();
 }
 
-QString MakeAccrualVoucher(Connection &db, PayrollSheet &sheet, const LoginContext &login)
+namespace {
+
+QString writeAccrualVoucher(Connection &db, PayrollSheet &sheet, const LoginContext &login)
 {
     const QString nd = sheet.header.nd;
     const QString yf = sheet.header.yf;
+    const QDate date = AccrualVoucherDate(nd, yf, login.WorkingDate);
     Transaction tx(db);
+    RequireAccountPeriod(db, date, kVoucherDateName, true);
     // The flag first: a second PC pressing at once waits here and then changes nothing.
     if (db.execute(QStringLiteral("update GZ_ZB set JT = 'T' where ND = ? and YF = ? and SH = 'T' and JT = 'F'"),
                    {nd, yf})
         != 1)
         throw ServiceError(kSheetChangedText);
     const PayrollHeader h = LoadPayrollHeader(db, nd, yf);
-    const QDate date = AccrualVoucherDate(nd, yf, login.WorkingDate);
     const QString number = PayrollVoucherNumber(db, date, login);
     const QString zy = QStringLiteral("计提") + nd + QStringLiteral("年") + yf + QStringLiteral("月工资");
     MachineVoucher v = VoucherHead(number, date, QStringLiteral("JTGZ"), QStringLiteral("计提工资"), zy, login);
@@ -371,20 +375,19 @@ QString MakeAccrualVoucher(Connection &db, PayrollSheet &sheet, const LoginConte
     return number;
 }
 
-QString MakePaymentVoucher(Connection &db, PayrollSheet &sheet, const PaymentAccount &account,
-                           const LoginContext &login)
+QString writePaymentVoucher(Connection &db, PayrollSheet &sheet, const PaymentAccount &account,
+                            const LoginContext &login)
 {
-    if (account.bm.isEmpty())
-        throw ServiceError(kNoPaymentAccountText);
     const QString nd = sheet.header.nd;
     const QString yf = sheet.header.yf;
+    const QDate date = login.WorkingDate;
     Transaction tx(db);
+    RequireAccountPeriod(db, date, kVoucherDateName, true);
     if (db.execute(QStringLiteral("update GZ_ZB set ZF = 'T' where ND = ? and YF = ? and JT = 'T' and ZF = 'F'"),
                    {nd, yf})
         != 1)
         throw ServiceError(kSheetChangedText);
     const PayrollHeader h = LoadPayrollHeader(db, nd, yf);
-    const QDate date = login.WorkingDate;
     const QString number = PayrollVoucherNumber(db, date, login);
     const QString zy = QStringLiteral("支付") + nd + QStringLiteral("年") + yf + QStringLiteral("月工资");
     MachineVoucher v = VoucherHead(number, date, QStringLiteral("ZFGZ"), QStringLiteral("支付工资"), zy, login);
@@ -399,6 +402,21 @@ QString MakePaymentVoucher(Connection &db, PayrollSheet &sheet, const PaymentAcc
     Reread(db, sheet);
     tx.commit();
     return number;
+}
+
+} // namespace
+
+QString MakeAccrualVoucher(Connection &db, PayrollSheet &sheet, LoginContext &login)
+{
+    return WriteFollowingPeriod(db, login, [&] { return writeAccrualVoucher(db, sheet, login); });
+}
+
+QString MakePaymentVoucher(Connection &db, PayrollSheet &sheet, const PaymentAccount &account,
+                           LoginContext &login)
+{
+    if (account.bm.isEmpty())
+        throw ServiceError(kNoPaymentAccountText);
+    return WriteFollowingPeriod(db, login, [&] { return writePaymentVoucher(db, sheet, account, login); });
 }
 
 QString AccrualDeletionRefusal(Connection &db, const PayrollHeader &header)
@@ -436,6 +454,9 @@ void DeletePayrollVoucher(Connection &db, PayrollSheet &sheet, bool accrual)
                                                  "ZF = 'T' and PZH_ZF = ?");
     if (db.execute(sql, {now.nd, now.yf, number}) != 1)
         throw ServiceError(kSheetChangedText);
+    // A voucher of a closed month stays in its books.
+    const QVariant rq = db.scalar(QStringLiteral("select RQ from JZPZ_ZB where ID = ?"), {number});
+    RequireAccountPeriod(db, rq.toDateTime().date(), kVoucherDateName, true);
     DeleteVoucherRows(db, number);
     Reread(db, sheet);
     tx.commit();
@@ -443,14 +464,14 @@ void DeletePayrollVoucher(Connection &db, PayrollSheet &sheet, bool accrual)
 
 } // namespace
 
-void DeleteAccrualVoucher(Connection &db, PayrollSheet &sheet)
+void DeleteAccrualVoucher(Connection &db, PayrollSheet &sheet, LoginContext &login)
 {
-    DeletePayrollVoucher(db, sheet, true);
+    WriteFollowingPeriod(db, login, [&] { DeletePayrollVoucher(db, sheet, true); });
 }
 
-void DeletePaymentVoucher(Connection &db, PayrollSheet &sheet)
+void DeletePaymentVoucher(Connection &db, PayrollSheet &sheet, LoginContext &login)
 {
-    DeletePayrollVoucher(db, sheet, false);
+    WriteFollowingPeriod(db, login, [&] { DeletePayrollVoucher(db, sheet, false); });
 }
 
 RowSet PayrollEmployees(Connection &db)

@@ -110,17 +110,20 @@ QString PaymentVoucherAccount(Connection &db, const QString &pzh);
 
 // Writes the audited accrual voucher and sets JT and PZH_JT in one transaction; the flag changes
 // only from JT "F", so a second press elsewhere throws kSheetChangedText. Returns the number.
-QString MakeAccrualVoucher(Connection &db, PayrollSheet &sheet, const LoginContext &login);
+// Both vouchers refuse a date in a closed period (PeriodRefusal, nothing written); the login
+// follows the stored period.
+QString MakeAccrualVoucher(Connection &db, PayrollSheet &sheet, LoginContext &login);
 // The payment voucher on the chosen account (kNoPaymentAccountText without one).
 QString MakePaymentVoucher(Connection &db, PayrollSheet &sheet, const PaymentAccount &account,
-                           const LoginContext &login);
+                           LoginContext &login);
 // The refusal before deleting a voucher ("" when it may go): the accrual while paid, a voucher
 // no longer stored.
 QString AccrualDeletionRefusal(Connection &db, const PayrollHeader &header);
 QString PaymentDeletionRefusal(Connection &db, const PayrollHeader &header);
-// Deletes the voucher lines and header and clears the flag and number, in one transaction.
-void DeleteAccrualVoucher(Connection &db, PayrollSheet &sheet);
-void DeletePaymentVoucher(Connection &db, PayrollSheet &sheet);
+// Deletes the voucher lines and header and clears the flag and number, in one transaction; a
+// voucher dated in a closed month is kept (PeriodRefusal) and the login follows the stored period.
+void DeleteAccrualVoucher(Connection &db, PayrollSheet &sheet, LoginContext &login);
+void DeletePaymentVoucher(Connection &db, PayrollSheet &sheet, LoginContext &login);
 
 // ---- Line tools ----
 

@@ -129,11 +129,11 @@ TFormFA_Change::TFormFA_Change(QWidget *owner, const QString &assetCode, const Q
         auto *in = new QWidget;
         auto *f = new QFormLayout(in);
         f->addRow(QStringLiteral("增加方式："), combo(QStringLiteral("AddMode"), in, AssetAddModes(), false));
-        f->addRow(QStringLiteral("入账日期："), dateBox(QStringLiteral("InDate"), in));
+        f->addRow(kAssetInDateName + QStringLiteral("："), dateBox(QStringLiteral("InDate"), in));
         PageControl2->addTab(in, QStringLiteral("入账日期"));
         auto *out = new QWidget;
         auto *g = new QFormLayout(out);
-        g->addRow(QStringLiteral("减少日期："), dateBox(QStringLiteral("CutDate"), out));
+        g->addRow(kAssetCutDateName + QStringLiteral("："), dateBox(QStringLiteral("CutDate"), out));
         QComboBox *cut = combo(QStringLiteral("CutMode"), out, AssetCutModes(), false);
         cut->insertItem(0, QString());
         cut->setCurrentIndex(0);

@@ -533,8 +533,12 @@ void TFormGZ_Main::deleteVoucher(bool accrual)
     const QString what = accrual ? QStringLiteral("计提工资凭证") : QStringLiteral("支付工资凭证");
     if (!Ask(QStringLiteral("您确信要删除该") + what + QStringLiteral("吗?")))
         return;
-    voucherStep([this, accrual] { accrual ? DeleteAccrualVoucher(*m_db, m_sheet) : DeletePaymentVoucher(*m_db, m_sheet); },
-                QStringLiteral("删除") + what + QStringLiteral("成功！"));
+    voucherStep(
+        [this, accrual] {
+            LoginContext &login = CurrentLogin();
+            accrual ? DeleteAccrualVoucher(*m_db, m_sheet, login) : DeletePaymentVoucher(*m_db, m_sheet, login);
+        },
+        QStringLiteral("删除") + what + QStringLiteral("成功！"));
 }
 
 void TFormGZ_Main::btNotJTClick()

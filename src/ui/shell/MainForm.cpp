@@ -8,6 +8,7 @@
 #include "context/Rights.h"
 #include "context/SystemLog.h"
 #include "context/Updater.h"
+#include "ledger/AccountPeriod.h"
 #include "services/FailureReason.h"
 #include "sql/Connection.h"
 #include "ui/kit/MdiChild.h"
@@ -114,10 +115,16 @@ TFormMain::TFormMain(TFormDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(d
 
     ShowCaptions();
     ApplyRights();
+    // A voucher writer that followed the period another computer moved.
+    SetPeriodFollowedHandler([this](const LoginContext &login) {
+        if (&login == &CurrentLogin())
+            showPeriod();
+    });
 }
 
 TFormMain::~TFormMain()
 {
+    SetPeriodFollowedHandler({});
     ClearMdiHost();
     if (current() == this)
         current() = nullptr;
@@ -288,6 +295,13 @@ void TFormMain::setMainCaption()
                    + CurrentLogin().CompanyName + QStringLiteral("专用"));
 }
 
+void TFormMain::showPeriod()
+{
+    const LoginContext &ctx = CurrentLogin();
+    m_panels[3]->setText(ctx.ZTEnabled ? QStringLiteral("会计期间：%1年%2月").arg(ctx.PeriodYear).arg(ctx.PeriodMonth)
+                                       : QStringLiteral("会计期间：帐套未启用"));
+}
+
 void TFormMain::ShowCaptions()
 {
     const LoginContext &ctx = CurrentLogin();
@@ -295,8 +309,7 @@ void TFormMain::ShowCaptions()
     m_panels[0]->setText(QStringLiteral("帐套名称：") + ctx.ZTName);
     m_panels[1]->setText(QStringLiteral("操作员：") + ctx.UserDisplayName);
     m_panels[2]->setText(QStringLiteral("机器号：") + ctx.ComputerName);
-    m_panels[3]->setText(ctx.ZTEnabled ? QStringLiteral("会计期间：%1年%2月").arg(ctx.PeriodYear).arg(ctx.PeriodMonth)
-                                       : QStringLiteral("会计期间：帐套未启用"));
+    showPeriod();
     if (QAction *qy = menuItem(QStringLiteral("XT_ZTQY")))
         qy->setText(ctx.ZTEnabled ? QStringLiteral("帐套取消启用") : QStringLiteral("帐套启用"));
     WriteSystemLog(m_dm.MainConnection(), ctx, kLogEnter);

@@ -116,6 +116,7 @@ private:
     void buildToolBar();
     void buildStatusBar();
     void setMainCaption();
+    void showPeriod();
     void followConfirmTransfer();
     bool refuseWhileWindowsOpen(const QString &command);
     void refreshAfter(const QString &item, int result);

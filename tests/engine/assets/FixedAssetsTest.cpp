@@ -1,10 +1,14 @@
 #include "assets/Depreciation.h"
 #include "assets/FixedAssets.h"
+#include "ledger/Vouchers.h"
 
 #include "engine/documents/DocumentsTestSupport.h"
+#include "support/ClosedPeriod.h"
 #include "services/ServiceError.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace meddesk;
 using namespace meddesk::test;
@@ -589,6 +593,40 @@ TEST_P(FixedAssetsTest, CardPagesJoinToTheWholeList)
                 EXPECT_EQ(joined.value(r, c), whole.value(r, c)) << r << ' ' << c;
     }
     EXPECT_EQ(ListAssets(db(), all).rowCount(), 25);
+}
+
+// A PC signed in while March was current; another closes March. Each voucher dated in March is
+// refused with the period message under its date's caption, nothing written, and the login follows.
+TEST_P(FixedAssetsTest, AClosedPeriodTakesNoMoreAssetVouchers)
+{
+    OpenMarch2026(db(), m_login);
+    AddCard(q("A1"), QDate(2026, 3, 2), "12000", "0", "0", "48", "400");
+    AddCard(q("D1"), QDate(2025, 12, 10), "1200", "0", "0", "12");
+    const QString march = DepreciationPeriod(2026, 3);
+    GenerateDepreciation(db(), march, m_login.WorkingDate);
+    const QStringList codes = Codes(LoadDepreciation(db(), march));
+    AuditDepreciation(db(), m_login, march, codes);
+    CloseMarchElsewhere(fresh());
+
+    struct Case {
+        const char *name;
+        std::function<void(LoginContext &)> write;
+        QString caption;
+    };
+    const Case cases[] = {
+        {"AdditionVoucher", [&](LoginContext &l) { MakeAssetChangeVoucher(db(), l, q("A1"), AssetSide::Addition); },
+         kAssetInDateName},
+        {"DepreciationVoucher", [&](LoginContext &l) { MakeDepreciationVoucher(db(), l, march, codes); },
+         kVoucherDateName},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectRefusedAfterTheClose(c.write, m_login, c.caption);
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from JZPZ_ZB")).toInt(), 0);
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from JZPZ_MX")).toInt(), 0);
+    }
+    EXPECT_TRUE(AssetChangeRecord(db(), q("A1"), AssetSide::Addition).text(0, u"VoucherNumber").isEmpty());
+    EXPECT_TRUE(LoadDepreciation(db(), march).text(0, u"VoucherNumber").isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FixedAssetsTest, kBothKinds, KindName);

@@ -1,8 +1,10 @@
+#include "ledger/Vouchers.h"
 #include "payroll/PayrollItems.h"
 #include "payroll/PayrollSheet.h"
 #include "payroll/PayrollSummary.h"
 
 #include "support/AdminLogin.h"
+#include "support/ClosedPeriod.h"
 #include "support/TestSupport.h"
 #include "services/ServiceError.h"
 #include "sql/Catalogue.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -438,14 +441,14 @@ TEST_P(PayrollTest, PaymentNumbersAndDeletionInReverseOrder)
 
     // Reverse order: the accrual cannot go while paid, the audit not while accrued.
     EXPECT_EQ(AccrualDeletionRefusal(db(), s.header), kDeleteAccrualPaidText);
-    EXPECT_THROW(DeleteAccrualVoucher(db(), s), ServiceError);
+    EXPECT_THROW(DeleteAccrualVoucher(db(), s, m_login), ServiceError);
     try {
         CancelPayrollAudit(db(), s, m_login);
         ADD_FAILURE();
     } catch (const ServiceError &e) {
         EXPECT_EQ(e.message(), kCancelBookedText);
     }
-    DeletePaymentVoucher(db(), s);
+    DeletePaymentVoucher(db(), s, m_login);
     EXPECT_EQ(s.header.zf, QStringLiteral("F"));
     EXPECT_TRUE(s.header.pzhZf.isEmpty());
     EXPECT_FALSE(db().exists(QStringLiteral("select 1 from JZPZ_MX where ID = ?"), {zf}));
@@ -454,12 +457,12 @@ TEST_P(PayrollTest, PaymentNumbersAndDeletionInReverseOrder)
     // A voucher removed elsewhere: refused, flags and number stay.
     db().execute(QStringLiteral("delete from JZPZ_ZB where ID = ?"), {jt});
     EXPECT_EQ(AccrualDeletionRefusal(db(), s.header), kVoucherMissingText);
-    EXPECT_THROW(DeleteAccrualVoucher(db(), s), ServiceError);
+    EXPECT_THROW(DeleteAccrualVoucher(db(), s, m_login), ServiceError);
     const PayrollHeader kept = LoadPayrollHeader(db(), QStringLiteral("2026"), QStringLiteral("2"));
     EXPECT_EQ(kept.jt, QStringLiteral("T"));
     EXPECT_EQ(kept.pzhJt, jt);
 
-    DeleteAccrualVoucher(db(), m3);
+    DeleteAccrualVoucher(db(), m3, m_login);
     EXPECT_EQ(m3.header.jt, QStringLiteral("F"));
     EXPECT_FALSE(db().exists(QStringLiteral("select 1 from JZPZ_MX where ID = ?"), {QStringLiteral("260305000300002")}));
     CancelPayrollAudit(db(), m3, m_login);
@@ -481,9 +484,10 @@ TEST_P(PayrollTest, TwoPcsPressingTheAccrualAtOnceLeaveOneVoucher)
             conn.open(fresh().params());
             PayrollSheet mine = LoadPayrollSheet(conn, LoadPayrollLayout(conn), QStringLiteral("2026"),
                                                  QStringLiteral("2"), QString());
+            LoginContext login = m_login;
             start.arrive_and_wait();
             try {
-                MakeAccrualVoucher(conn, mine, m_login);
+                MakeAccrualVoucher(conn, mine, login);
                 ++made;
             } catch (const std::exception &) {
                 ++refused; // changed meanwhile, or the file kind's other writer held the lock
@@ -581,6 +585,45 @@ TEST_P(PayrollTest, LineToolsTakeEmployeesCopyMonthsAndClearAmounts)
     EXPECT_TRUE(copy.value(0, u"SFGZ").isNull());
     EXPECT_EQ(copy.text(0, u"BM"), QStringLiteral("001"));
     EXPECT_EQ(copy.text(0, u"FYLX"), kSalesExpense);
+}
+
+// A PC signed in while March was current; another closes March. The accrual, the payment of a
+// month accrued before the close and the deletion of that accrual are refused with the period
+// message, nothing written or removed, and the login follows.
+TEST_P(PayrollTest, AClosedPeriodTakesNoMorePayrollVouchers)
+{
+    // February accrued before its close, on its last day.
+    PayrollSheet accrued = Sheet("2026", "2", {{"001", "管理费用", "3000", "0"}});
+    Audit(accrued);
+    const QString jt = MakeAccrualVoucher(db(), accrued, m_login);
+    OpenMarch2026(db(), m_login);
+    PayrollSheet march = Sheet("2026", "3", {{"001", "管理费用", "3000", "0"}});
+    Audit(march);
+    CloseMarchElsewhere(fresh());
+
+    const PaymentAccount cash{QStringLiteral("1001"), QStringLiteral("1001"), QStringLiteral("现金")};
+    struct Case {
+        const char *name;
+        std::function<void(LoginContext &)> write;
+        PayrollSheet *sheet;
+    };
+    const Case cases[] = {
+        {"Accrual", [&](LoginContext &l) { MakeAccrualVoucher(db(), march, l); }, &march},
+        {"Payment", [&](LoginContext &l) { MakePaymentVoucher(db(), accrued, cash, l); }, &accrued},
+        {"DeletionOfAnAccrual", [&](LoginContext &l) { DeleteAccrualVoucher(db(), accrued, l); }, &accrued},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectRefusedAfterTheClose(c.write, m_login, kVoucherDateName);
+        EXPECT_EQ(Count("JZPZ_ZB"), 1);
+        const PayrollHeader h = LoadPayrollHeader(db(), c.sheet->header.nd, c.sheet->header.yf);
+        EXPECT_EQ(h.pzhJt, c.sheet == &accrued ? jt : QString());
+        EXPECT_TRUE(h.pzhZf.isEmpty());
+    }
+    const RowSet flags = db().select(QStringLiteral("select YF, JT, ZF from GZ_ZB where ND = '2026' order by YF"));
+    ASSERT_EQ(flags.rowCount(), 2);
+    EXPECT_EQ(flags.text(0, u"JT") + flags.text(0, u"ZF") + flags.text(1, u"JT") + flags.text(1, u"ZF"),
+              QStringLiteral("TFFF"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PayrollTest, kBothKinds, KindName);

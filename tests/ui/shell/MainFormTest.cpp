@@ -11,6 +11,7 @@
 #include "ui/kit/MdiChild.h"
 #include "ui/purchase/CG_DHDForm.h"
 #include "context/Rights.h"
+#include "ledger/AccountPeriod.h"
 
 #include <QFile>
 #include <QLabel>
@@ -105,6 +106,16 @@ private slots:
                  QStringLiteral("机器号：") + CurrentLogin().ComputerName);
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("StatusPanel3"))->text(), QStringLiteral("会计期间：2026年4月"));
         QCOMPARE(logRows(), QStringList{QStringLiteral("T01 进入系统(后台)")});
+        {
+            // Another computer closes April: a writer following the stored period moves the panel.
+            Connection other(QStringLiteral("period-close"));
+            OpenDemo(other);
+            other.execute(QStringLiteral("update GG_XTBL set DQYF=5"));
+            QVERIFY(FollowAccountPeriod(m_dm->MainConnection(), CurrentLogin(), true));
+            QCOMPARE(w.findChild<QLabel *>(QStringLiteral("StatusPanel3"))->text(), QStringLiteral("会计期间：2026年5月"));
+            other.execute(QStringLiteral("update GG_XTBL set DQYF=4"));
+            FollowAccountPeriod(m_dm->MainConnection(), CurrentLogin(), true);
+        }
         w.setBackupEnabled(false);
         w.close();
     }
