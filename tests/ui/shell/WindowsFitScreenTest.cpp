@@ -1,15 +1,20 @@
-// Every window of the program fits a 1366×768 screen: each enabled main-menu item and each
-// first-time approval dialog is opened on the
+// Every window of the program fits a 1366×768 screen: each enabled main-menu item, each
+// first-time approval dialog and each review window of the approval centre is opened on the
 // demonstration account set, and its size (a dialog as it opens, a module window at least as
 // its layout needs) is checked against the screen less the task bar and the title bar.
 #include "ui/shell/MainWindowTestSupport.h"
 
+#include "context/LoginContext.h"
 #include "gsp/Approvals.h"
+#include "reports/CheckCenter.h"
+#include "services/ReviewWindowRegistry.h"
+#include "sql/Connection.h"
 #include "ui/gsp/GSP_ApprovalForm.h"
 #include "ui/shell/MainForm.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -149,6 +154,53 @@ private slots:
                 const QRect at(b->mapTo(&dialog, QPoint(0, 0)), b->size());
                 QVERIFY2(b->isVisible() && inside.contains(at), name);
             }
+        }
+    }
+
+    // Each review window of the approval centre opens modally on a document of its kind, fits
+    // the screen with its exit button inside it, and closes with Esc.
+    void everyReviewWindowFitsAndClosesWithEsc()
+    {
+        Connection &db = *AccountConnection();
+        for (const CheckKind &kind : CheckKinds()) {
+            QVERIFY2(HasReviewWindow(kind.kind), qPrintable(kind.kind));
+            // The demonstration set holds no documents waiting for review: a header is enough.
+            const QString number = QStringLiteral("FIT") + kind.kind;
+            db.execute(QStringLiteral("insert into %1(ID, RQ, SH) values (?, ?, 'F')").arg(kind.table),
+                       {number, QDateTime(QDate::currentDate(), QTime(9, 0))});
+            QString fault;
+            bool seen = false, closed = false;
+            QTimer closer;
+            closer.setInterval(20);
+            connect(&closer, &QTimer::timeout, [&] {
+                QWidget *review = QApplication::activeModalWidget();
+                if (!review)
+                    return;
+                if (seen) { // Esc failed: close it so that the case fails instead of hanging
+                    review->close();
+                    return;
+                }
+                seen = true;
+                const QString name = kind.title + QStringLiteral(" ") + review->windowTitle();
+                if (!review->windowTitle().contains(number))
+                    fault += name + QStringLiteral(": not the review window of ") + number + u'\n';
+                if (!fits(openSize(review), kWindowRoom))
+                    fault += tooLarge(name, openSize(review), kWindowRoom) + u'\n';
+                auto *exit = review->findChild<QAbstractButton *>(QStringLiteral("btExit"));
+                if (!exit || !exit->isVisible()
+                    || !review->rect().contains(QRect(exit->mapTo(review, QPoint(0, 0)), exit->size())))
+                    fault += name + QStringLiteral(": btExit not shown inside the window\n");
+                QWidget *focus = QApplication::focusWidget();
+                QTest::keyClick(focus && review->isAncestorOf(focus) ? focus : review, Qt::Key_Escape);
+                closed = !review->isVisible();
+            });
+            closer.start();
+            QVERIFY2(OpenReviewWindow(kind.kind, number), qPrintable(kind.kind));
+            closer.stop();
+            QVERIFY2(seen, qPrintable(kind.title));
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            QVERIFY2(closed, qPrintable(kind.title + QStringLiteral(": Esc left the window open")));
+            FlushDeletes();
         }
     }
 };
