@@ -149,6 +149,8 @@ struct StockWrite {
     bool dates = true;        // SCRQ, YXQZ
     bool sterileDates = true; // MJRQ, MJXQ
     bool supplier = false;    // DWBM, DWMC, RKRQ, BZ
+    // The file kind: DWBM, DWMC and RKRQ are the header's, bound once before the rows.
+    bool headerSupplier = false;
 };
 
 // The file kind's write of `width` rows from a list of values: each row's id, its figures and
@@ -158,7 +160,8 @@ QString StockWriteSql(const StockWrite &write, int width)
     static QMutex guard;
     static QHash<int, QString> texts;
     const QMutexLocker lock(&guard);
-    const int id = (width * 2 + (write.dates ? 1 : 0)) * 4 + (write.sterileDates ? 2 : 0) + (write.supplier ? 1 : 0);
+    const int id = ((width * 2 + (write.dates ? 1 : 0)) * 4 + (write.sterileDates ? 2 : 0) + (write.supplier ? 1 : 0)) * 2
+                   + (write.headerSupplier ? 1 : 0);
     auto it = texts.constFind(id);
     if (it != texts.constEnd())
         return *it;
@@ -180,9 +183,14 @@ QString StockWriteSql(const StockWrite &write, int width)
             add(QStringLiteral("MJRQ"));
             add(QStringLiteral("MJXQ"));
         }
-        if (write.supplier)
-            for (const char *c : {"DWBM", "DWMC", "RKRQ", "BZ"})
-                add(QLatin1String(c));
+        if (write.supplier) {
+            for (const char *c : {"DWBM", "DWMC", "RKRQ"})
+                if (write.headerSupplier)
+                    sets << QStringLiteral("%1 = ?").arg(QLatin1String(c));
+                else
+                    add(QLatin1String(c));
+            add(QStringLiteral("BZ"));
+        }
     }
     const QString row = u'(' + marks.join(QStringLiteral(", ")) + u')';
     return *texts.insert(id, QStringLiteral("update KC_KCDTB set %1 from (values %2) as V where KC_KCDTB.rowid = V.column1")
@@ -513,8 +521,10 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     static const StoredRow figures(QStringLiteral("KC_KCDTB"),
                                    {QStringLiteral("KCSL"), QStringLiteral("KCJE"), QStringLiteral("CBJJ")});
     // A row that existed keeps its dates when only created rows take them.
-    const StockWrite withDates{true, settings.writeSterileDates, settings.writeSupplier};
-    const StockWrite figuresOnly{false, false, false};
+    const bool headerSupplier = !server && cSupplierCode < 0 && cSupplierName < 0 && cStockInDate < 0;
+    const StockWrite withDates{true, settings.writeSterileDates, settings.writeSupplier,
+                               settings.writeSupplier && headerSupplier};
+    const StockWrite figuresOnly{false, false, false, false};
     for (const StockWrite &write : {withDates, figuresOnly}) {
         QList<int> written;
         for (int i = 0; i < rows.size(); ++i)
@@ -534,7 +544,9 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
                 params << value(r, cSCRQ) << value(r, cYXQZ);
                 if (write.sterileDates)
                     params << value(r, cMJRQ) << value(r, cMJXQ);
-                if (write.supplier)
+                if (write.headerSupplier)
+                    params << value(r, cBZ);
+                else if (write.supplier)
                     params << (cSupplierCode >= 0 ? value(r, cSupplierCode) : supplierCode)
                            << (cSupplierName >= 0 ? value(r, cSupplierName) : supplierName)
                            << (cStockInDate >= 0 ? value(r, cStockInDate) : stockInDate) << value(r, cBZ);
@@ -567,7 +579,9 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         }
         ForEachBatch(static_cast<int>(written.size()), [&](int first, int width) {
             QVariantList params;
-            params.reserve(width * 18);
+            params.reserve(width * 18 + 3);
+            if (write.headerSupplier)
+                params << supplierCode << supplierName << stockInDate;
             for (int i = first; i < first + width; ++i)
                 rowValues(rows[written[i]], params);
             run(StockWriteSql(write, width), params, width);
