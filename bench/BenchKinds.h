@@ -37,6 +37,20 @@ struct Kind {
     QString serverDatabase;
 };
 
+// The administrator's login to the server MEDDESK_TEST_PG names ("host:port"); nothing when unset.
+inline std::optional<ConnectionParams> BenchServer()
+{
+    const QString address = qEnvironmentVariable("MEDDESK_TEST_PG");
+    if (address.isEmpty())
+        return std::nullopt;
+    ConnectionParams s;
+    s.kind = DBKind::Server;
+    ParseServerName(address, s.host, s.port);
+    s.database = QStringLiteral("postgres");
+    s.user = QStringLiteral("postgres");
+    return s;
+}
+
 // Opens the kinds' empty databases; throws DbError when one cannot be made. `tag` names the
 // connections and the file, so a benchmark may open several sets side by side.
 inline std::vector<Kind> OpenKinds(const QTemporaryDir &dir, const QString &tag = QStringLiteral("bench"))
@@ -50,15 +64,10 @@ inline std::vector<Kind> OpenKinds(const QTemporaryDir &dir, const QString &tag 
     file.db->open(p);
     kinds.push_back(std::move(file));
 
-    const QString address = qEnvironmentVariable("MEDDESK_TEST_PG");
-    if (!address.isEmpty()) {
+    if (std::optional<ConnectionParams> admin = BenchServer()) {
         Kind server;
         server.name = QStringLiteral("PostgreSQL");
-        ConnectionParams s;
-        s.kind = DBKind::Server;
-        ParseServerName(address, s.host, s.port);
-        s.database = QStringLiteral("postgres");
-        s.user = QStringLiteral("postgres");
+        ConnectionParams s = *admin;
         server.server = s;
         server.serverDatabase = QStringLiteral("bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
         CreateServerDatabase(s, server.serverDatabase, false);

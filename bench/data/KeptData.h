@@ -58,15 +58,10 @@ inline std::vector<Kind> OpenKeptKinds(const QTemporaryDir &dir, const QString &
     }
     kinds.push_back(std::move(file));
 
-    const QString address = qEnvironmentVariable("MEDDESK_TEST_PG");
-    if (!address.isEmpty()) {
+    if (std::optional<ConnectionParams> admin = BenchServer()) {
         Kind server;
         server.name = QStringLiteral("PostgreSQL");
-        ConnectionParams s;
-        s.kind = DBKind::Server;
-        ParseServerName(address, s.host, s.port);
-        s.database = QStringLiteral("postgres");
-        s.user = QStringLiteral("postgres");
+        ConnectionParams s = *admin;
         const QString database = QStringLiteral("kept_") + name.toLower();
         bool filled = false;
         if (ServerDatabaseExists(s, database)) {
