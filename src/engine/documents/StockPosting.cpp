@@ -56,6 +56,26 @@ QString StockHeldAgainMessage(const QString &device, const QString &batch)
 
 namespace {
 
+// "器械[G1]批号[P1]在仓库[01]": the row a refusal names.
+QString rowWords(const StockKey &row)
+{
+    return QStringLiteral("器械[%1]批号[%2]在仓库[%3]").arg(row.spbm, row.scph, row.ckbm);
+}
+
+} // namespace
+
+QString StockRowNotWrittenMessage(const StockKey &row)
+{
+    return rowWords(row) + QStringLiteral("的库存记录没有写入，库存未变动！");
+}
+
+QString StockRowNotCreatedMessage(const StockKey &row)
+{
+    return rowWords(row) + QStringLiteral("的库存记录未能建立，库存未变动！");
+}
+
+namespace {
+
 // The figures of one stock row during a posting, and what the last line that touched it wrote.
 struct RowState {
     StockKey key;
@@ -421,7 +441,7 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
                                             ins.value(3).toString(), ins.value(4).toString(), ins.value(5).toString(),
                                             ins.value(6).toString()));
             if (it == rowOf.constEnd())
-                throw DbError(QStringLiteral("stock row created under another key"));
+                throw StockError(StockRowNotCreatedMessage(rows[missing[first]].key));
             RowState &st = rows[*it];
             st.created = true;
             st.zt = ins.value(7).toInt();
@@ -442,7 +462,7 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
             QStringLiteral("select KCSL, KCJE, CBJJ, ZT from KC_KCDTB where ") + kKeyWhere + QStringLiteral(" for update");
         QSqlQuery &q = db.query(server ? findServer : findFile, keyParams);
         if (!q.next())
-            throw DbError(QStringLiteral("stock row could not be created"));
+            throw StockError(StockRowNotCreatedMessage(st.key));
         st.kcsl = Decimal::fromVariant(q.value(0));
         st.kcje = Decimal::fromVariant(q.value(1));
         st.cbjj = Decimal::fromVariant(q.value(2));
@@ -525,6 +545,22 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     const StockWrite withDates{true, settings.writeSterileDates, settings.writeSupplier,
                                settings.writeSupplier && headerSupplier};
     const StockWrite figuresOnly{false, false, false, false};
+    // The first of rows[written[first..last)] whose stored figures are not those computed.
+    auto unwrittenRow = [&](const QList<int> &written, qsizetype first, qsizetype last) {
+        static const QString byKey = QStringLiteral("select KCSL, KCJE from KC_KCDTB where ") + kKeyWhere;
+        for (qsizetype i = first; i < last; ++i) {
+            const RowState &st = rows[written[i]];
+            QSqlQuery &q = db.query(byKey, {st.key.bmbm, st.key.ckbm, st.key.spbm, st.key.scph, st.key.mjph,
+                                            st.key.psid, st.key.jgbm});
+            const bool held = q.next()
+                              && Decimal::fromVariant(q.value(0)) == Decimal::fromVariant(figures.value(0, QVariant::fromValue(st.kcsl)))
+                              && Decimal::fromVariant(q.value(1)) == Decimal::fromVariant(figures.value(1, QVariant::fromValue(st.kcje)));
+            q.finish();
+            if (!held)
+                return written[i];
+        }
+        return written[first];
+    };
     for (const StockWrite &write : {withDates, figuresOnly}) {
         QList<int> written;
         for (int i = 0; i < rows.size(); ++i)
@@ -552,11 +588,15 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
                            << (cStockInDate >= 0 ? value(r, cStockInDate) : stockInDate) << value(r, cBZ);
             }
         };
-        auto run = [&](const QString &sql, const QVariantList &params, int width) {
+        // A statement that wrote fewer rows than it names refuses the posting with the first of
+        // them that does not hold its new figures.
+        auto run = [&](const QString &sql, const QVariantList &params, qsizetype first, qsizetype last) {
             QSqlQuery &q = db.query(sql, params);
-            if (q.numRowsAffected() != width)
-                throw DbError(QStringLiteral("stock row vanished during the posting"));
+            const int touched = q.numRowsAffected();
             q.finish();
+            if (touched == last - first)
+                return;
+            throw StockError(StockRowNotWrittenMessage(rows[unwrittenRow(written, first, last)].key));
         };
         if (server) {
             // One array per column: the row values gathered by row, handed over by column.
@@ -573,7 +613,7 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
                 QVariantList params;
                 for (const QVariantList &column : std::as_const(columns))
                     params << ServerArrayText(column);
-                run(StockWriteArraySql(write), params, static_cast<int>(last - first));
+                run(StockWriteArraySql(write), params, first, last);
             }
             continue;
         }
@@ -584,7 +624,7 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
                 params << supplierCode << supplierName << stockInDate;
             for (int i = first; i < first + width; ++i)
                 rowValues(rows[written[i]], params);
-            run(StockWriteSql(write, width), params, width);
+            run(StockWriteSql(write, width), params, first, first + width);
         });
     }
     tx.commit();

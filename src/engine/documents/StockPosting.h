@@ -97,8 +97,11 @@ struct StockRowFigures {
 // devices are read once, in key order and locked (SELECT ... FOR UPDATE on the server kind; the
 // file kind's write transaction is immediate), a missing row is created, the lines are applied to
 // exact figures in memory (CBJJ recomputed while KCSL stays above 0) and each row is written once. A KCSL below 0 throws StockError naming the quantity before the line, unless negative
-// stock is allowed. Range messages of the moving average are appended to `notices` to be shown
-// after the transaction. Returns the number of lines posted.
+// stock is allowed. Every row is written where it was read or created: a row the database left
+// as it was, or a missing row neither created nor found, refuses the posting (StockError naming
+// the row) instead of letting the document pass with its stock unmoved. Range messages of the
+// moving average are appended to `notices` to be shown after the transaction. Returns the number
+// of lines posted.
 int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAction action, const RowSet &lines,
                    QStringList *notices = nullptr);
 
@@ -118,5 +121,11 @@ QString NegativeStockMessage(const QString &actionWord, const Decimal &quantityB
 
 // The refusal of a value-only audit line whose stock row holds stock again.
 QString StockHeldAgainMessage(const QString &device, const QString &batch);
+
+// The refusal of a posting whose write left a stock row as it was (the database skipped the
+// row): nothing of the document is posted.
+QString StockRowNotWrittenMessage(const StockKey &row);
+// The same for a missing row the posting could neither create nor find.
+QString StockRowNotCreatedMessage(const StockKey &row);
 
 } // namespace meddesk

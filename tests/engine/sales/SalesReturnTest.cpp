@@ -105,6 +105,63 @@ TEST_P(SalesReturnTest, CancelAfterTheGoodsWereSoldAgainIsRefused)
     EXPECT_EQ(Num(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'G1'")), Dec("1"));
 }
 
+// A stock write the database leaves undone (here a trigger skipping the row) refuses the posting
+// whole, naming the row: the document never passes with its payable moved and its stock not.
+TEST_P(SalesReturnTest, AStockWriteTheDatabaseSkipsRefusesTheAuditAndTheCancel)
+{
+    const bool server = db().kind() == DBKind::Server;
+    auto skip = [&](const char *event) {
+        const QString name = QStringLiteral("SKIP_KC_") + QString::fromLatin1(event).toUpper();
+        if (server) {
+            db().execute(QStringLiteral("create or replace function md_skip_row() returns trigger language plpgsql "
+                                        "as $$ begin return null; end $$"));
+            db().execute(QStringLiteral("create trigger %1 before %2 on KC_KCDTB for each row execute function md_skip_row()")
+                             .arg(name, QString::fromLatin1(event)));
+        } else {
+            db().execute(QStringLiteral("create trigger %1 before %2 on KC_KCDTB begin select raise(ignore); end")
+                             .arg(name, QString::fromLatin1(event)));
+        }
+        return name;
+    };
+    const QString notWritten = QStringLiteral("器械[G1]批号[]在仓库[01]的库存记录没有写入，库存未变动！");
+    const QString notCreated = QStringLiteral("器械[G3]批号[B9]在仓库[01]的库存记录未能建立，库存未变动！");
+
+    // The audit onto an existing row.
+    PutStock(db(), QStringLiteral("G1"), QStringLiteral(""), "5", "40", "8");
+    Document doc = SaveReturn(QStringLiteral("XT7"), "G1", "M", "", "3", "6");
+    const QString update = skip("update");
+    m_said.clear();
+    EXPECT_FALSE(Post(doc, PostAction::Audit));
+    EXPECT_TRUE(m_said.texts.join(u'|').contains(QStringLiteral("审核通过失败！原因：") + notWritten))
+        << m_said.texts.join(u'|').toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("select SH from XTD_ZB where ID = 'XT7'")).toString(), QStringLiteral("F"));
+    EXPECT_EQ(Payable(), Dec("0"));
+    EXPECT_EQ(ReadStock(db(), QStringLiteral("G1"), QStringLiteral(""))->kcsl, Dec("5"));
+
+    // The cancel of an audit that moved the row.
+    db().execute(QStringLiteral("drop trigger ") + update + (server ? QStringLiteral(" on KC_KCDTB") : QString()));
+    ASSERT_TRUE(Post(doc, PostAction::Audit)) << m_said.texts.join(u'|').toStdString();
+    EXPECT_EQ(ReadStock(db(), QStringLiteral("G1"), QStringLiteral(""))->kcsl, Dec("8"));
+    skip("update");
+    m_said.clear();
+    EXPECT_FALSE(Post(doc, PostAction::Cancel));
+    EXPECT_TRUE(m_said.texts.join(u'|').contains(QStringLiteral("取消审核失败！原因：") + notWritten))
+        << m_said.texts.join(u'|').toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("select SH from XTD_ZB where ID = 'XT7'")).toString(), QStringLiteral("T"));
+    EXPECT_EQ(Payable(), Dec("36"));
+    EXPECT_EQ(ReadStock(db(), QStringLiteral("G1"), QStringLiteral(""))->kcsl, Dec("8"));
+
+    // The audit of a batch without a row, whose row the database does not let in.
+    skip("insert");
+    Document missing = SaveReturn(QStringLiteral("XT8"), "G3", "A", "B9", "2", "7");
+    m_said.clear();
+    EXPECT_FALSE(Post(missing, PostAction::Audit));
+    EXPECT_TRUE(m_said.texts.join(u'|').contains(notCreated)) << m_said.texts.join(u'|').toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("select SH from XTD_ZB where ID = 'XT8'")).toString(), QStringLiteral("F"));
+    EXPECT_EQ(Num(QStringLiteral("select count(*) from KC_KCDTB where SPBM = 'G3'")), Dec("0"));
+    EXPECT_EQ(Payable(), Dec("36"));
+}
+
 TEST_P(SalesReturnTest, ABatchWithoutAStockRowGetsOneInTheLinesWarehouse)
 {
     Document doc = SaveReturn(QStringLiteral("XT3"), "G3", "A", "B9", "2", "7");
