@@ -24,9 +24,7 @@
 #include <QPlainTextEdit>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMenu>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -572,17 +570,8 @@ void DocumentWindowTest::openerShowsTheWindowAsAnMdiChild()
         number = fillNew(*w, "1");
         QVERIFY(w->saveDocument());
     }
-    QMainWindow frame;
-    auto *area = new QMdiArea(&frame);
-    frame.setCentralWidget(area);
-    auto *pages = new MdiPageControl(&frame);
-    frame.resize(900, 600);
-    frame.show();
-    MdiHost host;
-    host.frame = &frame;
-    host.area = area;
-    host.pages = pages;
-    SetMdiHost(host);
+    TestMdiFrame frame;
+    MdiPageControl *pages = frame.pages;
     DocumentWindow::registerOpener<TestStockInWindow>(QStringLiteral("TFormTest_RKD"));
     DocumentWindowFor(QStringLiteral("TFormTest_RKD"))(number);
     TestStockInWindow *w = FindMdiWindow<TestStockInWindow>();
@@ -597,7 +586,6 @@ void DocumentWindowTest::openerShowsTheWindowAsAnMdiChild()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!FindMdiWindow<TestStockInWindow>());
     UnregisterDocumentWindow(QStringLiteral("TFormTest_RKD"));
-    ClearMdiHost();
 }
 
 

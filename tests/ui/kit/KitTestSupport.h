@@ -7,10 +7,13 @@
 #include "context/LoginContext.h"
 #include "sql/Connection.h"
 #include "support/AdminLogin.h"
+#include "ui/kit/MdiChild.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCompleter>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -21,6 +24,28 @@
 #include <stdexcept>
 
 namespace meddesk::test {
+
+// A main window with its MDI area and page control, shown and registered as the MDI host while
+// it lives.
+class TestMdiFrame : public QMainWindow {
+public:
+    explicit TestMdiFrame(const QSize &size = QSize(900, 600))
+        : area(new QMdiArea(this)), pages(new MdiPageControl(this))
+    {
+        setCentralWidget(area);
+        resize(size);
+        show();
+        MdiHost host;
+        host.frame = this;
+        host.area = area;
+        host.pages = pages;
+        SetMdiHost(host);
+    }
+    ~TestMdiFrame() override { ClearMdiHost(); }
+
+    QMdiArea *const area;
+    MdiPageControl *const pages;
+};
 
 class KitAccountSet {
 public:

@@ -2,12 +2,16 @@
 // at the outbound's cost), saved and audited into stock with the customer's payable; the outbound
 // of a customer that is gone copies nothing; the acceptance window with "全部合格", where a line
 // without a conclusion blocks the audit; the acceptance audited while the ordinary window holds
-// the return (shown afresh, or the unsaved work kept with a word why); the previous return's
-// customer typed again.
+// the return (shown afresh, or the unsaved work kept with a word why), its stock moved on the sold
+// row alone and taken back from it; the same as an MDI child whose frame becomes active again
+// by mouse or Ctrl+Tab; the previous return's customer typed again.
 #include "SalesWindowFixture.h"
 
 #include "ui/kit/CX_CKDJForm.h"
 #include "ui/kit/DocumentReviewPanel.h"
+#include "documents/DocumentService.h"
+#include "documents/sales/SalesReturnKind.h"
+#include "services/DocumentOpenerRegistry.h"
 #include "ui/sales/XS_THDForm.h"
 #include "base/ProgramFolder.h"
 #include "services/PrintVariables.h"
@@ -17,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QFile>
+#include <QMdiSubWindow>
 #include <QToolButton>
 
 using namespace meddesk;
@@ -36,6 +41,7 @@ private slots:
     void acceptedInTheReviewWhileOpenMovesStockOnce();
     void sameCustomerAsThePreviousReturnRunsTheRule();
     void auditedInTheReviewWhileEditedKeepsTheWork();
+    void asAnMdiChildShownAfreshWhenItsFrameIsActiveAgain();
 
 private:
     // A new return referencing outbound XS1 through tbCK; returns its number.
@@ -261,9 +267,17 @@ void XS_THDTest::acceptedInTheReviewWhileOpenMovesStockOnce()
 {
     Said said;
     CurrentLogin().GspCheckEnabled = true;
-    auto stock = [this] {
-        return Decimal::fromVariant(db().scalar(QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'G1'")));
+    // The sold goods carry a sterile batch, a serial and a supervision code; the same batch has a
+    // second row without them. The return's audit and its cancel move the sold row alone.
+    db().execute(QStringLiteral("update XSD_MX set MJPH = 'M1', PSID = 'S1', JGBM = 'J1' where ID = 'XS1'"));
+    db().execute(QStringLiteral("update KC_KCDTB set MJPH = 'M1', PSID = 'S1', JGBM = 'J1' where SPBM = 'G1'"));
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, KCSL, KCJE, CBJJ) "
+                                "values('01', '01', '主仓', 'G1', 'P1', 4, 32, 8)"));
+    auto stock = [this](const char *code = "J1") {
+        return Decimal::fromVariant(db().scalar(
+            QStringLiteral("select KCSL from KC_KCDTB where SPBM = 'G1' and SCPH = 'P1' and JGBM = ?"), {QString::fromLatin1(code)}));
     };
+    auto rows = [this] { return db().scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt(); };
     auto payable = [this] {
         return Decimal::fromVariant(db().scalar(QStringLiteral("select YINFYE from BM_WLDW where BM = 'C002'")));
     };
@@ -283,6 +297,8 @@ void XS_THDTest::acceptedInTheReviewWhileOpenMovesStockOnce()
     QTest::mouseClick(child<QPushButton>(*r, "btOK"), Qt::LeftButton);
     QCOMPARE(said.texts.value(said.texts.size() - 1), QStringLiteral("审核通过成功！"));
     QCOMPARE(stock(), D("5"));
+    QCOMPARE(stock(""), D("4"));
+    QCOMPARE(rows(), 2);
     QCOMPARE(payable(), D("45"));
     // Esc closes the review window; the ordinary window shows the audited return again.
     QTest::keyClick(r.get(), Qt::Key_Escape);
@@ -296,6 +312,8 @@ void XS_THDTest::acceptedInTheReviewWhileOpenMovesStockOnce()
     QTest::mouseClick(child<QPushButton>(w, "btNotOK"), Qt::LeftButton);
     QVERIFY2(said.texts.contains(QStringLiteral("取消审核成功！")), qPrintable(said.texts.join(u'|')));
     QCOMPARE(stock(), D("2"));
+    QCOMPARE(stock(""), D("4"));
+    QCOMPARE(rows(), 2);
     QCOMPARE(payable(), D("0"));
     QCOMPARE(db().scalar(QStringLiteral("select SH from XTD_ZB where ID = ?"), {number}).toString(), QStringLiteral("F"));
 }
@@ -364,6 +382,90 @@ void XS_THDTest::auditedInTheReviewWhileEditedKeepsTheWork()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QTest::qWait(20);
     QCOMPARE(said.texts.size(), 1);
+}
+
+void XS_THDTest::asAnMdiChildShownAfreshWhenItsFrameIsActiveAgain()
+{
+    Said said;
+    QString number;
+    {
+        TFormXS_THD w;
+        number = referToOutbound(w);
+        QVERIFY(!number.isEmpty());
+        QVERIFY(w.setLineValue(0, QStringLiteral("SL"), QVariant::fromValue(D("3"))));
+        QVERIFY2(w.saveDocument(), qPrintable(said.texts.join(u'|')));
+    }
+    // The main window's MDI area: the return opened by the document opener, and a second window.
+    TestMdiFrame frame(QSize(1200, 800));
+    QMdiArea *area = frame.area;
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    auto unregister = qScopeGuard([] { UnregisterDocumentWindow(QStringLiteral("TFormXS_THD")); });
+    DocumentWindow::registerOpener<TFormXS_THD>(QStringLiteral("TFormXS_THD"));
+    DocumentWindowFor(QStringLiteral("TFormXS_THD"))(number);
+    TFormXS_THD *w = FindMdiWindow<TFormXS_THD>();
+    QVERIFY(w && MdiFrameOf(w));
+    QCOMPARE(w->document().number, number);
+    QVERIFY(!w->document().isAudited());
+    auto *other = new QWidget;
+    other->setWindowTitle(QStringLiteral("其他窗口"));
+    auto *otherBox = new QLineEdit(other);
+    otherBox->setObjectName(QStringLiteral("otherBox"));
+    QMdiSubWindow *otherFrame = area->addSubWindow(other);
+    otherFrame->resize(300, 200);
+    otherFrame->show();
+
+    // The user clicks into the other window; meanwhile the return is audited elsewhere.
+    auto clickInto = [](QWidget *target) {
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, 5));
+        QCoreApplication::processEvents();
+    };
+    auto elsewhere = [&](PostAction action) {
+        const DocumentKind kind = SalesReturnKind();
+        DocumentService service(db(), kind, CurrentLogin());
+        Document doc;
+        service.load(number, doc);
+        return service.post(doc, action);
+    };
+    clickInto(otherBox);
+    QTRY_COMPARE(area->activeSubWindow(), otherFrame);
+    QVERIFY2(elsewhere(PostAction::Audit), qPrintable(said.texts.join(u'|')));
+    QVERIFY(!w->document().isAudited());
+
+    // A click into the return's frame shows it as stored: audited, its cancel open.
+    said.clear();
+    clickInto(child<QLineEdit>(*w, "DBEdit_PJHM"));
+    QTRY_COMPARE(area->activeSubWindow(), MdiFrameOf(w));
+    QTRY_VERIFY(w->document().isAudited());
+    QVERIFY(child<QPushButton>(*w, "btNotOK")->isEnabled());
+    QVERIFY2(said.texts.isEmpty(), qPrintable(said.texts.join(u'|')));
+
+    // Away by the keyboard (Ctrl+Tab), the audit cancelled elsewhere, and back by Ctrl+Tab.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QTRY_COMPARE(area->activeSubWindow(), otherFrame);
+    QVERIFY2(elsewhere(PostAction::Cancel), qPrintable(said.texts.join(u'|')));
+    said.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QTRY_COMPARE(area->activeSubWindow(), MdiFrameOf(w));
+    QTRY_VERIFY(!w->document().isAudited());
+    QVERIFY(child<QPushButton>(*w, "btOK")->isEnabled());
+    QVERIFY2(said.texts.isEmpty(), qPrintable(said.texts.join(u'|')));
+
+    // Typed work in the return is kept when it was audited meanwhile: told once, nothing lost.
+    QLineEdit *invoice = child<QLineEdit>(*w, "DBEdit_PJHM");
+    typeInto(*w, invoice, QStringLiteral("NO-9"));
+    clickInto(otherBox);
+    QTRY_COMPARE(area->activeSubWindow(), otherFrame);
+    QVERIFY2(elsewhere(PostAction::Audit), qPrintable(said.texts.join(u'|')));
+    said.clear();
+    clickInto(child<QLineEdit>(*w, "DBEdit_PJHM"));
+    QTRY_COMPARE(area->activeSubWindow(), MdiFrameOf(w));
+    QTRY_COMPARE(said.texts, QStringList{kAuditedElsewhereText});
+    QCOMPARE(invoice->text(), QStringLiteral("NO-9"));
+    QVERIFY(!w->document().isAudited());
+    w->document().header.acceptChanges();
+    MdiFrameOf(w)->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(XS_THDTest)

@@ -18,8 +18,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -383,16 +381,7 @@ void JS_SKDTest::menuItemsAndTheOpenerShowTheWindows()
     db().execute(QStringLiteral("insert into SKD_ZB(ID, RQ, DWBM, DWMC, BMBM, SH, BJ, ZJE, ZDR) "
                                 "values('SK-1', '2026-03-01 00:00:00', 'C001', '甲医院', '01', 'F', 'T', 5, ?)"),
                  {CurrentLogin().UserDisplayName});
-    QMainWindow frame;
-    auto *area = new QMdiArea(&frame);
-    frame.setCentralWidget(area);
-    auto *pages = new MdiPageControl(&frame);
-    frame.show();
-    MdiHost host;
-    host.frame = &frame;
-    host.area = area;
-    host.pages = pages;
-    SetMdiHost(host);
+    TestMdiFrame frame;
     RegisterSettlementModules();
     for (const char *item : {"JS_SKD", "JS_FKD"})
         QVERIFY2(IsModuleRegistered(QString::fromLatin1(item)), item);
@@ -407,7 +396,6 @@ void JS_SKDTest::menuItemsAndTheOpenerShowTheWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const char *windowClass : {"TFormJS_SKD", "TFormJS_FKD"})
         UnregisterDocumentWindow(QString::fromLatin1(windowClass));
-    ClearMdiHost();
 }
 
 QTEST_MAIN(JS_SKDTest)
