@@ -441,7 +441,10 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
                                             ins.value(3).toString(), ins.value(4).toString(), ins.value(5).toString(),
                                             ins.value(6).toString()));
             if (it == rowOf.constEnd())
-                throw StockError(StockRowNotCreatedMessage(rows[missing[first]].key));
+                throw StockError(StockRowNotCreatedMessage(
+                    StockKey{ins.value(0).toString(), ins.value(1).toString(), ins.value(2).toString(),
+                             ins.value(3).toString(), ins.value(4).toString(), ins.value(5).toString(),
+                             ins.value(6).toString()}));
             RowState &st = rows[*it];
             st.created = true;
             st.zt = ins.value(7).toInt();
