@@ -66,6 +66,30 @@ inline std::optional<StockFigures> ReadStock(Connection &db, const QString &spbm
     return StockFigures{rs.decimal(0, u"KCSL"), rs.decimal(0, u"KCJE"), rs.decimal(0, u"CBJJ")};
 }
 
+// A trigger that makes the database skip the stock rows `event` ("update" or "insert") would
+// touch, where `when` holds of the old (update) or new (insert) row: a write that leaves its rows
+// as they were. Returns the trigger's name for its drop.
+inline QString SkipStockWrites(Connection &db, const QString &event, const QString &when = QStringLiteral("true"))
+{
+    const QString name = QStringLiteral("SKIP_KC_") + event.toUpper();
+    if (db.kind() == DBKind::Server) {
+        db.execute(QStringLiteral("create or replace function md_skip_row() returns trigger language plpgsql "
+                                  "as $$ begin return null; end $$"));
+        db.execute(QStringLiteral("create trigger %1 before %2 on KC_KCDTB for each row when (%3) "
+                                  "execute function md_skip_row()")
+                       .arg(name, event, when));
+    } else {
+        db.execute(QStringLiteral("create trigger %1 before %2 on KC_KCDTB when %3 begin select raise(ignore); end")
+                       .arg(name, event, when));
+    }
+    return name;
+}
+
+inline void DropSkipStockWrites(Connection &db, const QString &name)
+{
+    db.execute(QStringLiteral("drop trigger ") + name + (db.kind() == DBKind::Server ? QStringLiteral(" on KC_KCDTB") : QString()));
+}
+
 inline void PutStock(Connection &db, const QString &spbm, const QString &scph, const char *kcsl, const char *kcje,
                      const char *cbjj, const QString &ckbm = QStringLiteral("01"))
 {

@@ -261,6 +261,31 @@ TEST_P(StockPostingTest, FirstRowOfBatchDatesIntoNewRowsEveryLineAndActionWord)
     }
 }
 
+// A row the database leaves as it was refuses the posting, named among the rows written with it,
+// and nothing of the lines stays written.
+TEST_P(StockPostingTest, ARowTheDatabaseDidNotWriteIsNamedAndNothingStays)
+{
+    PutFixture(db());
+    SkipStockWrites(db(), QStringLiteral("update"), QStringLiteral("old.SCPH = 'P2'"));
+    StockPostingSettings s;
+    s.direction = StockDirection::Incoming;
+    s.stockDept = QStringLiteral("01");
+    // Walked last line first: P1's row is written before P2's, in the same statement.
+    const RowSet lines = MakeLines({{"A", "P2", "1", "6"}, {"A", "P1", "2", "8"}, {"C", "N1", "1", "3"}});
+    try {
+        PostStockLines(db(), s, PostAction::Audit, lines);
+        ADD_FAILURE() << "no refusal";
+    } catch (const StockError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("器械[A]批号[P2]在仓库[01]的库存记录没有写入，库存未变动！"));
+    }
+    for (const Expect &e : kUnchanged) {
+        const auto row = ReadStock(db(), QString::fromUtf8(e.spbm), QString::fromUtf8(e.scph));
+        ASSERT_TRUE(row.has_value());
+        EXPECT_EQ(row->kcsl, Dec(e.kcsl)) << e.spbm << e.scph;
+    }
+    EXPECT_FALSE(ReadStock(db(), QStringLiteral("C"), QStringLiteral("N1")).has_value()) << "the created row is gone";
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, StockPostingTest, kBothKinds, KindName);
 
 } // namespace

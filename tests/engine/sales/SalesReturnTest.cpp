@@ -109,20 +109,7 @@ TEST_P(SalesReturnTest, CancelAfterTheGoodsWereSoldAgainIsRefused)
 // whole, naming the row: the document never passes with its payable moved and its stock not.
 TEST_P(SalesReturnTest, AStockWriteTheDatabaseSkipsRefusesTheAuditAndTheCancel)
 {
-    const bool server = db().kind() == DBKind::Server;
-    auto skip = [&](const char *event) {
-        const QString name = QStringLiteral("SKIP_KC_") + QString::fromLatin1(event).toUpper();
-        if (server) {
-            db().execute(QStringLiteral("create or replace function md_skip_row() returns trigger language plpgsql "
-                                        "as $$ begin return null; end $$"));
-            db().execute(QStringLiteral("create trigger %1 before %2 on KC_KCDTB for each row execute function md_skip_row()")
-                             .arg(name, QString::fromLatin1(event)));
-        } else {
-            db().execute(QStringLiteral("create trigger %1 before %2 on KC_KCDTB begin select raise(ignore); end")
-                             .arg(name, QString::fromLatin1(event)));
-        }
-        return name;
-    };
+    auto skip = [this](const char *event) { return SkipStockWrites(db(), QString::fromLatin1(event)); };
     const QString notWritten = QStringLiteral("器械[G1]批号[]在仓库[01]的库存记录没有写入，库存未变动！");
     const QString notCreated = QStringLiteral("器械[G3]批号[B9]在仓库[01]的库存记录未能建立，库存未变动！");
 
@@ -139,7 +126,7 @@ TEST_P(SalesReturnTest, AStockWriteTheDatabaseSkipsRefusesTheAuditAndTheCancel)
     EXPECT_EQ(ReadStock(db(), QStringLiteral("G1"), QStringLiteral(""))->kcsl, Dec("5"));
 
     // The cancel of an audit that moved the row.
-    db().execute(QStringLiteral("drop trigger ") + update + (server ? QStringLiteral(" on KC_KCDTB") : QString()));
+    DropSkipStockWrites(db(), update);
     ASSERT_TRUE(Post(doc, PostAction::Audit)) << m_said.texts.join(u'|').toStdString();
     EXPECT_EQ(ReadStock(db(), QStringLiteral("G1"), QStringLiteral(""))->kcsl, Dec("8"));
     skip("update");
