@@ -118,6 +118,7 @@ void SetFileSummaryForms(ReportSource &source, const QString &kind, const QStrin
                      QStringLiteral(" group by Z.ID) X where Z.ID=X.ID%1{JOIN} group by {GROUPBY}").arg(partnerJoin);
     // Each device's lines summed first; the headers read whole in their stored order, since a long
     // range through the date index visits the lines all over the file.
+    source.fileHeader = kind + QStringLiteral("_ZB");
     source.fileDeviceSql = select + QStringLiteral(" from BM_SP S{TABLES},(select M.SPBM,") +
                            lines.arg(inner.join(u','), kind, QStringLiteral(" not indexed"), partnerTable, partnerJoin) +
                            QStringLiteral(" group by M.SPBM) X where X.SPBM=S.BM{JOIN} group by {GROUPBY}");

@@ -175,6 +175,9 @@ struct ReportSource {
     // for a grouping by the lines: `sql` on both kinds.
     QString fileSql;
     QString fileDeviceSql;
+    // The header table ("XSD_ZB") of `fileSql`: a long read of it is split into ranges of the
+    // header key, read side by side (SideReads), each part's sums added to the rows.
+    QString fileHeader;
 };
 
 // One statement of a list joined from several by "union all" (the journals), with {WHERE}. A

@@ -7,6 +7,7 @@
 #include "services/ListRoutines.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
+#include "sql/SideReads.h"
 #include "sql/Transaction.h"
 
 #include <QHash>
@@ -244,6 +245,40 @@ namespace {
 
 // The work memory (MB) a run's statements take on the server.
 constexpr int kReportWorkMemoryMB = 64;
+// The helper processes a run's statement may take on the server.
+constexpr int kReportHelpers = 4;
+
+// The file kind's summary by document over a long header table: ranges of the header key "Z.ID"
+// of about `perPart` headers each (at most as many as connections read side by side); one empty
+// condition for a short table or none given.
+QList<SqlCondition> headerParts(Connection &db, const QString &header, int perPart)
+{
+    if (header.isEmpty() || perPart <= 0 || db.kind() != DBKind::File)
+        return {{}};
+    RequirePlainName(header);
+    const qint64 headers = db.scalar(QStringLiteral("select count(*) from ") + header).toLongLong();
+    const int count = int(std::min<qint64>(SideReadWidth(), headers / perPart));
+    if (count < 2)
+        return {{}};
+    // The keys that start the second and later parts, found along the key's index.
+    QVariantList bounds;
+    for (int i = 1; i < count; ++i) {
+        const QVariant bound = db.scalar(QStringLiteral("select ID from %1 order by ID limit 1 offset ?").arg(header),
+                                         {headers * i / count});
+        if (!bound.isNull())
+            bounds << bound;
+    }
+    QList<SqlCondition> parts;
+    for (int i = 0; i <= bounds.size(); ++i) {
+        SqlCondition part;
+        if (i > 0)
+            part = SqlCondition{QStringLiteral("Z.ID >= ?"), {bounds[i - 1]}};
+        if (i < bounds.size())
+            part = part && SqlCondition{QStringLiteral("Z.ID < ?"), {bounds[i]}};
+        parts << part;
+    }
+    return parts;
+}
 
 } // namespace
 
@@ -272,11 +307,13 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
     // On the server a summary's join hashes the range's headers (half a million in a year of five
     // million lines) in memory: within the server's default work memory the hash goes to disk in
     // batches, and the run grows faster than the lines. The larger memory holds for this run's
-    // statements only.
+    // statements only. So do more helper processes: the joins and the sums over millions of lines
+    // are the work, spread over a helper per core the server has to spare (two by default).
     std::optional<Transaction> roomy;
     if (db.kind() == DBKind::Server) {
         roomy.emplace(db);
         db.execute(QStringLiteral("set local work_mem = '%1MB'").arg(kReportWorkMemoryMB));
+        db.execute(QStringLiteral("set local max_parallel_workers_per_gather = %1").arg(kReportHelpers));
     }
     for (const ReportSource &source : def.sources) {
         if (byKind && !source.kind.isEmpty() && source.kind != request.kind)
@@ -284,28 +321,32 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
         SqlCondition where = source.undated ? undated : dated;
         if (source.byMethod && byMethod)
             where = where && SqlCondition{RequireColumnRef(def.methodColumn) + QStringLiteral(" = ?"), {request.method}};
-        const QString sql = ExpandReportSql(ReportSourceSql(source, db.dialect(), grouping), db.dialect(), grouping, where.text, join);
+        const QString &form = ReportSourceSql(source, db.dialect(), grouping);
         QList<int> targetColumn;
         QList<int> keyPos;   // per key column, its place among the targets
         for (const QString &t : source.targets)
             targetColumn << rows.indexOf(t);
         for (const QString &k : table.keyColumns())
             keyPos << source.targets.indexOf(k);
-        // Prepared afresh for each run: the server plans it for this run's dates. A statement it
-        // keeps prepared gets its generic plan after five runs, several times slower over a year.
-        QSqlQuery q = db.run(sql, where.params);
-        while (q.next()) {
+        // The form by document is the source's own fileSql.
+        const QList<SqlCondition> parts =
+            &form == &source.fileSql ? headerParts(db, source.fileHeader, env.fileHeadersPerPart) : QList<SqlCondition>{{}};
+        // A part's sums are added: one key may come from several parts.
+        const bool parted = parts.size() > 1;
+        auto take = [&](const auto &value) {
             QVariantList key;
             for (int p : keyPos)
-                key << (p >= 0 ? resultValue(q.value(p), rows.columns()[targetColumn[p]].type) : QVariant());
+                key << (p >= 0 ? resultValue(value(p), rows.columns()[targetColumn[p]].type) : QVariant());
             const int row = table.findOrAppend(key);
             for (int i = 0; i < targetColumn.size(); ++i) {
                 const int c = targetColumn[i];
                 if (c < 0 || keyPos.contains(i))
                     continue;
                 const FieldType type = rows.columns()[c].type;
-                const QVariant v = resultValue(q.value(i), type);
-                const SourceMode mode = i < source.targetModes.size() ? source.targetModes[i] : source.mode;
+                const QVariant v = resultValue(value(i), type);
+                SourceMode mode = i < source.targetModes.size() ? source.targetModes[i] : source.mode;
+                if (parted && mode == SourceMode::Set && type == FieldType::Number)
+                    mode = SourceMode::Add;
                 if (type != FieldType::Number || mode == SourceMode::Set) {
                     rows.setValue(row, c, v);
                 } else if (!v.isNull()) {
@@ -313,8 +354,26 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
                     table.add(row, c, mode == SourceMode::Add ? d : -d);
                 }
             }
+        };
+        if (!parted) {
+            const QString sql = ExpandReportSql(form, db.dialect(), grouping, where.text, join);
+            // Prepared afresh for each run: the server plans it for this run's dates. A statement it
+            // keeps prepared gets its generic plan after five runs, several times slower over a year.
+            QSqlQuery q = db.run(sql, where.params);
+            while (q.next())
+                take([&q](int i) { return q.value(i); });
+            q.finish();
+            continue;
         }
-        q.finish();
+        QList<SideRead> reads;
+        for (const SqlCondition &part : parts) {
+            const SqlCondition within = where && part;
+            reads << SideRead{ExpandReportSql(form, db.dialect(), grouping, within.text, join), within.params};
+        }
+        ReadSideBySide(db, reads, SideReadWidth(), [&](int, const SideRows &partRows) {
+            for (const QVariantList &row : partRows)
+                take([&row](int i) { return row.value(i); });
+        });
     }
     if (def.runHook)
         def.runHook(env, request, table);

@@ -29,6 +29,8 @@ struct ReportEnv {
     int qtyDecimals = 2;
     QString docRights;            // UserQX_DJ
     bool maySeeAllCommission = false;   // holds SEE_ALL_TC
+    // The file kind reads a summary by document in a part per this many headers, side by side.
+    int fileHeadersPerPart = 20000;
 };
 ReportEnv ReportEnvFromLogin(Connection *db, const LoginContext &login);
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <optional>
 
 namespace meddesk {
 
@@ -137,19 +138,31 @@ void addOpening(Builder &b, QSqlQuery &q, const char *quantityColumn, const char
 
 // The current stock's rows (the code, then the sum in `column`) into KCSL; a code without a row
 // gets one of its own with kCodeNotInDocuments.
+// One row's code and sum (`value` gives its columns).
+template <typename Value>
+void addCurrentStockRow(Builder &b, const Value &value, int column)
+{
+    const QString key = value(0).toString().toCaseFolded();
+    const bool known = b.byCode.contains(key);
+    const int r = known ? b.byCode.value(key) : b.rows.appendRow({value(0).toString()});
+    if (!known) {
+        b.byCode.insert(key, r);
+        b.rows.setValue(r, u"BZ", kCodeNotInDocuments);
+    }
+    b.add(r, "KCSL", value(column));
+}
+
 void addCurrentStock(Builder &b, QSqlQuery &q, int column)
 {
-    while (q.next()) {
-        const QString key = q.value(0).toString().toCaseFolded();
-        const bool known = b.byCode.contains(key);
-        const int r = known ? b.byCode.value(key) : b.rows.appendRow({q.value(0).toString()});
-        if (!known) {
-            b.byCode.insert(key, r);
-            b.rows.setValue(r, u"BZ", kCodeNotInDocuments);
-        }
-        b.add(r, "KCSL", q.value(column));
-    }
+    while (q.next())
+        addCurrentStockRow(b, [&q](int c) { return q.value(c); }, column);
     q.finish();
+}
+
+void addCurrentStock(Builder &b, const SideRows &rows, int column)
+{
+    for (const QVariantList &row : rows)
+        addCurrentStockRow(b, [&row](int c) { return row.value(c); }, column);
 }
 
 // The opening documents' read: the to date's year, or every earlier year.
@@ -174,11 +187,12 @@ void readOpening(Connection &db, Builder &b, const Conditions &c, bool opened, i
                valueColumn);
 }
 
-void readCurrentStock(Connection &db, Builder &b, const Conditions &c)
+// The current stock's read: the device columns, then KCSL (addCurrentStock's column 7).
+SideRead currentStockRead(const Conditions &c)
 {
     const QString grouped = QStringLiteral("select Z.SPBM as CODE,sum(Z.KCSL) as KCSL from KC_KCDTB Z") +
                             MakeWhereClause(c.headerPlace.text) + QStringLiteral(" group by Z.SPBM having sum(Z.KCSL)<>0");
-    addCurrentStock(b, db.query(joined(grouped, QStringLiteral("G.KCSL"), c.goods), c.headerPlace.params + c.goods.params), 7);
+    return {joined(grouped, QStringLiteral("G.KCSL"), c.goods), c.headerPlace.params + c.goods.params};
 }
 
 // The rows by device code (the totals row, without one, goes first), each code read once.
@@ -435,15 +449,19 @@ QList<const StockMoveSource *> moveSources(const MoveShape &shape)
 }
 
 // The movement statements of a shape, one per source, read side by side on connections of their
-// own: each row the device columns, then the shape's figures, handed to `add` in the sources'
-// order, the run stepped after each source.
+// own: each row the device columns, then the shape's figures, handed to `add` source by source
+// (the sources of lines in their order, then the header-only ones), the run stepped after each.
+// A `trailing` read (the current stock) runs beside them, its rows handed to `takeTrailing` after
+// the last source's. The reads of lines start first, the trailing one next, the few headers of
+// the header-only sources last; their rows are taken as the reads end, in the order above.
 void readMoves(Connection &db, const StockAnalysisRequest &r, const ReportEnv &env, Run &run, const MoveShape &shape,
-               const Conditions &c, const std::function<void(const QVariantList &row)> &add)
+               const Conditions &c, const std::function<void(const QVariantList &row)> &add,
+               const std::optional<SideRead> &trailing = {}, const std::function<void(const SideRows &rows)> &takeTrailing = {})
 {
     QStringList columns;
     for (const MoveFigure &m : shape.figures)
         columns << QStringLiteral("G.") + m.name;
-    QList<SideRead> reads;
+    QList<SideRead> reads, headerOnly;
     for (const StockMoveSource *source : moveSources(shape)) {
         MoveShape one = shape;
         one.takes = [source](const StockMoveSource &s) { return &s == source; };
@@ -456,13 +474,29 @@ void readMoves(Connection &db, const StockAnalysisRequest &r, const ReportEnv &e
         }
         read.params << c.goods.params;
         read.sql = joined(grouped, columns.join(u','), c.goods);
-        reads << read;
+        (source->headerOnly ? headerOnly : reads) << read;
     }
-    ReadSideBySide(db, reads, SideReadWidth(), [&](int, const SideRows &rows) {
-        for (const QVariantList &row : rows)
-            add(row);
-        run.step(r);
-    });
+    const int lines = int(reads.size());
+    reads << headerOnly;
+    const int moves = int(reads.size());
+    QList<int> start(moves);
+    std::iota(start.begin(), start.end(), 0);
+    if (trailing) {
+        reads << *trailing;
+        start.insert(lines, moves);
+    }
+    ReadSideBySide(
+        db, reads, SideReadWidth(),
+        [&](int i, const SideRows &rows) {
+            if (i == moves) {
+                takeTrailing(rows);
+            } else {
+                for (const QVariantList &row : rows)
+                    add(row);
+            }
+            run.step(r);
+        },
+        start);
 }
 
 } // namespace
@@ -481,16 +515,19 @@ RowSet RunStockAnalysis(Connection &db, const ReportEnv &env, const StockAnalysi
     run.step(request);
     // Every source but the opening stock: before the from date into the opening, within the
     // range into the movements.
-    readMoves(db, request, env, run, shape, c, [&b](const QVariantList &v) {
-        const int r = b.row(v);
-        const char *figures[] = {"QCSL", "QCJE", "RKSL", "RKJE", "CKSL", "CKJE"};
-        for (int f = 0; f < 6; ++f)
-            b.add(r, figures[f], v.value(7 + f));
-    });
-    if (run.current) {
-        readCurrentStock(db, b, c);
-        run.step(request);
-    }
+    // The current stock read beside them, its rows taken after theirs.
+    std::optional<SideRead> current;
+    if (run.current)
+        current = currentStockRead(c);
+    readMoves(
+        db, request, env, run, shape, c,
+        [&b](const QVariantList &v) {
+            const int r = b.row(v);
+            const char *figures[] = {"QCSL", "QCJE", "RKSL", "RKJE", "CKSL", "CKJE"};
+            for (int f = 0; f < 6; ++f)
+                b.add(r, figures[f], v.value(7 + f));
+        },
+        current, [&b](const SideRows &rows) { addCurrentStock(b, rows, 7); });
     if (statements)
         *statements = run.sent;
     return finish(b, request, run.current);

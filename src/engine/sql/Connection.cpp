@@ -12,6 +12,9 @@
 #include <QThread>
 #include <QUuid>
 
+#include <sqlite3.h>
+
+#include <mutex>
 #include <utility>
 
 namespace meddesk {
@@ -62,6 +65,20 @@ QSqlDatabase Connection::database() const
     return QSqlDatabase::database(m_name, false);
 }
 
+namespace {
+
+// The file kind's library counts every allocation under one lock of the whole process; reads on
+// several connections at once (SideReads, a sort's helper threads) spent most of their time
+// waiting for it. Without the count they run apart. Set before the library starts, that is
+// before the first file connection opens; once it has started the call changes nothing.
+void configureFileLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+} // namespace
+
 void Connection::open(const ConnectionParams &params)
 {
     close();
@@ -71,6 +88,7 @@ void Connection::open(const ConnectionParams &params)
     m_rollbackOnly = false;
     QSqlDatabase db;
     if (params.kind == DBKind::File) {
+        configureFileLibrary();
         // Opening sets the journal mode, which would write into any file: refuse what is not a
         // database before the driver touches it.
         if (const QString problem = FileDatabaseProblem(params.file); !problem.isEmpty())

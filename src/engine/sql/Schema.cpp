@@ -114,6 +114,18 @@ QStringList FixedIndexStatements(DBKind kind)
                              "KFD"})
         out << QStringLiteral("create index %1_ZB_UNBOOKED on %1_ZB(RQ) where PZH is null").arg(QLatin1String(kind));
     out << ReportIndexStatements(Catalogue::builtIn());
+    // The file kind's purchase and sales summaries by document sum each document's lines from
+    // these indexes alone, in the order of the document key (the server hashes the lines).
+    if (kind == DBKind::File) {
+        const QStringList sums{QStringLiteral("ID"), QStringLiteral("SPBM"), QStringLiteral("JE"), QStringLiteral("SE"),
+                               QStringLiteral("HJ")};
+        for (const char *lines : {"RKD_MX", "THD_MX", "XSD_MX", "XTD_MX"}) {
+            const QStringList columns = lines[0] == 'X' ? sums + QStringList{QStringLiteral("XSCB"), QStringLiteral("XSML")} : sums;
+            if (const TableDef *t = Catalogue::builtIn().table(QString::fromLatin1(lines));
+                t && std::all_of(columns.begin(), columns.end(), [&](const QString &c) { return t->column(c); }))
+                out << QStringLiteral("create index IX_%1_SUMS on %1(%2)").arg(t->name, columns.join(QStringLiteral(", ")));
+        }
+    }
     // The server counts the device window's list from this index alone (the file kind counts
     // all devices less those the list leaves out: IX_BM_SP_QY_FLAG_BJ_OUT); the file kind's
     // planner would take it for the list's page and sort every device in use.

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -37,7 +38,14 @@ SideRows readAll(QSqlQuery &q)
 // What the side connections hand back: per read its rows or its error, and a stop for the
 // others once one failed or the caller left.
 struct Shared {
-    explicit Shared(int count) : taken(size_t(count)), done(size_t(count)), rows(size_t(count)), errors(size_t(count)) {}
+    Shared(int count, const QList<int> &start)
+        : taken(size_t(count)), done(size_t(count)), rows(size_t(count)), errors(size_t(count)), order(start)
+    {
+        if (order.size() != count) {
+            order.resize(count);
+            std::iota(order.begin(), order.end(), 0);
+        }
+    }
 
     // The next read to run, -1 once stopped or none is left; a read taken is read to its end.
     int take(int count)
@@ -45,8 +53,9 @@ struct Shared {
         std::lock_guard<std::mutex> hold(lock);
         if (stop || next >= count)
             return -1;
-        taken[size_t(next)] = true;
-        return next++;
+        const int read = order[next++];
+        taken[size_t(read)] = true;
+        return read;
     }
 
     std::mutex lock;
@@ -54,6 +63,7 @@ struct Shared {
     std::vector<bool> taken, done;
     std::vector<SideRows> rows;
     std::vector<std::exception_ptr> errors;
+    QList<int> order;
     int next = 0;
     bool stop = false;
 };
@@ -66,7 +76,7 @@ int SideReadWidth()
 }
 
 void ReadSideBySide(Connection &db, const QList<SideRead> &reads, int width,
-                    const std::function<void(int index, const SideRows &rows)> &take)
+                    const std::function<void(int index, const SideRows &rows)> &take, const QList<int> &start)
 {
     const int count = int(reads.size());
     if (db.transactionDepth() > 0 || width <= 1 || count <= 1) {
@@ -74,7 +84,7 @@ void ReadSideBySide(Connection &db, const QList<SideRead> &reads, int width,
             take(i, readAll(db.query(reads[i].sql, reads[i].params)));
         return;
     }
-    Shared shared(count);
+    Shared shared(count, start);
     const ConnectionParams params = db.params();
     auto work = [&shared, &reads, params, count] {
         std::optional<Connection> side;

@@ -24,9 +24,10 @@ using SideRows = QList<QVariantList>;
 // in the selects' order, each as soon as it and those before it are read. Within a transaction
 // of `db` (whose changes no other connection sees) and with a width of 1 they run one after
 // another on `db` itself. A failed select's error is thrown on the calling thread once the
-// other connections have stopped.
+// other connections have stopped. `start` gives the order the selects start in (the longest
+// first shortens the whole), each index once; empty: their own order.
 void ReadSideBySide(Connection &db, const QList<SideRead> &reads, int width,
-                    const std::function<void(int index, const SideRows &rows)> &take);
+                    const std::function<void(int index, const SideRows &rows)> &take, const QList<int> &start = {});
 
 // The connections a report's reads run on at once: 4, fewer on a machine with fewer cores.
 int SideReadWidth();

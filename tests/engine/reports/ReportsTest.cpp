@@ -1,4 +1,5 @@
 #include "accounts/Upgrade.h"
+#include "base/Rounding.h"
 #include "context/LoginContext.h"
 #include "reports/CheckCenter.h"
 #include "reports/ReportQuery.h"
@@ -363,13 +364,21 @@ TEST_P(PurchaseOrderReportTest, ReportIndexesAreMadeAgainByTheUpgradeAndUsed)
                              "IX_KC_KCDTB_YXQZ_KC", "IX_QCKCD_ZB_SH_RQ", "IX_QCWLD_ZB_SH_RQ", "IX_BM_SP_LB",
                              "IX_BM_SP_GHSBM", "IX_BM_WLDW_DWLX_BM", "IX_GG_CXTJ_CZYBM_BB", "IX_GG_TB_GS_CZYBM_BBName",
                              "IX_XSD_MX_ID_SPBM", "IX_XTD_MX_ID_SPBM", "IX_BM_SP_BM_LB"};
+    // The file kind's summaries by document read each document's lines from these alone.
+    const char *fileIndexes[] = {"IX_RKD_MX_SUMS", "IX_THD_MX_SUMS", "IX_XSD_MX_SUMS", "IX_XTD_MX_SUMS"};
     for (const char *name : indexes)
         EXPECT_TRUE(exists(name)) << name;
+    for (const char *name : fileIndexes)
+        EXPECT_EQ(exists(name), file) << name;
     db().execute(QStringLiteral("drop index IX_DHD_ZB_RQ"));
     db().execute(QStringLiteral("drop index IX_DHD_MX_SPBM_ID"));
+    if (file)
+        db().execute(QStringLiteral("drop index IX_XSD_MX_SUMS"));
     AlignWithCatalogue(db(), Catalogue::builtIn());
     for (const char *name : indexes)
         EXPECT_TRUE(exists(name)) << name;
+    for (const char *name : fileIndexes)
+        EXPECT_EQ(exists(name), file) << name;
 
     if (!file)
         db().execute(QStringLiteral("set enable_seqscan = off"));
@@ -602,12 +611,80 @@ TEST_P(PurchaseSalesReportTest, SummariesByDocumentOrDeviceKeepTheLinesCondition
     }
 }
 
-// On the server a run's statements take their larger work memory for the run alone.
+// The purchase and the sales summary by every grouping give the rows of the plain statement over
+// the lines: in their file forms (each document's lines summed first), read in one part or in a
+// part per header (side by side), with or without a condition on a header, a line or a device;
+// with lines and headers of no figures, returns of negative quantities, a device not in the
+// devices' table, several departments, days and customers. The sums compared at four places.
+TEST_P(PurchaseSalesReportTest, SummariesInTheirFileFormsAndPartsGiveThePlainStatementsRows)
+{
+    const QDateTime mar2(QDate(2026, 3, 2), QTime(9, 0)), mar5(QDate(2026, 3, 5), QTime(0, 0));
+    doc("XSD", "S3", mar2, "02", "C3", "T", {{"A", "02", "2", "20", "2.6", "22.6", "12", "8"}, {"Z", "01", "1", "7", "0.91", "7.91", "5", "2"}});
+    doc("XSD", "S4", mar5, "0101", "C1", "T", {{"C", "01", "-1", "-12.5", "-1.625", "-14.125", "-9", "-3.5"}});
+    doc("XSD", "S5", mar2, "01", "C9", "T", {{"B", "01", "1", "3", "0.39", "3.39", "2", "1"}});
+    doc("XSD", "S6", mar5, "02", "C2", "F", {{"A", "01", "9", "90", "11.7", "101.7", "50", "40"}});
+    doc("XTD", "X3", mar5, "02", "C2", "T", {{"C", "02", "-2", "-4", "-0.52", "-4.52", "-3", "-1"}});
+    doc("RKD", "R4", mar5, "0101", "G2", "T", {{"B", "01", "-3", "-30", "-3.9", "-33.9"}, {"A", "02", "1", "10", "1.3", "11.3"}});
+    db().execute(QStringLiteral("update XSD_MX set XSCB = null, XSML = null where ID = 'S5'"));
+    db().execute(QStringLiteral("update XSD_MX set SE = null where ID = 'S3' and XH = 2"));
+    db().execute(QStringLiteral("insert into XSD_ZB(ID, RQ, BMBM, BMMC, DWBM, DWMC, JBRBM, JBRMC, SH) "
+                                "values ('S7', ?, '01', '部门01', 'C2', '单位C2', 'E2', '乙', 'T')"),
+                 {mar2});
+    const QList<SqlCondition> conditions = {
+        {},
+        {QStringLiteral("Z.DWBM <> ?"), {QStringLiteral("C2")}},
+        {QStringLiteral("M.SPBM = ?"), {QStringLiteral("A")}},
+        {QStringLiteral("M.CKBM = ?"), {QStringLiteral("01")}},
+        {QStringLiteral("S.LB = ?"), {QStringLiteral("0101")}},
+    };
+    auto lines = [](const ResultTable &t) {
+        QStringList out;
+        const RowSet &rows = t.rows();
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < rows.columns().size(); ++c) {
+                const QVariant v = rows.value(r, c);
+                cells << (v.metaType() == QMetaType::fromType<Decimal>() ? RoundAddingHalf(v.value<Decimal>(), 4).toString()
+                                                                          : v.toString());
+            }
+            out << cells.join(u'/');
+        }
+        return out;
+    };
+    for (const char *form : {"TFormCG101", "TFormXS101"}) {
+        const ReportDefinition &def = *FindReport(QString::fromLatin1(form));
+        ReportDefinition plain = def;
+        for (ReportSource &s : plain.sources)
+            s.fileSql.clear(), s.fileDeviceSql.clear(), s.fileHeader.clear();
+        for (int g = 0; g < def.groupings.size(); ++g) {
+            for (int c = 0; c < conditions.size(); ++c) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(form), def.groupings[g].item).arg(c).toStdString());
+                ReportRequest r = Period(QDate(2026, 3, 1), QDate(2026, 3, 5));
+                r.dept = def.groupingJoin(g) && def.groupingJoin(g)->needsDept ? QStringLiteral("01") : QStringLiteral("%");
+                r.grouping = g;
+                r.condition = conditions[c];
+                ReportEnv env = ReportEnvFromLogin(&db(), Admin());
+                ResultTable expected = MakeResultTable(plain);
+                RunReport(plain, env, r, expected);
+                ASSERT_GT(expected.rowCount(), 0);
+                for (const int perPart : {50000, 1}) {
+                    env.fileHeadersPerPart = perPart;
+                    ResultTable t = MakeResultTable(def);
+                    RunReport(def, env, r, t);
+                    EXPECT_EQ(lines(t), lines(expected)) << "headers per part " << perPart;
+                }
+            }
+        }
+    }
+}
+
+// On the server a run's statements take their larger work memory and helpers for the run alone.
 TEST_P(PurchaseSalesReportTest, ARunsWorkMemoryEndsWithTheRun)
 {
     if (GetParam() != DBKind::Server)
         GTEST_SKIP() << "a server setting";
     const QString before = db().scalar(QStringLiteral("select current_setting('work_mem')")).toString();
+    const QString helpers = db().scalar(QStringLiteral("select current_setting('max_parallel_workers_per_gather')")).toString();
     const ReportDefinition &def = *FindReport(u"TFormXS101");
     ReportRequest r = Period(QDate(2026, 3, 1), QDate(2026, 3, 5));
     r.grouping = 0;
@@ -615,6 +692,7 @@ TEST_P(PurchaseSalesReportTest, ARunsWorkMemoryEndsWithTheRun)
     RunReport(def, ReportEnvFromLogin(&db(), Admin()), r, t);
     EXPECT_GT(t.rows().rowCount(), 1);
     EXPECT_EQ(db().scalar(QStringLiteral("select current_setting('work_mem')")).toString(), before);
+    EXPECT_EQ(db().scalar(QStringLiteral("select current_setting('max_parallel_workers_per_gather')")).toString(), helpers);
     EXPECT_EQ(db().transactionDepth(), 0);
     r.grouping = 99;
     EXPECT_THROW(RunReport(def, ReportEnvFromLogin(&db(), Admin()), r, t), ServiceError);

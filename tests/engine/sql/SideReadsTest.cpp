@@ -31,13 +31,16 @@ protected:
     }
 
     // Every row the reads hand back, "index:K=V", in the order they come.
-    QStringList readAll(const QList<SideRead> &reads, int width)
+    QStringList readAll(const QList<SideRead> &reads, int width, const QList<int> &start = {})
     {
         QStringList seen;
-        ReadSideBySide(db(), reads, width, [&](int index, const SideRows &rows) {
-            for (const QVariantList &row : rows)
-                seen << QStringLiteral("%1:%2=%3").arg(index).arg(row.value(0).toInt()).arg(row.value(1).toString());
-        });
+        ReadSideBySide(
+            db(), reads, width,
+            [&](int index, const SideRows &rows) {
+                for (const QVariantList &row : rows)
+                    seen << QStringLiteral("%1:%2=%3").arg(index).arg(row.value(0).toInt()).arg(row.value(1).toString());
+            },
+            start);
         return seen;
     }
 
@@ -52,6 +55,8 @@ TEST_P(SideReadsTest, RowsComeInTheReadsOrderAtEveryWidth)
     for (const int width : {1, 2, 4, 8}) {
         SCOPED_TRACE(width);
         EXPECT_EQ(readAll(tenths(), width), expected);
+        // Started last first, handed back in their own order all the same.
+        EXPECT_EQ(readAll(tenths(), width, {3, 1, 2, 0}), expected);
     }
     EXPECT_TRUE(readAll({}, 4).isEmpty());
 }
