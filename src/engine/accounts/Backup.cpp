@@ -4,6 +4,7 @@
 #include "base/DateText.h"
 #include "base/ProgramFolder.h"
 #include "context/AccountOptions.h"
+#include "master/DeviceCounts.h"
 #include "services/PrintFormatResolver.h"
 
 #include <QDateTime>
@@ -351,6 +352,12 @@ void RestoreDatabase(Connection &db, const QString &backupFile, const RestoreOpt
         restoreFile(db, backupFile, options);
     else
         restoreServer(db, backupFile);
+    // The backup's device counts may be from before their triggers, or have none.
+    try {
+        RebuildDeviceCounts(db);
+    } catch (const DbError &e) {
+        throw BackupError(QStringLiteral("数据已恢复，但器械计数未能重建，请升级账套：") + e.message());
+    }
 }
 
 void CompactDatabase(Connection &db)

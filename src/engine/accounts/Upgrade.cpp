@@ -2,6 +2,7 @@
 
 #include "base/ProgramFolder.h"
 #include "gsp/Approvals.h"
+#include "master/DeviceCounts.h"
 #include "sql/Connection.h"
 #include "sql/Schema.h"
 #include "sql/Transaction.h"
@@ -383,6 +384,13 @@ CatalogueChanges AlignWithCatalogue(Connection &db, const Catalogue &catalogue, 
             db.execute(sql);
         } catch (const DbError &) {
         }
+    }
+    // The kept device counts, with their triggers, made or made again from the devices there are.
+    try {
+        RebuildDeviceCounts(db);
+    } catch (const DbError &e) {
+        if (failures)
+            *failures << QStringLiteral("BM_SP_TJ：") + e.message();
     }
     // The planner learns the new indexes' statistics over the existing rows.
     try {

@@ -3,6 +3,7 @@
 
 #include "context/LoginContext.h"
 #include "context/Rights.h"
+#include "master/DeviceCounts.h"
 #include "services/CategoryTree.h"
 #include "services/Codes.h"
 #include "services/LikeText.h"
@@ -150,20 +151,16 @@ SqlCondition DeviceListCondition(const QString &categoryCode, bool inUseOnly, bo
     if (!filter.isEmpty())
         cond = cond && filter.bracketed();
     const bool wholeList = categoryCode.isEmpty() || categoryCode == kTreeRootAll;
-    if (wholeList && filter.isEmpty()) {
-        // The devices a list of every device leaves out, written as the partial index
-        // IX_BM_SP_QY_FLAG_BJ_OUT has them.
-        if (inUseOnly)
-            cond.complement = QStringLiteral("QY_FLAG is null or QY_FLAG <> 'T'");
-        if (!maySeeAll)
-            cond.complement += (inUseOnly ? QStringLiteral(" or ") : QString()) + QStringLiteral("BJ = '*'");
-    }
+    if (wholeList && filter.isEmpty())
+        cond.keptCount = KeptDeviceCountQuery(inUseOnly, maySeeAll);
     return cond;
 }
 
 RowSet OpenDevicePage(Connection &db, const SqlCondition &condition, int pageSize, int page, int &recordCount,
                       int &pageCount)
 {
+    if (!condition.keptCount.isEmpty())
+        CompactDeviceCounts(db);
     RowSet rows = OpenPagedList(db, kDeviceTable, QStringLiteral("BM"), pageSize, page, condition,
                                 columnList(DeviceFields()), recordCount, pageCount);
     if (rows.columnCount() == 0) {

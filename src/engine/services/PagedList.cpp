@@ -12,7 +12,7 @@ SqlCondition SqlCondition::bracketed() const
 {
     if (isEmpty())
         return *this;
-    return {u'(' + text.trimmed() + u')', params, complement};
+    return {u'(' + text.trimmed() + u')', params, keptCount};
 }
 
 SqlCondition SqlCondition::operator&&(const SqlCondition &other) const
@@ -101,13 +101,8 @@ RowSet OpenPagedList(Connection &db, const QString &table, const QString &keyCol
 int CountListRows(Connection &db, const QString &table, const SqlCondition &condition)
 {
     RequirePlainName(table);
-    if (!condition.complement.isEmpty() && db.kind() == DBKind::File) {
-        // A bare count reads the table's pages without decoding its rows; the rows left out are
-        // few and read from their own index. One statement, so both counts see the same rows.
-        return db.scalar(QStringLiteral("select (select count(*) from %1) - (select count(*) from %1 where %2)")
-                             .arg(table, condition.complement))
-            .toInt();
-    }
+    if (!condition.keptCount.isEmpty())
+        return db.scalar(condition.keptCount).toInt();
     return CountListRowsFrom(db, table, condition);
 }
 

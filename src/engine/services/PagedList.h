@@ -14,17 +14,17 @@ class Connection;
 
 // A piece of a where clause with one "?" per value and the values to bind, in order.
 struct SqlCondition {
-    SqlCondition(QString text = {}, QVariantList params = {}, QString complement = {})
-        : text(std::move(text)), params(std::move(params)), complement(std::move(complement))
+    SqlCondition(QString text = {}, QVariantList params = {}, QString keptCount = {})
+        : text(std::move(text)), params(std::move(params)), keptCount(std::move(keptCount))
     {
     }
 
     QString text;
     QVariantList params;
-    // Optional, for a condition over one table: the rows it leaves out, as fixed text (no values)
-    // that an index of those rows serves. The file kind counts a whole table from its pages, so
-    // its count of the condition is the table's count less these. Joining conditions drops it.
-    QString complement;
+    // Optional, for a condition over one table: a statement without values that reads the
+    // condition's count from counts the database keeps as the table changes, which the list's
+    // count then runs instead of counting the rows. Joining conditions drops it.
+    QString keptCount;
 
     bool isEmpty() const { return text.trimmed().isEmpty(); }
     // "(text)": for joining a condition that holds "or" with others.
@@ -99,8 +99,7 @@ QList<int> FilterGoodsRows(const RowSet &rows, const QString &item, const QStrin
 // in the order of `orderColumn` (descending when asked), the key breaking ties.
 RowSet FetchListRows(Connection &db, const QString &table, const QString &columnList, const SqlCondition &condition,
                      const QString &orderColumn, bool descending, const QString &keyColumn, int offset, int limit);
-// The rows of the table under the condition (through its complement where it has one, see
-// SqlCondition).
+// The rows of the table under the condition (its kept count where it has one, see SqlCondition).
 int CountListRows(Connection &db, const QString &table, const SqlCondition &condition);
 // The same over a from-clause the engine builds from declared names only (a join as a derived
 // table); never from anything a user typed.

@@ -1,9 +1,17 @@
+#include "accounts/Backup.h"
+#include "accounts/Upgrade.h"
 #include "context/LoginContext.h"
+#include "exchange/ExchangeRows.h"
+#include "master/DeviceCounts.h"
 #include "master/Devices.h"
+#include "sql/Catalogue.h"
 #include "sql/Connection.h"
+#include "sql/Transaction.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 using namespace meddesk;
 using namespace meddesk::test;
@@ -45,6 +53,24 @@ protected:
         for (int r = 0; r < rows.rowCount(); ++r)
             order << r;
         return order;
+    }
+    // The whole list's four kept counts against the rows counted, as `db` sees them.
+    static void expectKeptCounts(Connection &db, const QString &step)
+    {
+        for (const bool inUse : {false, true})
+            for (const bool seeAll : {false, true}) {
+                const SqlCondition cond = DeviceListCondition(QStringLiteral("%"), inUse, seeAll, {}, {});
+                ASSERT_FALSE(cond.keptCount.isEmpty());
+                QStringList where{QStringLiteral("1 = 1")};
+                if (inUse)
+                    where << QStringLiteral("QY_FLAG = 'T'");
+                if (!seeAll)
+                    where << QStringLiteral("(BJ is null or BJ <> '*')");
+                const int counted =
+                    db.scalar(QStringLiteral("select count(*) from BM_SP where ") + where.join(QStringLiteral(" and "))).toInt();
+                EXPECT_EQ(CountListRows(db, QStringLiteral("BM_SP"), cond), counted)
+                    << qPrintable(step) << " in use " << inUse << " see all " << seeAll;
+            }
     }
     LoginContext admin, clerk;
 };
@@ -396,6 +422,147 @@ TEST_P(DevicesTest, ListCountsAndSearchesMatchThePlainForms)
                     EXPECT_EQ(records, expected.size()) << qPrintable(label);
                     EXPECT_EQ(CountListRows(db(), QStringLiteral("BM_SP"), cond), expected.size()) << qPrintable(label);
                 }
+}
+
+// The whole list's counts are kept by BM_SP's triggers: every kind of write keeps them equal to
+// the rows counted, and the upgrade and a restore make them again from the rows there are.
+TEST_P(DevicesTest, KeptListCountsFollowEveryWrite)
+{
+    expectKeptCounts(db(), QStringLiteral("empty"));
+    const char *flags[][2] = {{"T", nullptr}, {"T", "*"}, {"F", nullptr}, {nullptr, nullptr}, {"t", "x"}, {"T", ""}, {nullptr, "*"}};
+    int n = 0;
+    for (const auto &[qy, bj] : flags)
+        db().execute(QStringLiteral("insert into BM_SP(BM, MC, QY_FLAG, BJ) values(?, '注射器', ?, ?)"),
+                     {QStringLiteral("K%1").arg(++n), qy ? QVariant(QString::fromLatin1(qy)) : QVariant(),
+                      bj ? QVariant(QString::fromLatin1(bj)) : QVariant()});
+    expectKeptCounts(db(), QStringLiteral("single inserts"));
+    db().execute(QStringLiteral("insert into BM_SP(BM, QY_FLAG, BJ) values('M1', 'T', null), ('M2', 'T', '*'), ('M3', 'F', null)"));
+    expectKeptCounts(db(), QStringLiteral("one statement of rows"));
+
+    db().execute(QStringLiteral("update BM_SP set QY_FLAG = 'F' where BM = 'K1'"));
+    expectKeptCounts(db(), QStringLiteral("one row out of use"));
+    db().execute(QStringLiteral("update BM_SP set BJ = '*' where BM like 'M%'"));
+    expectKeptCounts(db(), QStringLiteral("rows hidden"));
+    db().execute(QStringLiteral("update BM_SP set QY_FLAG = 'T', BJ = null where BM in ('K3', 'K4', 'K7')"));
+    expectKeptCounts(db(), QStringLiteral("both marks at once"));
+    db().execute(QStringLiteral("update BM_SP set MC = '输液器', BM = BM || 'X'"));
+    expectKeptCounts(db(), QStringLiteral("names and codes"));
+
+    // The window's save: a mark changed, a row deleted, one added.
+    int records = 0, pages = 0;
+    RowSet rows = OpenDevicePage(db(), DeviceListCondition(QStringLiteral("%"), false, true, {}, {}), 0, 1, records, pages);
+    ASSERT_GE(rows.rowCount(), 3);
+    rows.setValue(0, u"QY_FLAG", QStringLiteral("F"));
+    rows.setValue(0, u"SCCJ", QStringLiteral("厂家"));
+    rows.setValue(0, u"LB", QStringLiteral("0101"));
+    const QList<QVariant> deleted = rows.row(1);
+    const int added = rows.appendRow();
+    rows.setValue(added, u"BM", QStringLiteral("N1"));
+    rows.setValue(added, u"SCCJ", QStringLiteral("厂家"));
+    rows.setValue(added, u"LB", QStringLiteral("0101"));
+    rows.setValue(added, u"QY_FLAG", QStringLiteral("T"));
+    const ListSaveResult saved = SaveDevices(db(), admin, rows, {0, added}, {0, added}, {deleted});
+    ASSERT_TRUE(saved.saved) << saved.message.toStdString();
+    expectKeptCounts(db(), QStringLiteral("the window's save"));
+
+    db().execute(QStringLiteral("delete from BM_SP where BM = 'K2X'"));
+    db().execute(QStringLiteral("delete from BM_SP where QY_FLAG is null or QY_FLAG <> 'T'"));
+    expectKeptCounts(db(), QStringLiteral("deletes"));
+
+    // The exchange's inserts, rows the set holds already passed over.
+    RowSet incoming = db().select(QStringLiteral("select BM, MC, QY_FLAG, BJ from BM_SP order by BM"));
+    const int held = incoming.rowCount();
+    for (int r = 0; r < held; ++r) {
+        const int copy = incoming.appendRow();
+        for (int c = 0; c < incoming.columnCount(); ++c)
+            incoming.setValue(copy, c, incoming.value(r, c));
+        incoming.setValue(copy, u"BM", incoming.text(r, u"BM") + QStringLiteral("E"));
+    }
+    EXPECT_EQ(InsertRows(db(), *Catalogue::builtIn().table(QStringLiteral("BM_SP")), incoming, true), held);
+    expectKeptCounts(db(), QStringLiteral("the exchange's inserts"));
+
+    // A rolled-back write leaves the counts as they were.
+    {
+        Transaction tx(db());
+        db().execute(QStringLiteral("insert into BM_SP(BM, QY_FLAG) values('R1', 'T')"));
+        db().execute(QStringLiteral("update BM_SP set BJ = '*'"));
+    }
+    expectKeptCounts(db(), QStringLiteral("rolled back"));
+
+    // Many statements leave many rows of changes on the server; the window's page folds them.
+    for (int i = 0; i < 40; ++i)
+        db().execute(QStringLiteral("insert into BM_SP(BM, QY_FLAG, BJ) values(?, 'T', ?)"),
+                     {QStringLiteral("S%1").arg(i, 2, 10, QChar(u'0')), i % 3 == 0 ? QVariant(QStringLiteral("*")) : QVariant()});
+    OpenDevicePage(db(), DeviceListCondition(QStringLiteral("%"), true, false, {}, {}), 30, 1, records, pages);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from BM_SP_TJ")).toInt(), 1);
+    expectKeptCounts(db(), QStringLiteral("folded"));
+
+    // Counts gone wrong and their triggers gone: the upgrade makes both again from the rows.
+    for (const char *t : {"BM_SP_TJ_INSERT", "BM_SP_TJ_UPDATE", "BM_SP_TJ_DELETE"})
+        db().execute(GetParam() == DBKind::Server ? QStringLiteral("drop trigger %1 on BM_SP").arg(QLatin1String(t))
+                                                  : QStringLiteral("drop trigger %1").arg(QLatin1String(t)));
+    db().execute(QStringLiteral("update BM_SP_TJ set ZS = 0, QY = 7"));
+    db().execute(QStringLiteral("insert into BM_SP(BM, QY_FLAG) values('U1', 'T')"));
+    AlignWithCatalogue(db(), Catalogue::builtIn());
+    expectKeptCounts(db(), QStringLiteral("upgraded"));
+    db().execute(QStringLiteral("insert into BM_SP(BM, QY_FLAG) values('U2', 'T')"));
+    expectKeptCounts(db(), QStringLiteral("triggers made again"));
+
+    // A restored backup counts its own rows.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("devices.bak"));
+    BackupDatabase(db(), file, QStringLiteral("PC"), QStringLiteral("000"));
+    const int before = db().scalar(QStringLiteral("select count(*) from BM_SP")).toInt();
+    db().execute(QStringLiteral("delete from BM_SP where BM like 'S%'"));
+    RestoreDatabase(db(), file);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from BM_SP")).toInt(), before);
+    expectKeptCounts(db(), QStringLiteral("restored"));
+    db().execute(QStringLiteral("update BM_SP set QY_FLAG = 'F' where BM like 'S%'"));
+    expectKeptCounts(db(), QStringLiteral("written after the restore"));
+}
+
+// Two PCs adding and changing devices at once: neither waits on the counts, and every count
+// holds both PCs' rows once they are in; folding the rows of changes on both sides loses none.
+TEST_P(DevicesTest, KeptListCountsHoldTwoWritersAtOnce)
+{
+    std::unique_ptr<Connection> other = fresh().connectAgain();
+    for (int i = 0; i < 20; ++i)
+        db().execute(QStringLiteral("insert into BM_SP(BM, QY_FLAG) values(?, 'T')"), {QStringLiteral("P%1").arg(i)});
+    auto write = [](Connection &c, const QString &prefix, int from) {
+        for (int i = from; i < from + 3; ++i)
+            c.execute(QStringLiteral("insert into BM_SP(BM, QY_FLAG, BJ) values(?, 'T', ?)"),
+                      {prefix + QString::number(i), i % 2 ? QVariant(QStringLiteral("*")) : QVariant()});
+    };
+    if (GetParam() == DBKind::Server) {
+        // Both transactions open at once, each folding what it sees.
+        Transaction first(db());
+        write(db(), QStringLiteral("A"), 0);
+        db().execute(QStringLiteral("update BM_SP set QY_FLAG = 'F' where BM = 'P1'"));
+        CompactDeviceCounts(db());
+        {
+            Transaction second(*other);
+            write(*other, QStringLiteral("B"), 0);
+            other->execute(QStringLiteral("update BM_SP set BJ = '*' where BM = 'P2'"));
+            CompactDeviceCounts(*other);
+            expectKeptCounts(*other, QStringLiteral("the second PC inside its transaction"));
+            second.commit();
+        }
+        expectKeptCounts(*other, QStringLiteral("the second PC's rows in, the first's open"));
+        first.commit();
+    } else {
+        // The file kind lets one writer at a time: the PCs' transactions take turns.
+        for (int turn = 0; turn < 3; ++turn) {
+            Connection &c = turn % 2 ? *other : db();
+            Transaction tx(c);
+            write(c, QStringLiteral("T%1_").arg(turn), 0);
+            c.execute(QStringLiteral("update BM_SP set QY_FLAG = 'F' where BM = ?"), {QStringLiteral("P%1").arg(turn)});
+            tx.commit();
+        }
+    }
+    expectKeptCounts(db(), QStringLiteral("both in, the first PC"));
+    expectKeptCounts(*other, QStringLiteral("both in, the second PC"));
+    CompactDeviceCounts(*other);
+    expectKeptCounts(db(), QStringLiteral("folded again"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DevicesTest, kBothKinds, KindName);
