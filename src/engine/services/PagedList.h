@@ -25,6 +25,9 @@ struct SqlCondition {
     // condition's count from counts the database keeps as the table changes, which the list's
     // count then runs instead of counting the rows. Joining conditions drops it.
     QString keptCount;
+    // Optional: the text a "contains" search of the condition looks for, where a list can find its
+    // candidates through an index of the texts' pieces (the device list). Joining drops it.
+    QString searchText;
 
     bool isEmpty() const { return text.trimmed().isEmpty(); }
     // "(text)": for joining a condition that holds "or" with others.
@@ -53,6 +56,9 @@ int EffectivePageSize(int storedPageSize, bool forcePaging, int limit);
 // sets both to 0. The key must be unique; it is compared and ordered as text.
 RowSet OpenPagedList(Connection &db, const QString &table, const QString &keyColumn, int pageSize, int page,
                      const SqlCondition &condition, const QString &columnList, int &recordCount, int &pageCount);
+// The rows of OpenPagedList without the counts.
+RowSet OpenListPage(Connection &db, const QString &table, const QString &keyColumn, int pageSize, int page,
+                    const SqlCondition &condition, const QString &columnList);
 
 // What the page label and the four page buttons show.
 struct PageInfo {
@@ -76,6 +82,13 @@ QStringList GoodsFilterItems();
 // The column an item searches ("" for "全部" or an unknown item).
 QString PartnerFilterColumn(const QString &item, PartnerListKind kind);
 QString GoodsFilterColumn(const QString &item);
+
+// True when no character of the text has a case or comes out of another's change of case:
+// ASCII other than letters, Han characters, and the CJK and full-width punctuation and digits.
+// Such a text is contained in a value exactly when it is contained in the value in capitals.
+bool IsCaseFreeText(const QString &text);
+// The BM_SP columns the device search reads, in the order of GoodsFilterItems.
+QStringList GoodsFilterColumns();
 
 // The "contains" condition of a search text on the chosen field (all fields of the list for
 // "全部", joined by " or "); the text travels as a bound pattern and is matched literally.

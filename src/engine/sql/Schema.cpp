@@ -3,6 +3,7 @@
 #include "base/RowFile.h"
 #include "base/ProgramFolder.h"
 #include "master/DeviceCounts.h"
+#include "master/DeviceSearch.h"
 #include "reports/StockMoves.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
@@ -281,8 +282,10 @@ bool CreateTable(Connection &db, const Catalogue &catalogue, int cmMax, const Co
     }
     for (const QString &sql : FixedViewStatements(db.kind()))
         runIgnoringError(db, sql);
-    if (cat.table(QStringLiteral("BM_SP")))
+    if (cat.table(QStringLiteral("BM_SP"))) {
         RebuildDeviceCounts(db);
+        RebuildDeviceSearch(db);
+    }
     if (cmMax > 0) {
         for (const QString &t : ExtraColumnTables()) {
             if (!cat.table(t))

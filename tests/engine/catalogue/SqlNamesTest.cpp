@@ -30,6 +30,8 @@ const QHash<QString, QString> kAllowedTables = {
     {QStringLiteral("PG_STAT_ACTIVITY"), QStringLiteral("PostgreSQL's list of sessions (the restore refuses while others use the database)")},
     {QStringLiteral("CODEBAR"), QStringLiteral("the table of the separate barcode-library database file")},
     {QStringLiteral("BM_SP_TJ"), QStringLiteral("the device list's kept counts, made with their triggers (master/DeviceCounts)")},
+    {QStringLiteral("BM_SP_SS"), QStringLiteral("the file kind's FTS5 index of the device search (master/DeviceSearch)")},
+    {QStringLiteral("BM_SP_SS_V"), QStringLiteral("the trigrams of BM_SP_SS (master/DeviceSearch)")},
 };
 
 struct Token {

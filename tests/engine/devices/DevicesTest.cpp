@@ -3,6 +3,7 @@
 #include "context/LoginContext.h"
 #include "exchange/ExchangeRows.h"
 #include "master/DeviceCounts.h"
+#include "master/DeviceSearch.h"
 #include "master/Devices.h"
 #include "sql/Catalogue.h"
 #include "sql/Connection.h"
@@ -345,9 +346,10 @@ TEST_P(DevicesTest, CategoryRulesSaveAndHandDownTheirDefaults)
     EXPECT_TRUE(dev.value(0, u"FD_PFJ").isNull());
 }
 
-// The whole list's count taken as all devices less those it leaves out, and the searches of a
-// text without case matched as typed, give the rows and counts of the plain forms: every
-// condition in capitals on both sides, counted over the rows it selects.
+// The whole list's kept count, the searches of a text without case matched as typed and the
+// file kind's searches through its index of trigrams give the rows and counts of the plain
+// forms (every condition in capitals on both sides, counted over the rows it selects), also
+// after the devices were changed, deleted, added by the exchange, the set compacted and restored.
 TEST_P(DevicesTest, ListCountsAndSearchesMatchThePlainForms)
 {
     struct Row {
@@ -358,70 +360,114 @@ TEST_P(DevicesTest, ListCountsAndSearchesMatchThePlainForms)
         {"B03", "口罩", "n95", "F", nullptr, "02"},       {"B04", "医用口罩（儿童）", "N95", nullptr, nullptr, "02"},
         {"B05", "Äbc口罩", "äBC", "t", "x", "02"},      {"B06", "血压计50%", "型号_1", "T", "", nullptr},
         {"B07", "体温计", "ｍｌ口罩", "T", "*", "%"},     {"B08", "注射器１２", "5Ml", "T", nullptr, "0101"},
+        {"B09", nullptr, nullptr, "T", nullptr, "02"},    {"B10", "口", "罩", "T", nullptr, "02"},
+        {"B11", "引号\"口罩\"", "a\"b", "T", nullptr, "02"},
     };
     for (const Row &r : fixture)
         db().execute(QStringLiteral("insert into BM_SP(BM, MC, XHGG, QY_FLAG, BJ, LB) values(?, ?, ?, ?, ?, ?)"),
-                     {QString::fromUtf8(r.bm), QString::fromUtf8(r.mc), QString::fromUtf8(r.xhgg),
+                     {QString::fromUtf8(r.bm), r.mc ? QVariant(QString::fromUtf8(r.mc)) : QVariant(),
+                      r.xhgg ? QVariant(QString::fromUtf8(r.xhgg)) : QVariant(),
                       r.qy ? QVariant(QString::fromUtf8(r.qy)) : QVariant(), r.bj ? QVariant(QString::fromUtf8(r.bj)) : QVariant(),
                       r.lb ? QVariant(QString::fromUtf8(r.lb)) : QVariant()});
+    db().execute(QStringLiteral("update BM_SP set SCCJ = '鱼跃医疗', TM = '6901234', JP = 'ZSQ' where BM in ('B01', 'B03')"));
+    if (GetParam() == DBKind::File) {
+        // The index serves texts of two characters without case and of three and more.
+        EXPECT_FALSE(DeviceSearchMatch(db(), QStringLiteral("口罩")).isEmpty());
+        EXPECT_FALSE(DeviceSearchMatch(db(), QStringLiteral("注射器12")).isEmpty());
+        EXPECT_FALSE(DeviceSearchMatch(db(), QStringLiteral("5mL")).isEmpty());
+        EXPECT_TRUE(DeviceSearchMatch(db(), QStringLiteral("ml")).isEmpty());
+        EXPECT_TRUE(DeviceSearchMatch(db(), QStringLiteral("口")).isEmpty());
+    }
     const QStringList columns = {"BM", "TM", "MC", "JP", "XHGG", "CLMC", "SCCJ", "ZCZH", "HWBH"};
     const std::pair<const char *, const char *> searches[] = {
         {"", ""},          {"名称", "注射器12"}, {"名称", "口罩"},  {"全部", "口罩"},    {"全部", "5ml"}, {"型号规格", "äbc"},
         {"名称", "50%"},   {"全部", "_"},        {"全部", "（"},    {"名称", "１２"},    {"全部", "ml"},  {"全部", "B0"},
+        {"全部", "口罩（儿童）"}, {"全部", "一次性注射器123"}, {"全部", "N95"}, {"全部", "罩"}, {"全部", "\"口罩"},
+        {"全部", "a\"b"}, {"全部", "鱼跃"}, {"全部", "69"}, {"全部", "无此器械"}, {"全部", "无此"}, {"名称", "口罩\""},
+        {"全部", "zsq"}, {"全部", "B1"}, {"名称", "注射"},
     };
-    for (const char *node : {"%", "01", "02"})
-        for (const bool inUse : {false, true})
-            for (const bool seeAll : {false, true})
-                for (const auto &[item, text] : searches) {
-                    const QString itemText = QString::fromUtf8(item), searchText = QString::fromUtf8(text);
-                    const SqlCondition cond = DeviceListCondition(QString::fromLatin1(node), inUse, seeAll, itemText, searchText);
-                    int records = 0, pages = 0;
-                    const RowSet rows = OpenDevicePage(db(), cond, 2, 1, records, pages);
-                    int unpagedRecords = 0, unpagedPages = 0;
-                    const RowSet every = OpenDevicePage(db(), cond, 0, 1, unpagedRecords, unpagedPages);
-                    // The plain form, written out here.
-                    QStringList where;
-                    QVariantList params;
-                    if (QString::fromLatin1(node) != u"%") {
-                        where << QStringLiteral("LB like ? escape '\\'");
-                        params << QString::fromLatin1(node) + u'%';
-                    }
-                    if (inUse)
-                        where << QStringLiteral("QY_FLAG = 'T'");
-                    if (!seeAll)
-                        where << QStringLiteral("(BJ is null or BJ <> '*')");
-                    if (!searchText.isEmpty()) {
-                        QString escaped = searchText;
-                        escaped.replace(QStringLiteral("\\"), QStringLiteral("\\\\"))
-                            .replace(QStringLiteral("%"), QStringLiteral("\\%"))
-                            .replace(QStringLiteral("_"), QStringLiteral("\\_"));
-                        QStringList parts;
-                        for (const QString &c : itemText == kFilterAll ? columns : QStringList{GoodsFilterColumn(itemText)}) {
-                            parts << QStringLiteral("upper(%1) like upper(?) escape '\\'").arg(c);
-                            params << u'%' + escaped + u'%';
+    auto compareAll = [&](const QString &step) {
+        for (const char *node : {"%", "01", "02"})
+            for (const bool inUse : {false, true})
+                for (const bool seeAll : {false, true})
+                    for (const auto &[item, text] : searches) {
+                        const QString itemText = QString::fromUtf8(item), searchText = QString::fromUtf8(text);
+                        const SqlCondition cond = DeviceListCondition(QString::fromLatin1(node), inUse, seeAll, itemText, searchText);
+                        int records = 0, pages = 0;
+                        const RowSet rows = OpenDevicePage(db(), cond, 2, 1, records, pages);
+                        int unpagedRecords = 0, unpagedPages = 0;
+                        const RowSet every = OpenDevicePage(db(), cond, 0, 1, unpagedRecords, unpagedPages);
+                        int secondRecords = 0, secondPages = 0;
+                        const RowSet second = OpenDevicePage(db(), cond, 2, 2, secondRecords, secondPages);
+                        // The plain form, written out here.
+                        QStringList where;
+                        QVariantList params;
+                        if (QString::fromLatin1(node) != u"%") {
+                            where << QStringLiteral("LB like ? escape '\\'");
+                            params << QString::fromLatin1(node) + u'%';
                         }
-                        where << u'(' + parts.join(QStringLiteral(" or ")) + u')';
+                        if (inUse)
+                            where << QStringLiteral("QY_FLAG = 'T'");
+                        if (!seeAll)
+                            where << QStringLiteral("(BJ is null or BJ <> '*')");
+                        if (!searchText.isEmpty()) {
+                            QString escaped = searchText;
+                            escaped.replace(QStringLiteral("\\"), QStringLiteral("\\\\"))
+                                .replace(QStringLiteral("%"), QStringLiteral("\\%"))
+                                .replace(QStringLiteral("_"), QStringLiteral("\\_"));
+                            QStringList parts;
+                            for (const QString &c : itemText == kFilterAll ? columns : QStringList{GoodsFilterColumn(itemText)}) {
+                                parts << QStringLiteral("upper(%1) like upper(?) escape '\\'").arg(c);
+                                params << u'%' + escaped + u'%';
+                            }
+                            where << u'(' + parts.join(QStringLiteral(" or ")) + u')';
+                        }
+                        const QString whereText =
+                            where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+                        const RowSet plain = db().select(QStringLiteral("select BM from BM_SP%1 order by BM").arg(whereText), params);
+                        QStringList expected, got, gotEvery, gotSecond;
+                        for (int r = 0; r < plain.rowCount(); ++r)
+                            expected << plain.text(r, u"BM");
+                        for (int r = 0; r < rows.rowCount(); ++r)
+                            got << rows.text(r, u"BM");
+                        for (int r = 0; r < every.rowCount(); ++r)
+                            gotEvery << every.text(r, u"BM");
+                        for (int r = 0; r < second.rowCount(); ++r)
+                            gotSecond << second.text(r, u"BM");
+                        const QString label = QStringLiteral("%1: %2 %3 %4 %5 %6")
+                                                  .arg(step, QString::fromLatin1(node))
+                                                  .arg(inUse)
+                                                  .arg(seeAll)
+                                                  .arg(itemText, searchText);
+                        EXPECT_EQ(gotEvery, expected) << qPrintable(label);
+                        EXPECT_EQ(got, expected.mid(0, 2)) << qPrintable(label);
+                        EXPECT_EQ(gotSecond, expected.mid(2, 2)) << qPrintable(label);
+                        EXPECT_EQ(records, expected.size()) << qPrintable(label);
+                        EXPECT_EQ(CountListRows(db(), QStringLiteral("BM_SP"), cond), expected.size()) << qPrintable(label);
                     }
-                    const QString whereText =
-                        where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
-                    const RowSet plain = db().select(QStringLiteral("select BM from BM_SP%1 order by BM").arg(whereText), params);
-                    QStringList expected, got, gotEvery;
-                    for (int r = 0; r < plain.rowCount(); ++r)
-                        expected << plain.text(r, u"BM");
-                    for (int r = 0; r < rows.rowCount(); ++r)
-                        got << rows.text(r, u"BM");
-                    for (int r = 0; r < every.rowCount(); ++r)
-                        gotEvery << every.text(r, u"BM");
-                    const QString label = QStringLiteral("%1 %2 %3 %4 %5")
-                                              .arg(QString::fromLatin1(node))
-                                              .arg(inUse)
-                                              .arg(seeAll)
-                                              .arg(itemText, searchText);
-                    EXPECT_EQ(gotEvery, expected) << qPrintable(label);
-                    EXPECT_EQ(got, expected.mid(0, 2)) << qPrintable(label);
-                    EXPECT_EQ(records, expected.size()) << qPrintable(label);
-                    EXPECT_EQ(CountListRows(db(), QStringLiteral("BM_SP"), cond), expected.size()) << qPrintable(label);
-                }
+    };
+    compareAll(QStringLiteral("written"));
+
+    // Changed texts and marks, a code changed, deletions, the exchange's inserts.
+    db().execute(QStringLiteral("update BM_SP set MC = '医用口罩12', XHGG = null where BM = 'B01'"));
+    db().execute(QStringLiteral("update BM_SP set MC = null, HWBH = '注射器12号架' where BM = 'B04'"));
+    db().execute(QStringLiteral("update BM_SP set BM = 'B00', QY_FLAG = 'T' where BM = 'B03'"));
+    db().execute(QStringLiteral("update BM_SP set LSJ = 5 where BM = 'B08'"));
+    db().execute(QStringLiteral("delete from BM_SP where BM in ('B02', 'B10')"));
+    RowSet incoming = db().select(QStringLiteral("select BM, MC, XHGG, QY_FLAG, BJ, LB from BM_SP where BM in ('B05', 'B07')"));
+    for (int r = 0; r < incoming.rowCount(); ++r)
+        incoming.setValue(r, u"BM", incoming.text(r, u"BM") + QStringLiteral("X"));
+    InsertRows(db(), *Catalogue::builtIn().table(QStringLiteral("BM_SP")), incoming, true);
+    compareAll(QStringLiteral("changed"));
+
+    CompactDatabase(db());
+    compareAll(QStringLiteral("compacted"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("search.bak"));
+    BackupDatabase(db(), file, QStringLiteral("PC"), QStringLiteral("000"));
+    db().execute(QStringLiteral("delete from BM_SP where BM = 'B06'"));
+    RestoreDatabase(db(), file);
+    compareAll(QStringLiteral("restored"));
 }
 
 // The whole list's counts are kept by BM_SP's triggers: every kind of write keeps them equal to
