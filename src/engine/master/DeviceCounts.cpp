@@ -102,6 +102,12 @@ void RebuildDeviceCounts(Connection &db)
     db.execute(QStringLiteral("insert into BM_SP_TJ(ZS, QY, XS, QY_XS) ") + sumsOf(QStringLiteral("BM_SP")));
     for (const QString &sql : server ? serverTriggers() : fileTriggers())
         db.execute(sql);
+    // The logins act through the account set's owner role, whose rights on the tables were given
+    // when the first login was made: a table made after it is given to the role here.
+    if (server)
+        db.execute(QStringLiteral("do $$ begin if exists (select 1 from pg_roles where rolname = current_database() || '_owner') "
+                                  "then execute format('grant all on BM_SP_TJ to %I', current_database() || '_owner'); "
+                                  "end if; end $$"));
     tx.commit();
 }
 

@@ -1,5 +1,6 @@
 #include "accounts/Backup.h"
 #include "accounts/Upgrade.h"
+#include "accounts/UserLogins.h"
 #include "context/LoginContext.h"
 #include "exchange/ExchangeRows.h"
 #include "master/DeviceCounts.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QUuid>
 
 using namespace meddesk;
 using namespace meddesk::test;
@@ -609,6 +611,37 @@ TEST_P(DevicesTest, KeptListCountsHoldTwoWritersAtOnce)
     expectKeptCounts(*other, QStringLiteral("both in, the second PC"));
     CompactDeviceCounts(*other);
     expectKeptCounts(db(), QStringLiteral("folded again"));
+}
+
+// A login made before the upgrade brought the kept counts adds devices and reads the list
+// through the owner role, which the upgrade gave the new table.
+TEST_P(DevicesTest, KeptListCountsServeTheLoginsMadeBeforeThem)
+{
+    if (GetParam() == DBKind::File)
+        GTEST_SKIP() << "server logins exist on the server kind only";
+    for (const char *t : {"BM_SP_TJ_INSERT", "BM_SP_TJ_UPDATE", "BM_SP_TJ_DELETE"})
+        db().execute(QStringLiteral("drop trigger %1 on BM_SP").arg(QLatin1String(t)));
+    db().execute(QStringLiteral("drop table BM_SP_TJ"));
+    const QString name = QStringLiteral("devtest_") + QUuid::createUuid().toString(QUuid::Id128).left(10);
+    ASSERT_TRUE(CreateServerLogin(db(), name, QStringLiteral("pw"), QStringLiteral("pw")).ok);
+    AlignWithCatalogue(db(), Catalogue::builtIn());
+    {
+        ConnectionParams params = db().params();
+        params.user = name;
+        params.password = QStringLiteral("pw");
+        Connection as(QStringLiteral("DevicesAsLogin"));
+        as.open(params);
+        for (int i = 0; i < 20; ++i)
+            as.execute(QStringLiteral("insert into BM_SP(BM, QY_FLAG) values(?, 'T')"), {QStringLiteral("L%1").arg(i)});
+        int records = 0, pages = 0;
+        EXPECT_NO_THROW(OpenDevicePage(as, DeviceListCondition(QStringLiteral("%"), true, false, {}, {}), 30, 1, records, pages));
+        EXPECT_EQ(records, 20);
+        expectKeptCounts(as, QStringLiteral("as the login"));
+    }
+    const QString owner = OwnerRoleName(db());
+    db().execute(QStringLiteral("drop owned by \"%1\", \"%2\"").arg(name, owner));
+    db().execute(QStringLiteral("drop role \"%1\"").arg(name));
+    db().execute(QStringLiteral("drop role \"%1\"").arg(owner));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DevicesTest, kBothKinds, KindName);
