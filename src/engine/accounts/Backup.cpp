@@ -4,6 +4,8 @@
 #include "base/DateText.h"
 #include "base/ProgramFolder.h"
 #include "context/AccountOptions.h"
+#include "master/DeviceCounts.h"
+#include "master/DeviceSearch.h"
 #include "services/PrintFormatResolver.h"
 
 #include <QDateTime>
@@ -351,13 +353,22 @@ void RestoreDatabase(Connection &db, const QString &backupFile, const RestoreOpt
         restoreFile(db, backupFile, options);
     else
         restoreServer(db, backupFile);
+    // The backup's device counts may be from before their triggers, or have none; its index of
+    // the device search may lack, or be of rowids the backup's copy renumbered.
+    try {
+        RebuildDeviceCounts(db);
+    } catch (const DbError &e) {
+        throw BackupError(QStringLiteral("数据已恢复，但器械计数未能重建，请升级账套：") + e.message());
+    }
+    RebuildDeviceSearch(db);
 }
 
 void CompactDatabase(Connection &db)
 {
-    if (db.kind() == DBKind::File)
+    if (db.kind() == DBKind::File) {
         db.execute(QStringLiteral("vacuum"));
-    else
+        RebuildDeviceSearch(db); // the vacuum may renumber the devices' rowids
+    } else
         db.execute(QStringLiteral("vacuum (analyze)"));
 }
 

@@ -2,6 +2,8 @@
 
 #include "base/ProgramFolder.h"
 #include "gsp/Approvals.h"
+#include "master/DeviceCounts.h"
+#include "master/DeviceSearch.h"
 #include "sql/Connection.h"
 #include "sql/Schema.h"
 #include "sql/Transaction.h"
@@ -384,6 +386,15 @@ CatalogueChanges AlignWithCatalogue(Connection &db, const Catalogue &catalogue, 
         } catch (const DbError &) {
         }
     }
+    // The kept device counts and the index of the device search, with their triggers, made or
+    // made again from the devices there are.
+    try {
+        RebuildDeviceCounts(db);
+    } catch (const DbError &e) {
+        if (failures)
+            *failures << QStringLiteral("BM_SP_TJ：") + e.message();
+    }
+    RebuildDeviceSearch(db);
     // The planner learns the new indexes' statistics over the existing rows.
     try {
         db.execute(QStringLiteral("analyze"));

@@ -3,6 +3,8 @@
 
 #include "context/LoginContext.h"
 #include "context/Rights.h"
+#include "master/DeviceCounts.h"
+#include "master/DeviceSearch.h"
 #include "services/CategoryTree.h"
 #include "services/Codes.h"
 #include "services/LikeText.h"
@@ -150,22 +152,43 @@ SqlCondition DeviceListCondition(const QString &categoryCode, bool inUseOnly, bo
     if (!filter.isEmpty())
         cond = cond && filter.bracketed();
     const bool wholeList = categoryCode.isEmpty() || categoryCode == kTreeRootAll;
-    if (wholeList && filter.isEmpty()) {
-        // The devices a list of every device leaves out, written as the partial index
-        // IX_BM_SP_QY_FLAG_BJ_OUT has them.
-        if (inUseOnly)
-            cond.complement = QStringLiteral("QY_FLAG is null or QY_FLAG <> 'T'");
-        if (!maySeeAll)
-            cond.complement += (inUseOnly ? QStringLiteral(" or ") : QString()) + QStringLiteral("BJ = '*'");
-    }
+    if (wholeList && filter.isEmpty())
+        cond.keptCount = KeptDeviceCountQuery(inUseOnly, maySeeAll);
+    if (!filter.isEmpty())
+        cond.searchText = filterText;
     return cond;
 }
 
 RowSet OpenDevicePage(Connection &db, const SqlCondition &condition, int pageSize, int page, int &recordCount,
                       int &pageCount)
 {
-    RowSet rows = OpenPagedList(db, kDeviceTable, QStringLiteral("BM"), pageSize, page, condition,
-                                columnList(DeviceFields()), recordCount, pageCount);
+    if (!condition.keptCount.isEmpty())
+        CompactDeviceCounts(db);
+    const QString match = condition.searchText.isEmpty() ? QString() : DeviceSearchMatch(db, condition.searchText);
+    RowSet rows;
+    if (match.isEmpty()) {
+        rows = OpenPagedList(db, kDeviceTable, QStringLiteral("BM"), pageSize, page, condition, columnList(DeviceFields()),
+                             recordCount, pageCount);
+    } else {
+        // The search's own condition over the candidates of the index of trigrams: the same rows.
+        const SqlCondition indexed =
+            condition.bracketed()
+            && SqlCondition{QStringLiteral("rowid in (select rowid from BM_SP_SS where BM_SP_SS match ?)"), {match}};
+        if (pageSize <= 0) {
+            rows = OpenPagedList(db, kDeviceTable, QStringLiteral("BM"), 0, page, indexed, columnList(DeviceFields()),
+                                 recordCount, pageCount);
+        } else if ((recordCount = CountListRowsFrom(db, kDeviceTable, indexed)) == 0) {
+            pageCount = 0;
+        } else {
+            pageCount = (recordCount + pageSize - 1) / pageSize;
+            // A page of many matches comes soonest reading in code order; one of few from the
+            // candidates, sorted.
+            const double every = db.scalar(KeptDeviceCountQuery(false, true)).toDouble();
+            const bool dense = double(recordCount) * recordCount >= every * pageSize * page;
+            rows = OpenListPage(db, kDeviceTable, QStringLiteral("BM"), pageSize, page, dense ? condition : indexed,
+                                columnList(DeviceFields()));
+        }
+    }
     if (rows.columnCount() == 0) {
         // An empty result still carries the list's columns, so that rows can be added to it.
         rows = db.select(QStringLiteral("select %1 from BM_SP where 1 = 0").arg(columnList(DeviceFields())));

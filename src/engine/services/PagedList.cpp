@@ -12,7 +12,9 @@ SqlCondition SqlCondition::bracketed() const
 {
     if (isEmpty())
         return *this;
-    return {u'(' + text.trimmed() + u')', params, complement};
+    SqlCondition out{u'(' + text.trimmed() + u')', params, keptCount};
+    out.searchText = searchText;
+    return out;
 }
 
 SqlCondition SqlCondition::operator&&(const SqlCondition &other) const
@@ -63,6 +65,20 @@ QString whereOf(const SqlCondition &c)
 RowSet OpenPagedList(Connection &db, const QString &table, const QString &keyColumn, int pageSize, int page,
                      const SqlCondition &condition, const QString &columnList, int &recordCount, int &pageCount)
 {
+    RowSet rows = OpenListPage(db, table, keyColumn, pageSize, page, condition, columnList);
+    if (rows.isEmpty()) {
+        recordCount = 0;
+        pageCount = 0;
+    } else if (pageSize > 0) {
+        recordCount = CountListRows(db, table, condition);
+        pageCount = (recordCount + pageSize - 1) / pageSize;
+    }
+    return rows;
+}
+
+RowSet OpenListPage(Connection &db, const QString &table, const QString &keyColumn, int pageSize, int page,
+                    const SqlCondition &condition, const QString &columnList)
+{
     RequirePlainName(table);
     RequirePlainName(keyColumn);
     const Dialect &d = db.dialect();
@@ -88,26 +104,14 @@ RowSet OpenPagedList(Connection &db, const QString &table, const QString &keyCol
         rows = db.select(QStringLiteral("select %1 from %2%3 order by %4").arg(columnList, table, whereOf(condition), key),
                          condition.params);
     }
-    if (rows.isEmpty()) {
-        recordCount = 0;
-        pageCount = 0;
-    } else if (pageSize > 0) {
-        recordCount = CountListRows(db, table, condition);
-        pageCount = (recordCount + pageSize - 1) / pageSize;
-    }
     return rows;
 }
 
 int CountListRows(Connection &db, const QString &table, const SqlCondition &condition)
 {
     RequirePlainName(table);
-    if (!condition.complement.isEmpty() && db.kind() == DBKind::File) {
-        // A bare count reads the table's pages without decoding its rows; the rows left out are
-        // few and read from their own index. One statement, so both counts see the same rows.
-        return db.scalar(QStringLiteral("select (select count(*) from %1) - (select count(*) from %1 where %2)")
-                             .arg(table, condition.complement))
-            .toInt();
-    }
+    if (!condition.keptCount.isEmpty())
+        return db.scalar(condition.keptCount).toInt();
     return CountListRowsFrom(db, table, condition);
 }
 
@@ -197,22 +201,9 @@ QString containsPattern(const QString &text)
     return u'%' + escaped + u'%';
 }
 
-// True when no character of the text has a case or comes out of another's change of case:
-// ASCII other than letters, Han characters, and the CJK and full-width punctuation and digits.
-// Such a text is contained in a value exactly when it is contained in the value in capitals.
-bool caseFree(const QString &text)
-{
-    for (const char32_t c : text.toUcs4()) {
-        const bool ascii = c >= 0x20 && c < 0x7f && !((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'));
-        const bool punctuation = (c >= 0x3000 && c <= 0x303f) || (c >= 0xff01 && c <= 0xff20) || (c >= 0xff3b && c <= 0xff40)
-                                 || (c >= 0xff5b && c <= 0xff65);
-        if (!ascii && !punctuation && QChar::script(c) != QChar::Script_Han)
-            return false;
-    }
-    return true;
-}
-
-SqlCondition filterSql(const QList<FilterField> &fields, const QString &item, const QString &text, const QString &alias)
+// `trigramColumns`: the columns the server's trigram index serves (see DeviceSearch.h).
+SqlCondition filterSql(const QList<FilterField> &fields, const QString &item, const QString &text, const QString &alias,
+                       const QStringList &trigramColumns = {})
 {
     if (text.isEmpty())
         return {};
@@ -232,10 +223,14 @@ SqlCondition filterSql(const QList<FilterField> &fields, const QString &item, co
     QStringList parts;
     // Capitals on both sides match regardless of case; a text without case is matched as it is,
     // which spares the database a copy of every value it reads.
-    const QString form = caseFree(text) ? QStringLiteral("%1%2 like ? escape '\\'")
+    const QString form = IsCaseFreeText(text) ? QStringLiteral("%1%2 like ? escape '\\'")
                                         : QStringLiteral("upper(%1%2) like upper(?) escape '\\'");
+    // A text of fewer than three characters has no trigram: a plan the server kept from a longer
+    // text would read the whole trigram index for it, so such a column is matched as an
+    // expression the index does not serve (the same values: a null stays null).
+    const bool noTrigram = text.toUcs4().size() < 3 && IsCaseFreeText(text);
     for (const QString &c : columns) {
-        parts << form.arg(prefix, c);
+        parts << form.arg(prefix, noTrigram && trigramColumns.contains(c) ? c + QStringLiteral(" || ''") : c);
         out.params << pattern;
     }
     out.text = parts.join(QStringLiteral(" or "));
@@ -243,6 +238,18 @@ SqlCondition filterSql(const QList<FilterField> &fields, const QString &item, co
 }
 
 } // namespace
+
+bool IsCaseFreeText(const QString &text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        const bool ascii = c >= 0x20 && c < 0x7f && !((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'));
+        const bool punctuation = (c >= 0x3000 && c <= 0x303f) || (c >= 0xff01 && c <= 0xff20) || (c >= 0xff3b && c <= 0xff40)
+                                 || (c >= 0xff5b && c <= 0xff65);
+        if (!ascii && !punctuation && QChar::script(c) != QChar::Script_Han)
+            return false;
+    }
+    return true;
+}
 
 QStringList PartnerFilterItems(PartnerListKind kind)
 {
@@ -264,6 +271,14 @@ QString GoodsFilterColumn(const QString &item)
     return columnOf(goodsFields(), item);
 }
 
+QStringList GoodsFilterColumns()
+{
+    QStringList columns;
+    for (const FilterField &f : goodsFields())
+        columns << f.column;
+    return columns;
+}
+
 SqlCondition PartnerFilterSql(const QString &item, const QString &text, const QString &alias, PartnerListKind kind)
 {
     return filterSql(partnerFields(kind), item, text, alias);
@@ -271,7 +286,7 @@ SqlCondition PartnerFilterSql(const QString &item, const QString &text, const QS
 
 SqlCondition GoodsFilterSql(const QString &item, const QString &text, const QString &alias)
 {
-    return filterSql(goodsFields(), item, text, alias);
+    return filterSql(goodsFields(), item, text, alias, {QStringLiteral("MC")});
 }
 
 RowSet OpenPartnersByKind(Connection &db, const QString &item, const QString &text, int partnerKind)

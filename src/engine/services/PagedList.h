@@ -14,17 +14,20 @@ class Connection;
 
 // A piece of a where clause with one "?" per value and the values to bind, in order.
 struct SqlCondition {
-    SqlCondition(QString text = {}, QVariantList params = {}, QString complement = {})
-        : text(std::move(text)), params(std::move(params)), complement(std::move(complement))
+    SqlCondition(QString text = {}, QVariantList params = {}, QString keptCount = {})
+        : text(std::move(text)), params(std::move(params)), keptCount(std::move(keptCount))
     {
     }
 
     QString text;
     QVariantList params;
-    // Optional, for a condition over one table: the rows it leaves out, as fixed text (no values)
-    // that an index of those rows serves. The file kind counts a whole table from its pages, so
-    // its count of the condition is the table's count less these. Joining conditions drops it.
-    QString complement;
+    // Optional, for a condition over one table: a statement without values that reads the
+    // condition's count from counts the database keeps as the table changes, which the list's
+    // count then runs instead of counting the rows. Joining conditions drops it.
+    QString keptCount;
+    // Optional: the text a "contains" search of the condition looks for, where a list can find its
+    // candidates through an index of the texts' pieces (the device list). Joining drops it.
+    QString searchText;
 
     bool isEmpty() const { return text.trimmed().isEmpty(); }
     // "(text)": for joining a condition that holds "or" with others.
@@ -53,6 +56,9 @@ int EffectivePageSize(int storedPageSize, bool forcePaging, int limit);
 // sets both to 0. The key must be unique; it is compared and ordered as text.
 RowSet OpenPagedList(Connection &db, const QString &table, const QString &keyColumn, int pageSize, int page,
                      const SqlCondition &condition, const QString &columnList, int &recordCount, int &pageCount);
+// The rows of OpenPagedList without the counts.
+RowSet OpenListPage(Connection &db, const QString &table, const QString &keyColumn, int pageSize, int page,
+                    const SqlCondition &condition, const QString &columnList);
 
 // What the page label and the four page buttons show.
 struct PageInfo {
@@ -77,6 +83,13 @@ QStringList GoodsFilterItems();
 QString PartnerFilterColumn(const QString &item, PartnerListKind kind);
 QString GoodsFilterColumn(const QString &item);
 
+// True when no character of the text has a case or comes out of another's change of case:
+// ASCII other than letters, Han characters, and the CJK and full-width punctuation and digits.
+// Such a text is contained in a value exactly when it is contained in the value in capitals.
+bool IsCaseFreeText(const QString &text);
+// The BM_SP columns the device search reads, in the order of GoodsFilterItems.
+QStringList GoodsFilterColumns();
+
 // The "contains" condition of a search text on the chosen field (all fields of the list for
 // "全部", joined by " or "); the text travels as a bound pattern and is matched literally.
 // Empty when the search text is empty. `alias` prefixes the columns when given.
@@ -99,8 +112,7 @@ QList<int> FilterGoodsRows(const RowSet &rows, const QString &item, const QStrin
 // in the order of `orderColumn` (descending when asked), the key breaking ties.
 RowSet FetchListRows(Connection &db, const QString &table, const QString &columnList, const SqlCondition &condition,
                      const QString &orderColumn, bool descending, const QString &keyColumn, int offset, int limit);
-// The rows of the table under the condition (through its complement where it has one, see
-// SqlCondition).
+// The rows of the table under the condition (its kept count where it has one, see SqlCondition).
 int CountListRows(Connection &db, const QString &table, const SqlCondition &condition);
 // The same over a from-clause the engine builds from declared names only (a join as a derived
 // table); never from anything a user typed.

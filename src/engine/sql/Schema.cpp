@@ -2,6 +2,8 @@
 
 #include "base/RowFile.h"
 #include "base/ProgramFolder.h"
+#include "master/DeviceCounts.h"
+#include "master/DeviceSearch.h"
 #include "reports/StockMoves.h"
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
@@ -126,9 +128,9 @@ QStringList FixedIndexStatements(DBKind kind)
                 out << QStringLiteral("create index IX_%1_SUMS on %1(%2)").arg(t->name, columns.join(QStringLiteral(", ")));
         }
     }
-    // The server counts the device window's list from this index alone (the file kind counts
-    // all devices less those the list leaves out: IX_BM_SP_QY_FLAG_BJ_OUT); the file kind's
-    // planner would take it for the list's page and sort every device in use.
+    // The server reads the devices in use of a category from this index (the whole list's
+    // count is kept: DeviceCounts.h); the file kind's planner would take it for the list's page
+    // and sort every device in use.
     if (kind == DBKind::Server)
         out << QStringLiteral("create index IX_BM_SP_QY_FLAG_BJ on BM_SP(QY_FLAG, BJ)");
     return out;
@@ -180,10 +182,6 @@ QStringList ReportIndexStatements(const Catalogue &catalogue)
     if (const TableDef *t = table("BM_SP")) {
         index(*t, {QStringLiteral("LB")});
         index(*t, {QStringLiteral("GHSBM")});
-        // The devices the device window's whole list leaves out (not in use, or hidden): it
-        // counts the list as all devices less these (DeviceListCondition).
-        index(*t, {QStringLiteral("QY_FLAG"), QStringLiteral("BJ")}, QStringLiteral("_OUT"),
-              QStringLiteral("QY_FLAG is null or QY_FLAG <> 'T' or BJ = '*'"));
     }
     if (const TableDef *t = table("BM_WLDW"))
         index(*t, {QStringLiteral("DWLX"), QStringLiteral("BM")});
@@ -296,6 +294,10 @@ bool CreateTable(Connection &db, const Catalogue &catalogue, int cmMax, const Co
     }
     for (const QString &sql : FixedViewStatements(db.kind()))
         runIgnoringError(db, sql);
+    if (cat.table(QStringLiteral("BM_SP"))) {
+        RebuildDeviceCounts(db);
+        RebuildDeviceSearch(db);
+    }
     if (cmMax > 0) {
         for (const QString &t : ExtraColumnTables()) {
             if (!cat.table(t))

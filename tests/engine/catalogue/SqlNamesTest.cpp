@@ -29,6 +29,9 @@ const QHash<QString, QString> kAllowedTables = {
     {QStringLiteral("PG_SETTINGS"), QStringLiteral("PostgreSQL's session settings (the statement time-out)")},
     {QStringLiteral("PG_STAT_ACTIVITY"), QStringLiteral("PostgreSQL's list of sessions (the restore refuses while others use the database)")},
     {QStringLiteral("CODEBAR"), QStringLiteral("the table of the separate barcode-library database file")},
+    {QStringLiteral("BM_SP_TJ"), QStringLiteral("the device list's kept counts, made with their triggers (master/DeviceCounts)")},
+    {QStringLiteral("BM_SP_SS"), QStringLiteral("the file kind's FTS5 index of the device search (master/DeviceSearch)")},
+    {QStringLiteral("BM_SP_SS_V"), QStringLiteral("the trigrams of BM_SP_SS (master/DeviceSearch)")},
 };
 
 struct Token {
@@ -95,6 +98,14 @@ QList<SqlName> NamesInSql(const QString &sql)
     const QList<Token> t = Tokens(sql);
     auto nameAt = [&](qsizetype i) { return i < t.size() && t[i].kind == Token::Name && !IsKeyword(t[i].text); };
     auto punctAt = [&](qsizetype i, QChar p) { return i < t.size() && t[i].kind == Token::Punct && t[i].text == p; };
+    auto wordAt = [&](qsizetype i, const char *w) {
+        return i >= 0 && i < t.size() && t[i].kind == Token::Name && t[i].text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    };
+    // The names of a statement's own parts ("with X as (...)") are no tables.
+    QStringList parts;
+    for (qsizetype i = 0; i + 2 < t.size(); ++i)
+        if (t[i].kind == Token::Name && (wordAt(i - 1, "with") || punctAt(i - 1, u',')) && wordAt(i + 1, "as") && punctAt(i + 2, u'('))
+            parts << t[i].text;
     for (qsizetype i = 0; i < t.size(); ++i) {
         if (t[i].kind != Token::Name)
             continue;
@@ -104,7 +115,8 @@ QList<SqlName> NamesInSql(const QString &sql)
             while (nameAt(j)) {
                 if (punctAt(j + 1, u'(') || punctAt(j + 1, u'.'))
                     break; // a function or a schema-qualified name
-                out.append({t[j].text, {}});
+                if (!parts.contains(t[j].text, Qt::CaseInsensitive))
+                    out.append({t[j].text, {}});
                 ++j;
                 if (j < t.size() && t[j].kind == Token::Name && t[j].text.compare(u"as", Qt::CaseInsensitive) == 0)
                     ++j;
@@ -138,7 +150,8 @@ QList<SqlName> NamesInSql(const QString &sql)
                         out.append({table, t[j].text});
             }
         } else if (word == u"update") {
-            if (!nameAt(i + 1) || punctAt(i + 2, u'.'))
+            // "for update" locks rows; "after update on" names a trigger's event.
+            if (wordAt(i - 1, "for") || wordAt(i + 1, "on") || !nameAt(i + 1) || punctAt(i + 2, u'.'))
                 continue;
             const QString table = t[i + 1].text;
             out.append({table, {}});
@@ -202,6 +215,8 @@ TEST(CatalogueSqlNames, ScannerFindsTablesAndColumnsOfEveryStatementForm)
         {"select 1 from pragma_table_info(?) join information_schema.tables X on 1=1", ""},
         {"insert into T_J(K) values(?) on conflict(K) do update set L=excluded.L", "T_J T_J.K"},
         {"select count(*) from T_K as K", "T_K"},
+        {"with P as (delete from T_L where ID in (select ID from T_L for update skip locked) returning A) "
+         "insert into T_L(A) select sum(A) from P", "T_L T_L T_L T_L.A"},
     };
     for (const Case &c : cases) {
         QStringList got;

@@ -1,9 +1,20 @@
+#include "accounts/Backup.h"
+#include "accounts/Upgrade.h"
+#include "accounts/UserLogins.h"
 #include "context/LoginContext.h"
+#include "exchange/ExchangeRows.h"
+#include "master/DeviceCounts.h"
+#include "master/DeviceSearch.h"
 #include "master/Devices.h"
+#include "sql/Catalogue.h"
 #include "sql/Connection.h"
+#include "sql/Transaction.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QUuid>
 
 using namespace meddesk;
 using namespace meddesk::test;
@@ -45,6 +56,24 @@ protected:
         for (int r = 0; r < rows.rowCount(); ++r)
             order << r;
         return order;
+    }
+    // The whole list's four kept counts against the rows counted, as `db` sees them.
+    static void expectKeptCounts(Connection &db, const QString &step)
+    {
+        for (const bool inUse : {false, true})
+            for (const bool seeAll : {false, true}) {
+                const SqlCondition cond = DeviceListCondition(QStringLiteral("%"), inUse, seeAll, {}, {});
+                ASSERT_FALSE(cond.keptCount.isEmpty());
+                QStringList where{QStringLiteral("1 = 1")};
+                if (inUse)
+                    where << QStringLiteral("QY_FLAG = 'T'");
+                if (!seeAll)
+                    where << QStringLiteral("(BJ is null or BJ <> '*')");
+                const int counted =
+                    db.scalar(QStringLiteral("select count(*) from BM_SP where ") + where.join(QStringLiteral(" and "))).toInt();
+                EXPECT_EQ(CountListRows(db, QStringLiteral("BM_SP"), cond), counted)
+                    << qPrintable(step) << " in use " << inUse << " see all " << seeAll;
+            }
     }
     LoginContext admin, clerk;
 };
@@ -319,9 +348,10 @@ TEST_P(DevicesTest, CategoryRulesSaveAndHandDownTheirDefaults)
     EXPECT_TRUE(dev.value(0, u"FD_PFJ").isNull());
 }
 
-// The whole list's count taken as all devices less those it leaves out, and the searches of a
-// text without case matched as typed, give the rows and counts of the plain forms: every
-// condition in capitals on both sides, counted over the rows it selects.
+// The whole list's kept count, the searches of a text without case matched as typed and the
+// file kind's searches through its index of trigrams give the rows and counts of the plain
+// forms (every condition in capitals on both sides, counted over the rows it selects), also
+// after the devices were changed, deleted, added by the exchange, the set compacted and restored.
 TEST_P(DevicesTest, ListCountsAndSearchesMatchThePlainForms)
 {
     struct Row {
@@ -332,70 +362,286 @@ TEST_P(DevicesTest, ListCountsAndSearchesMatchThePlainForms)
         {"B03", "口罩", "n95", "F", nullptr, "02"},       {"B04", "医用口罩（儿童）", "N95", nullptr, nullptr, "02"},
         {"B05", "Äbc口罩", "äBC", "t", "x", "02"},      {"B06", "血压计50%", "型号_1", "T", "", nullptr},
         {"B07", "体温计", "ｍｌ口罩", "T", "*", "%"},     {"B08", "注射器１２", "5Ml", "T", nullptr, "0101"},
+        {"B09", nullptr, nullptr, "T", nullptr, "02"},    {"B10", "口", "罩", "T", nullptr, "02"},
+        {"B11", "引号\"口罩\"", "a\"b", "T", nullptr, "02"},
     };
     for (const Row &r : fixture)
         db().execute(QStringLiteral("insert into BM_SP(BM, MC, XHGG, QY_FLAG, BJ, LB) values(?, ?, ?, ?, ?, ?)"),
-                     {QString::fromUtf8(r.bm), QString::fromUtf8(r.mc), QString::fromUtf8(r.xhgg),
+                     {QString::fromUtf8(r.bm), r.mc ? QVariant(QString::fromUtf8(r.mc)) : QVariant(),
+                      r.xhgg ? QVariant(QString::fromUtf8(r.xhgg)) : QVariant(),
                       r.qy ? QVariant(QString::fromUtf8(r.qy)) : QVariant(), r.bj ? QVariant(QString::fromUtf8(r.bj)) : QVariant(),
                       r.lb ? QVariant(QString::fromUtf8(r.lb)) : QVariant()});
+    db().execute(QStringLiteral("update BM_SP set SCCJ = '鱼跃医疗', TM = '6901234', JP = 'ZSQ' where BM in ('B01', 'B03')"));
+    if (GetParam() == DBKind::File) {
+        // The index serves texts of two characters without case and of three and more.
+        EXPECT_FALSE(DeviceSearchMatch(db(), QStringLiteral("口罩")).isEmpty());
+        EXPECT_FALSE(DeviceSearchMatch(db(), QStringLiteral("注射器12")).isEmpty());
+        EXPECT_FALSE(DeviceSearchMatch(db(), QStringLiteral("5mL")).isEmpty());
+        EXPECT_TRUE(DeviceSearchMatch(db(), QStringLiteral("ml")).isEmpty());
+        EXPECT_TRUE(DeviceSearchMatch(db(), QStringLiteral("口")).isEmpty());
+    }
     const QStringList columns = {"BM", "TM", "MC", "JP", "XHGG", "CLMC", "SCCJ", "ZCZH", "HWBH"};
     const std::pair<const char *, const char *> searches[] = {
         {"", ""},          {"名称", "注射器12"}, {"名称", "口罩"},  {"全部", "口罩"},    {"全部", "5ml"}, {"型号规格", "äbc"},
         {"名称", "50%"},   {"全部", "_"},        {"全部", "（"},    {"名称", "１２"},    {"全部", "ml"},  {"全部", "B0"},
+        {"全部", "口罩（儿童）"}, {"全部", "一次性注射器123"}, {"全部", "N95"}, {"全部", "罩"}, {"全部", "\"口罩"},
+        {"全部", "a\"b"}, {"全部", "鱼跃"}, {"全部", "69"}, {"全部", "无此器械"}, {"全部", "无此"}, {"名称", "口罩\""},
+        {"全部", "zsq"}, {"全部", "B1"}, {"名称", "注射"},
     };
-    for (const char *node : {"%", "01", "02"})
-        for (const bool inUse : {false, true})
-            for (const bool seeAll : {false, true})
-                for (const auto &[item, text] : searches) {
-                    const QString itemText = QString::fromUtf8(item), searchText = QString::fromUtf8(text);
-                    const SqlCondition cond = DeviceListCondition(QString::fromLatin1(node), inUse, seeAll, itemText, searchText);
-                    int records = 0, pages = 0;
-                    const RowSet rows = OpenDevicePage(db(), cond, 2, 1, records, pages);
-                    int unpagedRecords = 0, unpagedPages = 0;
-                    const RowSet every = OpenDevicePage(db(), cond, 0, 1, unpagedRecords, unpagedPages);
-                    // The plain form, written out here.
-                    QStringList where;
-                    QVariantList params;
-                    if (QString::fromLatin1(node) != u"%") {
-                        where << QStringLiteral("LB like ? escape '\\'");
-                        params << QString::fromLatin1(node) + u'%';
-                    }
-                    if (inUse)
-                        where << QStringLiteral("QY_FLAG = 'T'");
-                    if (!seeAll)
-                        where << QStringLiteral("(BJ is null or BJ <> '*')");
-                    if (!searchText.isEmpty()) {
-                        QString escaped = searchText;
-                        escaped.replace(QStringLiteral("\\"), QStringLiteral("\\\\"))
-                            .replace(QStringLiteral("%"), QStringLiteral("\\%"))
-                            .replace(QStringLiteral("_"), QStringLiteral("\\_"));
-                        QStringList parts;
-                        for (const QString &c : itemText == kFilterAll ? columns : QStringList{GoodsFilterColumn(itemText)}) {
-                            parts << QStringLiteral("upper(%1) like upper(?) escape '\\'").arg(c);
-                            params << u'%' + escaped + u'%';
+    auto compareAll = [&](const QString &step) {
+        for (const char *node : {"%", "01", "02"})
+            for (const bool inUse : {false, true})
+                for (const bool seeAll : {false, true})
+                    for (const auto &[item, text] : searches) {
+                        const QString itemText = QString::fromUtf8(item), searchText = QString::fromUtf8(text);
+                        const SqlCondition cond = DeviceListCondition(QString::fromLatin1(node), inUse, seeAll, itemText, searchText);
+                        int records = 0, pages = 0;
+                        const RowSet rows = OpenDevicePage(db(), cond, 2, 1, records, pages);
+                        int unpagedRecords = 0, unpagedPages = 0;
+                        const RowSet every = OpenDevicePage(db(), cond, 0, 1, unpagedRecords, unpagedPages);
+                        int secondRecords = 0, secondPages = 0;
+                        const RowSet second = OpenDevicePage(db(), cond, 2, 2, secondRecords, secondPages);
+                        // The plain form, written out here.
+                        QStringList where;
+                        QVariantList params;
+                        if (QString::fromLatin1(node) != u"%") {
+                            where << QStringLiteral("LB like ? escape '\\'");
+                            params << QString::fromLatin1(node) + u'%';
                         }
-                        where << u'(' + parts.join(QStringLiteral(" or ")) + u')';
+                        if (inUse)
+                            where << QStringLiteral("QY_FLAG = 'T'");
+                        if (!seeAll)
+                            where << QStringLiteral("(BJ is null or BJ <> '*')");
+                        if (!searchText.isEmpty()) {
+                            QString escaped = searchText;
+                            escaped.replace(QStringLiteral("\\"), QStringLiteral("\\\\"))
+                                .replace(QStringLiteral("%"), QStringLiteral("\\%"))
+                                .replace(QStringLiteral("_"), QStringLiteral("\\_"));
+                            QStringList parts;
+                            for (const QString &c : itemText == kFilterAll ? columns : QStringList{GoodsFilterColumn(itemText)}) {
+                                parts << QStringLiteral("upper(%1) like upper(?) escape '\\'").arg(c);
+                                params << u'%' + escaped + u'%';
+                            }
+                            where << u'(' + parts.join(QStringLiteral(" or ")) + u')';
+                        }
+                        const QString whereText =
+                            where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+                        const RowSet plain = db().select(QStringLiteral("select BM from BM_SP%1 order by BM").arg(whereText), params);
+                        QStringList expected, got, gotEvery, gotSecond;
+                        for (int r = 0; r < plain.rowCount(); ++r)
+                            expected << plain.text(r, u"BM");
+                        for (int r = 0; r < rows.rowCount(); ++r)
+                            got << rows.text(r, u"BM");
+                        for (int r = 0; r < every.rowCount(); ++r)
+                            gotEvery << every.text(r, u"BM");
+                        for (int r = 0; r < second.rowCount(); ++r)
+                            gotSecond << second.text(r, u"BM");
+                        const QString label = QStringLiteral("%1: %2 %3 %4 %5 %6")
+                                                  .arg(step, QString::fromLatin1(node))
+                                                  .arg(inUse)
+                                                  .arg(seeAll)
+                                                  .arg(itemText, searchText);
+                        EXPECT_EQ(gotEvery, expected) << qPrintable(label);
+                        EXPECT_EQ(got, expected.mid(0, 2)) << qPrintable(label);
+                        EXPECT_EQ(gotSecond, expected.mid(2, 2)) << qPrintable(label);
+                        EXPECT_EQ(records, expected.size()) << qPrintable(label);
+                        EXPECT_EQ(CountListRows(db(), QStringLiteral("BM_SP"), cond), expected.size()) << qPrintable(label);
                     }
-                    const QString whereText =
-                        where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
-                    const RowSet plain = db().select(QStringLiteral("select BM from BM_SP%1 order by BM").arg(whereText), params);
-                    QStringList expected, got, gotEvery;
-                    for (int r = 0; r < plain.rowCount(); ++r)
-                        expected << plain.text(r, u"BM");
-                    for (int r = 0; r < rows.rowCount(); ++r)
-                        got << rows.text(r, u"BM");
-                    for (int r = 0; r < every.rowCount(); ++r)
-                        gotEvery << every.text(r, u"BM");
-                    const QString label = QStringLiteral("%1 %2 %3 %4 %5")
-                                              .arg(QString::fromLatin1(node))
-                                              .arg(inUse)
-                                              .arg(seeAll)
-                                              .arg(itemText, searchText);
-                    EXPECT_EQ(gotEvery, expected) << qPrintable(label);
-                    EXPECT_EQ(got, expected.mid(0, 2)) << qPrintable(label);
-                    EXPECT_EQ(records, expected.size()) << qPrintable(label);
-                    EXPECT_EQ(CountListRows(db(), QStringLiteral("BM_SP"), cond), expected.size()) << qPrintable(label);
-                }
+    };
+    compareAll(QStringLiteral("written"));
+
+    // Changed texts and marks, a code changed, deletions, the exchange's inserts.
+    db().execute(QStringLiteral("update BM_SP set MC = '医用口罩12', XHGG = null where BM = 'B01'"));
+    db().execute(QStringLiteral("update BM_SP set MC = null, HWBH = '注射器12号架' where BM = 'B04'"));
+    db().execute(QStringLiteral("update BM_SP set BM = 'B00', QY_FLAG = 'T' where BM = 'B03'"));
+    db().execute(QStringLiteral("update BM_SP set LSJ = 5 where BM = 'B08'"));
+    db().execute(QStringLiteral("delete from BM_SP where BM in ('B02', 'B10')"));
+    RowSet incoming = db().select(QStringLiteral("select BM, MC, XHGG, QY_FLAG, BJ, LB from BM_SP where BM in ('B05', 'B07')"));
+    for (int r = 0; r < incoming.rowCount(); ++r)
+        incoming.setValue(r, u"BM", incoming.text(r, u"BM") + QStringLiteral("X"));
+    InsertRows(db(), *Catalogue::builtIn().table(QStringLiteral("BM_SP")), incoming, true);
+    compareAll(QStringLiteral("changed"));
+
+    CompactDatabase(db());
+    compareAll(QStringLiteral("compacted"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("search.bak"));
+    BackupDatabase(db(), file, QStringLiteral("PC"), QStringLiteral("000"));
+    db().execute(QStringLiteral("delete from BM_SP where BM = 'B06'"));
+    RestoreDatabase(db(), file);
+    compareAll(QStringLiteral("restored"));
+}
+
+// The whole list's counts are kept by BM_SP's triggers: every kind of write keeps them equal to
+// the rows counted, and the upgrade and a restore make them again from the rows there are.
+TEST_P(DevicesTest, KeptListCountsFollowEveryWrite)
+{
+    expectKeptCounts(db(), QStringLiteral("empty"));
+    const char *flags[][2] = {{"T", nullptr}, {"T", "*"}, {"F", nullptr}, {nullptr, nullptr}, {"t", "x"}, {"T", ""}, {nullptr, "*"}};
+    int n = 0;
+    for (const auto &[qy, bj] : flags)
+        db().execute(QStringLiteral("insert into BM_SP(BM, MC, QY_FLAG, BJ) values(?, '注射器', ?, ?)"),
+                     {QStringLiteral("K%1").arg(++n), qy ? QVariant(QString::fromLatin1(qy)) : QVariant(),
+                      bj ? QVariant(QString::fromLatin1(bj)) : QVariant()});
+    expectKeptCounts(db(), QStringLiteral("single inserts"));
+    db().execute(QStringLiteral("insert into BM_SP(BM, QY_FLAG, BJ) values('M1', 'T', null), ('M2', 'T', '*'), ('M3', 'F', null)"));
+    expectKeptCounts(db(), QStringLiteral("one statement of rows"));
+
+    db().execute(QStringLiteral("update BM_SP set QY_FLAG = 'F' where BM = 'K1'"));
+    expectKeptCounts(db(), QStringLiteral("one row out of use"));
+    db().execute(QStringLiteral("update BM_SP set BJ = '*' where BM like 'M%'"));
+    expectKeptCounts(db(), QStringLiteral("rows hidden"));
+    db().execute(QStringLiteral("update BM_SP set QY_FLAG = 'T', BJ = null where BM in ('K3', 'K4', 'K7')"));
+    expectKeptCounts(db(), QStringLiteral("both marks at once"));
+    db().execute(QStringLiteral("update BM_SP set MC = '输液器', BM = BM || 'X'"));
+    expectKeptCounts(db(), QStringLiteral("names and codes"));
+
+    // The window's save: a mark changed, a row deleted, one added.
+    int records = 0, pages = 0;
+    RowSet rows = OpenDevicePage(db(), DeviceListCondition(QStringLiteral("%"), false, true, {}, {}), 0, 1, records, pages);
+    ASSERT_GE(rows.rowCount(), 3);
+    rows.setValue(0, u"QY_FLAG", QStringLiteral("F"));
+    rows.setValue(0, u"SCCJ", QStringLiteral("厂家"));
+    rows.setValue(0, u"LB", QStringLiteral("0101"));
+    const QList<QVariant> deleted = rows.row(1);
+    const int added = rows.appendRow();
+    rows.setValue(added, u"BM", QStringLiteral("N1"));
+    rows.setValue(added, u"SCCJ", QStringLiteral("厂家"));
+    rows.setValue(added, u"LB", QStringLiteral("0101"));
+    rows.setValue(added, u"QY_FLAG", QStringLiteral("T"));
+    const ListSaveResult saved = SaveDevices(db(), admin, rows, {0, added}, {0, added}, {deleted});
+    ASSERT_TRUE(saved.saved) << saved.message.toStdString();
+    expectKeptCounts(db(), QStringLiteral("the window's save"));
+
+    db().execute(QStringLiteral("delete from BM_SP where BM = 'K2X'"));
+    db().execute(QStringLiteral("delete from BM_SP where QY_FLAG is null or QY_FLAG <> 'T'"));
+    expectKeptCounts(db(), QStringLiteral("deletes"));
+
+    // The exchange's inserts, rows the set holds already passed over.
+    RowSet incoming = db().select(QStringLiteral("select BM, MC, QY_FLAG, BJ from BM_SP order by BM"));
+    const int held = incoming.rowCount();
+    for (int r = 0; r < held; ++r) {
+        const int copy = incoming.appendRow();
+        for (int c = 0; c < incoming.columnCount(); ++c)
+            incoming.setValue(copy, c, incoming.value(r, c));
+        incoming.setValue(copy, u"BM", incoming.text(r, u"BM") + QStringLiteral("E"));
+    }
+    EXPECT_EQ(InsertRows(db(), *Catalogue::builtIn().table(QStringLiteral("BM_SP")), incoming, true), held);
+    expectKeptCounts(db(), QStringLiteral("the exchange's inserts"));
+
+    // A rolled-back write leaves the counts as they were.
+    {
+        Transaction tx(db());
+        db().execute(QStringLiteral("insert into BM_SP(BM, QY_FLAG) values('R1', 'T')"));
+        db().execute(QStringLiteral("update BM_SP set BJ = '*'"));
+    }
+    expectKeptCounts(db(), QStringLiteral("rolled back"));
+
+    // Many statements leave many rows of changes on the server; the window's page folds them.
+    for (int i = 0; i < 40; ++i)
+        db().execute(QStringLiteral("insert into BM_SP(BM, QY_FLAG, BJ) values(?, 'T', ?)"),
+                     {QStringLiteral("S%1").arg(i, 2, 10, QChar(u'0')), i % 3 == 0 ? QVariant(QStringLiteral("*")) : QVariant()});
+    OpenDevicePage(db(), DeviceListCondition(QStringLiteral("%"), true, false, {}, {}), 30, 1, records, pages);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from BM_SP_TJ")).toInt(), 1);
+    expectKeptCounts(db(), QStringLiteral("folded"));
+
+    // Counts gone wrong and their triggers gone: the upgrade makes both again from the rows.
+    for (const char *t : {"BM_SP_TJ_INSERT", "BM_SP_TJ_UPDATE", "BM_SP_TJ_DELETE"})
+        db().execute(GetParam() == DBKind::Server ? QStringLiteral("drop trigger %1 on BM_SP").arg(QLatin1String(t))
+                                                  : QStringLiteral("drop trigger %1").arg(QLatin1String(t)));
+    db().execute(QStringLiteral("update BM_SP_TJ set ZS = 0, QY = 7"));
+    db().execute(QStringLiteral("insert into BM_SP(BM, QY_FLAG) values('U1', 'T')"));
+    AlignWithCatalogue(db(), Catalogue::builtIn());
+    expectKeptCounts(db(), QStringLiteral("upgraded"));
+    db().execute(QStringLiteral("insert into BM_SP(BM, QY_FLAG) values('U2', 'T')"));
+    expectKeptCounts(db(), QStringLiteral("triggers made again"));
+
+    // A restored backup counts its own rows.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("devices.bak"));
+    BackupDatabase(db(), file, QStringLiteral("PC"), QStringLiteral("000"));
+    const int before = db().scalar(QStringLiteral("select count(*) from BM_SP")).toInt();
+    db().execute(QStringLiteral("delete from BM_SP where BM like 'S%'"));
+    RestoreDatabase(db(), file);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from BM_SP")).toInt(), before);
+    expectKeptCounts(db(), QStringLiteral("restored"));
+    db().execute(QStringLiteral("update BM_SP set QY_FLAG = 'F' where BM like 'S%'"));
+    expectKeptCounts(db(), QStringLiteral("written after the restore"));
+}
+
+// Two PCs adding and changing devices at once: neither waits on the counts, and every count
+// holds both PCs' rows once they are in; folding the rows of changes on both sides loses none.
+TEST_P(DevicesTest, KeptListCountsHoldTwoWritersAtOnce)
+{
+    std::unique_ptr<Connection> other = fresh().connectAgain();
+    for (int i = 0; i < 20; ++i)
+        db().execute(QStringLiteral("insert into BM_SP(BM, QY_FLAG) values(?, 'T')"), {QStringLiteral("P%1").arg(i)});
+    auto write = [](Connection &c, const QString &prefix, int from) {
+        for (int i = from; i < from + 3; ++i)
+            c.execute(QStringLiteral("insert into BM_SP(BM, QY_FLAG, BJ) values(?, 'T', ?)"),
+                      {prefix + QString::number(i), i % 2 ? QVariant(QStringLiteral("*")) : QVariant()});
+    };
+    if (GetParam() == DBKind::Server) {
+        // Both transactions open at once, each folding what it sees.
+        Transaction first(db());
+        write(db(), QStringLiteral("A"), 0);
+        db().execute(QStringLiteral("update BM_SP set QY_FLAG = 'F' where BM = 'P1'"));
+        CompactDeviceCounts(db());
+        {
+            Transaction second(*other);
+            write(*other, QStringLiteral("B"), 0);
+            other->execute(QStringLiteral("update BM_SP set BJ = '*' where BM = 'P2'"));
+            CompactDeviceCounts(*other);
+            expectKeptCounts(*other, QStringLiteral("the second PC inside its transaction"));
+            second.commit();
+        }
+        expectKeptCounts(*other, QStringLiteral("the second PC's rows in, the first's open"));
+        first.commit();
+    } else {
+        // The file kind lets one writer at a time: the PCs' transactions take turns.
+        for (int turn = 0; turn < 3; ++turn) {
+            Connection &c = turn % 2 ? *other : db();
+            Transaction tx(c);
+            write(c, QStringLiteral("T%1_").arg(turn), 0);
+            c.execute(QStringLiteral("update BM_SP set QY_FLAG = 'F' where BM = ?"), {QStringLiteral("P%1").arg(turn)});
+            tx.commit();
+        }
+    }
+    expectKeptCounts(db(), QStringLiteral("both in, the first PC"));
+    expectKeptCounts(*other, QStringLiteral("both in, the second PC"));
+    CompactDeviceCounts(*other);
+    expectKeptCounts(db(), QStringLiteral("folded again"));
+}
+
+// A login made before the upgrade brought the kept counts adds devices and reads the list
+// through the owner role, which the upgrade gave the new table.
+TEST_P(DevicesTest, KeptListCountsServeTheLoginsMadeBeforeThem)
+{
+    if (GetParam() == DBKind::File)
+        GTEST_SKIP() << "server logins exist on the server kind only";
+    for (const char *t : {"BM_SP_TJ_INSERT", "BM_SP_TJ_UPDATE", "BM_SP_TJ_DELETE"})
+        db().execute(QStringLiteral("drop trigger %1 on BM_SP").arg(QLatin1String(t)));
+    db().execute(QStringLiteral("drop table BM_SP_TJ"));
+    const QString name = QStringLiteral("devtest_") + QUuid::createUuid().toString(QUuid::Id128).left(10);
+    ASSERT_TRUE(CreateServerLogin(db(), name, QStringLiteral("pw"), QStringLiteral("pw")).ok);
+    AlignWithCatalogue(db(), Catalogue::builtIn());
+    {
+        ConnectionParams params = db().params();
+        params.user = name;
+        params.password = QStringLiteral("pw");
+        Connection as(QStringLiteral("DevicesAsLogin"));
+        as.open(params);
+        for (int i = 0; i < 20; ++i)
+            as.execute(QStringLiteral("insert into BM_SP(BM, QY_FLAG) values(?, 'T')"), {QStringLiteral("L%1").arg(i)});
+        int records = 0, pages = 0;
+        EXPECT_NO_THROW(OpenDevicePage(as, DeviceListCondition(QStringLiteral("%"), true, false, {}, {}), 30, 1, records, pages));
+        EXPECT_EQ(records, 20);
+        expectKeptCounts(as, QStringLiteral("as the login"));
+    }
+    const QString owner = OwnerRoleName(db());
+    db().execute(QStringLiteral("drop owned by \"%1\", \"%2\"").arg(name, owner));
+    db().execute(QStringLiteral("drop role \"%1\"").arg(name));
+    db().execute(QStringLiteral("drop role \"%1\"").arg(owner));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DevicesTest, kBothKinds, KindName);
