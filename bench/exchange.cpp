@@ -62,6 +62,9 @@ int main(int argc, char **argv)
     try {
         // The branch: a SQLite account set whose documents go into a signed exchange file.
         std::vector<Kind> branch = OpenKinds(dir, QStringLiteral("branch"));
+        // The branch is a file: the server's database made beside it goes again at once.
+        std::vector<Kind> unused(std::make_move_iterator(branch.begin() + 1), std::make_move_iterator(branch.end()));
+        CloseKinds(unused);
         branch.resize(1);
         Connection &b = *branch[0].db;
         QElapsedTimer t;

@@ -20,11 +20,12 @@ namespace {
 
 constexpr int kUnits = 20;
 constexpr int kComponents = 50;
-constexpr int kBatches = 20;
+int g_stockRows = 1000000;
+int g_batches = 20;
 
 QString Fill(Connection &db)
 {
-    FillStockRows(db, 1000000, 20000);
+    FillStockRows(db, g_stockRows, 20000);
     Transaction tx(db);
     db.execute(QStringLiteral("delete from BM_BM where BM = '01'"));
     db.execute(QStringLiteral("insert into BM_BM(BM, MC, LX) values('01', '仓储部', '')"));
@@ -46,13 +47,13 @@ QString Fill(Connection &db)
         const QString code = QStringLiteral("C%1").arg(c, 2, 10, QChar(u'0'));
         goods.exec({code, QStringLiteral("部件") + code});
         component.exec({code, QStringLiteral("部件") + code});
-        for (int b = 0; b < kBatches; ++b)
+        for (int b = 0; b < g_batches; ++b)
             stock.exec({code, QStringLiteral("P%1").arg(b, 2, 10, QChar(u'0')), 1, 3, 3});
     }
     tx.commit();
     db.execute(QStringLiteral("analyze"));
-    return QStringLiteral("1,000,000 stock rows, a pack of %1 units, a kit of %2 components over %3 batches")
-        .arg(kUnits).arg(kComponents).arg(kBatches);
+    return QStringLiteral("%1 stock rows, a pack of %2 units, a kit of %3 components over %4 batches")
+        .arg(g_stockRows).arg(kUnits).arg(kComponents).arg(g_batches);
 }
 
 // A new document of `kind` in department and warehouse 01.
@@ -99,7 +100,7 @@ void Assembly(benchmark::State &state, Connection *db)
     const AssemblyController assembly(*db, {QStringLiteral("01"), QStringLiteral("01"), false, 2, 2, QDate(2026, 3, 5)});
     BuildAndAudit(state, db, AssemblyKind(), [&](Document &doc) {
         assembly.setGoods(doc.header, doc.lines, assembly.findGoods(QStringLiteral("KIT"), true), 0);
-        assembly.setQuantity(doc.header, doc.lines, Decimal(kBatches));
+        assembly.setQuantity(doc.header, doc.lines, Decimal(g_batches));
     });
 }
 
@@ -108,5 +109,23 @@ void Assembly(benchmark::State &state, Connection *db)
 int main(int argc, char **argv)
 {
     setMessageHandler([](MessageKind, const QString &, const QString &) {});
-    return RunOnFilledKinds(argc, argv, Fill, {{"SplitBuildAndAudit", Split}, {"AssemblyBuildAndAudit", Assembly}});
+    // The sizes are taken out; the rest goes to the benchmark library.
+    std::vector<char *> rest;
+    for (int i = 0; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        int *size = arg.startsWith(u"--stock-rows=") ? &g_stockRows : arg.startsWith(u"--batches=") ? &g_batches : nullptr;
+        if (!size) {
+            rest.push_back(argv[i]);
+            continue;
+        }
+        bool ok = false;
+        *size = arg.section(u'=', 1).toInt(&ok);
+        if (!ok || *size <= 0) {
+            std::fprintf(stderr, "bad size %s (--stock-rows=N, --batches=N)\n", argv[i]);
+            return 1;
+        }
+    }
+    int count = static_cast<int>(rest.size());
+    rest.push_back(nullptr);
+    return RunOnFilledKinds(count, rest.data(), Fill, {{"SplitBuildAndAudit", Split}, {"AssemblyBuildAndAudit", Assembly}});
 }

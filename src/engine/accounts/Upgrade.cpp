@@ -372,7 +372,14 @@ CatalogueChanges AlignWithCatalogue(Connection &db, const Catalogue &catalogue, 
         }
     }
 
-    // The fixed indexes of a new account set, where a table lacks them.
+    // The fixed indexes and storage settings of a new account set, where a table lacks them, in
+    // place of those they replaced.
+    for (const QString &sql : RetiredIndexStatements() + TableStorageStatements(db.kind())) {
+        try {
+            db.execute(sql);
+        } catch (const DbError &) {
+        }
+    }
     for (QString sql : FixedIndexStatements(db.kind())) {
         sql.replace(QStringLiteral("create index "), QStringLiteral("create index if not exists "));
         try {

@@ -5,6 +5,7 @@
 #include "sql/RowBatches.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace meddesk {
 
@@ -77,28 +78,50 @@ QVariantList values(const InsertPlan &p, const RowSet &rows, int row)
 
 } // namespace
 
-int InsertRows(Connection &to, const TableDef &table, const RowSet &rows, bool skipHeld)
+namespace {
+
+// Rows first .. first + count - 1 several to a statement, as the shared batches cut them; `each`
+// runs each statement with its values.
+void insertBatches(Connection &to, const TableDef &table, const RowSet &rows, int first, int count, const QString &tail,
+                   const std::function<void(const QString &sql, const QVariantList &values)> &each)
 {
-    if (rows.rowCount() == 0)
-        return 0;
-    const InsertPlan p = plan(to, table, rows, skipHeld);
-    if (p.defs.isEmpty())
-        return 0;
-    // Several rows to a statement, as the shared batches cut them.
-    const QString conflict = skipHeld ? QStringLiteral(" on conflict do nothing") : QString();
+    const InsertPlan p = plan(to, table, rows, false);
+    if (p.defs.isEmpty() || count <= 0)
+        return;
     const QString head = p.sql.left(p.sql.indexOf(QStringLiteral(" values(")));
     const QString one = QStringLiteral("(") + QStringList(p.defs.size(), QStringLiteral("?")).join(u',') + u')';
-    int added = 0;
     ForEachBatch(
-        rows.rowCount(),
-        [&](int first, int width) {
+        count,
+        [&](int from, int width) {
             QVariantList v;
             v.reserve(width * p.defs.size());
-            for (int r = first; r < first + width; ++r)
+            for (int r = first + from; r < first + from + width; ++r)
                 v += values(p, rows, r);
-            added += to.execute(head + QStringLiteral(" values") + Repeated(one, width) + conflict, v);
+            each(head + QStringLiteral(" values") + Repeated(one, width) + tail, v);
         },
         BatchWidthFor(static_cast<int>(p.defs.size())));
+}
+
+} // namespace
+
+int InsertRows(Connection &to, const TableDef &table, const RowSet &rows, bool skipHeld)
+{
+    int added = 0;
+    insertBatches(to, table, rows, 0, rows.rowCount(), skipHeld ? QStringLiteral(" on conflict do nothing") : QString(),
+                  [&](const QString &sql, const QVariantList &v) { added += to.execute(sql, v); });
+    return added;
+}
+
+QSet<QString> InsertNewRows(Connection &to, const TableDef &table, const RowSet &rows, int first, int count,
+                            const QString &returned)
+{
+    QSet<QString> added;
+    const QString tail = QStringLiteral(" on conflict do nothing returning ") + to.dialect().quoteName(returned);
+    insertBatches(to, table, rows, first, count, tail, [&](const QString &sql, const QVariantList &v) {
+        const RowSet got = to.select(sql, v);
+        for (int r = 0; r < got.rowCount(); ++r)
+            added.insert(got.value(r, 0).toString());
+    });
     return added;
 }
 

@@ -29,7 +29,11 @@ QString SourceRowsSql(Connection &from, const TableDef &table, const QString &wh
 // form. With `skipHeld` a row whose key the table holds already is left out ("on conflict do
 // nothing"). Returns the rows added.
 int InsertRows(Connection &to, const TableDef &table, const RowSet &rows, bool skipHeld = false);
-// The same for one row of `rows`; true when it was added.
+// Rows first .. first + count - 1 of `rows` whose key the table does not hold yet, several to a
+// statement ("on conflict do nothing"); returns the `returned` column's values of those added.
+QSet<QString> InsertNewRows(Connection &to, const TableDef &table, const RowSet &rows, int first, int count,
+                            const QString &returned);
+// The same as InsertRows for one row of `rows`; true when it was added.
 bool InsertRow(Connection &to, const TableDef &table, const RowSet &rows, int row, bool skipHeld = false);
 
 // The tables whose tick (GG_TB_ZB.IsExecute) stands in the account set's table list.

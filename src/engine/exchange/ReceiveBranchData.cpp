@@ -10,10 +10,15 @@
 #include "services/LikeText.h"
 #include "services/PartnerBalance.h"
 #include "services/StoredNumbers.h"
+#include "sql/RowBatches.h"
 #include "sql/Transaction.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
 
 namespace meddesk {
 
@@ -36,9 +41,9 @@ QString text(const RowSet &rows, int r, const char *column)
     return rows.hasColumn(QString::fromLatin1(column)) ? rows.text(r, QString::fromLatin1(column)) : QString();
 }
 
-// The settlement state of a received header starts afresh, by its kind.
-void resetSettlement(Connection &db, const QString &kind, const QString &table, const QString &id, const RowSet &h,
-                     int r)
+// The settlement state a received header starts with afresh, by its kind: the assignments of
+// its header's update, empty where the kind keeps what it came with.
+QString settlementReset(Connection &db, const QString &kind, const QString &table, const RowSet &h, int r)
 {
     // The open amount is a difference: on the column's grid.
     auto open = [&](const char *total) {
@@ -46,17 +51,63 @@ void resetSettlement(Connection &db, const QString &kind, const QString &table, 
                + StoredExpression(db.dialect(), table, QStringLiteral("WJS"),
                                   QStringLiteral("coalesce(%1, 0) - coalesce(XJS, 0)").arg(QLatin1String(total)));
     };
-    QString sets;
     if (kind == u"RKD" || kind == u"THD" || kind == u"XSD" || kind == u"XTD")
-        sets = open("YJS");
-    else if (kind == u"DHD" || kind == u"XDD")
-        sets = QStringLiteral("EJS = 0, WJS = coalesce(YJS, 0)");
-    else if ((kind == u"SKD" || kind == u"FKD") && text(h, r, "BJ") == u"T")
-        sets = QStringLiteral("EJS = 0, WJS = coalesce(ZJE, 0)");
-    else if ((kind == u"SRD" || kind == u"ZCD") && !text(h, r, "DWBM").isEmpty())
-        sets = open("ZJE");
-    if (!sets.isEmpty())
-        db.execute(QStringLiteral("update %1 set %2 where ID = ?").arg(table, sets), {id});
+        return open("YJS");
+    if (kind == u"DHD" || kind == u"XDD")
+        return QStringLiteral("EJS = 0, WJS = coalesce(YJS, 0)");
+    if ((kind == u"SKD" || kind == u"FKD") && text(h, r, "BJ") == u"T")
+        return QStringLiteral("EJS = 0, WJS = coalesce(ZJE, 0)");
+    if ((kind == u"SRD" || kind == u"ZCD") && !text(h, r, "DWBM").isEmpty())
+        return open("ZJE");
+    return {};
+}
+
+// Documents read or written together: at most this many to a statement.
+constexpr int kDocumentsPerStatement = 512;
+
+// Calls `run` for the documents `ids` several at a time, with their marks ("?, ?, ...") and values.
+void forDocumentBatches(const QStringList &ids, const std::function<void(const QString &marks, const QVariantList &values)> &run)
+{
+    ForEachBatch(
+        static_cast<int>(ids.size()),
+        [&](int first, int width) {
+            QVariantList v;
+            v.reserve(width);
+            for (int i = first; i < first + width; ++i)
+                v << ids[i];
+            run(Repeated(QStringLiteral("?"), width), v);
+        },
+        kDocumentsPerStatement);
+}
+
+// Sets the received headers `ids` of `table` to the reset state `sets`.
+void resetSettlement(Connection &db, const QString &table, const QString &sets, const QStringList &ids)
+{
+    if (sets.isEmpty())
+        return;
+    forDocumentBatches(ids, [&](const QString &marks, const QVariantList &v) {
+        db.execute(QStringLiteral("update %1 set %2 where ID in (%3)").arg(table, sets, marks), v);
+    });
+}
+
+// The rows of the documents `ids` by document, read several documents to a statement: `sql`
+// (SourceRowsSql) takes the documents' marks for %1 and orders each document's rows.
+QHash<QString, RowSet> readByDocument(Connection &source, const QString &sql, const QStringList &ids)
+{
+    QHash<QString, RowSet> out;
+    if (sql.isEmpty())
+        return out;
+    forDocumentBatches(ids, [&](const QString &marks, const QVariantList &v) {
+        const RowSet rows = source.select(sql.arg(marks), v);
+        const int id = rows.indexOf(u"ID");
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            RowSet &of = out[rows.value(r, id).toString()];
+            if (of.columns().isEmpty())
+                of = RowSet(rows.columns());
+            of.appendRow(rows.row(r));
+        }
+    });
+    return out;
 }
 
 // Whether the head office holds a partner, asked once per partner and table: the received
@@ -490,14 +541,11 @@ void ReceiveBranchData(Connection &db, Connection &source, const Catalogue &cata
                     ? ReadSourceRows(source, *t, QStringLiteral("SH = 'T' and RQ >= ? and RQ <= ?"),
                                      {DayStartText(what.from), DayEndText(what.to)}, QStringLiteral("RQ, ID"))
                     : ReadSourceRows(source, *t, QStringLiteral("SH = 'T'"), {}, QStringLiteral("RQ, ID"));
-            // Each document's lines and settlement lines by one select text each.
+            // The lines and settlement lines of several documents by one select each.
             const QString lineSql =
-                lineTable ? SourceRowsSql(source, *lineTable, QStringLiteral("ID = ?"), QStringLiteral("XH")) : QString();
+                lineTable ? SourceRowsSql(source, *lineTable, QStringLiteral("ID in (%1)"), QStringLiteral("ID, XH")) : QString();
             const QString settleSql =
-                settleTable ? SourceRowsSql(source, *settleTable, QStringLiteral("ID = ?"), QStringLiteral("XH")) : QString();
-            auto readLines = [&source](const QString &sql, const QString &id) {
-                return sql.isEmpty() ? RowSet() : source.select(sql, {id});
-            };
+                settleTable ? SourceRowsSql(source, *settleTable, QStringLiteral("ID in (%1)"), QStringLiteral("ID, XH")) : QString();
             Transaction tx(db);
             PlanForTablesAsTheyStand(db);
             PendingRows pendingLines{lineTable, {}}, pendingSettlement{settleTable, {}};
@@ -508,43 +556,72 @@ void ReceiveBranchData(Connection &db, Connection &source, const Catalogue &cata
                 pendingStock.leg = &legs.first();
                 pendingStock.priceDecimals = what.priceDecimals;
             }
-            for (int r = 0; r < headers.rowCount(); ++r) {
-                // A document held already is skipped whole: the key lets one row in per ID.
-                if (!InsertRow(db, *t, headers, r, true)) {
-                    ++held;
-                    continue;
-                }
-                ++added;
-                const QString id = headers.text(r, u"ID");
-                if (partnered) {
-                    resetSettlement(db, kind, t->name, id, headers, r);
-                    changeBalance(db, kind, headers, r, partners);
-                }
-                for (const Leg &leg : legs)
-                    if (leg.headerRow)
-                        repostHeader(db, leg, headers, r, what.priceDecimals);
-                if (lineTable) {
-                    const RowSet lines = readLines(lineSql, id);
-                    pendingLines.add(db, lines);
-                    if (pendingStock.leg)
-                        pendingStock.add(db, headers, r, lines);
-                    else
-                        for (const Leg &leg : legs)
-                            if (!leg.headerRow)
-                                repost(db, leg, headers, r, lines, what.priceDecimals);
-                    for (int l = 0; l < lines.rowCount(); ++l) {
-                        if (kind == u"SKD" || kind == u"FKD")
-                            settleSource(db, catalogue, lines, l, text(headers, r, "DWBM"),
-                                         kind == u"SKD" ? QStringLiteral("应收账款") : QStringLiteral("应付账款"));
-                        else if (kind == u"HXD")
-                            settleSource(db, catalogue, lines, l, text(headers, r, "DWBM"),
-                                         writeOffSubject(text(headers, r, "LX"), static_cast<int>(lines.integer(l, u"POS"))));
-                        else if (kind == u"TXD")
-                            repostAmortisation(db, lines, l);
+            // The headers go in several to a statement, their settlement reset with them, unless
+            // the kind's lines settle other documents: a settled one may be a header of the same
+            // table, so each header goes in (and is reset) before the next document's lines run.
+            const bool together = kind != u"SKD" && kind != u"FKD" && kind != u"HXD";
+            for (int first = 0; first < headers.rowCount(); first += kDocumentsPerStatement) {
+                const int count = std::min(kDocumentsPerStatement, headers.rowCount() - first);
+                QSet<QString> fresh;
+                QStringList reading;
+                if (together) {
+                    fresh = InsertNewRows(db, *t, headers, first, count, QStringLiteral("ID"));
+                    QHash<QString, QStringList> resets;
+                    for (int r = first; r < first + count; ++r) {
+                        const QString id = headers.text(r, u"ID");
+                        if (!fresh.contains(id))
+                            continue;
+                        reading << id;
+                        if (partnered)
+                            resets[settlementReset(db, kind, t->name, headers, r)] << id;
                     }
+                    for (auto it = resets.cbegin(); it != resets.cend(); ++it)
+                        resetSettlement(db, t->name, it.key(), it.value());
+                } else {
+                    for (int r = first; r < first + count; ++r)
+                        reading << headers.text(r, u"ID");
                 }
-                if (settleTable)
-                    pendingSettlement.add(db, readLines(settleSql, id));
+                const QHash<QString, RowSet> linesOf = readByDocument(source, lineSql, reading);
+                const QHash<QString, RowSet> settlementOf = readByDocument(source, settleSql, reading);
+                for (int r = first; r < first + count; ++r) {
+                    const QString id = headers.text(r, u"ID");
+                    // A document held already is skipped whole: the key lets one row in per ID.
+                    if (together ? !fresh.remove(id) : !InsertRow(db, *t, headers, r, true)) {
+                        ++held;
+                        continue;
+                    }
+                    ++added;
+                    if (partnered) {
+                        if (!together)
+                            resetSettlement(db, t->name, settlementReset(db, kind, t->name, headers, r), {id});
+                        changeBalance(db, kind, headers, r, partners);
+                    }
+                    for (const Leg &leg : legs)
+                        if (leg.headerRow)
+                            repostHeader(db, leg, headers, r, what.priceDecimals);
+                    if (lineTable) {
+                        const RowSet lines = linesOf.value(id);
+                        pendingLines.add(db, lines);
+                        if (pendingStock.leg)
+                            pendingStock.add(db, headers, r, lines);
+                        else
+                            for (const Leg &leg : legs)
+                                if (!leg.headerRow)
+                                    repost(db, leg, headers, r, lines, what.priceDecimals);
+                        for (int l = 0; l < lines.rowCount(); ++l) {
+                            if (kind == u"SKD" || kind == u"FKD")
+                                settleSource(db, catalogue, lines, l, text(headers, r, "DWBM"),
+                                             kind == u"SKD" ? QStringLiteral("应收账款") : QStringLiteral("应付账款"));
+                            else if (kind == u"HXD")
+                                settleSource(db, catalogue, lines, l, text(headers, r, "DWBM"),
+                                             writeOffSubject(text(headers, r, "LX"), static_cast<int>(lines.integer(l, u"POS"))));
+                            else if (kind == u"TXD")
+                                repostAmortisation(db, lines, l);
+                        }
+                    }
+                    if (settleTable)
+                        pendingSettlement.add(db, settlementOf.value(id));
+                }
             }
             pendingStock.flush(db);
             pendingLines.flush(db);

@@ -174,7 +174,9 @@ QStringList ReportIndexStatements(const Catalogue &catalogue)
     if (const TableDef *t = table("KC_KCDTB")) {
         index(*t, {QStringLiteral("SPBM"), QStringLiteral("BMBM")});
         index(*t, {QStringLiteral("BMBM"), QStringLiteral("CKBM"), QStringLiteral("SPBM")});
-        index(*t, {QStringLiteral("YXQZ")}, QStringLiteral("_KC"), QStringLiteral("KCSL > 0"));
+        // By expiry over every row: an index on a condition over KCSL would be written again at
+        // every change of a row's quantity (and keep the server from updating the row in place).
+        index(*t, {QStringLiteral("YXQZ")});
     }
     for (const char *opening : {"QCKCD_ZB", "QCWLD_ZB"})
         if (const TableDef *t = table(opening))
@@ -234,6 +236,20 @@ QStringList ReportIndexStatements(const Catalogue &catalogue)
     return out;
 }
 
+QStringList RetiredIndexStatements()
+{
+    return {QStringLiteral("drop index if exists IX_KC_KCDTB_YXQZ_KC")};
+}
+
+QStringList TableStorageStatements(DBKind kind)
+{
+    // Postings change the stock rows' figures all day: with room on its page a row's new version
+    // stays there and none of the table's indexes is written (the file kind changes rows in place).
+    if (kind != DBKind::Server)
+        return {};
+    return {QStringLiteral("alter table KC_KCDTB set (fillfactor = 85)")};
+}
+
 QStringList FixedViewStatements(DBKind kind)
 {
     return {StockMovesViewSql(kind)};
@@ -286,6 +302,8 @@ bool CreateTable(Connection &db, const Catalogue &catalogue, int cmMax, const Co
         }
     }
     const Catalogue &cat = catalogue;
+    for (const QString &sql : TableStorageStatements(db.kind()))
+        runIgnoringError(db, sql);
     for (const QString &sql : FixedIndexStatements(db.kind())) {
         // Only tables the catalogue knows get their index; any error is ignored.
         const QString table = sql.section(u' ', 4).section(u'(', 0, 0);

@@ -32,6 +32,12 @@ QStringList FixedIndexStatements(DBKind kind = DBKind::File);
 // stock rows; opening documents; devices by category and supplier; partners by kind; the saved
 // conditions and grid layouts by user. Part of FixedIndexStatements.
 QStringList ReportIndexStatements(const Catalogue &catalogue);
+// The indexes an account set of an earlier version may hold that the fixed indexes replaced:
+// the upgrade drops them.
+QStringList RetiredIndexStatements();
+// Storage settings of tables every account set of the kind gets after its tables (the server
+// kind's room in each page of the stock table for a row's next version).
+QStringList TableStorageStatements(DBKind kind);
 // The views every account set gets after its tables and indexes, one text per kind; and the
 // statements that drop them before tables are made again or altered.
 QStringList FixedViewStatements(DBKind kind);

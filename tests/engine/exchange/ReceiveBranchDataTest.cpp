@@ -2,8 +2,10 @@
 // a sales outbound, a receipt settling it, a stocktake and an amortisation; the balances, stock
 // rows, settled documents and capped amortisation it leaves; a second receive changing nothing;
 // a failing table rolled back alone; and the refusals that receive nothing.
+#include "exchange/ExchangeRows.h"
 #include "exchange/ExchangeSignature.h"
 #include "exchange/ReceiveBranchData.h"
+#include "sql/Transaction.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -361,6 +363,79 @@ TEST_P(ReceiveBranchDataTest, StockInsPostedTogetherEndAsOneByOne)
     }
     EXPECT_EQ(num(QStringLiteral("select count(*) from KC_KCDTB where SPBM = 'N'")), D("0"));
     EXPECT_EQ(num(QStringLiteral("select count(*) from RKD_MX")), D("6"));
+}
+
+TEST_P(ReceiveBranchDataTest, DocumentsReceivedSeveralToAStatementEndAsOneByOne)
+{
+    // 600 stock-ins, more than one statement's worth: R<i> with open amount i - i % 7 and i % 3
+    // lines of device D<i % 5>; R5 and R550 are held already and stay as they are.
+    const QString path = m_dir.filePath(QStringLiteral("many.db"));
+    constexpr int kDocuments = 600;
+    {
+        std::unique_ptr<Connection> f = CreateExchangeFile(path);
+        for (const char *t : {"RKD_ZB", "RKD_MX"})
+            CreateExchangeTable(*f, *m_catalogue.table(QString::fromLatin1(t)));
+        Transaction tx(*f);
+        for (int i = 0; i < kDocuments; ++i) {
+            const QString id = QStringLiteral("R%1").arg(i);
+            f->execute(QStringLiteral("insert into RKD_ZB(ID, RQ, BMBM, DWBM, DWMC, YJS, XJS, SH) "
+                                      "values(?, '2026-03-05 09:00:00', '0101', 'S1', '供货商', ?, ?, 'T')"),
+                       {id, i, i % 7});
+            for (int l = 1; l <= i % 3; ++l)
+                f->execute(QStringLiteral("insert into RKD_MX(ID, XH, SPBM, SCPH, MJPH, PSID, JGBM, SL, JE, CKBM, CKMC, CB) "
+                                          "values(?, ?, ?, 'P1', '', '', '', ?, ?, '01', '仓', 'A')"),
+                           {id, l, QStringLiteral("D%1").arg(i % 5), l, 10 * l});
+        }
+        tx.commit();
+        ExchangeManifest m;
+        m.content = ExchangeContent::BusinessData;
+        m.ztKind = 1;
+        m.branch = QStringLiteral("01");
+        WriteManifest(*f, m);
+    }
+    db().execute(QStringLiteral("insert into RKD_ZB(ID, RQ, BMBM, YJS, XJS, SH) values "
+                                "('R5', '2026-03-01 00:00:00', '0101', 999, 0, 'T'), ('R550', '2026-03-01 00:00:00', '0101', 999, 0, 'T')"));
+    std::unique_ptr<Connection> f = OpenExchangeFile(path);
+    BranchReceive what = receive();
+    what.tables = {QStringLiteral("RKD_ZB")};
+    ExchangeLog log;
+    ReceiveBranchData(db(), *f, m_catalogue, what, log);
+
+    const RowSet headers = db().select(QStringLiteral("select ID, YJS, EJS, WJS from RKD_ZB"));
+    ASSERT_EQ(headers.rowCount(), kDocuments);
+    Decimal open, quantity[5], value[5];
+    int lines = 0;
+    for (int r = 0; r < headers.rowCount(); ++r) {
+        const QString id = headers.text(r, u"ID");
+        const int i = id.mid(1).toInt();
+        SCOPED_TRACE(id.toStdString());
+        if (i == 5 || i == 550) {
+            EXPECT_EQ(headers.decimal(r, u"YJS"), D("999"));
+            EXPECT_TRUE(headers.value(r, u"WJS").isNull());
+            continue;
+        }
+        EXPECT_EQ(headers.decimal(r, u"EJS"), Decimal(i % 7));
+        EXPECT_EQ(headers.decimal(r, u"WJS"), Decimal(i - i % 7));
+        open += Decimal(i - i % 7);
+        for (int l = 1; l <= i % 3; ++l) {
+            quantity[i % 5] += Decimal(l);
+            value[i % 5] += Decimal(10 * l);
+            ++lines;
+        }
+    }
+    EXPECT_EQ(num(QStringLiteral("select count(*) from RKD_MX")), Decimal(lines));
+    EXPECT_EQ(num(QStringLiteral("select count(*) from RKD_MX where ID in ('R5', 'R550')")), D("0"));
+    EXPECT_EQ(num(QStringLiteral("select YINFYE from BM_WLDW where BM = 'S1'")), open);
+    for (int d = 0; d < 5; ++d) {
+        SCOPED_TRACE(d);
+        const RowSet row = db().select(QStringLiteral("select KCSL, KCJE from KC_KCDTB where BMBM = '0101' and SPBM = ?"),
+                                       {QStringLiteral("D%1").arg(d)});
+        ASSERT_EQ(row.rowCount(), 1);
+        EXPECT_EQ(row.decimal(0, u"KCSL"), quantity[d]);
+        EXPECT_EQ(row.decimal(0, u"KCJE"), value[d]);
+    }
+    const QString caption = ExchangeCaption(*m_catalogue.table(QStringLiteral("RKD_ZB")));
+    EXPECT_TRUE(log.contains(QStringLiteral("%1: 2 张已接收过，跳过").arg(caption)));
 }
 
 } // namespace

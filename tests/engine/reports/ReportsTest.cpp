@@ -361,7 +361,7 @@ TEST_P(PurchaseOrderReportTest, ReportIndexesAreMadeAgainByTheUpgradeAndUsed)
     const char *indexes[] = {"IX_DHD_ZB_RQ", "IX_DHD_ZB_DWBM_RQ", "IX_DHD_ZB_RQ_F", "IX_DBD_ZB_DCBMBM_RQ",
                              "IX_DBD_ZB_DRBMBM_RQ", "IX_DHD_MX_SPBM_ID", "IX_RKD_MX_SPBM_SCPH", "IX_RKD_MX_JGBM",
                              "IX_XSD_MX_PSID", "IX_XSD_JS_ID", "IX_KC_KCDTB_SPBM_BMBM", "IX_KC_KCDTB_BMBM_CKBM_SPBM",
-                             "IX_KC_KCDTB_YXQZ_KC", "IX_QCKCD_ZB_SH_RQ", "IX_QCWLD_ZB_SH_RQ", "IX_BM_SP_LB",
+                             "IX_KC_KCDTB_YXQZ", "IX_QCKCD_ZB_SH_RQ", "IX_QCWLD_ZB_SH_RQ", "IX_BM_SP_LB",
                              "IX_BM_SP_GHSBM", "IX_BM_WLDW_DWLX_BM", "IX_GG_CXTJ_CZYBM_BB", "IX_GG_TB_GS_CZYBM_BBName",
                              "IX_XSD_MX_ID_SPBM", "IX_XTD_MX_ID_SPBM", "IX_BM_SP_BM_LB"};
     // The file kind's summaries by document read each document's lines from these alone.
@@ -370,15 +370,33 @@ TEST_P(PurchaseOrderReportTest, ReportIndexesAreMadeAgainByTheUpgradeAndUsed)
         EXPECT_TRUE(exists(name)) << name;
     for (const char *name : fileIndexes)
         EXPECT_EQ(exists(name), file) << name;
+    // The server keeps room in the stock table's pages for the rows' next versions.
+    auto fillFactor = [&] {
+        return db().scalar(QStringLiteral("select array_to_string(reloptions, ',') from pg_class where relname = 'kc_kcdtb'"))
+            .toString();
+    };
+    if (!file) {
+        EXPECT_EQ(fillFactor(), QStringLiteral("fillfactor=85"));
+    }
     db().execute(QStringLiteral("drop index IX_DHD_ZB_RQ"));
     db().execute(QStringLiteral("drop index IX_DHD_MX_SPBM_ID"));
     if (file)
         db().execute(QStringLiteral("drop index IX_XSD_MX_SUMS"));
+    // An account set of an earlier version: the stock rows' expiry index on a condition over the
+    // quantity, the stock table's pages full.
+    db().execute(QStringLiteral("drop index IX_KC_KCDTB_YXQZ"));
+    db().execute(QStringLiteral("create index IX_KC_KCDTB_YXQZ_KC on KC_KCDTB(YXQZ) where KCSL > 0"));
+    if (!file)
+        db().execute(QStringLiteral("alter table KC_KCDTB reset (fillfactor)"));
     AlignWithCatalogue(db(), Catalogue::builtIn());
     for (const char *name : indexes)
         EXPECT_TRUE(exists(name)) << name;
     for (const char *name : fileIndexes)
         EXPECT_EQ(exists(name), file) << name;
+    EXPECT_FALSE(exists("IX_KC_KCDTB_YXQZ_KC"));
+    if (!file) {
+        EXPECT_EQ(fillFactor(), QStringLiteral("fillfactor=85"));
+    }
 
     if (!file)
         db().execute(QStringLiteral("set enable_seqscan = off"));
