@@ -338,10 +338,12 @@ void Cursor::run(const QVariantList &params)
     m_pending = m_onRow = false;
     m_changed = 0;
     sqlite3_reset(m_stmt);
-    if (sqlite3_bind_parameter_count(m_stmt) != params.size())
+    if (sqlite3_bind_parameter_count(m_stmt) != params.size()) {
+        const QString sql = m_sql;
         m_c->fail(QSqlError(QStringLiteral("Parameter count mismatch"), {}, QSqlError::StatementError,
                             QString::number(SQLITE_RANGE)),
-                  m_sql);
+                  sql);
+    }
     const Dialect &d = m_c->dialect();
     if (m_texts.size() < params.size())
         m_texts.resize(params.size());
@@ -385,8 +387,10 @@ void Cursor::run(const QVariantList &params)
             }
             }
         }
-        if (rc != SQLITE_OK)
-            m_c->fail(SqliteError(m_c->m_sqlite, rc, QStringLiteral("Unable to bind parameters")), m_sql);
+        if (rc != SQLITE_OK) {
+            const QString sql = m_sql;
+            m_c->fail(SqliteError(m_c->m_sqlite, rc, QStringLiteral("Unable to bind parameters")), sql);
+        }
     }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
@@ -401,7 +405,9 @@ void Cursor::failStep(int code)
     const QSqlError error = SqliteError(m_c->m_sqlite, code, QStringLiteral("Unable to fetch row"));
     sqlite3_reset(m_stmt);
     m_pending = m_onRow = false;
-    m_c->fail(error, m_sql);
+    // A lost connection reopens and so drops this cursor: nothing of it is used after.
+    const QString sql = m_sql;
+    m_c->fail(error, sql);
 }
 
 bool Cursor::next()
@@ -668,13 +674,22 @@ QStringList Connection::columnNames(const QString &table)
     return names;
 }
 
+void Connection::transactionStatement(const QString &sql)
+{
+    // The file kind's are kept prepared: parsing them anew is a good part of a short audit.
+    if (m_sqlite)
+        cursor(sql).finish();
+    else
+        prepareAndExec(sql, {});
+}
+
 void Connection::begin()
 {
     if (m_depth++ > 0)
         return;
     m_rollbackOnly = false;
     try {
-        prepareAndExec(kind() == DBKind::File ? QStringLiteral("begin immediate") : QStringLiteral("begin"), {});
+        transactionStatement(kind() == DBKind::File ? QStringLiteral("begin immediate") : QStringLiteral("begin"));
     } catch (...) {
         m_depth = 0;
         throw;
@@ -691,14 +706,14 @@ void Connection::commit()
     if (m_rollbackOnly) {
         m_rollbackOnly = false;
         try {
-            prepareAndExec(QStringLiteral("rollback"), {});
+            transactionStatement(QStringLiteral("rollback"));
         } catch (const DbError &) {
         }
         // The error that spoilt the transaction names its kind, so that a conflict is retried.
         throw DbError(QStringLiteral("transaction rolled back after an error inside it"), {},
                       std::exchange(m_rollbackCode, QString()));
     }
-    prepareAndExec(QStringLiteral("commit"), {});
+    transactionStatement(QStringLiteral("commit"));
 }
 
 void Connection::rollback()
@@ -715,7 +730,7 @@ void Connection::rollback()
     if (!db.isValid() || !db.isOpen())
         return;
     try {
-        prepareAndExec(QStringLiteral("rollback"), {});
+        transactionStatement(QStringLiteral("rollback"));
     } catch (const DbError &) {
         // Nothing more can be done: the connection drops the transaction when it closes.
     }

@@ -166,6 +166,7 @@ private:
     void begin();
     void commit();
     void rollback();
+    void transactionStatement(const QString &sql);
     QSqlQuery prepareAndExec(const QString &sql, const QVariantList &params);
     // Runs a statement with values through a statement kept prepared for the next call with the
     // same text (preparing is a good part of a short statement's cost); one without values runs
