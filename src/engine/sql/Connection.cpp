@@ -121,6 +121,7 @@ void Connection::configure()
 void Connection::close()
 {
     clearStatementCache();
+    m_cursors.clear();
     QSqlDatabase db = database();
     if (db.isValid() && db.isOpen())
         db.close();
@@ -245,8 +246,10 @@ void Connection::clearStatementCache()
     for (const auto &q : std::as_const(m_statements))
         q->finish();
     m_statements.clear();
-    // The file kind's cursors are finalized here, before the handle closes.
-    m_cursors.clear();
+    // The file kind's cursors are finalized here, before the handle closes; the server kind's
+    // hold no statement of their own (each run takes its kept query again).
+    if (m_sqlite)
+        m_cursors.clear();
 }
 
 void Connection::resetCursors()
@@ -294,8 +297,12 @@ Cursor &Connection::cursor(const QString &sql, const QVariantList &params)
 {
     auto it = m_cursors.find(sql);
     if (it == m_cursors.end()) {
-        if (m_cursors.size() >= 512)
-            clearStatementCache();
+        if (m_cursors.size() >= 512) {
+            if (m_sqlite)
+                clearStatementCache();
+            else
+                m_cursors.clear();
+        }
         it = m_cursors.insert(sql, std::shared_ptr<Cursor>(new Cursor(*this, sql)));
     }
     Cursor &c = **it;
