@@ -11,7 +11,7 @@ PACKAGES=(
   libxlsxwriter-dev libzint-dev libzip-dev libfreexl-dev libshp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpq-dev postgresql postgresql-client
-  sqlite3
+  sqlite3 libsqlite3-dev
   poppler-utils cups-client zbar-tools
   fonts-noto-cjk fonts-dejavu-core fonts-droid-fallback
   xvfb

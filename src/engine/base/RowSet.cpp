@@ -11,9 +11,13 @@ RowSet::RowSet(QList<RowSetColumn> columns) : m_columns(std::move(columns)) {}
 int RowSet::indexOf(QStringView name) const
 {
     // Callers nearly always spell the name as stored; the case-blind pass is the fallback.
-    for (int i = 0; i < columnCount(); ++i)
-        if (m_columns[i].name == name)
+    // The length and first letter sort out nearly every other column without a full compare.
+    const qsizetype size = name.size();
+    for (int i = 0; i < columnCount(); ++i) {
+        const QString &column = m_columns[i].name;
+        if (column.size() == size && (size == 0 || column.front() == name.front()) && column == name)
             return i;
+    }
     for (int i = 0; i < columnCount(); ++i)
         if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;

@@ -53,8 +53,15 @@ QList<const ColumnDef *> columnDefs(const QString &table, const DocumentRows &ro
 {
     const TableDef *def = Catalogue::builtIn().table(table);
     QList<const ColumnDef *> out;
-    for (const RowSetColumn &c : rows.columns())
-        out.append(def ? def->column(c.name) : nullptr);
+    const QList<RowSetColumn> &columns = rows.columns();
+    out.reserve(columns.size());
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        // Rows loaded or begun from the catalogue hold its columns in its order.
+        if (def && i < def->columns.size() && def->columns[i].name == columns[i].name)
+            out.append(&def->columns[i]);
+        else
+            out.append(def ? def->column(columns[i].name) : nullptr);
+    }
     return out;
 }
 
@@ -241,15 +248,18 @@ bool DocumentService::roundStoredNumbers(Document &doc, CheckFailure *failure)
     };
     QList<Change> changes;
     auto gather = [&](const QString &table, DocumentRows &rows, bool isHeader) {
-        const QList<const ColumnDef *> defs = columnDefs(table, rows);
+        QList<const ColumnDef *> defs;
         QList<int> all;
-        for (int c = 0; c < rows.columnCount(); ++c)
-            all << c;
         for (int r = 0; r < rows.rowCount(); ++r) {
             // What was loaded is stored already: only what the window changed or added.
             const DocumentRows::Status status = rows.status(r);
             if (status == DocumentRows::Status::Unchanged)
                 continue;
+            if (defs.isEmpty()) {
+                defs = columnDefs(table, rows);
+                for (int c = 0; c < rows.columnCount(); ++c)
+                    all << c;
+            }
             for (int c : status == DocumentRows::Status::Inserted ? all : rows.changedColumns(r)) {
                 const QVariant &v = rows.value(r, c);
                 if (!defs[c] || defs[c]->fieldType() != FieldType::Number || v.isNull() || !v.isValid())
@@ -869,7 +879,7 @@ RowSet DocumentService::readPosted(const PostingRead &read, const QVariantList &
     // numbers as Decimal and integers as integers, as a select does.
     RowSet out(read.columns);
     const int count = out.columnCount();
-    QSqlQuery &q = m_db.query(read.sql, params);
+    Cursor &q = m_db.cursor(read.sql, params);
     while (q.next()) {
         QList<QVariant> values;
         values.reserve(count);
@@ -881,7 +891,7 @@ RowSet DocumentService::readPosted(const PostingRead &read, const QVariantList &
             else if (v.isNull())
                 ;
             else if (type == FieldType::Number)
-                v = QVariant::fromValue(Decimal::fromVariant(v));
+                v = QVariant::fromValue(q.decimal(c));
             else if (type == FieldType::Integer)
                 v = v.toLongLong();
             values.append(std::move(v));

@@ -10,7 +10,6 @@
 #include <QHash>
 #include <QMap>
 #include <QMutex>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <functional>
@@ -174,7 +173,9 @@ struct StockWrite {
 };
 
 // The file kind's write of `width` rows from a list of values: each row's id, its figures and
-// what `write` names, in that order.
+// what `write` names, in that order (the header's supplier bound once before the rows). A single
+// row is written by its row id alone, its values numbered in the same order: the list form costs
+// SQLite two tables of its own, which a one-line document would pay on every audit.
 QString StockWriteSql(const StockWrite &write, int width)
 {
     static QMutex guard;
@@ -185,15 +186,20 @@ QString StockWriteSql(const StockWrite &write, int width)
     auto it = texts.constFind(id);
     if (it != texts.constEnd())
         return *it;
-    QStringList marks, sets;
+    QStringList marks, sets, single;
     int column = 0;
+    int position = write.supplier && write.headerSupplier ? 3 : 0;
     auto add = [&](const QString &name) {
         ++column;
+        ++position;
         marks << QStringLiteral("?");
-        if (!name.isEmpty())
+        if (!name.isEmpty()) {
             sets << QStringLiteral("%1 = V.column%2").arg(name).arg(column);
+            single << QStringLiteral("%1 = ?%2").arg(name).arg(position);
+        }
     };
     add(QString());
+    const int rowidPosition = position;
     for (const char *figure : {"KCSL", "KCJE", "CBJJ"})
         add(QLatin1String(figure));
     if (write.dates) {
@@ -204,14 +210,21 @@ QString StockWriteSql(const StockWrite &write, int width)
             add(QStringLiteral("MJXQ"));
         }
         if (write.supplier) {
+            int headerPosition = 0;
             for (const char *c : {"DWBM", "DWMC", "RKRQ"})
-                if (write.headerSupplier)
+                if (write.headerSupplier) {
                     sets << QStringLiteral("%1 = ?").arg(QLatin1String(c));
-                else
+                    single << QStringLiteral("%1 = ?%2").arg(QLatin1String(c)).arg(++headerPosition);
+                } else {
                     add(QLatin1String(c));
+                }
             add(QStringLiteral("BZ"));
         }
     }
+    if (width == 1)
+        return *texts.insert(id, QStringLiteral("update KC_KCDTB set %1 where rowid = ?%2")
+                                     .arg(single.join(QStringLiteral(", ")))
+                                     .arg(rowidPosition));
     const QString row = u'(' + marks.join(QStringLiteral(", ")) + u')';
     return *texts.insert(id, QStringLiteral("update KC_KCDTB set %1 from (values %2) as V where KC_KCDTB.rowid = V.column1")
                                  .arg(sets.join(QStringLiteral(", ")), Repeated(row, width)));
@@ -293,7 +306,7 @@ void LockStockDevices(Connection &db, const QStringList &devices)
     static const QString sql = QStringLiteral("select count(pg_advisory_xact_lock(%1, K.k)) from "
                                               "(select k from unnest(cast(? as int4[])) as U(k) order by k offset 0) as K")
                                    .arg(kStockLockClass);
-    QSqlQuery &q = db.query(sql, {ServerArrayText(values)});
+    Cursor &q = db.cursor(sql, {ServerArrayText(values)});
     q.finish();
 }
 
@@ -388,32 +401,32 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
             params.reserve(width + 2);
             for (int i = 0; i < width; ++i)
                 params << devices.at(std::min<int>(first + i, devices.size() - 1));
-            QSqlQuery &q = db.query(sql, params);
+            Cursor &q = db.cursor(sql, params);
             while (q.next()) {
                 // By batch: the first row of the device and batch in key order, its own MJPH,
                 // PSID and JGBM taken into the key.
                 auto it = settings.firstRowOfBatch
-                              ? rowOf.constFind(keyId(dept, warehouse, q.value(0).toString(), q.value(1).toString(),
+                              ? rowOf.constFind(keyId(dept, warehouse, q.text(0), q.text(1),
                                                       u"", u"", u""))
-                              : rowOf.constFind(keyId(dept, warehouse, q.value(0).toString(), q.value(1).toString(),
-                                                      q.value(2).toString(), q.value(3).toString(),
-                                                      q.value(4).toString()));
+                              : rowOf.constFind(keyId(dept, warehouse, q.text(0), q.text(1),
+                                                      q.text(2), q.text(3),
+                                                      q.text(4)));
                 if (it == rowOf.constEnd())
                     continue;
                 RowState &st = rows[*it];
                 if (settings.firstRowOfBatch) {
                     if (st.found)
                         continue;
-                    st.key.mjph = q.value(2).toString();
-                    st.key.psid = q.value(3).toString();
-                    st.key.jgbm = q.value(4).toString();
+                    st.key.mjph = q.text(2);
+                    st.key.psid = q.text(3);
+                    st.key.jgbm = q.text(4);
                 }
-                st.kcsl = Decimal::fromVariant(q.value(5));
-                st.kcje = Decimal::fromVariant(q.value(6));
-                st.cbjj = Decimal::fromVariant(q.value(7));
-                st.zt = q.value(8).toInt();
+                st.kcsl = q.decimal(5);
+                st.kcje = q.decimal(6);
+                st.cbjj = q.decimal(7);
+                st.zt = static_cast<int>(q.integer(8));
                 if (!server)
-                    st.rowid = q.value(9).toLongLong();
+                    st.rowid = q.integer(9);
                 st.found = true;
             }
             q.finish();
@@ -435,21 +448,19 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
             params << k.bmbm << k.ckbm << k.spbm << k.scph << k.mjph << k.psid << k.jgbm
                    << rows[missing[i]].warehouseName << k.bmbm << k.spbm << k.scph;
         }
-        QSqlQuery &ins = db.query(StockCreateSql(server, width), params);
+        Cursor &ins = db.cursor(StockCreateSql(server, width), params);
         while (ins.next()) {
-            auto it = rowOf.constFind(keyId(ins.value(0).toString(), ins.value(1).toString(), ins.value(2).toString(),
-                                            ins.value(3).toString(), ins.value(4).toString(), ins.value(5).toString(),
-                                            ins.value(6).toString()));
+            auto it = rowOf.constFind(keyId(ins.text(0), ins.text(1), ins.text(2),
+                                            ins.text(3), ins.text(4), ins.text(5),
+                                            ins.text(6)));
             if (it == rowOf.constEnd())
                 throw StockError(StockRowNotCreatedMessage(
-                    StockKey{ins.value(0).toString(), ins.value(1).toString(), ins.value(2).toString(),
-                             ins.value(3).toString(), ins.value(4).toString(), ins.value(5).toString(),
-                             ins.value(6).toString()}));
+                    StockKey{ins.text(0), ins.text(1), ins.text(2), ins.text(3), ins.text(4), ins.text(5), ins.text(6)}));
             RowState &st = rows[*it];
             st.created = true;
-            st.zt = ins.value(7).toInt();
+            st.zt = static_cast<int>(ins.integer(7));
             if (!server)
-                st.rowid = ins.value(8).toLongLong();
+                st.rowid = ins.integer(8);
         }
         ins.finish();
     });
@@ -463,15 +474,15 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
             QStringLiteral("select KCSL, KCJE, CBJJ, ZT, rowid from KC_KCDTB where ") + kKeyWhere;
         static const QString findServer =
             QStringLiteral("select KCSL, KCJE, CBJJ, ZT from KC_KCDTB where ") + kKeyWhere + QStringLiteral(" for update");
-        QSqlQuery &q = db.query(server ? findServer : findFile, keyParams);
+        Cursor &q = db.cursor(server ? findServer : findFile, keyParams);
         if (!q.next())
             throw StockError(StockRowNotCreatedMessage(st.key));
-        st.kcsl = Decimal::fromVariant(q.value(0));
-        st.kcje = Decimal::fromVariant(q.value(1));
-        st.cbjj = Decimal::fromVariant(q.value(2));
-        st.zt = q.value(3).toInt();
+        st.kcsl = q.decimal(0);
+        st.kcje = q.decimal(1);
+        st.cbjj = q.decimal(2);
+        st.zt = static_cast<int>(q.integer(3));
         if (!server)
-            st.rowid = q.value(4).toLongLong();
+            st.rowid = q.integer(4);
         q.finish();
     }
 
@@ -594,8 +605,8 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         // A statement that wrote fewer rows than it names refuses the posting with the first of
         // them that does not hold its new figures.
         auto run = [&](const QString &sql, const QVariantList &params, qsizetype first, qsizetype last) {
-            QSqlQuery &q = db.query(sql, params);
-            const int touched = q.numRowsAffected();
+            Cursor &q = db.cursor(sql, params);
+            const int touched = q.rowsAffected();
             q.finish();
             if (touched == last - first)
                 return;

@@ -11,14 +11,18 @@ namespace meddesk {
 
 FieldType ColumnDef::fieldType() const
 {
-    const QString t = type.toLower();
-    if (t == u"numeric")
+    // Asked for every value a save or a posting stores: the length sorts out most names before
+    // a compare, and nothing is copied.
+    const auto is = [this](QLatin1StringView name) {
+        return type.size() == name.size() && type.compare(name, Qt::CaseInsensitive) == 0;
+    };
+    if (is(QLatin1StringView("numeric")))
         return FieldType::Number;
-    if (t == u"int" || t == u"integer" || t == u"identity")
+    if (is(QLatin1StringView("int")) || is(QLatin1StringView("integer")) || is(QLatin1StringView("identity")))
         return FieldType::Integer;
-    if (t == u"datetime")
+    if (is(QLatin1StringView("datetime")))
         return FieldType::DateTime;
-    if (t == u"image")
+    if (is(QLatin1StringView("image")))
         return FieldType::Binary;
     return FieldType::Text;
 }

@@ -112,6 +112,12 @@ void Connection::open(const ConnectionParams &params)
         QSqlDatabase::removeDatabase(m_name);
         throw DbError(text);
     }
+    if (params.kind == DBKind::File) {
+        // The driver's own handle: the cursors prepare on it and so share its transaction.
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            m_sqlite = *static_cast<sqlite3 *const *>(handle.constData());
+    }
     configure();
 }
 
@@ -131,9 +137,11 @@ void Connection::configure()
 void Connection::close()
 {
     clearStatementCache();
+    m_cursors.clear();
     QSqlDatabase db = database();
     if (db.isValid() && db.isOpen())
         db.close();
+    m_sqlite = nullptr;
     m_depth = 0;
     m_rollbackOnly = false;
 }
@@ -157,9 +165,11 @@ bool Connection::isLostConnection(const QString &errorText)
 void Connection::reconnect()
 {
     const ConnectionParams params = m_params;
+    clearStatementCache();
     QSqlDatabase db = database();
     if (db.isValid())
         db.close();
+    m_sqlite = nullptr;
     try {
         open(params);
     } catch (const DbError &e) {
@@ -252,6 +262,262 @@ void Connection::clearStatementCache()
     for (const auto &q : std::as_const(m_statements))
         q->finish();
     m_statements.clear();
+    // The file kind's cursors are finalized here, before the handle closes; the server kind's
+    // hold no statement of their own (each run takes its kept query again).
+    if (m_sqlite)
+        m_cursors.clear();
+}
+
+void Connection::resetCursors()
+{
+    if (!m_sqlite)
+        return;
+    for (const auto &c : std::as_const(m_cursors))
+        if (c->active())
+            c->finish();
+}
+
+namespace {
+
+// Null as the drivers bind it: an invalid or null value, a null text, bytes or date.
+bool IsNullValue(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString *>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray *>(v.constData())->isNull();
+    case QMetaType::QDateTime:
+        return !static_cast<const QDateTime *>(v.constData())->isValid();
+    case QMetaType::QDate:
+        return static_cast<const QDate *>(v.constData())->isNull();
+    case QMetaType::QTime:
+        return static_cast<const QTime *>(v.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+QSqlError SqliteError(sqlite3 *handle, int code, const QString &what)
+{
+    // As the driver reports it: the database's text, then what failed; the primary result code.
+    return QSqlError(what, QString::fromUtf8(sqlite3_errmsg(handle)), QSqlError::StatementError,
+                     QString::number(code & 0xff));
+}
+
+} // namespace
+
+Cursor &Connection::cursor(const QString &sql, const QVariantList &params)
+{
+    auto it = m_cursors.find(sql);
+    if (it == m_cursors.end()) {
+        if (m_cursors.size() >= 512) {
+            if (m_sqlite)
+                clearStatementCache();
+            else
+                m_cursors.clear();
+        }
+        it = m_cursors.insert(sql, std::shared_ptr<Cursor>(new Cursor(*this, sql)));
+    }
+    Cursor &c = **it;
+    if (!m_sqlite) {
+        c.m_query = &execCached(sql, params);
+        return c;
+    }
+    if (!c.m_stmt) {
+        const QByteArray text = sql.toUtf8();
+        const char *tail = nullptr;
+        sqlite3_stmt *stmt = nullptr;
+        const int rc = sqlite3_prepare_v2(m_sqlite, text.constData(), static_cast<int>(text.size()), &stmt, &tail);
+        if (rc != SQLITE_OK) {
+            const QSqlError error = SqliteError(m_sqlite, rc, QStringLiteral("Unable to execute statement"));
+            sqlite3_finalize(stmt);
+            m_cursors.erase(it);
+            fail(error, sql);
+        }
+        if (!stmt || (tail && !QByteArrayView(tail).trimmed().isEmpty())) {
+            sqlite3_finalize(stmt);
+            m_cursors.erase(it);
+            fail(QSqlError(QStringLiteral("Unable to execute multiple statements at a time"), {},
+                           QSqlError::StatementError, QString::number(SQLITE_MISUSE)),
+                 sql);
+        }
+        c.m_stmt = stmt;
+    }
+    c.run(params);
+    return c;
+}
+
+Cursor::~Cursor()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+}
+
+void Cursor::run(const QVariantList &params)
+{
+    m_pending = m_onRow = false;
+    m_changed = 0;
+    sqlite3_reset(m_stmt);
+    if (sqlite3_bind_parameter_count(m_stmt) != params.size()) {
+        const QString sql = m_sql;
+        m_c->fail(QSqlError(QStringLiteral("Parameter count mismatch"), {}, QSqlError::StatementError,
+                            QString::number(SQLITE_RANGE)),
+                  sql);
+    }
+    const Dialect &d = m_c->dialect();
+    if (m_texts.size() < params.size())
+        m_texts.resize(params.size());
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant v = d.bindValue(params[i]);
+        int rc;
+        if (IsNullValue(v)) {
+            rc = sqlite3_bind_null(m_stmt, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                rc = sqlite3_bind_int(m_stmt, i + 1, v.toInt());
+                break;
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(m_stmt, i + 1, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(m_stmt, i + 1, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray *bytes = static_cast<const QByteArray *>(v.constData());
+                rc = sqlite3_bind_blob(m_stmt, i + 1, bytes->constData(), static_cast<int>(bytes->size()),
+                                       SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                QByteArray &text = m_texts[i];
+                text = v.typeId() == QMetaType::QTime ? v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toUtf8()
+                       : v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData())->toUtf8()
+                                                          : v.toString().toUtf8();
+                rc = sqlite3_bind_text(m_stmt, i + 1, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK) {
+            const QString sql = m_sql;
+            m_c->fail(SqliteError(m_c->m_sqlite, rc, QStringLiteral("Unable to bind parameters")), sql);
+        }
+    }
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        m_pending = true;
+    else if (rc != SQLITE_DONE)
+        failStep(rc);
+    m_changed = sqlite3_stmt_readonly(m_stmt) ? 0 : sqlite3_changes(m_c->m_sqlite);
+}
+
+void Cursor::failStep(int code)
+{
+    const QSqlError error = SqliteError(m_c->m_sqlite, code, QStringLiteral("Unable to fetch row"));
+    sqlite3_reset(m_stmt);
+    m_pending = m_onRow = false;
+    // A lost connection reopens and so drops this cursor: nothing of it is used after.
+    const QString sql = m_sql;
+    m_c->fail(error, sql);
+}
+
+bool Cursor::next()
+{
+    if (!m_stmt)
+        return m_query->next();
+    if (m_pending) {
+        m_pending = false;
+        m_onRow = true;
+        return true;
+    }
+    if (!m_onRow)
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    m_onRow = false;
+    if (rc != SQLITE_DONE)
+        failStep(rc);
+    return false;
+}
+
+QVariant Cursor::value(int column) const
+{
+    if (!m_stmt)
+        return m_query->value(column);
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
+                          sqlite3_column_bytes(m_stmt, column));
+    default:
+        return text(column);
+    }
+}
+
+QString Cursor::text(int column) const
+{
+    if (m_stmt && sqlite3_column_type(m_stmt, column) == SQLITE_TEXT) {
+        const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QString::fromUtf8(utf8, sqlite3_column_bytes(m_stmt, column));
+    }
+    return value(column).toString();
+}
+
+Decimal Cursor::decimal(int column) const
+{
+    if (m_stmt) {
+        switch (sqlite3_column_type(m_stmt, column)) {
+        case SQLITE_INTEGER:
+            return Decimal(static_cast<qlonglong>(sqlite3_column_int64(m_stmt, column)));
+        case SQLITE_FLOAT:
+            return Decimal::fromDouble(sqlite3_column_double(m_stmt, column));
+        case SQLITE_NULL:
+            return Decimal();
+        default:
+            break;
+        }
+    }
+    return Decimal::fromVariant(value(column));
+}
+
+qlonglong Cursor::integer(int column) const
+{
+    if (m_stmt && sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER)
+        return sqlite3_column_int64(m_stmt, column);
+    return value(column).toLongLong();
+}
+
+int Cursor::rowsAffected() const
+{
+    return m_stmt ? m_changed : m_query->numRowsAffected();
+}
+
+void Cursor::finish()
+{
+    if (!m_stmt) {
+        m_query->finish();
+        return;
+    }
+    sqlite3_reset(m_stmt);
+    m_pending = m_onRow = false;
 }
 
 void Connection::fail(const QSqlError &error, const QString &sql)
@@ -311,6 +577,12 @@ int Connection::execute(const QString &sql, const QVariantList &params)
 {
     if (ChangesSchema(sql))
         clearStatementCache();
+    if (m_sqlite && !params.isEmpty()) {
+        Cursor &c = cursor(sql, params);
+        const int changed = c.rowsAffected();
+        c.finish();
+        return changed;
+    }
     QSqlQuery scratch;
     QSqlQuery &q = execStatement(sql, params, scratch);
     const int changed = q.numRowsAffected();
@@ -425,13 +697,22 @@ QStringList Connection::columnNames(const QString &table)
     return names;
 }
 
+void Connection::transactionStatement(const QString &sql)
+{
+    // The file kind's are kept prepared: parsing them anew is a good part of a short audit.
+    if (m_sqlite)
+        cursor(sql).finish();
+    else
+        prepareAndExec(sql, {});
+}
+
 void Connection::begin()
 {
     if (m_depth++ > 0)
         return;
     m_rollbackOnly = false;
     try {
-        prepareAndExec(kind() == DBKind::File ? QStringLiteral("begin immediate") : QStringLiteral("begin"), {});
+        transactionStatement(kind() == DBKind::File ? QStringLiteral("begin immediate") : QStringLiteral("begin"));
     } catch (...) {
         m_depth = 0;
         throw;
@@ -444,17 +725,18 @@ void Connection::commit()
         return;
     if (--m_depth > 0)
         return;
+    resetCursors();
     if (m_rollbackOnly) {
         m_rollbackOnly = false;
         try {
-            prepareAndExec(QStringLiteral("rollback"), {});
+            transactionStatement(QStringLiteral("rollback"));
         } catch (const DbError &) {
         }
         // The error that spoilt the transaction names its kind, so that a conflict is retried.
         throw DbError(QStringLiteral("transaction rolled back after an error inside it"), {},
                       std::exchange(m_rollbackCode, QString()));
     }
-    prepareAndExec(QStringLiteral("commit"), {});
+    transactionStatement(QStringLiteral("commit"));
 }
 
 void Connection::rollback()
@@ -466,11 +748,12 @@ void Connection::rollback()
         return;
     }
     m_rollbackOnly = false;
+    resetCursors();
     const QSqlDatabase db = database();
     if (!db.isValid() || !db.isOpen())
         return;
     try {
-        prepareAndExec(QStringLiteral("rollback"), {});
+        transactionStatement(QStringLiteral("rollback"));
     } catch (const DbError &) {
         // Nothing more can be done: the connection drops the transaction when it closes.
     }

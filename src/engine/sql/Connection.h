@@ -13,7 +13,12 @@
 #include <memory>
 #include <stdexcept>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace meddesk {
+
+class Connection;
 
 // A failed SQL statement: the database's own error text, the statement and the driver's error
 // code (the server's SQLSTATE, the file's result code).
@@ -31,6 +36,45 @@ private:
     QString m_message;
     QString m_sql;
     QString m_code;
+};
+
+// A statement kept prepared by its connection for its text, run with values and read forward
+// (Connection::cursor). On the file kind it binds and reads through SQLite's own interface on the
+// connection's handle, texts as UTF-8, so it runs in the same transaction as every other
+// statement of the connection; on the server kind it is the driver's kept query. A value reads as
+// QSqlQuery::value gives it on the kind. The caller reads the rows and finishes the cursor before
+// the next statement runs on the connection.
+class Cursor {
+public:
+    ~Cursor();
+    Cursor(const Cursor &) = delete;
+    Cursor &operator=(const Cursor &) = delete;
+
+    bool next();
+    QVariant value(int column) const;
+    // A text column as text (null as the empty text), a number column as Decimal (null as 0).
+    QString text(int column) const;
+    Decimal decimal(int column) const;
+    qlonglong integer(int column) const;
+    // The rows the statement changed.
+    int rowsAffected() const;
+    void finish();
+
+private:
+    friend class Connection;
+    Cursor(Connection &c, QString sql) : m_c(&c), m_sql(std::move(sql)) {}
+    void run(const QVariantList &params);
+    [[noreturn]] void failStep(int code);
+    bool active() const { return m_pending || m_onRow; }
+
+    Connection *m_c;
+    QString m_sql;
+    QSqlQuery *m_query = nullptr; // the server kind
+    sqlite3_stmt *m_stmt = nullptr; // the file kind
+    QList<QByteArray> m_texts;    // the bound texts, alive until the next run
+    bool m_pending = false;       // the first row was stepped to by the run
+    bool m_onRow = false;
+    int m_changed = 0;
 };
 
 struct ConnectionParams {
@@ -100,6 +144,10 @@ public:
     };
     Prepared prepare(const QString &sql);
 
+    // Runs a statement through the cursor kept prepared for its text and hands it back,
+    // positioned before its first row.
+    Cursor &cursor(const QString &sql, const QVariantList &params = {});
+
     // Transactions are taken through the Transaction guard; nested guards join the outer one.
     int transactionDepth() const { return m_depth; }
 
@@ -114,9 +162,11 @@ public:
 private:
     friend class Transaction;
     friend class Savepoint;
+    friend class Cursor;
     void begin();
     void commit();
     void rollback();
+    void transactionStatement(const QString &sql);
     QSqlQuery prepareAndExec(const QString &sql, const QVariantList &params);
     // Runs a statement with values through a statement kept prepared for the next call with the
     // same text (preparing is a good part of a short statement's cost); one without values runs
@@ -124,6 +174,7 @@ private:
     QSqlQuery &execStatement(const QString &sql, const QVariantList &params, QSqlQuery &scratch);
     QSqlQuery &execCached(const QString &sql, const QVariantList &params);
     void clearStatementCache();
+    void resetCursors();
     void configure();
     [[noreturn]] void fail(const QSqlError &error, const QString &sql);
 
@@ -133,6 +184,8 @@ private:
     bool m_rollbackOnly = false;
     QString m_rollbackCode; // the driver's code of the error that set m_rollbackOnly
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    QHash<QString, std::shared_ptr<Cursor>> m_cursors;
+    sqlite3 *m_sqlite = nullptr; // the file kind's handle, shared with the driver
 };
 
 } // namespace meddesk

@@ -212,6 +212,45 @@ TEST_P(DocumentServiceTest, SecondAuditOfTheSameDocumentPostsNothing)
     EXPECT_EQ(m_said.texts.last(), kDeleteFailedText + QStringLiteral("原因：") + kDeleteAuditedText);
 }
 
+// A stock write that the database refuses, after the header's flag, the lines' read and other
+// stock rows were written in the same transaction, leaves the whole audit undone: the header
+// unaudited, every stock row and the payable as they were, and the audit can run once the cause
+// is gone. The refused row is the last one written (a statement of its own after the others').
+TEST_P(DocumentServiceTest, RefusedStockWriteUndoesTheWholeAudit)
+{
+    for (const char *device : {"A", "B", "C"})
+        PutStock(db(), QString::fromLatin1(device), QString(""), "10", "40", "4");
+    if (db().kind() == DBKind::File) {
+        db().execute(QStringLiteral("create trigger TR_REFUSE before update on KC_KCDTB when new.SPBM = 'A' "
+                                    "begin select raise(abort, 'refused'); end"));
+    } else {
+        db().execute(QStringLiteral("create function md_refuse() returns trigger language plpgsql as "
+                                    "$$ begin raise exception 'refused'; end $$"));
+        db().execute(QStringLiteral("create trigger TR_REFUSE before update on KC_KCDTB for each row "
+                                    "when (new.SPBM = 'A') execute function md_refuse()"));
+    }
+    DocumentService service(db(), m_kind, m_login);
+    Document doc = NewStockIn(service, {{"A", "1", "5"}, {"B", "2", "10"}, {"C", "3", "15"}});
+    EXPECT_FALSE(service.post(doc, PostAction::Audit));
+    ASSERT_FALSE(m_said.texts.isEmpty());
+    EXPECT_TRUE(m_said.texts.last().startsWith(QStringLiteral("审核通过失败！"))) << m_said.texts.last().toStdString();
+    EXPECT_FALSE(doc.isAudited());
+    EXPECT_EQ(StoredSH(doc.number), QStringLiteral("F"));
+    for (const char *device : {"A", "B", "C"}) {
+        const auto row = ReadStock(db(), QString::fromLatin1(device), QString(""));
+        ASSERT_TRUE(row) << device;
+        EXPECT_EQ(row->kcsl, Decimal(10)) << device;
+        EXPECT_EQ(row->kcje, Decimal(40)) << device;
+    }
+    EXPECT_EQ(Payable(), Decimal());
+
+    db().execute(QStringLiteral("drop trigger TR_REFUSE") + (db().kind() == DBKind::Server ? QStringLiteral(" on KC_KCDTB") : QString()));
+    ASSERT_TRUE(service.post(doc, PostAction::Audit));
+    EXPECT_EQ(ReadStock(db(), QStringLiteral("A"), QString(""))->kcsl, Decimal(11));
+    EXPECT_EQ(ReadStock(db(), QStringLiteral("C"), QString(""))->kcsl, Decimal(13));
+    EXPECT_EQ(Payable(), Decimal(30));
+}
+
 TEST_P(DocumentServiceTest, CancelGuardsBeforeAndInsideTheTransaction)
 {
     DocumentService service(db(), m_kind, m_login);

@@ -93,6 +93,19 @@ RowSet MakeLines(const std::vector<Line> &lines)
     return rs;
 }
 
+// A stock-in's posting into department 01 from supplier 10001 on 2026-03-05.
+StockPostingSettings StockInSettings()
+{
+    StockPostingSettings s;
+    s.direction = StockDirection::Incoming;
+    s.stockDept = QStringLiteral("01");
+    s.writeSupplier = true;
+    s.supplierCode = QStringLiteral("10001");
+    s.supplierName = QStringLiteral("我的供货商");
+    s.stockInDate = QDateTime(QDate(2026, 3, 5), QTime(0, 0));
+    return s;
+}
+
 class StockPostingTest : public AccountSetTest {};
 
 TEST_P(StockPostingTest, PostingRuleOverTheFixture)
@@ -146,13 +159,7 @@ TEST_P(StockPostingTest, PostingRuleOverTheFixture)
 
 TEST_P(StockPostingTest, StockInWritesDatesSupplierAndKeyAsEmptyText)
 {
-    StockPostingSettings s;
-    s.direction = StockDirection::Incoming;
-    s.stockDept = QStringLiteral("01");
-    s.writeSupplier = true;
-    s.supplierCode = QStringLiteral("10001");
-    s.supplierName = QStringLiteral("我的供货商");
-    s.stockInDate = QDateTime(QDate(2026, 3, 5), QTime(0, 0));
+    const StockPostingSettings s = StockInSettings();
     RowSet lines = MakeLines({{"D", "", "3", "9"}});
     lines.addColumn(QStringLiteral("BZ"), FieldType::Text);
     lines.setValue(0, u"BZ", QStringLiteral("到货完好"));
@@ -219,6 +226,61 @@ TEST_P(StockPostingTest, ManyDevicesAcrossReadsAndWarehouses)
         }
     }
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt(), kDevices);
+}
+
+// The stock rows are written several to a statement, a single row by its row id on the file
+// kind: at every count of rows each row takes its own line's figures, dates and remark and the
+// header's supplier, as a write of one row at a time would.
+TEST_P(StockPostingTest, EveryRowTakesItsOwnLineAtEveryStatementWidth)
+{
+    const StockPostingSettings s = StockInSettings();
+    auto day = [](int i, int year) { return QDateTime(QDate(year, 1, 1).addDays(i), QTime(0, 0)); };
+    for (const int count : {1, 2, 3, 65}) {
+        const QString prefix = QStringLiteral("W%1_").arg(count);
+        auto code = [&](int i) { return prefix + QString::number(i); };
+        RowSet lines = MakeLines({});
+        for (const char *column : {"SCRQ", "MJRQ", "MJXQ"})
+            lines.addColumn(QString::fromLatin1(column), FieldType::DateTime);
+        lines.addColumn(QStringLiteral("BZ"), FieldType::Text);
+        for (int i = 0; i < count; ++i) {
+            PutStock(db(), code(i), QStringLiteral("P"), "1", "2", "2");
+            const int r = lines.appendRow();
+            lines.setValue(r, u"SPBM", code(i));
+            lines.setValue(r, u"SCPH", QStringLiteral("P"));
+            lines.setValue(r, u"SL", QVariant::fromValue(Decimal(i + 1)));
+            lines.setValue(r, u"JE", QVariant::fromValue(Decimal(3 * (i + 1))));
+            lines.setValue(r, u"CB", QStringLiteral("A"));
+            lines.setValue(r, u"CKBM", QStringLiteral("01"));
+            lines.setValue(r, u"SCRQ", day(i, 2025));
+            lines.setValue(r, u"YXQZ", day(i, 2028));
+            lines.setValue(r, u"MJRQ", day(i, 2026));
+            lines.setValue(r, u"MJXQ", day(i, 2029));
+            lines.setValue(r, u"BZ", i % 2 ? QVariant(QStringLiteral("备注%1").arg(i)) : QVariant());
+        }
+        ASSERT_EQ(PostStockLines(db(), s, PostAction::Audit, lines), count);
+        const RowSet rs = db().select(QStringLiteral("select SPBM, KCSL, KCJE, CBJJ, SCRQ, YXQZ, MJRQ, MJXQ, DWBM, DWMC, "
+                                                     "RKRQ, BZ from KC_KCDTB where SPBM like ? order by SPBM"),
+                                      {prefix + u'%'});
+        ASSERT_EQ(rs.rowCount(), count);
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            const int i = rs.text(r, u"SPBM").mid(prefix.size()).toInt();
+            const std::string at = rs.text(r, u"SPBM").toStdString();
+            EXPECT_EQ(rs.decimal(r, u"KCSL"), Decimal(1 + i + 1)) << at;
+            EXPECT_EQ(rs.decimal(r, u"KCJE"), Decimal(2 + 3 * (i + 1))) << at;
+            EXPECT_EQ(rs.decimal(r, u"CBJJ"), (Decimal(2 + 3 * (i + 1)) / Decimal(2 + i)).rounded(2)) << at;
+            EXPECT_EQ(rs.dateTime(r, u"SCRQ"), day(i, 2025)) << at;
+            EXPECT_EQ(rs.dateTime(r, u"YXQZ"), day(i, 2028)) << at;
+            EXPECT_EQ(rs.dateTime(r, u"MJRQ"), day(i, 2026)) << at;
+            EXPECT_EQ(rs.dateTime(r, u"MJXQ"), day(i, 2029)) << at;
+            EXPECT_EQ(rs.text(r, u"DWBM"), QStringLiteral("10001")) << at;
+            EXPECT_EQ(rs.text(r, u"DWMC"), QStringLiteral("我的供货商")) << at;
+            EXPECT_EQ(rs.dateTime(r, u"RKRQ"), s.stockInDate.toDateTime()) << at;
+            EXPECT_EQ(rs.value(r, u"BZ").isNull(), i % 2 == 0) << at;
+            if (i % 2) {
+                EXPECT_EQ(rs.text(r, u"BZ"), QStringLiteral("备注%1").arg(i)) << at;
+            }
+        }
+    }
 }
 
 // The parameters of the header-row legs: the first row of a batch whatever its sterilisation

@@ -173,6 +173,80 @@ TEST_P(ConnectionTest, TransactionsLockingCrosswiseBothCountThroughTheRetry)
             << row;
 }
 
+// The cursor binds and reads on the file kind through SQLite's own interface: every kind of value
+// reads back as the driver's query reads it, changed rows are counted, and it works inside the
+// connection's transaction with the driver's statements, a failure spoiling the whole of it.
+TEST_P(ConnectionTest, CursorBindsReadsAndSharesTheTransaction)
+{
+    const QVariant values[][4] = {
+        {QStringLiteral("001"), QStringLiteral("注射器 O'Brien"), QVariant::fromValue(Decimal::fromString(u"-9876543210.1234")),
+         QDateTime(QDate(2026, 5, 1), QTime(9, 30))},
+        {QStringLiteral("002"), QString(), QVariant::fromValue(Decimal::fromString(u"46.67")), QVariant()},
+        {QStringLiteral("003"), QStringLiteral(""), 7, QDate(2026, 12, 31)},
+        {QStringLiteral("004"), QStringLiteral("😀"), 2.5, QString()},
+    };
+    for (const auto &v : values) {
+        Cursor &c = db().cursor(QStringLiteral("insert into T(BM, MC, JE, RQ) values(?, ?, ?, ?)"), {v[0], v[1], v[2], v[3]});
+        EXPECT_EQ(c.rowsAffected(), 1);
+        c.finish();
+    }
+    const QString read = QStringLiteral("select BM, MC, JE, RQ, JE * 2, null from T where BM >= ? order by BM");
+    QList<QVariantList> byDriver;
+    QSqlQuery &q = db().query(read, {QStringLiteral("0")});
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < 6; ++i)
+            row << q.value(i);
+        byDriver << row;
+    }
+    q.finish();
+    ASSERT_EQ(byDriver.size(), 4);
+    Cursor &c = db().cursor(read, {QStringLiteral("0")});
+    for (const QVariantList &expected : std::as_const(byDriver)) {
+        ASSERT_TRUE(c.next());
+        for (int i = 0; i < 6; ++i) {
+            const QVariant v = c.value(i);
+            EXPECT_EQ(v.metaType(), expected[i].metaType()) << expected[0].toString().toStdString() << " column " << i;
+            EXPECT_EQ(v.isNull(), expected[i].isNull()) << expected[0].toString().toStdString() << " column " << i;
+            EXPECT_EQ(v, expected[i]) << expected[0].toString().toStdString() << " column " << i;
+            EXPECT_EQ(c.text(i), expected[i].toString());
+        }
+        EXPECT_EQ(c.decimal(2), Decimal::fromVariant(expected[2]));
+    }
+    EXPECT_FALSE(c.next());
+    c.finish();
+    EXPECT_EQ(db().execute(QStringLiteral("update T set MC = ? where BM < ?"), {QStringLiteral("改"), QStringLiteral("003")}), 2);
+
+    auto count = [&] {
+        Cursor &n = db().cursor(QStringLiteral("select count(*) from T where BM like ?"), {QStringLiteral("1%")});
+        EXPECT_TRUE(n.next());
+        const qlonglong rows = n.integer(0);
+        n.finish();
+        return rows;
+    };
+    {
+        Transaction tx(db());
+        db().cursor(QStringLiteral("insert into T(BM) values(?)"), {QStringLiteral("101")}).finish();
+        db().execute(QStringLiteral("insert into T(BM) values('102')"));
+        EXPECT_EQ(count(), 2) << "the cursor sees the driver's row of the same transaction";
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from T where BM = '101'")).toInt(), 1);
+    }
+    EXPECT_EQ(count(), 0) << "the guard's rollback takes the cursor's row too";
+    EXPECT_THROW({
+        Transaction tx(db());
+        db().execute(QStringLiteral("insert into T(BM) values('103')"));
+        db().cursor(QStringLiteral("insert into T(BM) values(?)"), {QStringLiteral("104")}).finish();
+        try {
+            db().cursor(QStringLiteral("insert into T(BM) values(?)"), {QStringLiteral("104")}); // duplicate key
+        } catch (const DbError &e) {
+            EXPECT_FALSE(e.message().isEmpty());
+        }
+        tx.commit();
+    }, DbError);
+    EXPECT_EQ(count(), 0) << "a failed cursor statement spoils the whole transaction";
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ConnectionTest, kBothKinds, KindName);
 
 TEST(Connection, LostServerConnectionIsReopened)
