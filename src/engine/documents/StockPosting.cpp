@@ -189,11 +189,17 @@ QString StockWriteSql(const StockWrite &write, int width)
     QStringList marks, sets, single;
     int column = 0;
     int position = write.supplier && write.headerSupplier ? 3 : 0;
-    auto add = [&](const QString &name) {
+    // A date the line leaves empty keeps the batch's own.
+    auto add = [&](const QString &name, bool date = false) {
         ++column;
         ++position;
         marks << QStringLiteral("?");
-        if (!name.isEmpty()) {
+        if (name.isEmpty())
+            return;
+        if (date) {
+            sets << QStringLiteral("%1 = coalesce(nullif(V.column%2, ''), %1)").arg(name).arg(column);
+            single << QStringLiteral("%1 = coalesce(nullif(?%2, ''), %1)").arg(name).arg(position);
+        } else {
             sets << QStringLiteral("%1 = V.column%2").arg(name).arg(column);
             single << QStringLiteral("%1 = ?%2").arg(name).arg(position);
         }
@@ -203,11 +209,11 @@ QString StockWriteSql(const StockWrite &write, int width)
     for (const char *figure : {"KCSL", "KCJE", "CBJJ"})
         add(QLatin1String(figure));
     if (write.dates) {
-        add(QStringLiteral("SCRQ"));
-        add(QStringLiteral("YXQZ"));
+        add(QStringLiteral("SCRQ"), true);
+        add(QStringLiteral("YXQZ"), true);
         if (write.sterileDates) {
-            add(QStringLiteral("MJRQ"));
-            add(QStringLiteral("MJXQ"));
+            add(QStringLiteral("MJRQ"), true);
+            add(QStringLiteral("MJXQ"), true);
         }
         if (write.supplier) {
             int headerPosition = 0;
@@ -247,6 +253,11 @@ QString StockWriteArraySql(const StockWrite &write)
         names << name;
         (key ? where : sets) << (key ? QStringLiteral("K.%1 = V.%1") : QStringLiteral("%1 = V.%1")).arg(name);
     };
+    // A date the line leaves empty keeps the batch's own.
+    auto addDate = [&](const QString &name) {
+        add(name, QStringLiteral("timestamp[]"), false);
+        sets.last() = QStringLiteral("%1 = coalesce(V.%1, K.%1)").arg(name);
+    };
     const QString text = QStringLiteral("text[]"), number = QStringLiteral("numeric[]"),
                   date = QStringLiteral("timestamp[]");
     for (const char *key : {"BMBM", "CKBM", "SPBM", "SCPH", "MJPH", "PSID", "JGBM"})
@@ -254,11 +265,11 @@ QString StockWriteArraySql(const StockWrite &write)
     for (const char *figure : {"KCSL", "KCJE", "CBJJ"})
         add(QLatin1String(figure), number, false);
     if (write.dates) {
-        add(QStringLiteral("SCRQ"), date, false);
-        add(QStringLiteral("YXQZ"), date, false);
+        addDate(QStringLiteral("SCRQ"));
+        addDate(QStringLiteral("YXQZ"));
         if (write.sterileDates) {
-            add(QStringLiteral("MJRQ"), date, false);
-            add(QStringLiteral("MJXQ"), date, false);
+            addDate(QStringLiteral("MJRQ"));
+            addDate(QStringLiteral("MJXQ"));
         }
         if (write.supplier) {
             add(QStringLiteral("DWBM"), text, false);

@@ -323,6 +323,45 @@ TEST_P(StockPostingTest, FirstRowOfBatchDatesIntoNewRowsEveryLineAndActionWord)
     }
 }
 
+// A line without dates (a return of a device kept without them on the line) keeps the batch's
+// dates; a line with dates writes them. One row alone and several to a statement.
+TEST_P(StockPostingTest, ALineWithoutDatesKeepsTheBatchsDates)
+{
+    for (const int width : {1, 3}) {
+        SCOPED_TRACE(width);
+        db().execute(QStringLiteral("delete from KC_KCDTB"));
+        std::vector<Line> lines;
+        for (int i = 0; i < width; ++i) {
+            db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, "
+                                        "CBJJ, SCRQ, YXQZ) values('01', '01', '主仓', ?, 'P1', '', '', '', 1, 4, 4, ?, ?)"),
+                         {QStringLiteral("K%1").arg(i), QDateTime(QDate(2026, 1, 2), QTime(0, 0)),
+                          QDateTime(QDate(2029, 6, 30), QTime(0, 0))});
+            lines.push_back({i == 0 ? "K0" : i == 1 ? "K1" : "K2", "P1", "1", "4"});
+        }
+        RowSet rs = MakeLines(lines);
+        rs.addColumn(QStringLiteral("SCRQ"), FieldType::DateTime);
+        rs.setValue(0, u"YXQZ", QVariant());
+        if (width > 1)
+            rs.setValue(1, u"SCRQ", QDateTime(QDate(2026, 2, 3), QTime(0, 0)));
+        StockPostingSettings s;
+        s.direction = StockDirection::Incoming;
+        s.stockDept = QStringLiteral("01");
+        PostStockLines(db(), s, PostAction::Audit, rs);
+        const RowSet rows = db().select(QStringLiteral("select SPBM, KCSL, SCRQ, YXQZ from KC_KCDTB order by SPBM"));
+        ASSERT_EQ(rows.rowCount(), width);
+        EXPECT_EQ(rows.decimal(0, u"KCSL"), Dec("2"));
+        EXPECT_EQ(rows.dateTime(0, u"SCRQ").date(), QDate(2026, 1, 2));
+        EXPECT_EQ(rows.dateTime(0, u"YXQZ").date(), QDate(2029, 6, 30));
+        if (width > 1) {
+            EXPECT_EQ(rows.dateTime(1, u"SCRQ").date(), QDate(2026, 2, 3));
+            EXPECT_EQ(rows.dateTime(1, u"YXQZ").date(), QDate(2028, 1, 31));
+        }
+        PostStockLines(db(), s, PostAction::Cancel, rs);
+        EXPECT_EQ(db().scalar(QStringLiteral("select YXQZ from KC_KCDTB where SPBM = 'K0'")).toDateTime().date(),
+                  QDate(2029, 6, 30));
+    }
+}
+
 // A row the database leaves as it was refuses the posting, named among the rows written with it,
 // and nothing of the lines stays written.
 TEST_P(StockPostingTest, ARowTheDatabaseDidNotWriteIsNamedAndNothingStays)
