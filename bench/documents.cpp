@@ -220,6 +220,15 @@ const DocumentKind &OutboundKind()
     return k;
 }
 
+// Between timed rounds, untimed, on every benchmark alike: the file kind's write-ahead log
+// written back into the database and emptied, so that each round starts on an empty log and pays
+// the checkpoints (with their file syncs) that its own writes bring about, and no more.
+void SettleRound(Connection &db)
+{
+    if (db.kind() == DBKind::File)
+        db.execute(QStringLiteral("pragma wal_checkpoint(truncate)"));
+}
+
 // Audits the listed documents (loaded beforehand, as the window has them) and cancels them
 // again untimed.
 void AuditDocuments(benchmark::State &state, DBKind kind, bool large, const QStringList &numbers, int lines,
@@ -241,6 +250,7 @@ void AuditDocuments(benchmark::State &state, DBKind kind, bool large, const QStr
         std::vector<Document> docs(numbers.size());
         for (int i = 0; i < numbers.size(); ++i)
             service.load(numbers[i], docs[i]);
+        SettleRound(b.db());
         state.ResumeTiming();
         for (Document &d : docs)
             if (!service.post(d, PostAction::Audit))
@@ -267,6 +277,7 @@ void Baseline(benchmark::State &state, DBKind kind, int first, int count)
 {
     Bench &b = Of(kind, false);
     Connection &db = b.db();
+    SettleRound(db);
     for (auto _ : state) {
         {
             Transaction tx(db);
@@ -280,6 +291,7 @@ void Baseline(benchmark::State &state, DBKind kind, int first, int count)
         }
         state.PauseTiming();
         db.execute(QStringLiteral("update KC_KCDTB set KCSL = 10, KCJE = 40, CBJJ = 4 where SCPH = 'B1'"));
+        SettleRound(db);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * count);
@@ -311,6 +323,7 @@ void ReadWriteBaseline(benchmark::State &state, DBKind kind, int first, int coun
 {
     Bench &b = Of(kind, false);
     Connection &db = b.db();
+    SettleRound(db);
     for (auto _ : state) {
         {
             StockStatements stock(db);
@@ -327,6 +340,7 @@ void ReadWriteBaseline(benchmark::State &state, DBKind kind, int first, int coun
         }
         state.PauseTiming();
         db.execute(QStringLiteral("update KC_KCDTB set KCSL = 10, KCJE = 40, CBJJ = 4 where SCPH = 'B1'"));
+        SettleRound(db);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * count);
@@ -355,6 +369,7 @@ void AuditStatementsBaseline(benchmark::State &state, DBKind kind, int first, in
 {
     Bench &b = Of(kind, false);
     Connection &db = b.db();
+    SettleRound(db);
     for (auto _ : state) {
         {
             auto flag = db.prepare(QStringLiteral("update RKD_ZB set SH = 'T', SHR = ? where ID = ? and SH = 'F'"));
@@ -376,6 +391,7 @@ void AuditStatementsBaseline(benchmark::State &state, DBKind kind, int first, in
         db.execute(QStringLiteral("update KC_KCDTB set KCSL = 10, KCJE = 40, CBJJ = 4 where SCPH = 'B1'"));
         db.execute(QStringLiteral("update RKD_ZB set SH = 'F', SHR = null where ID like 'ONE%'"));
         db.execute(QStringLiteral("update BM_WLDW set YINFYE = 0, WLYE = 0 where BM = '10001'"));
+        SettleRound(db);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * count);

@@ -250,6 +250,8 @@ bool DocumentService::roundStoredNumbers(Document &doc, CheckFailure *failure)
     auto gather = [&](const QString &table, DocumentRows &rows, bool isHeader) {
         QList<const ColumnDef *> defs;
         QList<int> all;
+        // Each column's catalogue type once, not for every value.
+        QList<bool> number;
         for (int r = 0; r < rows.rowCount(); ++r) {
             // What was loaded is stored already: only what the window changed or added.
             const DocumentRows::Status status = rows.status(r);
@@ -257,12 +259,14 @@ bool DocumentService::roundStoredNumbers(Document &doc, CheckFailure *failure)
                 continue;
             if (defs.isEmpty()) {
                 defs = columnDefs(table, rows);
-                for (int c = 0; c < rows.columnCount(); ++c)
+                for (int c = 0; c < rows.columnCount(); ++c) {
                     all << c;
+                    number << (defs[c] && defs[c]->fieldType() == FieldType::Number);
+                }
             }
             for (int c : status == DocumentRows::Status::Inserted ? all : rows.changedColumns(r)) {
                 const QVariant &v = rows.value(r, c);
-                if (!defs[c] || defs[c]->fieldType() != FieldType::Number || v.isNull() || !v.isValid())
+                if (!number[c] || v.isNull() || !v.isValid())
                     continue;
                 bool ok = false;
                 const Decimal d = Decimal::fromVariant(v, &ok);

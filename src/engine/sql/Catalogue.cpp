@@ -11,10 +11,13 @@ namespace meddesk {
 
 FieldType ColumnDef::fieldType() const
 {
-    // Asked for every value a save or a posting stores: the length sorts out most names before
-    // a compare, and nothing is copied.
-    const auto is = [this](QLatin1StringView name) {
-        return type.size() == name.size() && type.compare(name, Qt::CaseInsensitive) == 0;
+    // Asked for every value a save or a posting stores: the length and the first letter sort out
+    // most names before a compare ("varchar" and "numeric" are of one length), and nothing is
+    // copied.
+    const QChar first = type.isEmpty() ? QChar() : type.front().toLower();
+    const auto is = [this, first](QLatin1StringView name) {
+        return type.size() == name.size() && first == QLatin1Char(name.front())
+               && type.compare(name, Qt::CaseInsensitive) == 0;
     };
     if (is(QLatin1StringView("numeric")))
         return FieldType::Number;

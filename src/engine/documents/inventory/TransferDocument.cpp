@@ -8,6 +8,8 @@
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
+#include <stdexcept>
+
 namespace meddesk {
 
 namespace {
@@ -135,18 +137,29 @@ DocumentKind TransferKind()
 void TransferTotals(DocumentRows &header, DocumentRows &lines, int priceDecimals)
 {
     Decimal sl, js, ss, je, cb, ce;
+    // The columns found once by name, not for every line (a missing one refused as before).
+    auto column = [&lines](QStringView name) {
+        const int c = lines.indexOf(name);
+        if (c < 0 && lines.rowCount() > 0)
+            throw std::out_of_range(("no column " + name.toString()).toStdString());
+        return c;
+    };
+    const int cCBJJ = column(u"CBJJ"), cDJ = column(u"DJ"), cSL = column(u"SL"), cJE = column(u"JE"),
+              cDBCB = column(u"DBCB"), cDBCE = column(u"DBCE"), cJS = column(u"JS"), cSS = column(u"SS");
+    auto decimal = [&lines](int r, int c) { return Decimal::fromVariant(lines.value(r, c)); };
     for (int r = 0; r < lines.rowCount(); ++r) {
-        const Decimal cost = lines.value(r, u"CBJJ").isNull() ? lines.decimal(r, u"DJ") : lines.decimal(r, u"CBJJ");
-        const Decimal amount = (cost * lines.decimal(r, u"SL")).rounded(priceDecimals);
-        const Decimal difference = lines.decimal(r, u"JE") - amount;
-        if (lines.decimal(r, u"DBCB") != amount)
+        const Decimal cost = lines.value(r, cCBJJ).isNull() ? decimal(r, cDJ) : decimal(r, cCBJJ);
+        const Decimal quantity = decimal(r, cSL), value = decimal(r, cJE);
+        const Decimal amount = (cost * quantity).rounded(priceDecimals);
+        const Decimal difference = value - amount;
+        if (decimal(r, cDBCB) != amount)
             lines.setValue(r, u"DBCB", QVariant::fromValue(amount));
-        if (lines.decimal(r, u"DBCE") != difference)
+        if (decimal(r, cDBCE) != difference)
             lines.setValue(r, u"DBCE", QVariant::fromValue(difference));
-        sl = sl + lines.decimal(r, u"SL");
-        js = js + lines.decimal(r, u"JS");
-        ss = ss + lines.decimal(r, u"SS");
-        je = je + lines.decimal(r, u"JE");
+        sl = sl + quantity;
+        js = js + decimal(r, cJS);
+        ss = ss + decimal(r, cSS);
+        je = je + value;
         cb = cb + amount;
         ce = ce + difference;
     }
