@@ -82,6 +82,38 @@ QVariant ResultCellReader::cell(const QVariant &read, FieldType type)
     }
 }
 
+QVariant ResultCellReader::cell(const Cursor &c, int column, FieldType type)
+{
+    if (m_server)
+        return cell(c.value(column), type);
+    if (c.isNull(column))
+        return QVariant();
+    switch (type) {
+    case FieldType::Number:
+        return QVariant::fromValue(c.decimal(column));
+    case FieldType::Integer:
+        return c.integer(column);
+    case FieldType::Text:
+    case FieldType::DateTime:
+        if (const QByteArrayView bytes = c.textBytes(column); bytes.data()) {
+            // A text as the previous row had it in this column shares that row's cell.
+            if (static_cast<size_t>(column) >= m_last.size())
+                m_last.resize(static_cast<size_t>(column) + 1);
+            LastText &last = m_last[static_cast<size_t>(column)];
+            if (last.type == type && std::string_view(bytes.data(), static_cast<size_t>(bytes.size())) == last.bytes)
+                return last.cell;
+            const QString text = QString::fromUtf8(bytes);
+            last.cell = type == FieldType::Text ? QVariant(text.trimmed()) : QVariant(text);
+            last.bytes.assign(bytes.data(), static_cast<size_t>(bytes.size()));
+            last.type = type;
+            return last.cell;
+        }
+        return cell(c.value(column), type);
+    default:
+        return c.value(column);
+    }
+}
+
 QVariant ResultCellReader::dateTime(const QString &text)
 {
     if (const auto it = m_dates.constFind(text); it != m_dates.constEnd())

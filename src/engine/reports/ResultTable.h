@@ -9,10 +9,13 @@
 #include <QVariantList>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace meddesk {
 
 class Connection;
+class Cursor;
 struct ReportTotals;
 
 // Turns values a statement reads into result cells, the shared fast path of the reports'
@@ -24,11 +27,20 @@ class ResultCellReader {
 public:
     explicit ResultCellReader(DBKind kind) : m_server(kind == DBKind::Server) {}
     QVariant cell(const QVariant &read, FieldType type);
+    // The same cell of a cursor's column; on the file kind read straight from the statement's
+    // value, with no QVariant of the driver in between.
+    QVariant cell(const Cursor &c, int column, FieldType type);
 
 private:
     QVariant dateTime(const QString &text);
     bool m_server;
     QHash<QString, QVariant> m_dates;
+    struct LastText {
+        std::string bytes;
+        FieldType type = FieldType::Binary;
+        QVariant cell;
+    };
+    std::vector<LastText> m_last; // by column: the last text read through a cursor
 };
 
 // The order an "order by" over text values gives on an account set's database, taken in memory:

@@ -365,14 +365,14 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
     // read (a key of the order).
     QHash<QString, QVariantList> devices;
     auto readDevices = [&](const QString &sql, const QVariantList &params) {
-        QSqlQuery &q = db.query(sql, params);
+        Cursor &q = db.cursor(sql, params);
         while (q.next()) {
             QVariantList device;
             device.reserve(deviceTargets.size() + 1);
             const QVariant bm = q.value(0);
             device << cells.cell(bm, FieldType::Text);
             for (int i = 0; i < deviceColumn.size(); ++i)
-                device << cells.cell(q.value(i + 1), deviceType[i]);
+                device << cells.cell(q, i + 1, deviceType[i]);
             device << q.value(static_cast<int>(deviceColumn.size()) + 1);
             devices.insert(bm.toString(), device);
         }
@@ -390,7 +390,7 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
             rows.setValue(row, deviceColumn[i], device.at(i + 1));
     };
     {
-        QSqlQuery &q = db.query(stockSql, w.params);
+        Cursor &q = db.cursor(stockSql, w.params);
         while (q.next()) {
             const int row = rows.appendRow();
             const QVariant bm = q.value(0);
@@ -400,7 +400,7 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
             else
                 missing.append({row, bm.toString()});
             for (int i = 0; i < stockWidth; ++i)
-                rows.setValue(row, stockColumn[i], cells.cell(q.value(i + 1), stockType[i]));
+                rows.setValue(row, stockColumn[i], cells.cell(q, i + 1, stockType[i]));
             if (orderInMemory)
                 keys << q.value(deptAt) << (it != devices.constEnd() ? it->last() : QVariant()) << bm << q.value(1);
         }

@@ -472,6 +472,19 @@ QVariant Cursor::value(int column) const
     }
 }
 
+bool Cursor::isNull(int column) const
+{
+    return m_stmt ? sqlite3_column_type(m_stmt, column) == SQLITE_NULL : m_query->isNull(column);
+}
+
+QByteArrayView Cursor::textBytes(int column) const
+{
+    if (!m_stmt || sqlite3_column_type(m_stmt, column) != SQLITE_TEXT)
+        return {};
+    const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return QByteArrayView(utf8 ? utf8 : "", sqlite3_column_bytes(m_stmt, column));
+}
+
 QString Cursor::text(int column) const
 {
     if (m_stmt && sqlite3_column_type(m_stmt, column) == SQLITE_TEXT) {

@@ -52,6 +52,10 @@ public:
 
     bool next();
     QVariant value(int column) const;
+    bool isNull(int column) const;
+    // The file kind's UTF-8 of a text column, valid until the next row; a null view for any other
+    // value and on the server kind.
+    QByteArrayView textBytes(int column) const;
     // A text column as text (null as the empty text), a number column as Decimal (null as 0).
     QString text(int column) const;
     Decimal decimal(int column) const;

@@ -1,4 +1,5 @@
 #include "reports/ResultTable.h"
+#include "sql/Connection.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,52 @@ TEST_P(ResultCellReaderTest, CellsAreThoseOfThePlainReading)
     }
     q.finish();
     EXPECT_EQ(figures, QStringList({"", "-2.5", "1.2345", "-0.0001", "123456789012.5"}));
+}
+
+// A cursor's cells are those of the plain reading of the same statement, column by column: nulls,
+// figures stored as text and as numbers, Chinese texts with blanks, date-times, and texts that
+// repeat from row to row (shared with the row before) or come back after another.
+TEST_P(ResultCellReaderTest, CursorCellsAreThoseOfThePlainReading)
+{
+    const QVariant none;
+    stock("A", " 批号一 ", QStringLiteral("仓库 甲"), QStringLiteral("12.5"), QStringLiteral("2028-06-30 00:00:00"));
+    stock("B", " 批号一 ", QStringLiteral("仓库 甲"), none, QStringLiteral("2028-06-30 00:00:00"));
+    stock("C", "P3", none, QStringLiteral("-0.0001"), none);
+    stock("D", "批号一", QStringLiteral("仓库 甲 "), QStringLiteral("123456789012.5"), QStringLiteral("2026-03-29 02:30:00"));
+    stock("E", " 批号一 ", QStringLiteral("仓库 甲"), QStringLiteral("0"), QStringLiteral("2028-06-30 00:00:00"));
+    const Dialect &d = db().dialect();
+    const QString sql = QStringLiteral("select SCPH, CKMC, KCSL, %1, SCPH, KCSL, ZT, CKMC, SPBM from KC_KCDTB order by SPBM")
+                            .arg(d.dateTimeAsRead(QStringLiteral("YXQZ")));
+    const QList<FieldType> types = {FieldType::Text,   FieldType::Text,    FieldType::Number, FieldType::DateTime, FieldType::DateTime,
+                                    FieldType::Number, FieldType::Integer, FieldType::Number, FieldType::Text};
+    QList<QVariantList> plain;
+    {
+        ResultCellReader cells(db().kind());
+        QSqlQuery &q = db().query(sql);
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < types.size(); ++i)
+                row << cells.cell(q.value(i), types[i]);
+            plain << row;
+        }
+        q.finish();
+    }
+    ResultCellReader cells(db().kind());
+    Cursor &c = db().cursor(sql);
+    int r = 0;
+    while (c.next()) {
+        ASSERT_LT(r, plain.size());
+        for (int i = 0; i < types.size(); ++i) {
+            const QVariant cell = cells.cell(c, i, types[i]);
+            EXPECT_EQ(cell.metaType(), plain[r][i].metaType()) << r << "/" << i;
+            EXPECT_EQ(cell, plain[r][i]) << r << "/" << i;
+        }
+        ++r;
+    }
+    c.finish();
+    EXPECT_EQ(r, plain.size());
+    EXPECT_EQ(plain[0][0], QVariant(QStringLiteral("批号一")));
+    EXPECT_FALSE(plain[2][1].isValid());
 }
 
 // The order taken in memory is the database's own "order by" over the same texts: nulls, empty
