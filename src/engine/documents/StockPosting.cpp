@@ -85,6 +85,8 @@ struct RowState {
     bool found = false;
     bool created = false;
     int lastLine = -1;
+    // The file kind: the row's stored SCRQ, YXQZ, MJRQ, MJXQ as read.
+    QVariant dates[4];
 };
 
 QString keyId(QStringView bmbm, QStringView ckbm, QStringView spbm, QStringView scph, QStringView mjph,
@@ -129,7 +131,7 @@ const QString &StockReadSql(bool server, int width)
                 t << QStringLiteral("select SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ, ZT%2 from KC_KCDTB "
                                     "where BMBM = ? and CKBM = ? and SPBM in (%1) "
                                     "order by BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM%3")
-                         .arg(marks.join(QStringLiteral(", ")), srv ? QString() : QStringLiteral(", rowid"),
+                         .arg(marks.join(QStringLiteral(", ")), srv ? QString() : QStringLiteral(", rowid, SCRQ, YXQZ, MJRQ, MJXQ"),
                               srv ? QStringLiteral(" for update") : QString());
                 if (w == kDevicesPerRead)
                     break;
@@ -436,8 +438,11 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
                 st.kcje = q.decimal(6);
                 st.cbjj = q.decimal(7);
                 st.zt = static_cast<int>(q.integer(8));
-                if (!server)
+                if (!server) {
                     st.rowid = q.integer(9);
+                    for (int d = 0; d < 4; ++d)
+                        st.dates[d] = q.value(10 + d);
+                }
                 st.found = true;
             }
             q.finish();
@@ -586,10 +591,31 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         }
         return written[first];
     };
+    // The file kind: a row read whose stored dates are those its last line would write takes the
+    // write of its figures alone, so that SQLite leaves the expiry index as it is (it rewrites an
+    // index entry whenever the update names one of its columns, whatever the value).
+    const int dateColumns[4] = {cSCRQ, cYXQZ, cMJRQ, cMJXQ};
+    auto datesHeld = [&](const RowState &st) {
+        if (server || !st.found || withDates.supplier)
+            return false;
+        for (int d = 0; d < (withDates.sterileDates ? 4 : 2); ++d) {
+            // Held: both null (a null value binds as null) or both the same text; anything else
+            // is written as before.
+            const QVariant bound = dialect.bindValue(value(st.lastLine, dateColumns[d]));
+            const QVariant &stored = st.dates[d];
+            const bool same = stored.isNull() ? bound.isNull()
+                                              : stored.typeId() == QMetaType::QString
+                                                    && bound.typeId() == QMetaType::QString
+                                                    && stored.toString() == bound.toString();
+            if (!same)
+                return false;
+        }
+        return true;
+    };
     for (const StockWrite &write : {withDates, figuresOnly}) {
         QList<int> written;
         for (int i = 0; i < rows.size(); ++i)
-            if ((!settings.datesOnlyIntoNewRows || rows[i].created) == write.dates)
+            if (((!settings.datesOnlyIntoNewRows || rows[i].created) && !datesHeld(rows[i])) == write.dates)
                 written << i;
         // One row's values in statement order (the file kind's key: its row id).
         auto rowValues = [&](const RowState &st, QVariantList &params) {

@@ -283,6 +283,79 @@ TEST_P(StockPostingTest, EveryRowTakesItsOwnLineAtEveryStatementWidth)
     }
 }
 
+// A row whose stored dates are the line's takes the write of its figures alone on the file kind:
+// every row ends with the line's dates either way, whether they came as dates or as the stored
+// text, null included.
+TEST_P(StockPostingTest, DatesHeldOrChangedEndAsTheLineGivesThem)
+{
+    StockPostingSettings s;
+    s.direction = StockDirection::Outgoing;
+    s.stockDept = QStringLiteral("01");
+    const QDateTime made(QDate(2025, 5, 1), QTime(0, 0)), expiry(QDate(2028, 4, 30), QTime(0, 0)),
+        sterile(QDate(2025, 6, 1), QTime(0, 0)), sterileEnd(QDate(2027, 6, 1), QTime(0, 0));
+    const QVariant none;
+    struct Case {
+        const char *spbm;
+        QVariant stored[4]; // SCRQ, YXQZ, MJRQ, MJXQ before
+        QVariant line[4];   // the line's
+        bool asText;        // the line's dates as the stored text
+    };
+    const std::vector<Case> cases = {
+        {"H_SAME", {made, expiry, sterile, sterileEnd}, {made, expiry, sterile, sterileEnd}, false},
+        {"H_TEXT", {made, expiry, sterile, sterileEnd}, {made, expiry, sterile, sterileEnd}, true},
+        {"H_NULLS", {none, expiry, none, none}, {none, expiry, none, none}, false},
+        {"H_EXPIRY", {made, expiry, sterile, sterileEnd}, {made, expiry.addDays(1), sterile, sterileEnd}, false},
+        {"H_SET", {none, expiry, none, sterileEnd}, {made, expiry, sterile, sterileEnd}, true},
+        {"H_CLEARED", {made, expiry, sterile, sterileEnd}, {none, expiry, none, sterileEnd}, false},
+    };
+    const char *columns[4] = {"SCRQ", "YXQZ", "MJRQ", "MJXQ"};
+    RowSet lines = MakeLines({});
+    for (const char *column : {"SCRQ", "MJRQ", "MJXQ"})
+        lines.addColumn(QString::fromLatin1(column), FieldType::DateTime);
+    for (const Case &c : cases) {
+        PutStock(db(), QString::fromLatin1(c.spbm), QStringLiteral("P"), "10", "40", "4");
+        QVariantList params;
+        for (const QVariant &v : c.stored)
+            params << v;
+        params << QString::fromLatin1(c.spbm);
+        db().execute(QStringLiteral("update KC_KCDTB set SCRQ = ?, YXQZ = ?, MJRQ = ?, MJXQ = ? where SPBM = ?"), params);
+        const int r = lines.appendRow();
+        lines.setValue(r, u"SPBM", QString::fromLatin1(c.spbm));
+        lines.setValue(r, u"SCPH", QStringLiteral("P"));
+        lines.setValue(r, u"SL", DecV("1"));
+        lines.setValue(r, u"JE", DecV("4"));
+        lines.setValue(r, u"CB", QStringLiteral("A"));
+        lines.setValue(r, u"CKBM", QStringLiteral("01"));
+        lines.setValue(r, u"CKMC", QStringLiteral("主仓"));
+        for (int d = 0; d < 4; ++d)
+            lines.setValue(r, QString::fromLatin1(columns[d]),
+                           c.asText && !c.line[d].isNull() ? QVariant(c.line[d].toDateTime().toString(
+                                                                 QStringLiteral("yyyy-MM-dd hh:mm:ss")))
+                                                           : c.line[d]);
+    }
+    for (const PostAction action : {PostAction::Audit, PostAction::Cancel}) {
+        ASSERT_EQ(PostStockLines(db(), s, action, lines), static_cast<int>(cases.size()));
+        const RowSet rs = db().select(QStringLiteral("select SPBM, KCSL, KCJE, SCRQ, YXQZ, MJRQ, MJXQ from KC_KCDTB "
+                                                     "where SPBM like 'H!_%' escape '!' order by SPBM"));
+        ASSERT_EQ(rs.rowCount(), static_cast<int>(cases.size()));
+        for (const Case &c : cases) {
+            int r = 0;
+            while (r < rs.rowCount() && rs.text(r, u"SPBM") != QString::fromLatin1(c.spbm))
+                ++r;
+            ASSERT_LT(r, rs.rowCount()) << c.spbm;
+            EXPECT_EQ(rs.decimal(r, u"KCSL"), Decimal(action == PostAction::Audit ? 9 : 10)) << c.spbm;
+            EXPECT_EQ(rs.decimal(r, u"KCJE"), Decimal(action == PostAction::Audit ? 36 : 40)) << c.spbm;
+            for (int d = 0; d < 4; ++d) {
+                const QString column = QString::fromLatin1(columns[d]);
+                EXPECT_EQ(rs.value(r, column).isNull(), c.line[d].isNull()) << c.spbm << ' ' << columns[d];
+                if (!c.line[d].isNull()) {
+                    EXPECT_EQ(rs.dateTime(r, column), c.line[d].toDateTime()) << c.spbm << ' ' << columns[d];
+                }
+            }
+        }
+    }
+}
+
 // The parameters of the header-row legs: the first row of a batch whatever its sterilisation
 // batch, serial and code; dates only into created rows; lines not costed by batch posted too; the
 // action word of the negative text.
