@@ -92,6 +92,13 @@ int RowSet::appendRow(const QList<QVariant> &values)
     return rowCount() - 1;
 }
 
+int RowSet::appendRow(QList<QVariant> &&values)
+{
+    values.resize(columnCount());
+    m_rows.append(std::move(values));
+    return rowCount() - 1;
+}
+
 void RowSet::reorderRows(const QList<int> &order)
 {
     QList<QList<QVariant>> moved;

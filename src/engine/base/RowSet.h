@@ -51,6 +51,7 @@ public:
 
     int appendRow();                          // a row of nulls
     int appendRow(const QList<QVariant> &values);
+    int appendRow(QList<QVariant> &&values);   // takes the cells without copying them
     void removeRow(int row) { m_rows.removeAt(row); }
     void clearRows() { m_rows.clear(); }
     const QList<QVariant> &row(int r) const { return m_rows[r]; }

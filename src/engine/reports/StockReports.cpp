@@ -392,15 +392,21 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
     {
         Cursor &q = db.cursor(stockSql, w.params);
         while (q.next()) {
-            const int row = rows.appendRow();
+            // The row's cells are made in place and handed to the table whole.
+            QList<QVariant> cellsOfRow(rows.columnCount());
+            const int row = rows.rowCount();
             const QVariant bm = q.value(0);
             const auto it = devices.constFind(bm.toString());
-            if (it != devices.constEnd())
-                setDevice(row, *it);
-            else
+            if (it != devices.constEnd()) {
+                cellsOfRow[code] = it->at(0);
+                for (int i = 0; i < deviceColumn.size(); ++i)
+                    cellsOfRow[deviceColumn[i]] = it->at(i + 1);
+            } else {
                 missing.append({row, bm.toString()});
+            }
             for (int i = 0; i < stockWidth; ++i)
-                rows.setValue(row, stockColumn[i], cells.cell(q, i + 1, stockType[i]));
+                cellsOfRow[stockColumn[i]] = cells.cell(q, i + 1, stockType[i]);
+            rows.appendRow(std::move(cellsOfRow));
             if (orderInMemory)
                 keys << q.value(deptAt) << (it != devices.constEnd() ? it->last() : QVariant()) << bm << q.value(1);
         }
