@@ -591,7 +591,7 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         }
         return written[first];
     };
-    // The file kind: a row read whose stored dates are those its last line would write takes the
+    // The file kind: a row read whose stored dates its last line would leave as they are takes the
     // write of its figures alone, so that SQLite leaves the expiry index as it is (it rewrites an
     // index entry whenever the update names one of its columns, whatever the value).
     const int dateColumns[4] = {cSCRQ, cYXQZ, cMJRQ, cMJXQ};
@@ -599,15 +599,14 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         if (server || !st.found || withDates.supplier)
             return false;
         for (int d = 0; d < (withDates.sterileDates ? 4 : 2); ++d) {
-            // Held: both null (a null value binds as null) or both the same text; anything else
-            // is written as before.
+            // Held: the line gives no date (the write would keep the stored one) or the stored
+            // text itself; anything else is written.
             const QVariant bound = dialect.bindValue(value(st.lastLine, dateColumns[d]));
+            if (bound.isNull() || (bound.typeId() == QMetaType::QString && bound.toString().isEmpty()))
+                continue;
             const QVariant &stored = st.dates[d];
-            const bool same = stored.isNull() ? bound.isNull()
-                                              : stored.typeId() == QMetaType::QString
-                                                    && bound.typeId() == QMetaType::QString
-                                                    && stored.toString() == bound.toString();
-            if (!same)
+            if (stored.typeId() != QMetaType::QString || bound.typeId() != QMetaType::QString
+                || stored.toString() != bound.toString())
                 return false;
         }
         return true;
