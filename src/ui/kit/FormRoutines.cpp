@@ -24,6 +24,8 @@
 #include <QHBoxLayout>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -164,6 +166,22 @@ TextLookup LookupPartnerByText(Connection &db, const QString &text, RowSet &part
     }
     int row = 0;
     return PickPartnerFromList(db, partner, row) ? TextLookup::Cancelled : TextLookup::Found;
+}
+
+bool FillPartnerFromText(Connection &db, QLineEdit *code, QLabel *name, RowSet &partner, bool activeOnly, bool phones,
+                         const QString &noneText)
+{
+    QApplication::restoreOverrideCursor();
+    const TextLookup found = LookupPartnerByText(db, code->text().trimmed(), partner, activeOnly, phones, noneText);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (found == TextLookup::NotFound || partner.isEmpty()) {
+        code->clear();
+        name->clear();
+        return false;
+    }
+    code->setText(partner.text(0, u"BM"));
+    name->setText(partner.text(0, u"MC"));
+    return true;
 }
 
 int StepRecord(QAbstractButton *prior, QAbstractButton *next, int row, int count, const QString &direction)

@@ -13,6 +13,8 @@ class QAbstractItemView;
 class QBoxLayout;
 class QComboBox;
 class QDialog;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -51,6 +53,11 @@ TextLookup LookupGoodsByText(Connection &db, const QString &text, RowSet &goods,
 TextLookup LookupPartnerByText(Connection &db, const QString &text, RowSet &partner, bool activeOnly = false,
                                bool phones = false,
                                const QString &noneText = QStringLiteral("无符合条件的往来单位！"));
+// A partner code box left with a typed text: looks it up (the wait cursor lifted meanwhile) and
+// puts the partner's code and name into the boxes; none found clears both. True with `partner`
+// on the partner's row.
+bool FillPartnerFromText(Connection &db, QLineEdit *code, QLabel *name, RowSet &partner, bool activeOnly,
+                         bool phones, const QString &noneText = QStringLiteral("无符合条件的往来单位！"));
 
 // ---- Record stepping, viewer mode -----------------------------------------------------------
 

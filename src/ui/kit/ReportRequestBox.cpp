@@ -601,18 +601,9 @@ void ReportRequestBox::Edit_WLDWExit()
         return;
     RunGuarded([this] {
         RowSet partner;
-        QApplication::restoreOverrideCursor();
-        const TextLookup found =
-            LookupPartnerByText(*m_db, Edit_WLDW->text().trimmed(), partner, m_def.frame.partnerInUseOnly,
-                                m_def.frame.partnerByPhone, m_def.frame.partnerNotFound);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (found == TextLookup::NotFound || partner.isEmpty()) {
-            Edit_WLDW->clear();
-            stWLDW->clear();
+        if (!FillPartnerFromText(*m_db, Edit_WLDW, stWLDW, partner, m_def.frame.partnerInUseOnly,
+                                 m_def.frame.partnerByPhone, m_def.frame.partnerNotFound))
             return;
-        }
-        Edit_WLDW->setText(partner.text(0, u"BM"));
-        stWLDW->setText(partner.text(0, u"MC"));
         m_partnerData = {{QStringLiteral("地址"), partner.text(0, u"DZ")},
                          {QStringLiteral("电话"), partner.text(0, u"DH") + u' ' + partner.text(0, u"SJ")},
                          {QStringLiteral("联系人"), partner.text(0, u"LXR")}};

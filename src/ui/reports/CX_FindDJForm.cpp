@@ -372,16 +372,7 @@ void TFormCX_FindDJ::Edit_WLDWExit()
         return;
     guarded([this] {
         RowSet partner;
-        QApplication::restoreOverrideCursor();
-        const TextLookup found = LookupPartnerByText(*m_db, Edit_WLDW->text().trimmed(), partner, true, true);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (found == TextLookup::NotFound || partner.isEmpty()) {
-            Edit_WLDW->clear();
-            stWLDW->clear();
-            return;
-        }
-        Edit_WLDW->setText(partner.text(0, u"BM"));
-        stWLDW->setText(partner.text(0, u"MC"));
+        FillPartnerFromText(*m_db, Edit_WLDW, stWLDW, partner, true, true);
     });
 }
 

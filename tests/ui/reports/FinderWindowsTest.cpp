@@ -89,6 +89,7 @@ private slots:
                      {QDateTime(kWorking, QTime(15, 0))});
         db().execute(QStringLiteral("insert into RKD_MX(ID, XH, SPBM, SCPH, SL) values ('FNDRK1', 1, 'FND1', 'FB1', 2), "
                                     "('FNDRK1', 2, 'FND1', 'FB2', 3)"));
+        db().execute(QStringLiteral("insert into BM_WLDW(BM, MC, JP, QY_FLAG) values ('G9', '查找供货商', 'CZGHS', 'T')"));
     }
 
     void cleanupTestCase()
@@ -142,6 +143,13 @@ private slots:
         QTest::keyClicks(goods, QStringLiteral("FND1"));
         QTest::keyClick(goods, Qt::Key_Tab);
         QCOMPARE(w->findChild<QLabel *>(QStringLiteral("stSPMC"))->text(), QStringLiteral("查找器械一"));
+        // A partner's short spelling typed in small letters fills its code and name.
+        auto *partner = w->findChild<QLineEdit *>(QStringLiteral("Edit_WLDW"));
+        partner->setFocus();
+        QTest::keyClicks(partner, QStringLiteral("czghs"));
+        QTest::keyClick(partner, Qt::Key_Tab);
+        QCOMPARE(partner->text(), QStringLiteral("G9"));
+        QCOMPARE(w->findChild<QLabel *>(QStringLiteral("stWLDW"))->text(), QStringLiteral("查找供货商"));
 
         Click(*w, "tbHZ");
         const int row = RowOf(*w->resultModel(), "ID", QStringLiteral("FNDRK1"));
