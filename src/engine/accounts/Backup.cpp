@@ -250,7 +250,10 @@ void endSessions(Connection &db, const QString &application)
 void restoreServer(Connection &db, const QString &backupFile)
 {
     const ConnectionParams params = db.params();
-    const int others = db.scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = ? and pid <> pg_backend_pid()"),
+    // Only clients count: the server's own workers (an autovacuum of a table) also show the
+    // database's name while they run.
+    const int others = db.scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = ? and "
+                                                "pid <> pg_backend_pid() and backend_type = 'client backend'"),
                                  {params.database})
                            .toInt();
     if (others > 0)
