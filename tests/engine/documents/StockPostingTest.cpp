@@ -462,6 +462,49 @@ TEST_P(StockPostingTest, ARowTheDatabaseDidNotWriteIsNamedAndNothingStays)
     EXPECT_FALSE(ReadStock(db(), QStringLiteral("C"), QStringLiteral("N1")).has_value()) << "the created row is gone";
 }
 
+// A row another computer inserts between the read and the creation (here a trigger inserting it
+// just before the posting's own insert) is left as that computer wrote it: the posting reads it,
+// walks its lines again on its figures and stop-sale flag, and writes it once; the other rows go
+// on as created.
+TEST_P(StockPostingTest, ARowInsertedMeanwhileTakesItsLinesOnItsOwnFigures)
+{
+    PutFixture(db());
+    const QString values = QStringLiteral("(new.BMBM, new.CKBM, '他人', new.SPBM, new.SCPH, new.MJPH, new.PSID, new.JGBM, "
+                                          "5, 20, 4, 1)");
+    const QString insert = QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, "
+                                          "CBJJ, ZT) values ") + values;
+    if (db().kind() == DBKind::Server) {
+        db().execute(QStringLiteral("create function md_insert_first() returns trigger language plpgsql as $$ begin "
+                                    "if new.SPBM = 'C' and new.CKMC is distinct from '他人' then %1; end if; "
+                                    "return new; end $$").arg(insert));
+        db().execute(QStringLiteral("create trigger MD_INSERT_FIRST before insert on KC_KCDTB for each row "
+                                    "execute function md_insert_first()"));
+    } else {
+        db().execute(QStringLiteral("create trigger MD_INSERT_FIRST before insert on KC_KCDTB "
+                                    "when new.SPBM = 'C' and new.CKMC <> '他人' begin %1; end").arg(insert));
+    }
+    StockPostingSettings s;
+    s.direction = StockDirection::Incoming;
+    s.stockDept = QStringLiteral("01");
+    QHash<QString, int> flagSeen;
+    s.rowTest = [&flagSeen](int, const StockRowFigures &row) {
+        flagSeen[row.key.spbm] = row.zt;
+        return QString();
+    };
+    const RowSet lines = MakeLines({{"C", "N1", "1", "6"}, {"A", "P1", "1", "4"}, {"D", "N2", "1", "3"}, {"C", "N1", "1", "4"}});
+    ASSERT_EQ(PostStockLines(db(), s, PostAction::Audit, lines), 4);
+    EXPECT_EQ(flagSeen.value(QStringLiteral("C")), 1) << "the inserted row's own flag";
+    const std::vector<Expect> after = {{"C", "N1", "7", "30", "4.29"}, {"A", "P1", "11", "44", "4"}, {"D", "N2", "1", "3", "3"}};
+    for (const Expect &e : after) {
+        const auto row = ReadStock(db(), QString::fromUtf8(e.spbm), QString::fromUtf8(e.scph));
+        ASSERT_TRUE(row.has_value()) << e.spbm;
+        EXPECT_EQ(row->kcsl, Dec(e.kcsl)) << e.spbm;
+        EXPECT_EQ(row->kcje, Dec(e.kcje)) << e.spbm;
+        EXPECT_EQ(row->cbjj, Dec(e.cbjj)) << e.spbm;
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("select CKMC from KC_KCDTB where SPBM = 'C'")).toString(), QStringLiteral("他人"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, StockPostingTest, kBothKinds, KindName);
 
 } // namespace
