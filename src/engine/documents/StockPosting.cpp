@@ -176,28 +176,41 @@ struct StockWrite {
 
 // The creation of missing rows: each row's key, warehouse name, stop-sale flag, figures and what
 // `write` names (in the order of StockWriteSql, every value per row), handing back the key of
-// each row created; a row another computer inserted meanwhile is left as it is. The file kind
-// takes `width` rows from a list of values, the server kind any number from one array per column.
-QString StockCreateSql(const StockWrite &write, bool server, int width)
+// each row created; a row another computer inserted meanwhile is left as it is. With
+// `batchFlag` the statement finds the stop-sale flag itself, the highest of the batch's rows in
+// the department (in place of the flag the file kind takes the department, device and batch
+// again). The file kind takes `width` rows from a list of values, the server kind any number
+// from one array per column.
+QString StockCreateSql(const StockWrite &write, bool batchFlag, bool server, int width)
 {
     static QMutex guard;
     static QHash<int, QString> texts;
     const QMutexLocker lock(&guard);
-    const int id = (((server ? 0 : width) * 2 + (write.dates ? 1 : 0)) * 2 + (write.sterileDates ? 1 : 0)) * 2
-                   + (write.supplier ? 1 : 0);
+    const int id = ((((server ? 0 : width) * 2 + (write.dates ? 1 : 0)) * 2 + (write.sterileDates ? 1 : 0)) * 2
+                    + (write.supplier ? 1 : 0)) * 2
+                   + (batchFlag ? 1 : 0);
     auto it = texts.constFind(id);
     if (it != texts.constEnd())
         return *it;
-    QStringList names, marks, arrays;
+    QStringList names, marks, arrays, selected;
     // A date the line leaves empty stays null, as a write keeps a new row's null date.
     auto add = [&](const char *name, const char *type, bool date = false) {
         names << QLatin1String(name);
         marks << (date ? QStringLiteral("nullif(?, '')") : QStringLiteral("?"));
         arrays << QStringLiteral("cast(? as %1)").arg(QLatin1String(type));
+        selected << QStringLiteral("V.") + QLatin1String(name);
     };
     for (const char *key : {"BMBM", "CKBM", "SPBM", "SCPH", "MJPH", "PSID", "JGBM", "CKMC"})
         add(key, "text[]");
-    add("ZT", "int4[]");
+    const QString batchFlagOf = QStringLiteral("coalesce((select max(coalesce(B.ZT, 0)) from KC_KCDTB B "
+                                               "where B.BMBM = %1 and B.SPBM = %2 and B.SCPH = %3), 0)");
+    if (batchFlag) {
+        names << QStringLiteral("ZT");
+        marks << batchFlagOf.arg(QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"));
+        selected << batchFlagOf.arg(QStringLiteral("V.BMBM"), QStringLiteral("V.SPBM"), QStringLiteral("V.SCPH"));
+    } else {
+        add("ZT", "int4[]");
+    }
     for (const char *figure : {"KCSL", "KCJE", "CBJJ"})
         add(figure, "numeric[]");
     if (write.dates) {
@@ -214,7 +227,12 @@ QString StockCreateSql(const StockWrite &write, bool server, int width)
             add("BZ", "text[]");
         }
     }
-    const QString source = server ? QStringLiteral("select * from unnest(%1)").arg(arrays.join(QStringLiteral(", ")))
+    QStringList arrayNames = names;
+    if (batchFlag)
+        arrayNames.removeAll(QStringLiteral("ZT"));
+    const QString source = server ? QStringLiteral("select %1 from unnest(%2) as V(%3)")
+                                        .arg(selected.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
+                                             arrayNames.join(QStringLiteral(", ")))
                                   : QStringLiteral("values ")
                                         + Repeated(u'(' + marks.join(QStringLiteral(", ")) + u')', width);
     return *texts.insert(id, QStringLiteral("insert into KC_KCDTB(%1) %2 on conflict do nothing "
@@ -498,12 +516,14 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     }
 
     // A missing row starts from 0 and takes the stop-sale flag of its batch's other rows in the
-    // department, read once for the devices of every missing row.
+    // department: read once for the devices of every missing row where a test of the walk looks
+    // at it, else found by the creation itself.
     QList<int> missing;
     for (int i = 0; i < rows.size(); ++i)
         if (!rows[i].found)
             missing << i;
-    if (!missing.isEmpty()) {
+    const bool batchFlagOnCreation = !settings.rowTest;
+    if (!missing.isEmpty() && !batchFlagOnCreation) {
         auto batchId = [](QStringView dept, QStringView device, QStringView batch) {
             return keyId(dept, u"", device, batch, u"", u"", u"");
         };
@@ -686,7 +706,11 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     {
         auto rowValues = [&](const RowState &st, QVariantList &params) {
             params << st.key.bmbm << st.key.ckbm << st.key.spbm << st.key.scph << st.key.mjph << st.key.psid
-                   << st.key.jgbm << st.warehouseName << st.zt;
+                   << st.key.jgbm << st.warehouseName;
+            if (!batchFlagOnCreation)
+                params << st.zt;
+            else if (!server)
+                params << st.key.bmbm << st.key.spbm << st.key.scph;
             tailValues(st, creation, params);
         };
         auto take = [&](Cursor &ins) {
@@ -702,16 +726,16 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         };
         if (server) {
             for (qsizetype first = 0; first < missing.size(); first += kMaxRowsPerArray)
-                take(db.cursor(StockCreateSql(creation, true, 0),
+                take(db.cursor(StockCreateSql(creation, batchFlagOnCreation, true, 0),
                                arrays(missing, first, std::min<qsizetype>(missing.size(), first + kMaxRowsPerArray),
                                       rowValues)));
         } else {
             ForEachBatch(static_cast<int>(missing.size()), [&](int first, int width) {
                 QVariantList params;
-                params.reserve(width * 20);
+                params.reserve(width * 22);
                 for (int i = first; i < first + width; ++i)
                     rowValues(rows[missing[i]], params);
-                take(db.cursor(StockCreateSql(creation, false, width), params));
+                take(db.cursor(StockCreateSql(creation, batchFlagOnCreation, false, width), params));
             });
         }
     }

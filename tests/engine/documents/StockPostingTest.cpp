@@ -462,6 +462,44 @@ TEST_P(StockPostingTest, ARowTheDatabaseDidNotWriteIsNamedAndNothingStays)
     EXPECT_FALSE(ReadStock(db(), QStringLiteral("C"), QStringLiteral("N1")).has_value()) << "the created row is gone";
 }
 
+// A created row takes the stop-sale flag of its batch's rows in the department, another
+// warehouse's included and another department's not, whether a test of the walk reads it first
+// (then it sees that flag) or the creation finds it.
+TEST_P(StockPostingTest, ACreatedRowTakesItsBatchsStopSaleFlag)
+{
+    for (const bool withRowTest : {true, false}) {
+        SCOPED_TRACE(withRowTest);
+        db().execute(QStringLiteral("delete from KC_KCDTB"));
+        db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, KCSL, KCJE, CBJJ, ZT) values "
+                                    "('01', '02', '后仓', 'E', 'N3', 0, 0, 0, 1), ('01', '02', '后仓', 'E', 'N4', 0, 0, 0, 0), "
+                                    "('02', '01', '店仓', 'F', 'N5', 0, 0, 0, 1)"));
+        StockPostingSettings s;
+        s.direction = StockDirection::Incoming;
+        s.stockDept = QStringLiteral("01");
+        QHash<QString, int> flagSeen;
+        if (withRowTest)
+            s.rowTest = [&flagSeen](int, const StockRowFigures &row) {
+                flagSeen[row.key.spbm + row.key.scph] = row.zt;
+                return QString();
+            };
+        ASSERT_EQ(PostStockLines(db(), s, PostAction::Audit,
+                                 MakeLines({{"E", "N3", "1", "2"}, {"E", "N4", "1", "2"}, {"F", "N5", "1", "2"}})),
+                  3);
+        for (const auto &[batch, flag] : {std::pair{"EN3", 1}, {"EN4", 0}, {"FN5", 0}}) {
+            const QString device = QString::fromLatin1(batch).left(1), scph = QString::fromLatin1(batch).mid(1);
+            EXPECT_EQ(db().scalar(QStringLiteral("select ZT from KC_KCDTB where BMBM = '01' and CKBM = '01' and SPBM = ? "
+                                                 "and SCPH = ?"),
+                                  {device, scph})
+                          .toInt(),
+                      flag)
+                << batch;
+            if (withRowTest) {
+                EXPECT_EQ(flagSeen.value(QString::fromLatin1(batch), -1), flag) << batch;
+            }
+        }
+    }
+}
+
 // A row another computer inserts between the read and the creation (here a trigger inserting it
 // just before the posting's own insert) is left as that computer wrote it: the posting reads it,
 // walks its lines again on its figures and stop-sale flag, and writes it once; the other rows go
