@@ -118,12 +118,13 @@ int ReadWidth(int devices)
     return std::min(width, kDevicesPerRead);
 }
 
-// A statement for each width of the series 1, 2, 4 ... kDevicesPerRead, made by `make`.
-QList<QString> WidthTexts(const std::function<QString(const QString &marks)> &make)
+// A statement for each width of the series 1, 2, 4 ... kDevicesPerRead, made by `make` from a
+// condition on SPBM.
+QList<QString> WidthTexts(const std::function<QString(const QString &devices)> &make)
 {
     QList<QString> texts;
     for (int w = 1;; w = std::min(w * 2, kDevicesPerRead)) {
-        texts << make(Repeated(QStringLiteral("?"), w));
+        texts << make(QStringLiteral("SPBM in (%1)").arg(Repeated(QStringLiteral("?"), w)));
         if (w == kDevicesPerRead)
             break;
     }
@@ -139,30 +140,59 @@ const QString &OfWidth(const QList<QString> &texts, int width)
     return texts[std::min(position, static_cast<int>(texts.size()) - 1)];
 }
 
+// The server kind's condition on the devices of a read: one array.
+const QString kDeviceArray = QStringLiteral("SPBM = any(cast(? as text[]))");
+
+// The devices of a read in chunks, each handed to `run` as the values its condition takes: on the
+// file kind `width` values (the last chunk padded with its last device) for the text of that
+// width, on the server kind one array of up to kMaxRowsPerArray devices (width 0).
+void ForEachDeviceChunk(bool server, const QStringList &devices,
+                        const std::function<void(int width, QVariantList &values)> &run)
+{
+    const int width = server ? kMaxRowsPerArray : ReadWidth(static_cast<int>(devices.size()));
+    for (qsizetype first = 0; first < devices.size(); first += width) {
+        QVariantList values;
+        values.reserve(server ? 1 : width + 2);
+        if (server) {
+            QVariantList chunk;
+            for (qsizetype i = first; i < std::min<qsizetype>(devices.size(), first + width); ++i)
+                chunk << devices.at(i);
+            values << ServerArrayText(chunk);
+        } else {
+            for (int i = 0; i < width; ++i)
+                values << devices.at(std::min<qsizetype>(first + i, devices.size() - 1));
+        }
+        run(server ? 0 : width, values);
+    }
+}
+
 const QString &StockReadSql(bool server, int width)
 {
     auto make = [](bool srv) {
-        return WidthTexts([srv](const QString &marks) {
+        return [srv](const QString &devices) {
             return QStringLiteral("select SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ, ZT%2 from KC_KCDTB "
-                                  "where BMBM = ? and CKBM = ? and SPBM in (%1) "
+                                  "where BMBM = ? and CKBM = ? and %1 "
                                   "order by BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM%3")
-                .arg(marks, srv ? QString() : QStringLiteral(", rowid, SCRQ, YXQZ, MJRQ, MJXQ"),
+                .arg(devices, srv ? QString() : QStringLiteral(", rowid, SCRQ, YXQZ, MJRQ, MJXQ"),
                      srv ? QStringLiteral(" for update") : QString());
-        });
+        };
     };
-    static const QList<QString> file = make(false), srv = make(true);
-    return OfWidth(server ? srv : file, width);
+    static const QList<QString> file = WidthTexts(make(false));
+    static const QString srv = make(true)(kDeviceArray);
+    return server ? srv : OfWidth(file, width);
 }
 
-// The stop-sale flag of every batch of `width` devices in a department: the highest of its rows'.
-const QString &StopSaleReadSql(int width)
+// The stop-sale flag of every batch of the devices in a department: the highest of its rows'.
+const QString &StopSaleReadSql(bool server, int width)
 {
-    static const QList<QString> texts = WidthTexts([](const QString &marks) {
-        return QStringLiteral("select SPBM, SCPH, max(coalesce(ZT, 0)) from KC_KCDTB where BMBM = ? and SPBM in (%1) "
+    auto make = [](const QString &devices) {
+        return QStringLiteral("select SPBM, SCPH, max(coalesce(ZT, 0)) from KC_KCDTB where BMBM = ? and %1 "
                               "group by SPBM, SCPH")
-            .arg(marks);
-    });
-    return OfWidth(texts, width);
+            .arg(devices);
+    };
+    static const QList<QString> file = WidthTexts(make);
+    static const QString srv = make(kDeviceArray);
+    return server ? srv : OfWidth(file, width);
 }
 
 // What a row's write sets besides its figures.
@@ -462,7 +492,9 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     // locked on the server kind so that two audits lock their rows in the same order; the file
     // kind's write transaction is immediate, so no other computer writes meanwhile.
     // By warehouse, then device: each read is a range of the key's leading columns. The
-    // statements are kept prepared by the connection, so a read takes one of a few widths.
+    // statements are kept prepared by the connection, so a read on the file kind takes one of a
+    // few widths; the server kind's takes its devices in one array (the chunks in device order,
+    // so the locks still follow the key).
     QMap<std::pair<QString, QString>, QStringList> devicesOf;
     for (const RowState &st : rows)
         devicesOf[{st.key.bmbm, st.key.ckbm}] << st.key.spbm;
@@ -472,15 +504,10 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         QStringList devices = w.value();
         devices.sort();
         devices.removeDuplicates();
-        // The last chunk is padded with its last device.
-        const int width = ReadWidth(static_cast<int>(devices.size()));
-        const QString &sql = StockReadSql(server, width);
-        for (int first = 0; first < devices.size(); first += width) {
-            QVariantList params{dept, warehouse};
-            params.reserve(width + 2);
-            for (int i = 0; i < width; ++i)
-                params << devices.at(std::min<int>(first + i, devices.size() - 1));
-            Cursor &q = db.cursor(sql, params);
+        ForEachDeviceChunk(server, devices, [&](int width, QVariantList &values) {
+            values.prepend(warehouse);
+            values.prepend(dept);
+            Cursor &q = db.cursor(StockReadSql(server, width), values);
             while (q.next()) {
                 // By batch: the first row of the device and batch in key order, its own MJPH,
                 // PSID and JGBM taken into the key.
@@ -512,7 +539,7 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
                 st.found = true;
             }
             q.finish();
-        }
+        });
     }
 
     // A missing row starts from 0 and takes the stop-sale flag of its batch's other rows in the
@@ -535,17 +562,13 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
             QStringList devices = d.value();
             devices.sort();
             devices.removeDuplicates();
-            const int width = ReadWidth(static_cast<int>(devices.size()));
-            for (int first = 0; first < devices.size(); first += width) {
-                QVariantList params{d.key()};
-                params.reserve(width + 1);
-                for (int i = 0; i < width; ++i)
-                    params << devices.at(std::min<int>(first + i, devices.size() - 1));
-                Cursor &q = db.cursor(StopSaleReadSql(width), params);
+            ForEachDeviceChunk(server, devices, [&](int width, QVariantList &values) {
+                values.prepend(d.key());
+                Cursor &q = db.cursor(StopSaleReadSql(server, width), values);
                 while (q.next())
                     stopSale.insert(batchId(d.key(), q.text(0), q.text(1)), static_cast<int>(q.integer(2)));
                 q.finish();
-            }
+            });
         }
         for (const int i : std::as_const(missing)) {
             RowState &st = rows[i];

@@ -193,12 +193,13 @@ TEST_P(StockPostingTest, AverageOutOfRangeStoresZeroWithNotice)
     EXPECT_EQ(notices, QStringList{QStringLiteral("[成本均价]的值[999999990000]超出允许范围！")});
 }
 
-// Devices beyond one read's width, in two warehouses, some rows missing: every row gets its own
-// line's figures, and the same posting run twice through the kept statements adds up.
+// Devices beyond one read's width (the server kind's array of 1,024 included), in two
+// warehouses, some rows missing: every row gets its own line's figures, and the same posting run
+// twice through the kept statements adds up.
 TEST_P(StockPostingTest, ManyDevicesAcrossReadsAndWarehouses)
 {
-    constexpr int kDevices = 205;
-    auto code = [](int i) { return QStringLiteral("M%1").arg(i, 3, 10, QChar(u'0')); };
+    constexpr int kDevices = 1100;
+    auto code = [](int i) { return QStringLiteral("M%1").arg(i, 4, 10, QChar(u'0')); };
     RowSet lines = MakeLines({});
     for (int i = 0; i < kDevices; ++i) {
         const QString warehouse = i % 50 == 0 ? QStringLiteral("02") : QStringLiteral("01");
