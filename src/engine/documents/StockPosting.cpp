@@ -118,51 +118,81 @@ int ReadWidth(int devices)
     return std::min(width, kDevicesPerRead);
 }
 
-const QString &StockReadSql(bool server, int width)
+// A statement for each width of the series 1, 2, 4 ... kDevicesPerRead, made by `make` from a
+// condition on SPBM.
+QList<QString> WidthTexts(const std::function<QString(const QString &devices)> &make)
 {
-    // Texts of every width, by kind and by the position of the width in the series.
-    static const QList<QString> texts = [] {
-        QList<QString> t;
-        for (bool srv : {false, true})
-            for (int w = 1;; w = std::min(w * 2, kDevicesPerRead)) {
-                QStringList marks;
-                for (int i = 0; i < w; ++i)
-                    marks << QStringLiteral("?");
-                t << QStringLiteral("select SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ, ZT%2 from KC_KCDTB "
-                                    "where BMBM = ? and CKBM = ? and SPBM in (%1) "
-                                    "order by BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM%3")
-                         .arg(marks.join(QStringLiteral(", ")), srv ? QString() : QStringLiteral(", rowid, SCRQ, YXQZ, MJRQ, MJXQ"),
-                              srv ? QStringLiteral(" for update") : QString());
-                if (w == kDevicesPerRead)
-                    break;
-            }
-        return t;
-    }();
-    const int perKind = static_cast<int>(texts.size()) / 2;
+    QList<QString> texts;
+    for (int w = 1;; w = std::min(w * 2, kDevicesPerRead)) {
+        texts << make(QStringLiteral("SPBM in (%1)").arg(Repeated(QStringLiteral("?"), w)));
+        if (w == kDevicesPerRead)
+            break;
+    }
+    return texts;
+}
+
+// The text for `width` (a width of the series) among those WidthTexts made.
+const QString &OfWidth(const QList<QString> &texts, int width)
+{
     int position = 0;
     for (int w = 1; w < width; w *= 2)
         ++position;
-    return texts[(server ? perKind : 0) + std::min(position, perKind - 1)];
+    return texts[std::min(position, static_cast<int>(texts.size()) - 1)];
 }
 
-// The creation of `width` missing rows, handing back the key, stop-sale flag (and on the file
-// kind the row id) of each row it created.
-QString StockCreateSql(bool server, int width)
+// The server kind's condition on the devices of a read: one array.
+const QString kDeviceArray = QStringLiteral("SPBM = any(cast(? as text[]))");
+
+// The devices of a read in chunks, each handed to `run` as the values its condition takes: on the
+// file kind `width` values (the last chunk padded with its last device) for the text of that
+// width, on the server kind one array of up to kMaxRowsPerArray devices (width 0).
+void ForEachDeviceChunk(bool server, const QStringList &devices,
+                        const std::function<void(int width, QVariantList &values)> &run)
 {
-    static QMutex guard;
-    static QHash<int, QString> texts;
-    const QMutexLocker lock(&guard);
-    const int id = width * 2 + (server ? 1 : 0);
-    auto it = texts.constFind(id);
-    if (it != texts.constEnd())
-        return *it;
-    const QString one = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, "
-                                       "coalesce((select max(coalesce(B.ZT, 0)) from KC_KCDTB B "
-                                       "where B.BMBM = ? and B.SPBM = ? and B.SCPH = ?), 0))");
-    return *texts.insert(id, QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, CKMC, "
-                                            "KCSL, KCJE, CBJJ, ZT) values %1 on conflict do nothing "
-                                            "returning BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, ZT%2")
-                                 .arg(Repeated(one, width), server ? QString() : QStringLiteral(", rowid")));
+    const int width = server ? kMaxRowsPerArray : ReadWidth(static_cast<int>(devices.size()));
+    for (qsizetype first = 0; first < devices.size(); first += width) {
+        QVariantList values;
+        values.reserve(server ? 1 : width + 2);
+        if (server) {
+            QVariantList chunk;
+            for (qsizetype i = first; i < std::min<qsizetype>(devices.size(), first + width); ++i)
+                chunk << devices.at(i);
+            values << ServerArrayText(chunk);
+        } else {
+            for (int i = 0; i < width; ++i)
+                values << devices.at(std::min<qsizetype>(first + i, devices.size() - 1));
+        }
+        run(server ? 0 : width, values);
+    }
+}
+
+const QString &StockReadSql(bool server, int width)
+{
+    auto make = [](bool srv) {
+        return [srv](const QString &devices) {
+            return QStringLiteral("select SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ, ZT%2 from KC_KCDTB "
+                                  "where BMBM = ? and CKBM = ? and %1 "
+                                  "order by BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM%3")
+                .arg(devices, srv ? QString() : QStringLiteral(", rowid, SCRQ, YXQZ, MJRQ, MJXQ"),
+                     srv ? QStringLiteral(" for update") : QString());
+        };
+    };
+    static const QList<QString> file = WidthTexts(make(false));
+    static const QString srv = make(true)(kDeviceArray);
+    return server ? srv : OfWidth(file, width);
+}
+
+// The stop-sale flag of every batch of the devices in a department: the highest of its rows'.
+const QString &StopSaleReadSql(bool server, int width)
+{
+    auto make = [](const QString &devices) {
+        return QStringLiteral("select SPBM, SCPH, max(coalesce(ZT, 0)) from KC_KCDTB where BMBM = ? and %1 "
+                              "group by SPBM, SCPH")
+            .arg(devices);
+    };
+    static const QList<QString> file = WidthTexts(make);
+    static const QString srv = make(kDeviceArray);
+    return server ? srv : OfWidth(file, width);
 }
 
 // What a row's write sets besides its figures.
@@ -173,6 +203,72 @@ struct StockWrite {
     // The file kind: DWBM, DWMC and RKRQ are the header's, bound once before the rows.
     bool headerSupplier = false;
 };
+
+// The creation of missing rows: each row's key, warehouse name, stop-sale flag, figures and what
+// `write` names (in the order of StockWriteSql, every value per row), handing back the key of
+// each row created; a row another computer inserted meanwhile is left as it is. With
+// `batchFlag` the statement finds the stop-sale flag itself, the highest of the batch's rows in
+// the department (in place of the flag the file kind takes the department, device and batch
+// again). The file kind takes `width` rows from a list of values, the server kind any number
+// from one array per column.
+QString StockCreateSql(const StockWrite &write, bool batchFlag, bool server, int width)
+{
+    static QMutex guard;
+    static QHash<int, QString> texts;
+    const QMutexLocker lock(&guard);
+    const int id = ((((server ? 0 : width) * 2 + (write.dates ? 1 : 0)) * 2 + (write.sterileDates ? 1 : 0)) * 2
+                    + (write.supplier ? 1 : 0)) * 2
+                   + (batchFlag ? 1 : 0);
+    auto it = texts.constFind(id);
+    if (it != texts.constEnd())
+        return *it;
+    QStringList names, marks, arrays, selected;
+    // A date the line leaves empty stays null, as a write keeps a new row's null date.
+    auto add = [&](const char *name, const char *type, bool date = false) {
+        names << QLatin1String(name);
+        marks << (date ? QStringLiteral("nullif(?, '')") : QStringLiteral("?"));
+        arrays << QStringLiteral("cast(? as %1)").arg(QLatin1String(type));
+        selected << QStringLiteral("V.") + QLatin1String(name);
+    };
+    for (const char *key : {"BMBM", "CKBM", "SPBM", "SCPH", "MJPH", "PSID", "JGBM", "CKMC"})
+        add(key, "text[]");
+    const QString batchFlagOf = QStringLiteral("coalesce((select max(coalesce(B.ZT, 0)) from KC_KCDTB B "
+                                               "where B.BMBM = %1 and B.SPBM = %2 and B.SCPH = %3), 0)");
+    if (batchFlag) {
+        names << QStringLiteral("ZT");
+        marks << batchFlagOf.arg(QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"));
+        selected << batchFlagOf.arg(QStringLiteral("V.BMBM"), QStringLiteral("V.SPBM"), QStringLiteral("V.SCPH"));
+    } else {
+        add("ZT", "int4[]");
+    }
+    for (const char *figure : {"KCSL", "KCJE", "CBJJ"})
+        add(figure, "numeric[]");
+    if (write.dates) {
+        add("SCRQ", "timestamp[]", true);
+        add("YXQZ", "timestamp[]", true);
+        if (write.sterileDates) {
+            add("MJRQ", "timestamp[]", true);
+            add("MJXQ", "timestamp[]", true);
+        }
+        if (write.supplier) {
+            add("DWBM", "text[]");
+            add("DWMC", "text[]");
+            add("RKRQ", "timestamp[]");
+            add("BZ", "text[]");
+        }
+    }
+    QStringList arrayNames = names;
+    if (batchFlag)
+        arrayNames.removeAll(QStringLiteral("ZT"));
+    const QString source = server ? QStringLiteral("select %1 from unnest(%2) as V(%3)")
+                                        .arg(selected.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
+                                             arrayNames.join(QStringLiteral(", ")))
+                                  : QStringLiteral("values ")
+                                        + Repeated(u'(' + marks.join(QStringLiteral(", ")) + u')', width);
+    return *texts.insert(id, QStringLiteral("insert into KC_KCDTB(%1) %2 on conflict do nothing "
+                                            "returning BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM")
+                                 .arg(names.join(QStringLiteral(", ")), source));
+}
 
 // The file kind's write of `width` rows from a list of values: each row's id, its figures and
 // what `write` names, in that order (the header's supplier bound once before the rows). A single
@@ -396,7 +492,9 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     // locked on the server kind so that two audits lock their rows in the same order; the file
     // kind's write transaction is immediate, so no other computer writes meanwhile.
     // By warehouse, then device: each read is a range of the key's leading columns. The
-    // statements are kept prepared by the connection, so a read takes one of a few widths.
+    // statements are kept prepared by the connection, so a read on the file kind takes one of a
+    // few widths; the server kind's takes its devices in one array (the chunks in device order,
+    // so the locks still follow the key).
     QMap<std::pair<QString, QString>, QStringList> devicesOf;
     for (const RowState &st : rows)
         devicesOf[{st.key.bmbm, st.key.ckbm}] << st.key.spbm;
@@ -406,15 +504,10 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         QStringList devices = w.value();
         devices.sort();
         devices.removeDuplicates();
-        // The last chunk is padded with its last device.
-        const int width = ReadWidth(static_cast<int>(devices.size()));
-        const QString &sql = StockReadSql(server, width);
-        for (int first = 0; first < devices.size(); first += width) {
-            QVariantList params{dept, warehouse};
-            params.reserve(width + 2);
-            for (int i = 0; i < width; ++i)
-                params << devices.at(std::min<int>(first + i, devices.size() - 1));
-            Cursor &q = db.cursor(sql, params);
+        ForEachDeviceChunk(server, devices, [&](int width, QVariantList &values) {
+            values.prepend(warehouse);
+            values.prepend(dept);
+            Cursor &q = db.cursor(StockReadSql(server, width), values);
             while (q.next()) {
                 // By batch: the first row of the device and batch in key order, its own MJPH,
                 // PSID and JGBM taken into the key.
@@ -446,66 +539,49 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
                 st.found = true;
             }
             q.finish();
-        }
+        });
     }
 
     // A missing row starts from 0 and takes the stop-sale flag of its batch's other rows in the
-    // department. The missing rows go in several to a statement, each created row handed back;
-    // a row another computer inserted meanwhile is read locked.
+    // department: read once for the devices of every missing row where a test of the walk looks
+    // at it, else found by the creation itself.
     QList<int> missing;
     for (int i = 0; i < rows.size(); ++i)
         if (!rows[i].found)
             missing << i;
-    ForEachBatch(static_cast<int>(missing.size()), [&](int first, int width) {
-        QVariantList params;
-        params.reserve(width * 11);
-        for (int i = first; i < first + width; ++i) {
-            const StockKey &k = rows[missing[i]].key;
-            params << k.bmbm << k.ckbm << k.spbm << k.scph << k.mjph << k.psid << k.jgbm
-                   << rows[missing[i]].warehouseName << k.bmbm << k.spbm << k.scph;
+    const bool batchFlagOnCreation = !settings.rowTest;
+    if (!missing.isEmpty() && !batchFlagOnCreation) {
+        auto batchId = [](QStringView dept, QStringView device, QStringView batch) {
+            return keyId(dept, u"", device, batch, u"", u"", u"");
+        };
+        QMap<QString, QStringList> devicesOfDept;
+        for (const int i : std::as_const(missing))
+            devicesOfDept[rows[i].key.bmbm] << rows[i].key.spbm;
+        QHash<QString, int> stopSale;
+        for (auto d = devicesOfDept.begin(); d != devicesOfDept.end(); ++d) {
+            QStringList devices = d.value();
+            devices.sort();
+            devices.removeDuplicates();
+            ForEachDeviceChunk(server, devices, [&](int width, QVariantList &values) {
+                values.prepend(d.key());
+                Cursor &q = db.cursor(StopSaleReadSql(server, width), values);
+                while (q.next())
+                    stopSale.insert(batchId(d.key(), q.text(0), q.text(1)), static_cast<int>(q.integer(2)));
+                q.finish();
+            });
         }
-        Cursor &ins = db.cursor(StockCreateSql(server, width), params);
-        while (ins.next()) {
-            auto it = rowOf.constFind(keyId(ins.text(0), ins.text(1), ins.text(2),
-                                            ins.text(3), ins.text(4), ins.text(5),
-                                            ins.text(6)));
-            if (it == rowOf.constEnd())
-                throw StockError(StockRowNotCreatedMessage(
-                    StockKey{ins.text(0), ins.text(1), ins.text(2), ins.text(3), ins.text(4), ins.text(5), ins.text(6)}));
-            RowState &st = rows[*it];
-            st.created = true;
-            st.zt = static_cast<int>(ins.integer(7));
-            if (!server)
-                st.rowid = ins.integer(8);
+        for (const int i : std::as_const(missing)) {
+            RowState &st = rows[i];
+            st.zt = stopSale.value(batchId(st.key.bmbm, st.key.spbm, st.key.scph), 0);
         }
-        ins.finish();
-    });
-    for (int i : missing) {
-        RowState &st = rows[i];
-        if (st.created)
-            continue;
-        const QVariantList keyParams{st.key.bmbm, st.key.ckbm, st.key.spbm, st.key.scph,
-                                     st.key.mjph, st.key.psid, st.key.jgbm};
-        static const QString findFile =
-            QStringLiteral("select KCSL, KCJE, CBJJ, ZT, rowid from KC_KCDTB where ") + kKeyWhere;
-        static const QString findServer =
-            QStringLiteral("select KCSL, KCJE, CBJJ, ZT from KC_KCDTB where ") + kKeyWhere + QStringLiteral(" for update");
-        Cursor &q = db.cursor(server ? findServer : findFile, keyParams);
-        if (!q.next())
-            throw StockError(StockRowNotCreatedMessage(st.key));
-        st.kcsl = q.decimal(0);
-        st.kcje = q.decimal(1);
-        st.cbjj = q.decimal(2);
-        st.zt = static_cast<int>(q.integer(3));
-        if (!server)
-            st.rowid = q.integer(4);
-        q.finish();
     }
 
     // The walk, last line first, on the figures read; nothing is written before every line passed.
+    // `only`, when given, limits it to the lines of the rows it marks.
+    auto walk = [&](const QList<bool> *only) {
     int posted = 0;
     for (int r = lines.rowCount() - 1; r >= 0; --r) {
-        if (rowOfLine[r] < 0)
+        if (rowOfLine[r] < 0 || (only && !(*only)[rowOfLine[r]]))
             continue;
         RowState &st = rows[rowOfLine[r]];
         const Decimal quantity = Decimal::fromVariant(value(r, cSL));
@@ -559,9 +635,11 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         st.lastLine = r;
         ++posted;
     }
+    return posted;
+    };
+    const int posted = walk(nullptr);
 
-    // One write per row: its figures and the dates (and supplier) of the last line posted to it,
-    // several rows to a statement.
+    // Each row takes its figures and the dates (and supplier) of the last line posted to it.
     // The supplier's values are the same on every row: converted for binding once.
     const Dialect &dialect = db.dialect();
     const QVariant supplierCode = dialect.bindValue(settings.supplierCode);
@@ -611,32 +689,126 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         }
         return true;
     };
+    // A row's figures and what `write` names, in statement order.
+    auto tailValues = [&](const RowState &st, const StockWrite &write, QVariantList &params) {
+        const int r = st.lastLine;
+        params << figures.value(0, QVariant::fromValue(st.kcsl)) << figures.value(1, QVariant::fromValue(st.kcje))
+               << figures.value(2, QVariant::fromValue(st.cbjj));
+        if (!write.dates)
+            return;
+        params << value(r, cSCRQ) << value(r, cYXQZ);
+        if (write.sterileDates)
+            params << value(r, cMJRQ) << value(r, cMJXQ);
+        if (write.headerSupplier)
+            params << value(r, cBZ);
+        else if (write.supplier)
+            params << (cSupplierCode >= 0 ? value(r, cSupplierCode) : supplierCode)
+                   << (cSupplierName >= 0 ? value(r, cSupplierName) : supplierName)
+                   << (cStockInDate >= 0 ? value(r, cStockInDate) : stockInDate) << value(r, cBZ);
+    };
+    // The server kind's values of rows[which[first..last)]: gathered by row, handed over by column.
+    auto arrays = [&](const QList<int> &which, qsizetype first, qsizetype last,
+                      const std::function<void(const RowState &, QVariantList &)> &rowValues) {
+        QList<QVariantList> columns;
+        for (qsizetype i = first; i < last; ++i) {
+            QVariantList one;
+            rowValues(rows[which[i]], one);
+            columns.resize(one.size());
+            for (qsizetype c = 0; c < one.size(); ++c)
+                columns[c] << dialect.bindValue(one[c]);
+        }
+        QVariantList params;
+        for (const QVariantList &column : std::as_const(columns))
+            params << ServerArrayText(column);
+        return params;
+    };
+
+    // The missing rows go in with their figures, several to a statement, each created row handed
+    // back; a row another computer inserted meanwhile stays out.
+    const StockWrite creation{true, settings.writeSterileDates, settings.writeSupplier, false};
+    {
+        auto rowValues = [&](const RowState &st, QVariantList &params) {
+            params << st.key.bmbm << st.key.ckbm << st.key.spbm << st.key.scph << st.key.mjph << st.key.psid
+                   << st.key.jgbm << st.warehouseName;
+            if (!batchFlagOnCreation)
+                params << st.zt;
+            else if (!server)
+                params << st.key.bmbm << st.key.spbm << st.key.scph;
+            tailValues(st, creation, params);
+        };
+        auto take = [&](Cursor &ins) {
+            while (ins.next()) {
+                const StockKey key{ins.text(0), ins.text(1), ins.text(2), ins.text(3),
+                                   ins.text(4), ins.text(5), ins.text(6)};
+                auto it = rowOf.constFind(keyId(key));
+                if (it == rowOf.constEnd())
+                    throw StockError(StockRowNotCreatedMessage(key));
+                rows[*it].created = true;
+            }
+            ins.finish();
+        };
+        if (server) {
+            for (qsizetype first = 0; first < missing.size(); first += kMaxRowsPerArray)
+                take(db.cursor(StockCreateSql(creation, batchFlagOnCreation, true, 0),
+                               arrays(missing, first, std::min<qsizetype>(missing.size(), first + kMaxRowsPerArray),
+                                      rowValues)));
+        } else {
+            ForEachBatch(static_cast<int>(missing.size()), [&](int first, int width) {
+                QVariantList params;
+                params.reserve(width * 22);
+                for (int i = first; i < first + width; ++i)
+                    rowValues(rows[missing[i]], params);
+                take(db.cursor(StockCreateSql(creation, batchFlagOnCreation, false, width), params));
+            });
+        }
+    }
+    // A row not created is read locked and its lines walked again on its figures.
+    QList<int> toWrite;
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].found)
+            toWrite << i;
+    QList<bool> again(rows.size(), false);
+    bool readAgain = false;
+    for (const int i : std::as_const(missing)) {
+        RowState &st = rows[i];
+        if (st.created)
+            continue;
+        const QVariantList keyParams{st.key.bmbm, st.key.ckbm, st.key.spbm, st.key.scph,
+                                     st.key.mjph, st.key.psid, st.key.jgbm};
+        static const QString findFile =
+            QStringLiteral("select KCSL, KCJE, CBJJ, ZT, rowid from KC_KCDTB where ") + kKeyWhere;
+        static const QString findServer =
+            QStringLiteral("select KCSL, KCJE, CBJJ, ZT from KC_KCDTB where ") + kKeyWhere + QStringLiteral(" for update");
+        Cursor &q = db.cursor(server ? findServer : findFile, keyParams);
+        if (!q.next())
+            throw StockError(StockRowNotCreatedMessage(st.key));
+        st.kcsl = q.decimal(0);
+        st.kcje = q.decimal(1);
+        st.cbjj = q.decimal(2);
+        st.zt = static_cast<int>(q.integer(3));
+        if (!server)
+            st.rowid = q.integer(4);
+        q.finish();
+        again[i] = readAgain = true;
+        toWrite << i;
+    }
+    if (readAgain)
+        walk(&again);
+
+    // The rows that exist: one write per row, several rows to a statement.
     for (const StockWrite &write : {withDates, figuresOnly}) {
         QList<int> written;
-        for (int i = 0; i < rows.size(); ++i)
-            if (((!settings.datesOnlyIntoNewRows || rows[i].created) && !datesHeld(rows[i])) == write.dates)
+        for (const int i : std::as_const(toWrite))
+            if ((!settings.datesOnlyIntoNewRows && !datesHeld(rows[i])) == write.dates)
                 written << i;
         // One row's values in statement order (the file kind's key: its row id).
         auto rowValues = [&](const RowState &st, QVariantList &params) {
-            const int r = st.lastLine;
             if (server)
                 params << st.key.bmbm << st.key.ckbm << st.key.spbm << st.key.scph << st.key.mjph << st.key.psid
                        << st.key.jgbm;
             else
                 params << st.rowid;
-            params << figures.value(0, QVariant::fromValue(st.kcsl)) << figures.value(1, QVariant::fromValue(st.kcje))
-                   << figures.value(2, QVariant::fromValue(st.cbjj));
-            if (write.dates) {
-                params << value(r, cSCRQ) << value(r, cYXQZ);
-                if (write.sterileDates)
-                    params << value(r, cMJRQ) << value(r, cMJXQ);
-                if (write.headerSupplier)
-                    params << value(r, cBZ);
-                else if (write.supplier)
-                    params << (cSupplierCode >= 0 ? value(r, cSupplierCode) : supplierCode)
-                           << (cSupplierName >= 0 ? value(r, cSupplierName) : supplierName)
-                           << (cStockInDate >= 0 ? value(r, cStockInDate) : stockInDate) << value(r, cBZ);
-            }
+            tailValues(st, write, params);
         };
         // A statement that wrote fewer rows than it names refuses the posting with the first of
         // them that does not hold its new figures.
@@ -649,21 +821,9 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
             throw StockError(StockRowNotWrittenMessage(rows[unwrittenRow(written, first, last)].key));
         };
         if (server) {
-            // One array per column: the row values gathered by row, handed over by column.
             for (qsizetype first = 0; first < written.size(); first += kMaxRowsPerArray) {
                 const qsizetype last = std::min<qsizetype>(written.size(), first + kMaxRowsPerArray);
-                QList<QVariantList> columns;
-                for (qsizetype i = first; i < last; ++i) {
-                    QVariantList one;
-                    rowValues(rows[written[i]], one);
-                    columns.resize(one.size());
-                    for (qsizetype c = 0; c < one.size(); ++c)
-                        columns[c] << dialect.bindValue(one[c]);
-                }
-                QVariantList params;
-                for (const QVariantList &column : std::as_const(columns))
-                    params << ServerArrayText(column);
-                run(StockWriteArraySql(write), params, first, last);
+                run(StockWriteArraySql(write), arrays(written, first, last, rowValues), first, last);
             }
             continue;
         }

@@ -193,12 +193,13 @@ TEST_P(StockPostingTest, AverageOutOfRangeStoresZeroWithNotice)
     EXPECT_EQ(notices, QStringList{QStringLiteral("[成本均价]的值[999999990000]超出允许范围！")});
 }
 
-// Devices beyond one read's width, in two warehouses, some rows missing: every row gets its own
-// line's figures, and the same posting run twice through the kept statements adds up.
+// Devices beyond one read's width (the server kind's array of 1,024 included), in two
+// warehouses, some rows missing: every row gets its own line's figures, and the same posting run
+// twice through the kept statements adds up.
 TEST_P(StockPostingTest, ManyDevicesAcrossReadsAndWarehouses)
 {
-    constexpr int kDevices = 205;
-    auto code = [](int i) { return QStringLiteral("M%1").arg(i, 3, 10, QChar(u'0')); };
+    constexpr int kDevices = 1100;
+    auto code = [](int i) { return QStringLiteral("M%1").arg(i, 4, 10, QChar(u'0')); };
     RowSet lines = MakeLines({});
     for (int i = 0; i < kDevices; ++i) {
         const QString warehouse = i % 50 == 0 ? QStringLiteral("02") : QStringLiteral("01");
@@ -460,6 +461,87 @@ TEST_P(StockPostingTest, ARowTheDatabaseDidNotWriteIsNamedAndNothingStays)
         EXPECT_EQ(row->kcsl, Dec(e.kcsl)) << e.spbm << e.scph;
     }
     EXPECT_FALSE(ReadStock(db(), QStringLiteral("C"), QStringLiteral("N1")).has_value()) << "the created row is gone";
+}
+
+// A created row takes the stop-sale flag of its batch's rows in the department, another
+// warehouse's included and another department's not, whether a test of the walk reads it first
+// (then it sees that flag) or the creation finds it.
+TEST_P(StockPostingTest, ACreatedRowTakesItsBatchsStopSaleFlag)
+{
+    for (const bool withRowTest : {true, false}) {
+        SCOPED_TRACE(withRowTest);
+        db().execute(QStringLiteral("delete from KC_KCDTB"));
+        db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, KCSL, KCJE, CBJJ, ZT) values "
+                                    "('01', '02', '后仓', 'E', 'N3', 0, 0, 0, 1), ('01', '02', '后仓', 'E', 'N4', 0, 0, 0, 0), "
+                                    "('02', '01', '店仓', 'F', 'N5', 0, 0, 0, 1)"));
+        StockPostingSettings s;
+        s.direction = StockDirection::Incoming;
+        s.stockDept = QStringLiteral("01");
+        QHash<QString, int> flagSeen;
+        if (withRowTest)
+            s.rowTest = [&flagSeen](int, const StockRowFigures &row) {
+                flagSeen[row.key.spbm + row.key.scph] = row.zt;
+                return QString();
+            };
+        ASSERT_EQ(PostStockLines(db(), s, PostAction::Audit,
+                                 MakeLines({{"E", "N3", "1", "2"}, {"E", "N4", "1", "2"}, {"F", "N5", "1", "2"}})),
+                  3);
+        for (const auto &[batch, flag] : {std::pair{"EN3", 1}, {"EN4", 0}, {"FN5", 0}}) {
+            const QString device = QString::fromLatin1(batch).left(1), scph = QString::fromLatin1(batch).mid(1);
+            EXPECT_EQ(db().scalar(QStringLiteral("select ZT from KC_KCDTB where BMBM = '01' and CKBM = '01' and SPBM = ? "
+                                                 "and SCPH = ?"),
+                                  {device, scph})
+                          .toInt(),
+                      flag)
+                << batch;
+            if (withRowTest) {
+                EXPECT_EQ(flagSeen.value(QString::fromLatin1(batch), -1), flag) << batch;
+            }
+        }
+    }
+}
+
+// A row another computer inserts between the read and the creation (here a trigger inserting it
+// just before the posting's own insert) is left as that computer wrote it: the posting reads it,
+// walks its lines again on its figures and stop-sale flag, and writes it once; the other rows go
+// on as created.
+TEST_P(StockPostingTest, ARowInsertedMeanwhileTakesItsLinesOnItsOwnFigures)
+{
+    PutFixture(db());
+    const QString values = QStringLiteral("(new.BMBM, new.CKBM, '他人', new.SPBM, new.SCPH, new.MJPH, new.PSID, new.JGBM, "
+                                          "5, 20, 4, 1)");
+    const QString insert = QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, "
+                                          "CBJJ, ZT) values ") + values;
+    if (db().kind() == DBKind::Server) {
+        db().execute(QStringLiteral("create function md_insert_first() returns trigger language plpgsql as $$ begin "
+                                    "if new.SPBM = 'C' and new.CKMC is distinct from '他人' then %1; end if; "
+                                    "return new; end $$").arg(insert));
+        db().execute(QStringLiteral("create trigger MD_INSERT_FIRST before insert on KC_KCDTB for each row "
+                                    "execute function md_insert_first()"));
+    } else {
+        db().execute(QStringLiteral("create trigger MD_INSERT_FIRST before insert on KC_KCDTB "
+                                    "when new.SPBM = 'C' and new.CKMC <> '他人' begin %1; end").arg(insert));
+    }
+    StockPostingSettings s;
+    s.direction = StockDirection::Incoming;
+    s.stockDept = QStringLiteral("01");
+    QHash<QString, int> flagSeen;
+    s.rowTest = [&flagSeen](int, const StockRowFigures &row) {
+        flagSeen[row.key.spbm] = row.zt;
+        return QString();
+    };
+    const RowSet lines = MakeLines({{"C", "N1", "1", "6"}, {"A", "P1", "1", "4"}, {"D", "N2", "1", "3"}, {"C", "N1", "1", "4"}});
+    ASSERT_EQ(PostStockLines(db(), s, PostAction::Audit, lines), 4);
+    EXPECT_EQ(flagSeen.value(QStringLiteral("C")), 1) << "the inserted row's own flag";
+    const std::vector<Expect> after = {{"C", "N1", "7", "30", "4.29"}, {"A", "P1", "11", "44", "4"}, {"D", "N2", "1", "3", "3"}};
+    for (const Expect &e : after) {
+        const auto row = ReadStock(db(), QString::fromUtf8(e.spbm), QString::fromUtf8(e.scph));
+        ASSERT_TRUE(row.has_value()) << e.spbm;
+        EXPECT_EQ(row->kcsl, Dec(e.kcsl)) << e.spbm;
+        EXPECT_EQ(row->kcje, Dec(e.kcje)) << e.spbm;
+        EXPECT_EQ(row->cbjj, Dec(e.cbjj)) << e.spbm;
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("select CKMC from KC_KCDTB where SPBM = 'C'")).toString(), QStringLiteral("他人"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StockPostingTest, kBothKinds, KindName);

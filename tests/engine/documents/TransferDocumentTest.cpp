@@ -194,6 +194,112 @@ TEST_P(TransferDocumentTest, OppositeTransfersAuditedAtOnceAllPass)
     }
 }
 
+// One transfer onto receiving rows that exist and rows it creates: a created row takes the
+// stop-sale flag of its batch's rows in the receiving department (another warehouse's included,
+// another department's not), every row ends on the figures and dates the row-by-row form gives
+// (stored or 0, plus or minus the line), and the cancel brings both sides back.
+TEST_P(TransferDocumentTest, ReceivingRowsFoundOrCreatedEndAsTheRowByRowFormLeavesThem)
+{
+    const char *rows =
+        "('01', '01', '主仓', 'B', 'P2', 6, 30, 5, 0, null), ('02', '02', '店仓', 'B', 'P2', 3, 15, 5, 0, '2027-01-31 00:00:00'), "
+        "('01', '01', '主仓', 'C', 'P3', 5, 10, 2, 0, null), ('02', '03', '后仓', 'C', 'P3', 0, 0, 2, 1, null), "
+        "('02', '03', '后仓', 'C', 'P4', 0, 0, 2, 0, null), ('01', '01', '主仓', 'D', 'P5', 2, 8, 4, 1, null)";
+    const QString fixture = QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, KCSL, KCJE, CBJJ, ZT, YXQZ) "
+                                           "values %1").arg(QString::fromLatin1(rows));
+    db().execute(fixture);
+    DocumentService service(db(), m_kind, m_login);
+    Document doc = saved(service);
+    struct Line {
+        const char *spbm, *scph, *sl, *cbjj, *je;
+    };
+    const Line more[] = {{"B", "P2", "2", "5", "12"}, {"C", "P3", "1", "2", "3"}, {"D", "P5", "2", "4", "9"}};
+    const QDateTime expiry(QDate(2028, 6, 30), QTime(0, 0));
+    for (const Line &l : more) {
+        const int r = doc.lines.appendRow();
+        doc.lines.setValue(r, u"ID", doc.number);
+        for (const auto &[column, value] : {std::pair<const char *, QVariant>{"SPBM", QString::fromLatin1(l.spbm)},
+                                            {"SPMC", QStringLiteral("器械")}, {"SCPH", QString::fromLatin1(l.scph)},
+                                            {"CB", QStringLiteral("A")}, {"SL", DecV(l.sl)}, {"CBJJ", DecV(l.cbjj)},
+                                            {"JE", DecV(l.je)}, {"YXQZ", expiry}})
+            doc.lines.setValue(r, QString::fromLatin1(column), value);
+    }
+    for (int r = 0; r < doc.lines.rowCount(); ++r)
+        doc.lines.setValue(r, u"YXQZ", expiry);
+    ASSERT_TRUE(service.save(doc, SaveMode::Quiet)) << m_said.texts.join(u'|').toStdString();
+
+    // The row-by-row form: each line's rows read before the audit, a missing receiving row at 0
+    // with the flag of the subquery the creation ran.
+    struct Row {
+        Decimal kcsl, kcje, cbjj;
+        int zt = 0;
+        bool found = false;
+    };
+    auto read = [this](const QString &dept, const QString &device, const QString &batch) {
+        const RowSet rs = db().select(QStringLiteral("select KCSL, KCJE, CBJJ, ZT from KC_KCDTB where BMBM = ? and CKBM = ? "
+                                                     "and SPBM = ? and SCPH = ? and MJPH = '' and PSID = '' and JGBM = ''"),
+                                      {dept, dept, device, batch});
+        if (rs.isEmpty()) {
+            Row missing;
+            missing.zt = db().scalar(QStringLiteral("select coalesce((select max(coalesce(B.ZT, 0)) from KC_KCDTB B "
+                                                    "where B.BMBM = ? and B.SPBM = ? and B.SCPH = ?), 0)"),
+                                     {dept, device, batch})
+                             .toInt();
+            return missing;
+        }
+        return Row{rs.decimal(0, u"KCSL"), rs.decimal(0, u"KCJE"), rs.decimal(0, u"CBJJ"), rs.value(0, u"ZT").toInt(), true};
+    };
+    const RowSet stored = db().select(QStringLiteral("select SPBM, SCPH, SL, DBCB, JE from DBD_MX where ID = ? order by XH"),
+                                      {doc.number});
+    ASSERT_EQ(stored.rowCount(), 4);
+    std::vector<std::pair<Row, Row>> before, expected;
+    for (int r = 0; r < stored.rowCount(); ++r) {
+        const QString device = stored.text(r, u"SPBM"), batch = stored.text(r, u"SCPH");
+        Row sending = read(QStringLiteral("01"), device, batch), receiving = read(QStringLiteral("02"), device, batch);
+        before.emplace_back(sending, receiving);
+        sending.kcsl -= stored.decimal(r, u"SL");
+        sending.kcje -= stored.decimal(r, u"DBCB");
+        receiving.kcsl += stored.decimal(r, u"SL");
+        receiving.kcje += stored.decimal(r, u"JE");
+        for (Row *row : {&sending, &receiving})
+            if (row->kcsl.sign() > 0)
+                row->cbjj = (row->kcje / row->kcsl).rounded(m_login.PriceDecimals);
+        expected.emplace_back(sending, receiving);
+    }
+    // The fixture holds what it is for: A, C and D are created, C under a stop-sale batch.
+    EXPECT_FALSE(before[0].second.found);
+    EXPECT_TRUE(before[1].second.found);
+    EXPECT_EQ(before[2].second.zt, 1);
+    EXPECT_EQ(before[3].second.zt, 0);
+
+    ASSERT_TRUE(service.post(doc, PostAction::Audit)) << m_said.texts.join(u'|').toStdString();
+    for (const PostAction action : {PostAction::Audit, PostAction::Cancel}) {
+        if (action == PostAction::Cancel) {
+            ASSERT_TRUE(service.post(doc, PostAction::Cancel)) << m_said.texts.join(u'|').toStdString();
+        }
+        for (int r = 0; r < stored.rowCount(); ++r) {
+            const QString device = stored.text(r, u"SPBM"), batch = stored.text(r, u"SCPH");
+            const auto &[sending, receiving] = action == PostAction::Audit ? expected[r] : before[r];
+            const Row sent = read(QStringLiteral("01"), device, batch), got = read(QStringLiteral("02"), device, batch);
+            const std::string at = (device + u'/' + batch).toStdString();
+            EXPECT_EQ(sent.kcsl, sending.kcsl) << at;
+            EXPECT_EQ(sent.kcje, sending.kcje) << at;
+            EXPECT_EQ(sent.cbjj, sending.cbjj) << at;
+            ASSERT_TRUE(got.found) << at;
+            EXPECT_EQ(got.kcsl, receiving.kcsl) << at;
+            EXPECT_EQ(got.kcje, receiving.kcje) << at;
+            if (receiving.found || action == PostAction::Audit) {
+                EXPECT_EQ(got.cbjj, receiving.cbjj) << at;
+            }
+            EXPECT_EQ(got.zt, receiving.zt) << at;
+            EXPECT_EQ(db().scalar(QStringLiteral("select YXQZ from KC_KCDTB where BMBM = '02' and CKBM = '02' and SPBM = ? and SCPH = ?"),
+                                  {device, batch})
+                          .toDateTime(),
+                      expiry)
+                << at;
+        }
+    }
+}
+
 TEST_P(TransferDocumentTest, SendingSideBelowZeroAndAnExpiredLineAreRefused)
 {
     DocumentService service(db(), m_kind, m_login);
