@@ -3,8 +3,6 @@
 #include "exchange/ExchangeFile.h"
 #include "sql/Connection.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <sodium.h>
 
@@ -55,28 +53,48 @@ void appendValue(QByteArray &out, const QVariant &v)
     out += text;
 }
 
-// BLAKE2b over a data table's rows in stored order, every column by name.
+// A text value's tagged form from its UTF-8 as stored: the same bytes appendValue writes for it.
+void appendText(QByteArray &out, QByteArrayView utf8)
+{
+    out += 't';
+    out += QByteArray::number(utf8.size());
+    out += ':';
+    out += utf8;
+}
+
+// BLAKE2b over a data table's rows in stored order, every column by name. The rows are read
+// through the file's cursor: texts hashed from their stored UTF-8, without a copy per value.
 QByteArray tableDigest(Connection &file, const QString &table)
 {
     crypto_generichash_state state;
     crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES);
     // The table name comes from the file's own schema list and is quoted as an identifier.
-    QString quoted = table;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    QSqlQuery q = file.run(QStringLiteral("select * from \"%1\" order by rowid").arg(quoted));
+    auto quotedName = [](QString name) { return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"'; };
+    const QStringList columns = file.columnNames(table);
+    QStringList quoted;
+    for (const QString &c : columns)
+        quoted << quotedName(c);
+    Cursor &rows =
+        file.cursor(QStringLiteral("select %1 from %2 order by rowid").arg(quoted.join(QStringLiteral(", ")), quotedName(table)));
+    const int count = static_cast<int>(columns.size());
     bool header = true;
-    while (q.next()) {
-        QByteArray row;
-        const QSqlRecord rec = q.record();
+    QByteArray row;
+    while (rows.next()) {
         if (header) {
             QByteArray names;
-            for (int c = 0; c < rec.count(); ++c)
-                appendValue(names, rec.fieldName(c));
+            for (const QString &c : columns)
+                appendValue(names, c);
             crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(names.constData()), names.size());
             header = false;
         }
-        for (int c = 0; c < rec.count(); ++c)
-            appendValue(row, q.value(c));
+        row.clear();
+        for (int c = 0; c < count; ++c) {
+            const QByteArrayView utf8 = rows.textBytes(c);
+            if (utf8.data())
+                appendText(row, utf8);
+            else
+                appendValue(row, rows.value(c));
+        }
         row += '\n';
         crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(row.constData()), row.size());
     }
