@@ -6,7 +6,9 @@
 
 #include <sodium.h>
 
+#include <charconv>
 #include <stdexcept>
+#include <string>
 
 namespace meddesk {
 
@@ -20,46 +22,43 @@ void ensureSodium()
         throw std::runtime_error("libsodium init failed");
 }
 
-// A value's stored form, tagged by its type so "1" and 1 and null differ.
-void appendValue(QByteArray &out, const QVariant &v)
+// `text` tagged by its type and length ("t3:abc"), so "1" and 1 and null differ.
+void appendTagged(std::string &out, char tag, QByteArrayView text)
 {
-    QByteArray text;
-    char tag = 'n';
-    if (!v.isNull()) {
-        switch (v.typeId()) {
-        case QMetaType::LongLong:
-        case QMetaType::Int:
-        case QMetaType::ULongLong:
-        case QMetaType::UInt:
-            tag = 'i';
-            text = QByteArray::number(v.toLongLong());
-            break;
-        case QMetaType::Double:
-            tag = 'r';
-            text = QByteArray::number(v.toDouble(), 'g', 17);
-            break;
-        case QMetaType::QByteArray:
-            tag = 'b';
-            text = v.toByteArray();
-            break;
-        default:
-            tag = 't';
-            text = v.toString().toUtf8();
-        }
-    }
+    char length[24];
+    const char *end = std::to_chars(length, length + sizeof length, text.size()).ptr;
     out += tag;
-    out += QByteArray::number(text.size());
+    out.append(length, static_cast<size_t>(end - length));
     out += ':';
-    out += text;
+    out.append(text.data(), static_cast<size_t>(text.size()));
 }
 
-// A text value's tagged form from its UTF-8 as stored: the same bytes appendValue writes for it.
-void appendText(QByteArray &out, QByteArrayView utf8)
+// A value's stored form, tagged.
+void appendValue(std::string &out, const QVariant &v)
 {
-    out += 't';
-    out += QByteArray::number(utf8.size());
-    out += ':';
-    out += utf8;
+    if (v.isNull()) {
+        appendTagged(out, 'n', {});
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt: {
+        char digits[24];
+        const char *end = std::to_chars(digits, digits + sizeof digits, v.toLongLong()).ptr;
+        appendTagged(out, 'i', QByteArrayView(digits, end - digits));
+        break;
+    }
+    case QMetaType::Double:
+        appendTagged(out, 'r', QByteArray::number(v.toDouble(), 'g', 17));
+        break;
+    case QMetaType::QByteArray:
+        appendTagged(out, 'b', v.toByteArray());
+        break;
+    default:
+        appendTagged(out, 't', v.toString().toUtf8());
+    }
 }
 
 // BLAKE2b over a data table's rows in stored order, every column by name. The rows are read
@@ -78,25 +77,25 @@ QByteArray tableDigest(Connection &file, const QString &table)
         file.cursor(QStringLiteral("select %1 from %2 order by rowid").arg(quoted.join(QStringLiteral(", ")), quotedName(table)));
     const int count = static_cast<int>(columns.size());
     bool header = true;
-    QByteArray row;
+    std::string row;
     while (rows.next()) {
         if (header) {
-            QByteArray names;
+            std::string names;
             for (const QString &c : columns)
                 appendValue(names, c);
-            crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(names.constData()), names.size());
+            crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(names.data()), names.size());
             header = false;
         }
         row.clear();
         for (int c = 0; c < count; ++c) {
             const QByteArrayView utf8 = rows.textBytes(c);
             if (utf8.data())
-                appendText(row, utf8);
+                appendTagged(row, 't', utf8);
             else
                 appendValue(row, rows.value(c));
         }
         row += '\n';
-        crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(row.constData()), row.size());
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(row.data()), row.size());
     }
     QByteArray digest(crypto_generichash_BYTES, Qt::Uninitialized);
     crypto_generichash_final(&state, reinterpret_cast<unsigned char *>(digest.data()), digest.size());
@@ -129,7 +128,7 @@ QByteArray PublicKeyOf(const QByteArray &secretKey)
 
 QByteArray ExchangeSignedText(Connection &file)
 {
-    QByteArray out("MedDesk exchange 1\n");
+    std::string out("MedDesk exchange 1\n");
     const RowSet values = file.select(QStringLiteral("select NAME, VALUE from %1 where NAME <> ? order by NAME")
                                           .arg(kManifestTable),
                                       {kSignatureName});
@@ -153,10 +152,10 @@ QByteArray ExchangeSignedText(Connection &file)
     for (int r = 0; r < tables.rowCount(); ++r) {
         const QString name = tables.text(r, u"name");
         appendValue(out, name);
-        out += tableDigest(file, name);
+        out += tableDigest(file, name).toStdString();
         out += '\n';
     }
-    return out;
+    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 void SignExchangeFile(Connection &file, const QByteArray &secretKey)
