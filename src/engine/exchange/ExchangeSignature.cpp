@@ -3,12 +3,12 @@
 #include "exchange/ExchangeFile.h"
 #include "sql/Connection.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <sodium.h>
 
+#include <charconv>
 #include <stdexcept>
+#include <string>
 
 namespace meddesk {
 
@@ -22,63 +22,80 @@ void ensureSodium()
         throw std::runtime_error("libsodium init failed");
 }
 
-// A value's stored form, tagged by its type so "1" and 1 and null differ.
-void appendValue(QByteArray &out, const QVariant &v)
+// `text` tagged by its type and length ("t3:abc"), so "1" and 1 and null differ.
+void appendTagged(std::string &out, char tag, QByteArrayView text)
 {
-    QByteArray text;
-    char tag = 'n';
-    if (!v.isNull()) {
-        switch (v.typeId()) {
-        case QMetaType::LongLong:
-        case QMetaType::Int:
-        case QMetaType::ULongLong:
-        case QMetaType::UInt:
-            tag = 'i';
-            text = QByteArray::number(v.toLongLong());
-            break;
-        case QMetaType::Double:
-            tag = 'r';
-            text = QByteArray::number(v.toDouble(), 'g', 17);
-            break;
-        case QMetaType::QByteArray:
-            tag = 'b';
-            text = v.toByteArray();
-            break;
-        default:
-            tag = 't';
-            text = v.toString().toUtf8();
-        }
-    }
+    char length[24];
+    const char *end = std::to_chars(length, length + sizeof length, text.size()).ptr;
     out += tag;
-    out += QByteArray::number(text.size());
+    out.append(length, static_cast<size_t>(end - length));
     out += ':';
-    out += text;
+    out.append(text.data(), static_cast<size_t>(text.size()));
 }
 
-// BLAKE2b over a data table's rows in stored order, every column by name.
+// A value's stored form, tagged.
+void appendValue(std::string &out, const QVariant &v)
+{
+    if (v.isNull()) {
+        appendTagged(out, 'n', {});
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt: {
+        char digits[24];
+        const char *end = std::to_chars(digits, digits + sizeof digits, v.toLongLong()).ptr;
+        appendTagged(out, 'i', QByteArrayView(digits, end - digits));
+        break;
+    }
+    case QMetaType::Double:
+        appendTagged(out, 'r', QByteArray::number(v.toDouble(), 'g', 17));
+        break;
+    case QMetaType::QByteArray:
+        appendTagged(out, 'b', v.toByteArray());
+        break;
+    default:
+        appendTagged(out, 't', v.toString().toUtf8());
+    }
+}
+
+// BLAKE2b over a data table's rows in stored order, every column by name. The rows are read
+// through the file's cursor: texts hashed from their stored UTF-8, without a copy per value.
 QByteArray tableDigest(Connection &file, const QString &table)
 {
     crypto_generichash_state state;
     crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES);
     // The table name comes from the file's own schema list and is quoted as an identifier.
-    QString quoted = table;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    QSqlQuery q = file.run(QStringLiteral("select * from \"%1\" order by rowid").arg(quoted));
+    auto quotedName = [](QString name) { return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"'; };
+    const QStringList columns = file.columnNames(table);
+    QStringList quoted;
+    for (const QString &c : columns)
+        quoted << quotedName(c);
+    Cursor &rows =
+        file.cursor(QStringLiteral("select %1 from %2 order by rowid").arg(quoted.join(QStringLiteral(", ")), quotedName(table)));
+    const int count = static_cast<int>(columns.size());
     bool header = true;
-    while (q.next()) {
-        QByteArray row;
-        const QSqlRecord rec = q.record();
+    std::string row;
+    while (rows.next()) {
         if (header) {
-            QByteArray names;
-            for (int c = 0; c < rec.count(); ++c)
-                appendValue(names, rec.fieldName(c));
-            crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(names.constData()), names.size());
+            std::string names;
+            for (const QString &c : columns)
+                appendValue(names, c);
+            crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(names.data()), names.size());
             header = false;
         }
-        for (int c = 0; c < rec.count(); ++c)
-            appendValue(row, q.value(c));
+        row.clear();
+        for (int c = 0; c < count; ++c) {
+            const QByteArrayView utf8 = rows.textBytes(c);
+            if (utf8.data())
+                appendTagged(row, 't', utf8);
+            else
+                appendValue(row, rows.value(c));
+        }
         row += '\n';
-        crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(row.constData()), row.size());
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(row.data()), row.size());
     }
     QByteArray digest(crypto_generichash_BYTES, Qt::Uninitialized);
     crypto_generichash_final(&state, reinterpret_cast<unsigned char *>(digest.data()), digest.size());
@@ -111,7 +128,7 @@ QByteArray PublicKeyOf(const QByteArray &secretKey)
 
 QByteArray ExchangeSignedText(Connection &file)
 {
-    QByteArray out("MedDesk exchange 1\n");
+    std::string out("MedDesk exchange 1\n");
     const RowSet values = file.select(QStringLiteral("select NAME, VALUE from %1 where NAME <> ? order by NAME")
                                           .arg(kManifestTable),
                                       {kSignatureName});
@@ -135,10 +152,10 @@ QByteArray ExchangeSignedText(Connection &file)
     for (int r = 0; r < tables.rowCount(); ++r) {
         const QString name = tables.text(r, u"name");
         appendValue(out, name);
-        out += tableDigest(file, name);
+        out += tableDigest(file, name).toStdString();
         out += '\n';
     }
-    return out;
+    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 void SignExchangeFile(Connection &file, const QByteArray &secretKey)

@@ -266,6 +266,35 @@ TEST_P(ReceiveBranchDataTest, WhereTheBranchsKeyIsHeldOnlyItsIntactSignedFileIsR
     }
 }
 
+TEST_P(ReceiveBranchDataTest, TheSignedTextOfAFileStaysTheSameBytes)
+{
+    // Files signed before must still verify: texts (Chinese, empty, a quote in a table's name),
+    // integers, reals, blobs and nulls, and an empty table, which adds no column names.
+    const QString path = m_dir.filePath(QStringLiteral("digest.db"));
+    {
+        std::unique_ptr<Connection> f = CreateExchangeFile(path);
+        f->execute(QStringLiteral("create table \"T\"\"1\"(A varchar(20), B int, C numeric(18, 4), D blob, E text)"));
+        f->execute(QStringLiteral("create table T2(A varchar(20))"));
+        f->execute(QStringLiteral("insert into \"T\"\"1\"(A, B, C, D, E) values "
+                                  "('器械甲', 1, 0.1, x'00ff10', ''), (null, -9007199254740993, -2.5, null, 'a\"b'), "
+                                  "('', 0, 1e300, x'', null), ('1', null, 12, null, '口罩 N95')"));
+        ExchangeManifest m;
+        m.content = ExchangeContent::BusinessData;
+        m.ztKind = 1;
+        m.branch = QStringLiteral("01");
+        m.counts = {{QStringLiteral("T\"1"), 4}, {QStringLiteral("T2"), 0}};
+        WriteManifest(*f, m);
+    }
+    const QByteArray text = ExchangeSignedText(*OpenExchangeFile(path));
+    EXPECT_EQ(text.toHex().toStdString(),
+              "4d65644465736b2065786368616e676520310a7431303a4163636f756e7453657474303a0a7431343a4163636f756e74"
+              "5365744b696e6474313a300a74363a4272616e636874323a30310a74373a436f6e74656e7474313a310a74343a46726f"
+              "6d74303a0a74323a546f74303a0a74363a5a544b696e6474313a310a74333a54223174313a340a74323a543274313a30"
+              "0a74333a5422313430373466316262613362326261653235666533373332376435623531643361666463643730336237"
+              "62363963613733663032343366626633666238323836380a74323a543230653537353163303236653534336232653861"
+              "6232656230363039396461613164316535646634373737386637373837666161623435636466313266653361380a");
+}
+
 TEST_P(ReceiveBranchDataTest, TheSplitsPackAndTheAssembledGoodsMoveBeforeTheirLines)
 {
     const QString path = m_dir.filePath(QStringLiteral("kits.db"));
