@@ -368,7 +368,7 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
         QList<SideRead> reads;
         for (const SqlCondition &part : parts) {
             const SqlCondition within = where && part;
-            reads << SideRead{ExpandReportSql(form, db.dialect(), grouping, within.text, join), within.params};
+            reads << SideRead{ExpandReportSql(form, db.dialect(), grouping, within.text, join), within.params, {}};
         }
         ReadSideBySide(db, reads, SideReadWidth(), [&](int, const SideRows &partRows) {
             for (const QVariantList &row : partRows)
