@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <numeric>
 #include <optional>
@@ -390,6 +391,35 @@ QString fileMovesRead(const StockAnalysisRequest &r, const ReportEnv &env, const
     return parts.join(QStringLiteral(" union all "));
 }
 
+// A number column of the cursor's row in whole ten-thousandths into `units` (rounded half away
+// from zero); false for a null. The file kind gives its stored integers and doubles as they are.
+bool figureUnits(const Cursor &q, int column, Int128 &units)
+{
+    if (q.isNull(column))
+        return false;
+    constexpr qint64 unit = 10000;
+    static_assert(kFigureScale == 4);
+    const QVariant v = q.value(column);
+    if (v.typeId() == QMetaType::LongLong) {
+        units = Int128(v.toLongLong()) * unit;
+        return true;
+    }
+    if (v.typeId() == QMetaType::Double) {
+        // Exact while the scaled value keeps its fraction well inside a double's digits.
+        const double scaled = v.toDouble() * double(unit);
+        if (std::fabs(scaled) < 1e15) {
+            units = std::llround(scaled);
+            return true;
+        }
+    }
+    const Decimal d = Decimal::fromVariant(v).rounded(kFigureScale);
+    Int128 m = d.mantissa();
+    for (int i = d.scale(); i < kFigureScale; ++i)
+        m *= 10;
+    units = m;
+    return true;
+}
+
 // Codes (UTF-8) numbered in the order they first come, found again through an open-addressed
 // table: a read looks one up per line, and a node per code of a standard map costs a cache miss
 // at nearly every line.
@@ -484,7 +514,7 @@ SideRows fileMoveSums(Connection &db, const SideRead &read, const MoveShape &sha
         const size_t base = size_t(n) * size_t(figures);
         for (const auto &[figure, column] : byTag[size_t(tag)]) {
             Int128 v = 0;
-            if (q.units(column, kFigureScale, v)) {
+            if (figureUnits(q, column, v)) {
                 sums[base + size_t(figure)] += v;
                 given[base + size_t(figure)] = 1;
             }

@@ -14,7 +14,6 @@
 
 #include <sqlite3.h>
 
-#include <cmath>
 #include <mutex>
 #include <utility>
 
@@ -517,41 +516,6 @@ qlonglong Cursor::integer(int column) const
     if (m_stmt && sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER)
         return sqlite3_column_int64(m_stmt, column);
     return value(column).toLongLong();
-}
-
-bool Cursor::units(int column, int scale, Int128 &units) const
-{
-    Int128 unit = 1;
-    for (int i = 0; i < scale; ++i)
-        unit *= 10;
-    if (m_stmt) {
-        switch (sqlite3_column_type(m_stmt, column)) {
-        case SQLITE_NULL:
-            return false;
-        case SQLITE_INTEGER:
-            units = Int128(sqlite3_column_int64(m_stmt, column)) * unit;
-            return true;
-        case SQLITE_FLOAT: {
-            // Exact while the scaled value keeps its fraction well inside a double's digits.
-            const double scaled = sqlite3_column_double(m_stmt, column) * double(unit);
-            if (std::fabs(scaled) < 1e15) {
-                units = std::llround(scaled);
-                return true;
-            }
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    if (isNull(column))
-        return false;
-    const Decimal d = decimal(column).rounded(scale);
-    Int128 m = d.mantissa();
-    for (int i = d.scale(); i < scale; ++i)
-        m *= 10;
-    units = m;
-    return true;
 }
 
 int Cursor::rowsAffected() const

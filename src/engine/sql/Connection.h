@@ -60,9 +60,6 @@ public:
     QString text(int column) const;
     Decimal decimal(int column) const;
     qlonglong integer(int column) const;
-    // A number column in whole units of 10^-scale (rounded half away from zero) into `units`;
-    // false for a null, `units` left as it is.
-    bool units(int column, int scale, Int128 &units) const;
     // The rows the statement changed.
     int rowsAffected() const;
     void finish();
