@@ -292,8 +292,9 @@ bool NamesTheDevice(const QString &where)
 bool EveryLineNamesADevice(Connection &db, const QString &lines)
 {
     RequirePlainName(lines);
-    return !db.exists(QStringLiteral("select 1 from %1 where SPBM is null union all select 1 from (with recursive C(X) as "
-                                     "(select min(SPBM) from %1 union all select (select min(SPBM) from %1 where SPBM > C.X) "
+    // SQLite makes a part of a statement that reads itself recursive without the word.
+    return !db.exists(QStringLiteral("select 1 from %1 where SPBM is null union all select 1 from (with C as "
+                                     "(select min(SPBM) as X from %1 union all select (select min(SPBM) from %1 where SPBM > C.X) "
                                      "from C where C.X is not null) select X from C where X is not null and not exists "
                                      "(select 1 from BM_SP S where S.BM = C.X))")
                           .arg(lines));
