@@ -113,9 +113,16 @@ void SetFileSummaryForms(ReportSource &source, const QString &kind, const QStrin
     const QString select = QStringLiteral("select {GROUP},") + outer.join(u',');
     // Each document's lines summed first, in the order of the document key, so that the grouping
     // sorts documents, not lines.
-    source.fileSql = select + QStringLiteral(" from %1_ZB Z%2{TABLES},(select Z.ID,").arg(kind, partnerTable) +
-                     lines.arg(inner.join(u','), kind, QString(), partnerTable, partnerJoin) +
-                     QStringLiteral(" group by Z.ID) X where Z.ID=X.ID%1{JOIN} group by {GROUPBY}").arg(partnerJoin);
+    auto byDocument = [&](const QString &lines) {
+        return select + QStringLiteral(" from %1_ZB Z%2{TABLES},(select Z.ID,").arg(kind, partnerTable) +
+               lines.arg(inner.join(u','), kind, QString(), partnerTable, partnerJoin) +
+               QStringLiteral(" group by Z.ID) X where Z.ID=X.ID%1{JOIN} group by {GROUPBY}").arg(partnerJoin);
+    };
+    source.fileSql = byDocument(lines);
+    // Without the device's row looked up at each of millions of lines.
+    source.fileKnownSql =
+        byDocument(QStringLiteral("%1 from %2_ZB Z%3,%2_MX M%4 where Z.ID=M.ID%5 and Z.SH='T'{WHERE}"));
+    source.fileLines = kind + QStringLiteral("_MX");
     // Each device's lines summed first; the headers read whole in their stored order, since a long
     // range through the date index visits the lines all over the file.
     source.fileHeader = kind + QStringLiteral("_ZB");

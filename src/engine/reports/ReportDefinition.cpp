@@ -174,11 +174,16 @@ QStringList CheckReportDefinition(const ReportDefinition &def, const Catalogue &
     if (def.sources.isEmpty() && def.listParts.isEmpty() && !def.runHook && !def.statementHook)
         problems << name + QStringLiteral(": no statement");
     QList<ReportSource> statements = def.sources;
+    // The form without BM_SP per line serves the groupings of the documents only: it is checked
+    // with the aliases of the form it stands in for.
+    QHash<int, QString> aliasesAlso;
     for (const ReportSource &source : def.sources)
-        for (const QString &form : {source.fileSql, source.fileDeviceSql})
-            if (!form.isEmpty()) {
+        for (const QString *form : {&source.fileSql, &source.fileDeviceSql, &source.fileKnownSql})
+            if (!form->isEmpty()) {
                 ReportSource s = source;
-                s.sql = form;
+                s.sql = *form;
+                if (form == &source.fileKnownSql)
+                    aliasesAlso.insert(int(statements.size()), source.fileSql);
                 statements << s;
             }
     for (const ReportListPart &part : def.listParts) {
@@ -194,6 +199,8 @@ QStringList CheckReportDefinition(const ReportDefinition &def, const Catalogue &
         const ReportSource &s = statements[i];
         const QString where = name + QStringLiteral(" statement ") + QString::number(i + 1);
         QHash<QString, QString> aliases = aliasesOf(s.sql);
+        if (aliasesAlso.contains(i))
+            aliases.insert(aliasesOf(aliasesAlso.value(i)));
         for (const ReportGroupingJoin &j : def.groupingJoins) {
             if (!j.tables.isEmpty() && !s.sql.contains(u"{TABLES}"))
                 problems << where + QStringLiteral(": no {TABLES} for the grouping ") + j.item;

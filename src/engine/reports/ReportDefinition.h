@@ -178,6 +178,11 @@ struct ReportSource {
     // The header table ("XSD_ZB") of `fileSql`: a long read of it is split into ranges of the
     // header key, read side by side (SideReads), each part's sums added to the rows.
     QString fileHeader;
+    // `fileSql` without BM_SP on every line, and the line table ("XSD_MX") it reads: the same
+    // rows while each line names a device BM_SP holds (the join leaves out the lines of one it
+    // lacks, and those without a code), which a run tests first.
+    QString fileKnownSql;
+    QString fileLines;
 };
 
 // One statement of a list joined from several by "union all" (the journals), with {WHERE}. A

@@ -280,6 +280,26 @@ QList<SqlCondition> headerParts(Connection &db, const QString &header, int perPa
     return parts;
 }
 
+// A condition that reads the device's row (S.): the form without BM_SP per line cannot take it.
+bool NamesTheDevice(const QString &where)
+{
+    static const QRegularExpression device(QStringLiteral("(^|[^A-Za-z0-9_])S\\."));
+    return where.contains(device);
+}
+
+// Whether every line of `lines` names a device of BM_SP: its distinct codes walked along the
+// code's index (a step per code, not per line), none missing and none empty.
+bool EveryLineNamesADevice(Connection &db, const QString &lines)
+{
+    RequirePlainName(lines);
+    // SQLite makes a part of a statement that reads itself recursive without the word.
+    return !db.exists(QStringLiteral("select 1 from %1 where SPBM is null union all select 1 from (with C as "
+                                     "(select min(SPBM) as X from %1 union all select (select min(SPBM) from %1 where SPBM > C.X) "
+                                     "from C where C.X is not null) select X from C where X is not null and not exists "
+                                     "(select 1 from BM_SP S where S.BM = C.X))")
+                          .arg(lines));
+}
+
 } // namespace
 
 void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRequest &request, ResultTable &table)
@@ -321,7 +341,12 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
         SqlCondition where = source.undated ? undated : dated;
         if (source.byMethod && byMethod)
             where = where && SqlCondition{RequireColumnRef(def.methodColumn) + QStringLiteral(" = ?"), {request.method}};
-        const QString &form = ReportSourceSql(source, db.dialect(), grouping);
+        const QString &chosen = ReportSourceSql(source, db.dialect(), grouping);
+        const bool byDocument = &chosen == &source.fileSql;
+        const QString &form =
+            byDocument && !source.fileKnownSql.isEmpty() && !NamesTheDevice(where.text) && EveryLineNamesADevice(db, source.fileLines)
+                ? source.fileKnownSql
+                : chosen;
         QList<int> targetColumn;
         QList<int> keyPos;   // per key column, its place among the targets
         for (const QString &t : source.targets)
@@ -330,7 +355,7 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
             keyPos << source.targets.indexOf(k);
         // The form by document is the source's own fileSql.
         const QList<SqlCondition> parts =
-            &form == &source.fileSql ? headerParts(db, source.fileHeader, env.fileHeadersPerPart) : QList<SqlCondition>{{}};
+            byDocument ? headerParts(db, source.fileHeader, env.fileHeadersPerPart) : QList<SqlCondition>{{}};
         // A part's sums are added: one key may come from several parts.
         const bool parted = parts.size() > 1;
         auto take = [&](const auto &value) {
@@ -368,7 +393,7 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
         QList<SideRead> reads;
         for (const SqlCondition &part : parts) {
             const SqlCondition within = where && part;
-            reads << SideRead{ExpandReportSql(form, db.dialect(), grouping, within.text, join), within.params};
+            reads << SideRead{ExpandReportSql(form, db.dialect(), grouping, within.text, join), within.params, {}};
         }
         ReadSideBySide(db, reads, SideReadWidth(), [&](int, const SideRows &partRows) {
             for (const QVariantList &row : partRows)

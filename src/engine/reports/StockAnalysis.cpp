@@ -13,8 +13,11 @@
 #include <QSqlQuery>
 
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <numeric>
 #include <optional>
@@ -192,7 +195,7 @@ SideRead currentStockRead(const Conditions &c)
 {
     const QString grouped = QStringLiteral("select Z.SPBM as CODE,sum(Z.KCSL) as KCSL from KC_KCDTB Z") +
                             MakeWhereClause(c.headerPlace.text) + QStringLiteral(" group by Z.SPBM having sum(Z.KCSL)<>0");
-    return {joined(grouped, QStringLiteral("G.KCSL"), c.goods), c.headerPlace.params + c.goods.params};
+    return {joined(grouped, QStringLiteral("G.KCSL"), c.goods), c.headerPlace.params + c.goods.params, {}};
 }
 
 // The rows by device code (the totals row, without one, goes first), each code read once.
@@ -342,8 +345,8 @@ constexpr int kFigureScale = 4;
 
 // The file kind: a part per source before the from date (from the base start, when the range
 // starts later) and one within the range, each read by its header's date range and giving a row
-// per line: the code as written, its tag and its figures; the rows summed by code and tag, then
-// spread into the shape's figures by code.
+// per line: the code as written, its tag and its figures (Q, then A, as the shape reads them),
+// summed by fileMoveSums. Empty when the shape takes nothing of the range.
 QString fileMovesRead(const StockAnalysisRequest &r, const ReportEnv &env, const Run &run, const MoveShape &shape,
                       QVariantList &params)
 {
@@ -385,17 +388,187 @@ QString fileMovesRead(const StockAnalysisRequest &r, const ReportEnv &env, const
             params << where.params;
         }
     }
-    if (parts.isEmpty())
-        return {};
-    QStringList spread;
-    for (const MoveFigure &m : shape.figures)
-        spread << QStringLiteral("sum(case when K.T=%1 then K.%2 end) as %3")
-                      .arg(QString::number(m.tag), m.amount ? QStringLiteral("A") : QStringLiteral("Q"), m.name);
-    return QStringLiteral("select K.CODE as CODE,") + spread.join(u',') + QStringLiteral(" from (select H.CODE as CODE,H.T as T") +
-           (quantities ? QStringLiteral(",sum(H.Q) as Q") : QString()) + (amounts ? QStringLiteral(",sum(H.A) as A") : QString()) +
-           QStringLiteral(" from (") + parts.join(QStringLiteral(" union all ")) +
-           QStringLiteral(") H group by H.CODE,H.T) K group by K.CODE");
+    return parts.join(QStringLiteral(" union all "));
 }
+
+// A number column of the cursor's row in whole ten-thousandths into `units` (rounded half away
+// from zero); false for a null. The file kind gives its stored integers and doubles as they are.
+bool figureUnits(const Cursor &q, int column, Int128 &units)
+{
+    if (q.isNull(column))
+        return false;
+    constexpr qint64 unit = 10000;
+    static_assert(kFigureScale == 4);
+    const QVariant v = q.value(column);
+    if (v.typeId() == QMetaType::LongLong) {
+        units = Int128(v.toLongLong()) * unit;
+        return true;
+    }
+    if (v.typeId() == QMetaType::Double) {
+        // Exact while the scaled value keeps its fraction well inside a double's digits.
+        const double scaled = v.toDouble() * double(unit);
+        if (std::fabs(scaled) < 1e15) {
+            units = std::llround(scaled);
+            return true;
+        }
+    }
+    const Decimal d = Decimal::fromVariant(v).rounded(kFigureScale);
+    Int128 m = d.mantissa();
+    for (int i = d.scale(); i < kFigureScale; ++i)
+        m *= 10;
+    units = m;
+    return true;
+}
+
+// Codes (UTF-8) numbered in the order they first come, found again through an open-addressed
+// table: a read looks one up per line, and a node per code of a standard map costs a cache miss
+// at nearly every line.
+class CodeNumbers {
+public:
+    // The code's number, a new one (the count before) when it is new.
+    int of(QByteArrayView code)
+    {
+        if ((m_count + 1) * 2 > int(m_slots.size()))
+            grow();
+        const size_t hash = qHash(code);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const int n = m_slots[i];
+            if (n < 0) {
+                m_slots[i] = m_count;
+                m_hashes.push_back(hash);
+                m_starts.push_back(m_bytes.size());
+                m_bytes.append(code.data(), size_t(code.size()));
+                return m_count++;
+            }
+            if (m_hashes[size_t(n)] == hash && code == this->code(n))
+                return n;
+        }
+    }
+    int count() const { return m_count; }
+    QByteArrayView code(int n) const
+    {
+        const size_t start = m_starts[size_t(n)];
+        const size_t end = size_t(n) + 1 < m_starts.size() ? m_starts[size_t(n) + 1] : m_bytes.size();
+        return QByteArrayView(m_bytes.data() + start, qsizetype(end - start));
+    }
+
+private:
+    void grow()
+    {
+        std::vector<int> table(std::max<size_t>(1024, m_slots.size() * 2), -1);
+        const size_t mask = table.size() - 1;
+        for (int n = 0; n < m_count; ++n) {
+            size_t i = m_hashes[size_t(n)] & mask;
+            while (table[i] >= 0)
+                i = (i + 1) & mask;
+            table[i] = n;
+        }
+        m_slots = std::move(table);
+    }
+
+    std::vector<int> m_slots;
+    std::vector<size_t> m_hashes;
+    std::vector<size_t> m_starts;
+    std::string m_bytes;
+    int m_count = 0;
+};
+
+// A file-kind movement read's rows summed by the code as written, in the order each code first
+// came: per code the code, then the shape's figures, each the sum of its tag's Q or A in whole
+// ten-thousandths (exact), null where no row gave one. SQLite's own grouping sorts every line of
+// the read in a temporary b-tree; a hash of the codes costs a small part of that.
+SideRows fileMoveSums(Connection &db, const SideRead &read, const MoveShape &shape)
+{
+    const bool quantities = shape.reads(false);
+    const int figures = int(shape.figures.size());
+    // Per tag the figures it feeds and the column each takes.
+    std::vector<std::vector<std::pair<int, int>>> byTag;
+    for (int f = 0; f < figures; ++f) {
+        const MoveFigure &m = shape.figures[f];
+        if (int(byTag.size()) <= m.tag)
+            byTag.resize(size_t(m.tag) + 1);
+        byTag[size_t(m.tag)].push_back({f, m.amount && quantities ? 3 : 2});
+    }
+    CodeNumbers codes;
+    std::vector<Int128> sums;
+    std::vector<char> given;
+    Cursor &q = db.cursor(read.sql, read.params);
+    while (q.next()) {
+        if (q.isNull(0))
+            continue;   // matches no device
+        const qlonglong tag = q.integer(1);
+        if (tag < 0 || tag >= qlonglong(byTag.size()))
+            continue;
+        QByteArrayView code = q.textBytes(0);
+        QByteArray other;
+        if (code.isNull()) {
+            other = q.text(0).toUtf8();
+            code = other;
+        }
+        const int n = codes.of(code);
+        if (n * size_t(figures) == sums.size()) {
+            sums.resize(sums.size() + size_t(figures));
+            given.resize(given.size() + size_t(figures));
+        }
+        const size_t base = size_t(n) * size_t(figures);
+        for (const auto &[figure, column] : byTag[size_t(tag)]) {
+            Int128 v = 0;
+            if (figureUnits(q, column, v)) {
+                sums[base + size_t(figure)] += v;
+                given[base + size_t(figure)] = 1;
+            }
+        }
+    }
+    q.finish();
+    SideRows rows;
+    rows.reserve(codes.count());
+    for (int c = 0; c < codes.count(); ++c) {
+        QVariantList row;
+        row.reserve(1 + figures);
+        row << QString::fromUtf8(codes.code(c));
+        for (int f = 0; f < figures; ++f) {
+            const size_t i = size_t(c) * size_t(figures) + size_t(f);
+            row << (given[i] ? QVariant::fromValue(Decimal::fromParts(sums[i], kFigureScale)) : QVariant());
+        }
+        rows << std::move(row);
+    }
+    return rows;
+}
+
+// The file kind's devices of a code as written (upper(S.BM)=upper(code), the join of the
+// server's form) that the goods condition keeps: their columns as kGoodsSelect gives them, each
+// code read once a run.
+class FileGoods {
+public:
+    FileGoods(Connection &db, const SqlCondition &goods)
+        : m_db(db), m_sql(kGoodsSelect + QStringLiteral(" from BM_SP S where upper(S.BM)=upper(?) and ") + goods.text),
+          m_params(goods.params)
+    {
+    }
+    const QList<QVariantList> &of(const QString &code)
+    {
+        auto it = m_found.constFind(code);
+        if (it != m_found.constEnd())
+            return *it;
+        QList<QVariantList> devices;
+        Cursor &q = m_db.cursor(m_sql, QVariantList{code} + m_params);
+        while (q.next()) {
+            QVariantList device;
+            for (int c = 0; c < kGoodsColumns.size(); ++c)
+                device << q.text(c);
+            devices << std::move(device);
+        }
+        q.finish();
+        return *m_found.insert(code, devices);
+    }
+
+private:
+    Connection &m_db;
+    QString m_sql;
+    QVariantList m_params;
+    QHash<QString, QList<QVariantList>> m_found;
+};
 
 // The server kind: one part per source from the base start (or the from date) to the to date,
 // each figure of the shape a column of its own, taken before or within the range by the row's
@@ -458,6 +631,7 @@ void readMoves(Connection &db, const StockAnalysisRequest &r, const ReportEnv &e
                const Conditions &c, const std::function<void(const QVariantList &row)> &add,
                const std::optional<SideRead> &trailing = {}, const std::function<void(const SideRows &rows)> &takeTrailing = {})
 {
+    const bool file = db.kind() == DBKind::File;
     QStringList columns;
     for (const MoveFigure &m : shape.figures)
         columns << QStringLiteral("G.") + m.name;
@@ -466,14 +640,18 @@ void readMoves(Connection &db, const StockAnalysisRequest &r, const ReportEnv &e
         MoveShape one = shape;
         one.takes = [source](const StockMoveSource &s) { return &s == source; };
         SideRead read;
-        const QString grouped = db.kind() == DBKind::Server ? serverMovesRead(r, env, run, one, read.params)
-                                                            : fileMovesRead(r, env, run, one, read.params);
+        const QString grouped = file ? fileMovesRead(r, env, run, one, read.params) : serverMovesRead(r, env, run, one, read.params);
         if (grouped.isEmpty()) {
             run.total -= 1;
             continue;
         }
-        read.params << c.goods.params;
-        read.sql = joined(grouped, columns.join(u','), c.goods);
+        if (file) {
+            read.sql = grouped;
+            read.read = [shape](Connection &side, const SideRead &self) { return fileMoveSums(side, self, shape); };
+        } else {
+            read.params << c.goods.params;
+            read.sql = joined(grouped, columns.join(u','), c.goods);
+        }
         (source->headerOnly ? headerOnly : reads) << read;
     }
     const int lines = int(reads.size());
@@ -485,11 +663,51 @@ void readMoves(Connection &db, const StockAnalysisRequest &r, const ReportEnv &e
         reads << *trailing;
         start.insert(lines, moves);
     }
+    // The file kind's sums of every source by the code as written, handed on once per code and
+    // device named when the moves are read (or the trailing read's rows come).
+    std::optional<FileGoods> goods;
+    QHash<QString, int> sumsOf;
+    QList<QString> codes;
+    QList<QList<std::optional<Decimal>>> sums;
+    if (file)
+        goods.emplace(db, c.goods);
+    auto handOn = [&] {
+        for (int i = 0; i < codes.size(); ++i) {
+            QVariantList figures;
+            for (const std::optional<Decimal> &d : sums[i])
+                figures << (d ? QVariant::fromValue(*d) : QVariant());
+            for (const QVariantList &device : goods->of(codes[i]))
+                add(device + figures);
+        }
+        codes.clear();
+        sums.clear();
+        sumsOf.clear();
+    };
     ReadSideBySide(
         db, reads, SideReadWidth(),
         [&](int i, const SideRows &rows) {
             if (i == moves) {
+                if (goods)
+                    handOn();
                 takeTrailing(rows);
+            } else if (goods) {
+                for (const QVariantList &row : rows) {
+                    const QString code = row.first().toString();
+                    auto at = sumsOf.constFind(code);
+                    if (at == sumsOf.constEnd()) {
+                        at = sumsOf.insert(code, int(codes.size()));
+                        codes << code;
+                        sums << QList<std::optional<Decimal>>(row.size() - 1);
+                    }
+                    QList<std::optional<Decimal>> &to = sums[*at];
+                    for (int f = 1; f < row.size(); ++f) {
+                        const QVariant &v = row[f];
+                        if (v.isNull())
+                            continue;
+                        const Decimal d = v.value<Decimal>();
+                        to[f - 1] = to[f - 1] ? *to[f - 1] + d : d;
+                    }
+                }
             } else {
                 for (const QVariantList &row : rows)
                     add(row);
@@ -497,6 +715,8 @@ void readMoves(Connection &db, const StockAnalysisRequest &r, const ReportEnv &e
             run.step(r);
         },
         start);
+    if (goods)
+        handOn();
 }
 
 } // namespace

@@ -35,6 +35,12 @@ SideRows readAll(QSqlQuery &q)
     return rows;
 }
 
+// A read's rows on `db`: through its own reader, else every row.
+SideRows readOn(Connection &db, const SideRead &read)
+{
+    return read.read ? read.read(db, read) : readAll(db.query(read.sql, read.params));
+}
+
 // What the side connections hand back: per read its rows or its error, and a stop for the
 // others once one failed or the caller left.
 struct Shared {
@@ -81,7 +87,7 @@ void ReadSideBySide(Connection &db, const QList<SideRead> &reads, int width,
     const int count = int(reads.size());
     if (db.transactionDepth() > 0 || width <= 1 || count <= 1) {
         for (int i = 0; i < count; ++i)
-            take(i, readAll(db.query(reads[i].sql, reads[i].params)));
+            take(i, readOn(db, reads[i]));
         return;
     }
     Shared shared(count, start);
@@ -102,7 +108,7 @@ void ReadSideBySide(Connection &db, const QList<SideRead> &reads, int width,
                 std::optional<Transaction> within;
                 if (side->kind() == DBKind::Server)
                     within.emplace(*side);
-                rows = readAll(side->query(reads[i].sql, reads[i].params));
+                rows = readOn(*side, reads[i]);
             } catch (...) {
                 error = std::current_exception();
             }

@@ -10,14 +10,16 @@ namespace meddesk {
 
 class Connection;
 
-// A select and its bound values.
+// The rows a select gave, each row's values in column order.
+using SideRows = QList<QVariantList>;
+
+// A select and its bound values; `read`, when given, runs it on the connection it is handed and
+// gives the rows itself (say, summed as they are stepped through), in place of every row read.
 struct SideRead {
     QString sql;
     QVariantList params;
+    std::function<SideRows(Connection &db, const SideRead &read)> read;
 };
-
-// The rows a select gave, each row's values in column order.
-using SideRows = QList<QVariantList>;
 
 // Runs the selects several at once, each on a connection of its own opened with the parameters of
 // `db` (at most `width` connections), and hands each one's rows to `take` on the calling thread

@@ -669,27 +669,54 @@ TEST_P(PurchaseSalesReportTest, SummariesInTheirFileFormsAndPartsGiveThePlainSta
         }
         return out;
     };
-    for (const char *form : {"TFormCG101", "TFormXS101"}) {
-        const ReportDefinition &def = *FindReport(QString::fromLatin1(form));
-        ReportDefinition plain = def;
-        for (ReportSource &s : plain.sources)
-            s.fileSql.clear(), s.fileDeviceSql.clear(), s.fileHeader.clear();
-        for (int g = 0; g < def.groupings.size(); ++g) {
-            for (int c = 0; c < conditions.size(); ++c) {
-                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(form), def.groupings[g].item).arg(c).toStdString());
-                ReportRequest r = Period(QDate(2026, 3, 1), QDate(2026, 3, 5));
-                r.dept = def.groupingJoin(g) && def.groupingJoin(g)->needsDept ? QStringLiteral("01") : QStringLiteral("%");
-                r.grouping = g;
-                r.condition = conditions[c];
-                ReportEnv env = ReportEnvFromLogin(&db(), Admin());
-                ResultTable expected = MakeResultTable(plain);
-                RunReport(plain, env, r, expected);
-                ASSERT_GT(expected.rowCount(), 0);
-                for (const int perPart : {50000, 1}) {
-                    env.fileHeadersPerPart = perPart;
-                    ResultTable t = MakeResultTable(def);
-                    RunReport(def, env, r, t);
-                    EXPECT_EQ(lines(t), lines(expected)) << "headers per part " << perPart;
+    // The form without BM_SP per line serves only while every line names a device BM_SP holds:
+    // first one device is missing (Z), then every one is held, then a line has no code.
+    struct Catalogue {
+        const char *name;
+        QString change;
+        bool everyDeviceHeld;
+    };
+    const QList<Catalogue> catalogues = {
+        {"device Z missing", {}, false},
+        {"every device held", QStringLiteral("insert into BM_SP(BM, MC, LB, CB_FLAG) values ('Z', '器械Z', '02', 'A')"), true},
+        {"a line without a code", QStringLiteral("update XSD_MX set SPBM = null where ID = 'S5'"), false},
+    };
+    for (const Catalogue &catalogue : catalogues) {
+        if (!catalogue.change.isEmpty())
+            db().execute(catalogue.change);
+        for (const char *form : {"TFormCG101", "TFormXS101"}) {
+            const ReportDefinition &def = *FindReport(QString::fromLatin1(form));
+            ReportDefinition plain = def, known = def;
+            for (ReportSource &s : plain.sources)
+                s.fileSql.clear(), s.fileDeviceSql.clear(), s.fileHeader.clear(), s.fileKnownSql.clear();
+            // The form itself, taken whatever the lines name.
+            for (ReportSource &s : known.sources)
+                s.fileSql = s.fileKnownSql;
+            for (int g = 0; g < def.groupings.size(); ++g) {
+                for (int c = 0; c < conditions.size(); ++c) {
+                    SCOPED_TRACE(QStringLiteral("%1: %2 %3 %4")
+                                     .arg(QString::fromUtf8(catalogue.name), QString::fromLatin1(form), def.groupings[g].item)
+                                     .arg(c)
+                                     .toStdString());
+                    ReportRequest r = Period(QDate(2026, 3, 1), QDate(2026, 3, 5));
+                    r.dept = def.groupingJoin(g) && def.groupingJoin(g)->needsDept ? QStringLiteral("01") : QStringLiteral("%");
+                    r.grouping = g;
+                    r.condition = conditions[c];
+                    ReportEnv env = ReportEnvFromLogin(&db(), Admin());
+                    ResultTable expected = MakeResultTable(plain);
+                    RunReport(plain, env, r, expected);
+                    ASSERT_GT(expected.rowCount(), 0);
+                    for (const int perPart : {50000, 1}) {
+                        env.fileHeadersPerPart = perPart;
+                        ResultTable t = MakeResultTable(def);
+                        RunReport(def, env, r, t);
+                        EXPECT_EQ(lines(t), lines(expected)) << "headers per part " << perPart;
+                        if (catalogue.everyDeviceHeld && c != 4) {
+                            ResultTable k = MakeResultTable(known);
+                            RunReport(known, env, r, k);
+                            EXPECT_EQ(lines(k), lines(expected)) << "without BM_SP per line, headers per part " << perPart;
+                        }
+                    }
                 }
             }
         }

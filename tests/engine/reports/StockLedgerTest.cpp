@@ -620,6 +620,52 @@ TEST_P(StockLedgerTest, OnePassKeepsEveryFourthPlace)
 }
 
 
+TEST_P(StockLedgerTest, OnePassSumsEachCodeAsWrittenExactly)
+{
+    // Ten March stock-ins of 0.1 (a double sum gives 0.9999999999999999) and one of February
+    // under the code in small letters; a code BM_SP lacks, a line without a code, a device whose
+    // code differs from SP9 only in its letters.
+    db().execute(QStringLiteral("insert into BM_SP(BM, MC, CB_FLAG) values ('SPF', '分器械', 'A'), ('sp9', '器械九小写', 'A')"));
+    for (int i = 0; i < 10; ++i) {
+        const QByteArray id = "F" + QByteArray::number(i);
+        line("RKD", id.constData(), kTimed, {{"BMBM", "01"}}, {{"SL", "0.1"}, {"JE", "0.1"}, {"CKBM", "W1"}, {"SPBM", "SPF"}});
+    }
+    line("RKD", "F10", kFeb, {{"BMBM", "01"}}, {{"SL", "0.2"}, {"JE", "0.2"}, {"CKBM", "W1"}, {"SPBM", "spf"}});
+    line("XSD", "F11", kTimed, {{"BMBM", "01"}}, {{"SL", "0.3"}, {"XSCB", "0.3"}, {"CKBM", "W1"}, {"SPBM", "Spf"}});
+    line("RKD", "X1", kTimed, {{"BMBM", "01"}}, {{"SL", "7"}, {"JE", "7"}, {"CKBM", "W1"}, {"SPBM", "SPX"}});
+    line("RKD", "X2", kTimed, {{"BMBM", "01"}}, {{"SL", "5"}, {"JE", "5"}, {"CKBM", "W1"}});
+    db().execute(QStringLiteral("update RKD_MX set SPBM = null where ID = 'X2'"));
+    ReportEnv env = admin();
+    env.workingDate = QDate(2026, 4, 2);
+    StockAnalysisRequest r;
+    r.from = kFrom;
+    r.to = kTo;
+    const RowSet one = RunStockAnalysis(db(), env, r);
+    const QStringList rows = AnalysisRows(one);
+    EXPECT_TRUE(rows.contains(QStringLiteral("SPF/0.2/0.2/1/1/0.3/0.3/0.9/1/0.9///"))) << rows.join(u'\n').toStdString();
+    // SP9 and sp9 are one row that takes SP9's movements once for each of them.
+    EXPECT_TRUE(rows.contains(QStringLiteral("SP9///2//2//0//0///"))) << rows.join(u'\n').toStdString();
+    EXPECT_FALSE(ColumnTexts(one, u"SPBM").contains(QStringLiteral("SPX")));
+    // The window's reads sum the stored doubles on the file kind: the same to the fourth place.
+    auto onGrid = [](const RowSet &rows) {
+        QStringList out;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            QStringList cells{rows.text(row, u"SPBM"), rows.text(row, u"BZ")};
+            for (const char *c : {"QCSL", "QCJE", "RKSL", "RKJE", "CKSL", "CKJE", "JCSL", "CBJJ", "JCJE"})
+                cells << rows.decimal(row, QString::fromLatin1(c)).rounded(4).toString();
+            out << cells.join(u'/');
+        }
+        return out;
+    };
+    EXPECT_EQ(onGrid(RunStockAnalysisPerSource(db(), env, r)), onGrid(one));
+    for (const bool amounts : {false, true}) {
+        SCOPED_TRACE(amounts ? "amounts" : "quantities");
+        const QStringList movement = MovementRows(RunStockMovement(db(), env, r, amounts));
+        EXPECT_TRUE(movement.contains(QStringLiteral("SPF|0.2/1///////0.3////////0.9")))
+            << movement.join(u'\n').toStdString();
+    }
+}
+
 TEST_P(StockLedgerTest, MovementByKindSplitsTheAnalysisAndClosesOnItsStock)
 {
     line("RKD", "R5", kFeb, {{"BMBM", "01"}}, {{"SL", "2"}, {"DJ", "1"}, {"JE", "2"}, {"CKBM", "W1"}, {"SPBM", "sp1"}});

@@ -26,7 +26,7 @@ protected:
     {
         QList<SideRead> reads;
         for (int from = first; from < 40; from += 10)
-            reads << SideRead{QStringLiteral("select K, V from T where K >= ? and K < ? order by K"), {from, from + 10}};
+            reads << SideRead{QStringLiteral("select K, V from T where K >= ? and K < ? order by K"), {from, from + 10}, {}};
         return reads;
     }
 
@@ -71,7 +71,7 @@ TEST_P(SideReadsTest, WithinATransactionTheReadsSeeItsChanges)
 TEST_P(SideReadsTest, AFailedReadIsThrownAndTheConnectionGoesOn)
 {
     QList<SideRead> reads = tenths();
-    reads.insert(2, SideRead{QStringLiteral("select K from NO_SUCH_TABLE"), {}});
+    reads.insert(2, SideRead{QStringLiteral("select K from NO_SUCH_TABLE"), {}, {}});
     for (const int width : {1, 3}) {
         SCOPED_TRACE(width);
         QList<int> taken;
