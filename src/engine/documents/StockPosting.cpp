@@ -217,17 +217,17 @@ QString StockWriteSql(const StockWrite &write, int width)
             add(QStringLiteral("MJRQ"), true);
             add(QStringLiteral("MJXQ"), true);
         }
-        if (write.supplier) {
-            int headerPosition = 0;
-            for (const char *c : {"DWBM", "DWMC", "RKRQ"})
-                if (write.headerSupplier) {
-                    sets << QStringLiteral("%1 = ?").arg(QLatin1String(c));
-                    single << QStringLiteral("%1 = ?%2").arg(QLatin1String(c)).arg(++headerPosition);
-                } else {
-                    add(QLatin1String(c));
-                }
-            add(QStringLiteral("BZ"));
-        }
+    }
+    if (write.supplier) {
+        int headerPosition = 0;
+        for (const char *c : {"DWBM", "DWMC", "RKRQ"})
+            if (write.headerSupplier) {
+                sets << QStringLiteral("%1 = ?").arg(QLatin1String(c));
+                single << QStringLiteral("%1 = ?%2").arg(QLatin1String(c)).arg(++headerPosition);
+            } else {
+                add(QLatin1String(c));
+            }
+        add(QStringLiteral("BZ"));
     }
     if (width == 1)
         return *texts.insert(id, QStringLiteral("update KC_KCDTB set %1 where rowid = ?%2")
@@ -273,12 +273,12 @@ QString StockWriteArraySql(const StockWrite &write)
             addDate(QStringLiteral("MJRQ"));
             addDate(QStringLiteral("MJXQ"));
         }
-        if (write.supplier) {
-            add(QStringLiteral("DWBM"), text, false);
-            add(QStringLiteral("DWMC"), text, false);
-            add(QStringLiteral("RKRQ"), date, false);
-            add(QStringLiteral("BZ"), text, false);
-        }
+    }
+    if (write.supplier) {
+        add(QStringLiteral("DWBM"), text, false);
+        add(QStringLiteral("DWMC"), text, false);
+        add(QStringLiteral("RKRQ"), date, false);
+        add(QStringLiteral("BZ"), text, false);
     }
     return *texts.insert(id, QStringLiteral("update KC_KCDTB as K set %1 from unnest(%2) as V(%3) where %4")
                                  .arg(sets.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
@@ -574,6 +574,8 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     const bool headerSupplier = !server && cSupplierCode < 0 && cSupplierName < 0 && cStockInDate < 0;
     const StockWrite withDates{true, settings.writeSterileDates, settings.writeSupplier,
                                settings.writeSupplier && headerSupplier};
+    // A row whose dates stay as stored: the stock-in's supplier without the dates.
+    const StockWrite datesKept{false, false, withDates.supplier, withDates.headerSupplier};
     const StockWrite figuresOnly{false, false, false, false};
     // The first of rows[written[first..last)] whose stored figures are not those computed.
     auto unwrittenRow = [&](const QList<int> &written, qsizetype first, qsizetype last) {
@@ -596,7 +598,7 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     // index entry whenever the update names one of its columns, whatever the value).
     const int dateColumns[4] = {cSCRQ, cYXQZ, cMJRQ, cMJXQ};
     auto datesHeld = [&](const RowState &st) {
-        if (server || !st.found || withDates.supplier)
+        if (server || !st.found)
             return false;
         for (int d = 0; d < (withDates.sterileDates ? 4 : 2); ++d) {
             // Held: the line gives no date (the write would keep the stored one) or the stored
@@ -611,11 +613,22 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         }
         return true;
     };
-    for (const StockWrite &write : {withDates, figuresOnly}) {
+    // Which of the three writes a row takes.
+    auto writeOf = [&](const RowState &st) {
+        if (settings.datesOnlyIntoNewRows && !st.created)
+            return &figuresOnly;
+        if (!datesHeld(st))
+            return &withDates;
+        return withDates.supplier ? &datesKept : &figuresOnly;
+    };
+    for (const StockWrite *kind : {&withDates, &datesKept, &figuresOnly}) {
+        const StockWrite &write = *kind;
         QList<int> written;
         for (int i = 0; i < rows.size(); ++i)
-            if (((!settings.datesOnlyIntoNewRows || rows[i].created) && !datesHeld(rows[i])) == write.dates)
+            if (writeOf(rows[i]) == kind)
                 written << i;
+        if (written.isEmpty())
+            continue;
         // One row's values in statement order (the file kind's key: its row id).
         auto rowValues = [&](const RowState &st, QVariantList &params) {
             const int r = st.lastLine;
@@ -630,13 +643,13 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
                 params << value(r, cSCRQ) << value(r, cYXQZ);
                 if (write.sterileDates)
                     params << value(r, cMJRQ) << value(r, cMJXQ);
-                if (write.headerSupplier)
-                    params << value(r, cBZ);
-                else if (write.supplier)
-                    params << (cSupplierCode >= 0 ? value(r, cSupplierCode) : supplierCode)
-                           << (cSupplierName >= 0 ? value(r, cSupplierName) : supplierName)
-                           << (cStockInDate >= 0 ? value(r, cStockInDate) : stockInDate) << value(r, cBZ);
             }
+            if (write.headerSupplier)
+                params << value(r, cBZ);
+            else if (write.supplier)
+                params << (cSupplierCode >= 0 ? value(r, cSupplierCode) : supplierCode)
+                       << (cSupplierName >= 0 ? value(r, cSupplierName) : supplierName)
+                       << (cStockInDate >= 0 ? value(r, cStockInDate) : stockInDate) << value(r, cBZ);
         };
         // A statement that wrote fewer rows than it names refuses the posting with the first of
         // them that does not hold its new figures.
