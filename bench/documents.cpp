@@ -311,6 +311,7 @@ struct StockStatements {
     void post(const QString &goods)
     {
         read.exec({goods});
+        read.finish();
         write.exec({QStringLiteral("12"), QStringLiteral("46.67"), QStringLiteral("3.89"), goods});
     }
     Connection::Prepared read;
@@ -382,6 +383,7 @@ void AuditStatementsBaseline(benchmark::State &state, DBKind kind, int first, in
                 Transaction tx(db);
                 flag.exec({QStringLiteral("管理员"), number});
                 line.exec({number});
+                line.finish();
                 stock.post(Goods(i));
                 partner.exec({QStringLiteral("6.67"), QStringLiteral("6.67")});
                 tx.commit();

@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include <array>
+#include <iterator>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -200,23 +201,29 @@ Decimal Decimal::fromVariant(const QVariant &value, bool *ok)
 
 QString Decimal::toString() const
 {
-    const bool negative = m_ < 0;
-    i128 v = absOf(m_);
-    QString digits;
-    if (v == 0)
-        digits = QStringLiteral("0");
-    while (v > 0) {
-        digits.prepend(QChar(u'0' + static_cast<int>(v % 10)));
-        v /= 10;
-    }
-    if (s_ > 0) {
-        while (digits.size() <= s_)
-            digits.prepend(u'0');
-        digits.insert(digits.size() - s_, u'.');
-    }
-    if (negative)
-        digits.prepend(u'-');
-    return digits;
+    // Written from the last digit backwards into a buffer: at least one digit before the point
+    // and s_ after it. A mantissa within 64 bits is divided as one (the 128-bit division is a
+    // call per digit).
+    char16_t text[64];
+    qsizetype at = std::size(text);
+    int count = 0;
+    auto digits = [&](auto v) {
+        while (v > 0 || count <= s_) {
+            if (s_ > 0 && count == s_)
+                text[--at] = u'.';
+            text[--at] = static_cast<char16_t>(u'0' + static_cast<int>(v % 10));
+            v /= 10;
+            ++count;
+        }
+    };
+    const i128 v = absOf(m_);
+    if (v <= static_cast<i128>(std::numeric_limits<quint64>::max()))
+        digits(static_cast<quint64>(v));
+    else
+        digits(v);
+    if (m_ < 0)
+        text[--at] = u'-';
+    return QString(reinterpret_cast<const QChar *>(text + at), std::size(text) - at);
 }
 
 QString Decimal::toFixed(int decimals) const

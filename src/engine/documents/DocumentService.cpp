@@ -857,15 +857,20 @@ void DocumentService::buildPostingReads()
     };
     PostingRead header;
     const QString headerTable = m_kind.headerTable();
-    header.sql = QStringLiteral("update %1 set SH = ?, SHR = ? where ID = ? and coalesce(SH, 'F') = ? returning ")
-                     .arg(headerTable);
-    header.sql += columnsOf(headerTable, postedHeaderColumns(), header);
+    const QString flag = QStringLiteral("update %1 set SH = ?, SHR = ? where ID = ? and coalesce(SH, 'F') = ?").arg(headerTable);
+    QString values = columnsOf(headerTable, postedHeaderColumns(), header);
     // Each stocking department's row comes back with the header (see StockDeptOf).
     for (const QString &column : legDeptColumns()) {
         const QString dept = headerTable + u'.' + d.quoteName(column);
         for (const char *c : {"BM", "FL", "LX"})
-            header.sql += QStringLiteral(", (select %1 from BM_BM where BM = %2)").arg(QLatin1String(c), dept);
+            values += QStringLiteral(", (select %1 from BM_BM where BM = %2)").arg(QLatin1String(c), dept);
         header.trailing += 3;
+    }
+    if (m_db.kind() == DBKind::File) {
+        header.flagSql = flag;
+        header.sql = QStringLiteral("select %1 from %2 where ID = ?").arg(values, headerTable);
+    } else {
+        header.sql = flag + QStringLiteral(" returning ") + values;
     }
     PostingRead lines;
     if (m_kind.hasLines) {
@@ -924,9 +929,14 @@ void DocumentService::postInTransaction(Document &doc, PostAction action, const 
     // a second audit of the same document (here or on another computer) finds no such row and
     // posts nothing.
     QVariantList department;
-    const RowSet header = readPosted(m_postHeader, {action == PostAction::Audit ? QStringLiteral("T") : QStringLiteral("F"),
-                                                    m_login.UserDisplayName, doc.number, expected},
-                                     &department);
+    const QVariantList flag{action == PostAction::Audit ? QStringLiteral("T") : QStringLiteral("F"),
+                            m_login.UserDisplayName, doc.number, expected};
+    const RowSet header = [&] {
+        if (m_postHeader.flagSql.isEmpty())
+            return readPosted(m_postHeader, flag, &department);
+        return m_db.execute(m_postHeader.flagSql, flag) == 1 ? readPosted(m_postHeader, {doc.number}, &department)
+                                                              : RowSet();
+    }();
     if (header.rowCount() != 1)
         throw ServiceError(kChangedMeanwhileText);
     if (action == PostAction::Cancel) {

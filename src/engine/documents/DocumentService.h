@@ -162,6 +162,9 @@ private:
         QList<RowSetColumn> columns;
         bool typed = false;
         int trailing = 0; // values after the columns, handed back apart from the rows
+        // The file kind's header: the conditional update of SH alone, `sql` then reads the row by
+        // its ID in the same transaction (SQLite's `returning` keeps its rows in a table of its own).
+        QString flagSql;
     };
     // The header department columns of the stock legs, each once, in leg order.
     QStringList legDeptColumns() const;

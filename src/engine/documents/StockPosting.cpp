@@ -313,17 +313,17 @@ QString StockWriteSql(const StockWrite &write, int width)
             add(QStringLiteral("MJRQ"), true);
             add(QStringLiteral("MJXQ"), true);
         }
-        if (write.supplier) {
-            int headerPosition = 0;
-            for (const char *c : {"DWBM", "DWMC", "RKRQ"})
-                if (write.headerSupplier) {
-                    sets << QStringLiteral("%1 = ?").arg(QLatin1String(c));
-                    single << QStringLiteral("%1 = ?%2").arg(QLatin1String(c)).arg(++headerPosition);
-                } else {
-                    add(QLatin1String(c));
-                }
-            add(QStringLiteral("BZ"));
-        }
+    }
+    if (write.supplier) {
+        int headerPosition = 0;
+        for (const char *c : {"DWBM", "DWMC", "RKRQ"})
+            if (write.headerSupplier) {
+                sets << QStringLiteral("%1 = ?").arg(QLatin1String(c));
+                single << QStringLiteral("%1 = ?%2").arg(QLatin1String(c)).arg(++headerPosition);
+            } else {
+                add(QLatin1String(c));
+            }
+        add(QStringLiteral("BZ"));
     }
     if (width == 1)
         return *texts.insert(id, QStringLiteral("update KC_KCDTB set %1 where rowid = ?%2")
@@ -369,12 +369,12 @@ QString StockWriteArraySql(const StockWrite &write)
             addDate(QStringLiteral("MJRQ"));
             addDate(QStringLiteral("MJXQ"));
         }
-        if (write.supplier) {
-            add(QStringLiteral("DWBM"), text, false);
-            add(QStringLiteral("DWMC"), text, false);
-            add(QStringLiteral("RKRQ"), date, false);
-            add(QStringLiteral("BZ"), text, false);
-        }
+    }
+    if (write.supplier) {
+        add(QStringLiteral("DWBM"), text, false);
+        add(QStringLiteral("DWMC"), text, false);
+        add(QStringLiteral("RKRQ"), date, false);
+        add(QStringLiteral("BZ"), text, false);
     }
     return *texts.insert(id, QStringLiteral("update KC_KCDTB as K set %1 from unnest(%2) as V(%3) where %4")
                                  .arg(sets.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
@@ -652,6 +652,8 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     const bool headerSupplier = !server && cSupplierCode < 0 && cSupplierName < 0 && cStockInDate < 0;
     const StockWrite withDates{true, settings.writeSterileDates, settings.writeSupplier,
                                settings.writeSupplier && headerSupplier};
+    // A row whose dates stay as stored: the stock-in's supplier without the dates.
+    const StockWrite datesKept{false, false, withDates.supplier, withDates.headerSupplier};
     const StockWrite figuresOnly{false, false, false, false};
     // The first of rows[written[first..last)] whose stored figures are not those computed.
     auto unwrittenRow = [&](const QList<int> &written, qsizetype first, qsizetype last) {
@@ -674,7 +676,7 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     // index entry whenever the update names one of its columns, whatever the value).
     const int dateColumns[4] = {cSCRQ, cYXQZ, cMJRQ, cMJXQ};
     auto datesHeld = [&](const RowState &st) {
-        if (server || !st.found || withDates.supplier)
+        if (server || !st.found)
             return false;
         for (int d = 0; d < (withDates.sterileDates ? 4 : 2); ++d) {
             // Held: the line gives no date (the write would keep the stored one) or the stored
@@ -694,11 +696,11 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         const int r = st.lastLine;
         params << figures.value(0, QVariant::fromValue(st.kcsl)) << figures.value(1, QVariant::fromValue(st.kcje))
                << figures.value(2, QVariant::fromValue(st.cbjj));
-        if (!write.dates)
-            return;
-        params << value(r, cSCRQ) << value(r, cYXQZ);
-        if (write.sterileDates)
-            params << value(r, cMJRQ) << value(r, cMJXQ);
+        if (write.dates) {
+            params << value(r, cSCRQ) << value(r, cYXQZ);
+            if (write.sterileDates)
+                params << value(r, cMJRQ) << value(r, cMJXQ);
+        }
         if (write.headerSupplier)
             params << value(r, cBZ);
         else if (write.supplier)
@@ -795,12 +797,23 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     if (readAgain)
         walk(&again);
 
-    // The rows that exist: one write per row, several rows to a statement.
-    for (const StockWrite &write : {withDates, figuresOnly}) {
+    // The rows that exist: one write per row, several rows to a statement, each row taking the
+    // least of the three writes that leaves it as its last line gives it.
+    auto writeOf = [&](const RowState &st) {
+        if (settings.datesOnlyIntoNewRows)
+            return &figuresOnly;
+        if (!datesHeld(st))
+            return &withDates;
+        return withDates.supplier ? &datesKept : &figuresOnly;
+    };
+    for (const StockWrite *kind : {&withDates, &datesKept, &figuresOnly}) {
+        const StockWrite &write = *kind;
         QList<int> written;
         for (const int i : std::as_const(toWrite))
-            if ((!settings.datesOnlyIntoNewRows && !datesHeld(rows[i])) == write.dates)
+            if (writeOf(rows[i]) == kind)
                 written << i;
+        if (written.isEmpty())
+            continue;
         // One row's values in statement order (the file kind's key: its row id).
         auto rowValues = [&](const RowState &st, QVariantList &params) {
             if (server)

@@ -139,6 +139,9 @@ public:
     class Prepared {
     public:
         int exec(const QVariantList &params);
+        // Ends a select's reading: a statement left on its rows keeps the file kind's read open,
+        // and no checkpoint gets past it.
+        void finish() { m_q.finish(); }
     private:
         friend class Connection;
         Prepared(Connection &c, QSqlQuery q, QString sql) : m_c(&c), m_q(std::move(q)), m_sql(std::move(sql)) {}

@@ -179,6 +179,42 @@ TEST_P(DocumentServiceTest, AuditPostsStockAndPayableAndCancelRestores)
     EXPECT_EQ(StoredSH(doc.number), QStringLiteral("F"));
 }
 
+// The audit posts from the header as stored once its flag moved, whatever the window shows: the
+// stocking department as its department row gives it, the supplier's name into the stock row;
+// the cancel the same way back.
+TEST_P(DocumentServiceTest, AuditPostsFromTheHeaderAsStored)
+{
+    db().execute(QStringLiteral("insert into BM_BM(BM, MC, LX) values('02', '无上级科室', '科室')"));
+    const struct {
+        const char *dept;  // the header's BMBM
+        const char *stock; // the stock row's department
+    } cases[] = {{"01", "01"}, {"0101", "01"}, {"02", "02"}, {"09", "09"}};
+    DocumentService service(db(), m_kind, m_login);
+    for (const auto &c : cases) {
+        const QString device = QStringLiteral("D") + QString::fromLatin1(c.dept);
+        Document doc = NewStockIn(service, {{"X", "1", "1"}});
+        doc.header.setValue(0, u"BMBM", QString::fromLatin1(c.dept));
+        doc.lines.setValue(0, u"SPBM", device);
+        ASSERT_TRUE(service.save(doc, SaveMode::Quiet)) << c.dept;
+        db().execute(QStringLiteral("update RKD_ZB set DWMC = '改过的名称' where ID = ?"), {doc.number});
+        ASSERT_TRUE(service.post(doc, PostAction::Audit)) << c.dept;
+        const RowSet rows = db().select(QStringLiteral("select BMBM, KCSL, DWBM, DWMC from KC_KCDTB where SPBM = ?"), {device});
+        ASSERT_EQ(rows.rowCount(), 1) << c.dept;
+        EXPECT_EQ(rows.text(0, u"BMBM"), QString::fromLatin1(c.stock)) << c.dept;
+        EXPECT_EQ(rows.decimal(0, u"KCSL"), Decimal(1)) << c.dept;
+        EXPECT_EQ(rows.text(0, u"DWBM"), QStringLiteral("10001")) << c.dept;
+        EXPECT_EQ(rows.text(0, u"DWMC"), QStringLiteral("改过的名称")) << c.dept;
+        EXPECT_EQ(StoredSH(doc.number), QStringLiteral("T")) << c.dept;
+        ASSERT_TRUE(service.post(doc, PostAction::Cancel)) << c.dept;
+        EXPECT_EQ(Decimal::fromVariant(db().scalar(QStringLiteral("select KCSL from KC_KCDTB where SPBM = ? and BMBM = ?"),
+                                                   {device, QString::fromLatin1(c.stock)})),
+                  Decimal())
+            << c.dept;
+        EXPECT_EQ(StoredSH(doc.number), QStringLiteral("F")) << c.dept;
+    }
+    EXPECT_EQ(Payable(), Decimal());
+}
+
 TEST_P(DocumentServiceTest, SecondAuditOfTheSameDocumentPostsNothing)
 {
     DocumentService service(db(), m_kind, m_login);

@@ -284,14 +284,12 @@ TEST_P(StockPostingTest, EveryRowTakesItsOwnLineAtEveryStatementWidth)
     }
 }
 
-// A row whose stored dates are the line's takes the write of its figures alone on the file kind:
-// every row ends with the line's dates either way, whether they came as dates or as the stored
-// text, null included.
+// A row whose stored dates are the line's takes the write of its figures alone on the file kind
+// (a stock-in's: its figures and supplier): every row ends with the line's dates either way,
+// whether they came as dates or as the stored text, null included, and a stock-in's rows with
+// its supplier and remark; the rows posted together and one by one.
 TEST_P(StockPostingTest, DatesHeldOrChangedEndAsTheLineGivesThem)
 {
-    StockPostingSettings s;
-    s.direction = StockDirection::Outgoing;
-    s.stockDept = QStringLiteral("01");
     const QDateTime made(QDate(2025, 5, 1), QTime(0, 0)), expiry(QDate(2028, 4, 30), QTime(0, 0)),
         sterile(QDate(2025, 6, 1), QTime(0, 0)), sterileEnd(QDate(2027, 6, 1), QTime(0, 0));
     const QVariant none;
@@ -310,53 +308,89 @@ TEST_P(StockPostingTest, DatesHeldOrChangedEndAsTheLineGivesThem)
         {"H_EMPTY", {made, expiry, sterile, sterileEnd}, {none, expiry, none, sterileEnd}, false},
     };
     const char *columns[4] = {"SCRQ", "YXQZ", "MJRQ", "MJXQ"};
-    RowSet lines = MakeLines({});
-    for (const char *column : {"SCRQ", "MJRQ", "MJXQ"})
-        lines.addColumn(QString::fromLatin1(column), FieldType::DateTime);
-    for (const Case &c : cases) {
-        PutStock(db(), QString::fromLatin1(c.spbm), QStringLiteral("P"), "10", "40", "4");
-        QVariantList params;
-        for (const QVariant &v : c.stored)
-            params << v;
-        params << QString::fromLatin1(c.spbm);
-        db().execute(QStringLiteral("update KC_KCDTB set SCRQ = ?, YXQZ = ?, MJRQ = ?, MJXQ = ? where SPBM = ?"), params);
-        const int r = lines.appendRow();
-        lines.setValue(r, u"SPBM", QString::fromLatin1(c.spbm));
-        lines.setValue(r, u"SCPH", QStringLiteral("P"));
-        lines.setValue(r, u"SL", DecV("1"));
-        lines.setValue(r, u"JE", DecV("4"));
-        lines.setValue(r, u"CB", QStringLiteral("A"));
-        lines.setValue(r, u"CKBM", QStringLiteral("01"));
-        lines.setValue(r, u"CKMC", QStringLiteral("主仓"));
-        for (int d = 0; d < 4; ++d)
-            lines.setValue(r, QString::fromLatin1(columns[d]),
-                           c.asText && !c.line[d].isNull() ? QVariant(c.line[d].toDateTime().toString(
-                                                                 QStringLiteral("yyyy-MM-dd hh:mm:ss")))
-                                                           : c.line[d]);
-    }
-    for (const PostAction action : {PostAction::Audit, PostAction::Cancel}) {
-        ASSERT_EQ(PostStockLines(db(), s, action, lines), static_cast<int>(cases.size()));
-        const RowSet rs = db().select(QStringLiteral("select SPBM, KCSL, KCJE, SCRQ, YXQZ, MJRQ, MJXQ from KC_KCDTB "
-                                                     "where SPBM like 'H!_%' escape '!' order by SPBM"));
-        ASSERT_EQ(rs.rowCount(), static_cast<int>(cases.size()));
-        for (const Case &c : cases) {
-            int r = 0;
-            while (r < rs.rowCount() && rs.text(r, u"SPBM") != QString::fromLatin1(c.spbm))
-                ++r;
-            ASSERT_LT(r, rs.rowCount()) << c.spbm;
-            EXPECT_EQ(rs.decimal(r, u"KCSL"), Decimal(action == PostAction::Audit ? 9 : 10)) << c.spbm;
-            EXPECT_EQ(rs.decimal(r, u"KCJE"), Decimal(action == PostAction::Audit ? 36 : 40)) << c.spbm;
-            // A date the line leaves empty keeps the stored one.
-            for (int d = 0; d < 4; ++d) {
-                const QString column = QString::fromLatin1(columns[d]);
-                const QVariant &expected = c.line[d].isNull() ? c.stored[d] : c.line[d];
-                EXPECT_EQ(rs.value(r, column).isNull(), expected.isNull()) << c.spbm << ' ' << columns[d];
-                if (!expected.isNull()) {
-                    EXPECT_EQ(rs.dateTime(r, column), expected.toDateTime()) << c.spbm << ' ' << columns[d];
+    StockPostingSettings outgoing;
+    outgoing.direction = StockDirection::Outgoing;
+    outgoing.stockDept = QStringLiteral("01");
+    for (const bool stockIn : {false, true})
+        for (const bool oneByOne : {false, true}) {
+            const std::string at = std::string(stockIn ? "stock-in" : "outgoing") + (oneByOne ? ", one by one" : "");
+            const StockPostingSettings s = stockIn ? StockInSettings() : outgoing;
+            db().execute(QStringLiteral("delete from KC_KCDTB where SPBM like 'H!_%' escape '!'"));
+            RowSet lines = MakeLines({});
+            for (const char *column : {"SCRQ", "MJRQ", "MJXQ"})
+                lines.addColumn(QString::fromLatin1(column), FieldType::DateTime);
+            lines.addColumn(QStringLiteral("BZ"), FieldType::Text);
+            for (const Case &c : cases) {
+                PutStock(db(), QString::fromLatin1(c.spbm), QStringLiteral("P"), "10", "40", "4");
+                QVariantList params;
+                for (const QVariant &v : c.stored)
+                    params << v;
+                params << QString::fromLatin1(c.spbm);
+                db().execute(QStringLiteral("update KC_KCDTB set SCRQ = ?, YXQZ = ?, MJRQ = ?, MJXQ = ?, DWBM = 'OLD', "
+                                            "DWMC = '旧供货商', BZ = '旧备注' where SPBM = ?"),
+                             params);
+                const int r = lines.appendRow();
+                lines.setValue(r, u"SPBM", QString::fromLatin1(c.spbm));
+                lines.setValue(r, u"SCPH", QStringLiteral("P"));
+                lines.setValue(r, u"SL", DecV("1"));
+                lines.setValue(r, u"JE", DecV("4"));
+                lines.setValue(r, u"CB", QStringLiteral("A"));
+                lines.setValue(r, u"CKBM", QStringLiteral("01"));
+                lines.setValue(r, u"CKMC", QStringLiteral("主仓"));
+                lines.setValue(r, u"BZ", QStringLiteral("备注") + QString::fromLatin1(c.spbm));
+                for (int d = 0; d < 4; ++d)
+                    lines.setValue(r, QString::fromLatin1(columns[d]),
+                                   c.asText && !c.line[d].isNull() ? QVariant(c.line[d].toDateTime().toString(
+                                                                         QStringLiteral("yyyy-MM-dd hh:mm:ss")))
+                                                                   : c.line[d]);
+            }
+            for (const PostAction action : {PostAction::Audit, PostAction::Cancel}) {
+                if (oneByOne) {
+                    for (int r = 0; r < lines.rowCount(); ++r) {
+                        RowSet one = lines;
+                        for (int other = one.rowCount() - 1; other >= 0; --other)
+                            if (other != r)
+                                one.removeRow(other);
+                        ASSERT_EQ(PostStockLines(db(), s, action, one), 1) << at;
+                    }
+                } else {
+                    ASSERT_EQ(PostStockLines(db(), s, action, lines), static_cast<int>(cases.size())) << at;
+                }
+                const RowSet rs = db().select(QStringLiteral("select SPBM, KCSL, KCJE, SCRQ, YXQZ, MJRQ, MJXQ, DWBM, "
+                                                             "DWMC, RKRQ, BZ from KC_KCDTB "
+                                                             "where SPBM like 'H!_%' escape '!' order by SPBM"));
+                ASSERT_EQ(rs.rowCount(), static_cast<int>(cases.size())) << at;
+                // In and out again, or out and back.
+                const bool moved = action == PostAction::Audit;
+                const int quantity = stockIn ? (moved ? 11 : 10) : (moved ? 9 : 10);
+                for (const Case &c : cases) {
+                    int r = 0;
+                    while (r < rs.rowCount() && rs.text(r, u"SPBM") != QString::fromLatin1(c.spbm))
+                        ++r;
+                    ASSERT_LT(r, rs.rowCount()) << c.spbm << ' ' << at;
+                    EXPECT_EQ(rs.decimal(r, u"KCSL"), Decimal(quantity)) << c.spbm << ' ' << at;
+                    EXPECT_EQ(rs.decimal(r, u"KCJE"), Decimal(quantity * 4)) << c.spbm << ' ' << at;
+                    // A date the line leaves empty keeps the stored one.
+                    for (int d = 0; d < 4; ++d) {
+                        const QString column = QString::fromLatin1(columns[d]);
+                        const QVariant &expected = c.line[d].isNull() ? c.stored[d] : c.line[d];
+                        EXPECT_EQ(rs.value(r, column).isNull(), expected.isNull()) << c.spbm << ' ' << columns[d] << ' ' << at;
+                        if (!expected.isNull()) {
+                            EXPECT_EQ(rs.dateTime(r, column), expected.toDateTime()) << c.spbm << ' ' << columns[d] << ' ' << at;
+                        }
+                    }
+                    EXPECT_EQ(rs.text(r, u"DWBM"), stockIn ? s.supplierCode : QStringLiteral("OLD")) << c.spbm << ' ' << at;
+                    EXPECT_EQ(rs.text(r, u"DWMC"), stockIn ? s.supplierName : QStringLiteral("旧供货商")) << c.spbm << ' ' << at;
+                    EXPECT_EQ(rs.value(r, u"RKRQ").isNull(), !stockIn) << c.spbm << ' ' << at;
+                    if (stockIn) {
+                        EXPECT_EQ(rs.dateTime(r, u"RKRQ"), s.stockInDate.toDateTime()) << c.spbm << ' ' << at;
+                    }
+                    EXPECT_EQ(rs.text(r, u"BZ"), stockIn ? QStringLiteral("备注") + QString::fromLatin1(c.spbm)
+                                                         : QStringLiteral("旧备注"))
+                        << c.spbm << ' ' << at;
                 }
             }
         }
-    }
 }
 
 // The parameters of the header-row legs: the first row of a batch whatever its sterilisation
