@@ -365,7 +365,7 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
     // read (a key of the order).
     QHash<QString, QVariantList> devices;
     auto readDevices = [&](const QString &sql, const QVariantList &params) {
-        Cursor &q = db.cursor(sql, params);
+        Cursor &q = db.wholeCursor(sql, params);
         while (q.next()) {
             QVariantList device;
             device.reserve(deviceTargets.size() + 1);
@@ -390,23 +390,29 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
             rows.setValue(row, deviceColumn[i], device.at(i + 1));
     };
     {
-        Cursor &q = db.cursor(stockSql, w.params);
+        Cursor &q = db.wholeCursor(stockSql, w.params);
+        // Rows of one device come together: its code as read is turned into text and looked up
+        // once for them.
+        QByteArray lastCode;
+        QVariant bm;
+        auto it = devices.constEnd();
         while (q.next()) {
-            // The row's cells are made in place and handed to the table whole.
-            QList<QVariant> cellsOfRow(rows.columnCount());
-            const int row = rows.rowCount();
-            const QVariant bm = q.value(0);
-            const auto it = devices.constFind(bm.toString());
+            const int row = rows.appendRow();
+            const QByteArrayView codeBytes = q.textBytes(0);
+            if (!codeBytes.data() || bm.isNull() || codeBytes != lastCode) {
+                bm = q.value(0);
+                it = devices.constFind(bm.toString());
+                lastCode = codeBytes.toByteArray();
+            }
             if (it != devices.constEnd()) {
-                cellsOfRow[code] = it->at(0);
+                rows.setValue(row, code, it->at(0));
                 for (int i = 0; i < deviceColumn.size(); ++i)
-                    cellsOfRow[deviceColumn[i]] = it->at(i + 1);
+                    rows.setValue(row, deviceColumn[i], it->at(i + 1));
             } else {
                 missing.append({row, bm.toString()});
             }
             for (int i = 0; i < stockWidth; ++i)
-                cellsOfRow[stockColumn[i]] = cells.cell(q, i + 1, stockType[i]);
-            rows.appendRow(std::move(cellsOfRow));
+                rows.setValue(row, stockColumn[i], cells.cell(q, i + 1, stockType[i]));
             if (orderInMemory)
                 keys << q.value(deptAt) << (it != devices.constEnd() ? it->last() : QVariant()) << bm << q.value(1);
         }

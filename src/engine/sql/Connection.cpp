@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <mutex>
@@ -350,10 +351,159 @@ Cursor &Connection::cursor(const QString &sql, const QVariantList &params)
     return c;
 }
 
+Cursor &Connection::wholeCursor(const QString &sql, const QVariantList &params)
+{
+    if (m_sqlite)
+        return cursor(sql, params);
+    QSqlDatabase db = database();
+    if (!db.isValid() || !db.isOpen())
+        throw DbError(QStringLiteral("Database not open"), sql);
+    const QString key = QChar(u'\x1') + sql;
+    auto it = m_cursors.find(key);
+    if (it == m_cursors.end()) {
+        if (m_cursors.size() >= 512)
+            m_cursors.clear();
+        it = m_cursors.insert(key, std::shared_ptr<Cursor>(new Cursor(*this, sql)));
+    }
+    const QVariant handle = db.driver()->handle();
+    pg_conn *conn = handle.isValid() ? *static_cast<pg_conn *const *>(handle.constData()) : nullptr;
+    if (!conn)
+        throw DbError(QStringLiteral("Database not open"), sql);
+    Cursor &c = **it;
+    c.runWhole(conn, params);
+    return c;
+}
+
+namespace {
+
+// The statement with "?" numbered as the server wants its placeholders ($1, $2, ...); quoted
+// texts and names are left as they are.
+QByteArray NumberedPlaceholders(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int n = 0;
+    QChar quote;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?') {
+            out += u'$' + QString::number(++n);
+            continue;
+        }
+        out += c;
+    }
+    return out.toUtf8();
+}
+
+// The server's type numbers the reading distinguishes.
+enum : unsigned {
+    kBoolType = 16,
+    kByteaType = 17,
+    kInt8Type = 20,
+    kInt2Type = 21,
+    kInt4Type = 23,
+    kOidType = 26,
+    kFloat4Type = 700,
+    kFloat8Type = 701,
+    kDateType = 1082,
+    kTimeType = 1083,
+    kTimestampType = 1114,
+    kTimestampTzType = 1184,
+    kNumericType = 1700,
+};
+
+} // namespace
+
+void Cursor::clearResult()
+{
+    if (m_result)
+        PQclear(m_result);
+    m_result = nullptr;
+    m_row = -1;
+}
+
+void Cursor::runWhole(pg_conn *conn, const QVariantList &params)
+{
+    clearResult();
+    m_query = nullptr;
+    if (m_serverSql.isEmpty())
+        m_serverSql = NumberedPlaceholders(m_sql);
+    // Whatever the driver left unread on the connection goes first.
+    while (PGresult *left = PQgetResult(conn))
+        PQclear(left);
+    const Dialect &d = m_c->dialect();
+    if (m_texts.size() < params.size())
+        m_texts.resize(params.size());
+    std::vector<const char *> values(static_cast<size_t>(params.size()), nullptr);
+    std::vector<int> lengths(values.size(), 0), formats(values.size(), 0);
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant v = d.bindValue(params[i]);
+        if (IsNullValue(v))
+            continue;
+        QByteArray &text = m_texts[i];
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            text = v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            text = QByteArray::number(v.toDouble(), 'g', 17);
+            break;
+        case QMetaType::QByteArray:
+            text = *static_cast<const QByteArray *>(v.constData());
+            formats[static_cast<size_t>(i)] = 1;
+            break;
+        case QMetaType::QTime:
+            text = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toUtf8();
+            break;
+        case QMetaType::QString:
+            text = static_cast<const QString *>(v.constData())->toUtf8();
+            break;
+        default:
+            text = v.toString().toUtf8();
+            break;
+        }
+        values[static_cast<size_t>(i)] = text.constData();
+        lengths[static_cast<size_t>(i)] = static_cast<int>(text.size());
+    }
+    PGresult *result = PQexecParams(conn, m_serverSql.constData(), static_cast<int>(params.size()), nullptr,
+                                    values.data(), lengths.data(), formats.data(), 0);
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        // As the driver reports it: the server's text, then what failed; the SQLSTATE.
+        const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        const QSqlError error(QStringLiteral("QPSQL: Unable to create query"), QString::fromUtf8(PQerrorMessage(conn)),
+                              QSqlError::StatementError, state ? QString::fromLatin1(state) : QString());
+        if (result)
+            PQclear(result);
+        const QString sql = m_sql;
+        m_c->fail(error, sql);
+    }
+    m_result = result;
+    const char *changed = PQcmdTuples(result);
+    m_changed = changed && *changed ? QByteArray(changed).toInt() : 0;
+}
+
+QVariant ServerDateTime(const QString &text)
+{
+    if (text.size() < 10)
+        return QDateTime();
+    QString t = text;
+    const QChar sign = t.at(t.size() - 3);
+    if (sign == u'-' || sign == u'+')
+        t += QStringLiteral(":00");
+    return QDateTime::fromString(t, Qt::ISODate).toLocalTime();
+}
+
 Cursor::~Cursor()
 {
     if (m_stmt)
         sqlite3_finalize(m_stmt);
+    clearResult();
 }
 
 void Cursor::run(const QVariantList &params)
@@ -435,6 +585,14 @@ void Cursor::failStep(int code)
 
 bool Cursor::next()
 {
+    if (m_result) {
+        if (m_row + 1 < PQntuples(m_result)) {
+            ++m_row;
+            return true;
+        }
+        m_row = PQntuples(m_result);
+        return false;
+    }
     if (!m_stmt)
         return m_query->next();
     if (m_pending) {
@@ -455,6 +613,48 @@ bool Cursor::next()
 
 QVariant Cursor::value(int column) const
 {
+    if (m_result) {
+        const unsigned type = PQftype(m_result, column);
+        const bool null = PQgetisnull(m_result, m_row, column);
+        const char *text = PQgetvalue(m_result, m_row, column);
+        // As the driver makes them, a null of the column's kind included.
+        switch (type) {
+        case kBoolType:
+            return null ? QVariant(QMetaType::fromType<bool>()) : QVariant(text[0] == 't');
+        case kInt8Type:
+            return null ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(QByteArray(text).toLongLong());
+        case kInt2Type:
+        case kInt4Type:
+        case kOidType:
+            return null ? QVariant(QMetaType::fromType<int>()) : QVariant(QByteArray(text).toInt());
+        case kNumericType:
+            return null ? QVariant(QMetaType::fromType<double>()) : QVariant(QString::fromLatin1(text));
+        case kFloat4Type:
+        case kFloat8Type:
+            return null ? QVariant(QMetaType::fromType<double>()) : QVariant(QByteArray(text).toDouble());
+        case kDateType:
+            return null ? QVariant(QMetaType::fromType<QDate>())
+                        : QVariant(QDate::fromString(QString::fromLatin1(text), Qt::ISODate));
+        case kTimeType:
+            return null ? QVariant(QMetaType::fromType<QTime>())
+                        : QVariant(QTime::fromString(QString::fromLatin1(text), Qt::ISODate));
+        case kTimestampType:
+        case kTimestampTzType:
+            return null ? QVariant(QMetaType::fromType<QDateTime>()) : ServerDateTime(QString::fromLatin1(text));
+        case kByteaType: {
+            if (null)
+                return QVariant(QMetaType::fromType<QByteArray>());
+            size_t size = 0;
+            unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
+            const QByteArray out(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(size));
+            PQfreemem(bytes);
+            return out;
+        }
+        default:
+            return null ? QVariant(QMetaType::fromType<QString>())
+                        : QVariant(QString::fromUtf8(text, PQgetlength(m_result, m_row, column)));
+        }
+    }
     if (!m_stmt)
         return m_query->value(column);
     switch (sqlite3_column_type(m_stmt, column)) {
@@ -474,11 +674,35 @@ QVariant Cursor::value(int column) const
 
 bool Cursor::isNull(int column) const
 {
+    if (m_result)
+        return PQgetisnull(m_result, m_row, column);
     return m_stmt ? sqlite3_column_type(m_stmt, column) == SQLITE_NULL : m_query->isNull(column);
 }
 
 QByteArrayView Cursor::textBytes(int column) const
 {
+    if (m_result) {
+        switch (PQftype(m_result, column)) {
+        case kBoolType:
+        case kByteaType:
+        case kInt8Type:
+        case kInt2Type:
+        case kInt4Type:
+        case kOidType:
+        case kFloat4Type:
+        case kFloat8Type:
+        case kNumericType:
+        case kDateType:
+        case kTimeType:
+        case kTimestampType:
+        case kTimestampTzType:
+            return {};
+        default:
+            if (PQgetisnull(m_result, m_row, column))
+                return {};
+            return QByteArrayView(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
+        }
+    }
     if (!m_stmt || sqlite3_column_type(m_stmt, column) != SQLITE_TEXT)
         return {};
     const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
@@ -496,6 +720,19 @@ QString Cursor::text(int column) const
 
 Decimal Cursor::decimal(int column) const
 {
+    if (m_result) {
+        if (PQgetisnull(m_result, m_row, column))
+            return Decimal();
+        switch (PQftype(m_result, column)) {
+        case kNumericType:
+        case kInt8Type:
+        case kInt2Type:
+        case kInt4Type:
+            return Decimal::fromString(QString::fromLatin1(PQgetvalue(m_result, m_row, column)));
+        default:
+            break;
+        }
+    }
     if (m_stmt) {
         switch (sqlite3_column_type(m_stmt, column)) {
         case SQLITE_INTEGER:
@@ -520,11 +757,15 @@ qlonglong Cursor::integer(int column) const
 
 int Cursor::rowsAffected() const
 {
-    return m_stmt ? m_changed : m_query->numRowsAffected();
+    return m_stmt || m_result ? m_changed : m_query->numRowsAffected();
 }
 
 void Cursor::finish()
 {
+    if (m_result || (!m_stmt && !m_query)) {
+        clearResult();
+        return;
+    }
     if (!m_stmt) {
         m_query->finish();
         return;
