@@ -364,8 +364,11 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
     // By the device's code as read: its code cell, the cells of deviceTargets and its category as
     // read (a key of the order).
     QHash<QString, QVariantList> devices;
-    auto readDevices = [&](const QString &sql, const QVariantList &params) {
+    // The devices' rows in hand, the stock statement goes to the server (which runs it while
+    // they are read here) before they are read.
+    auto readDevices = [&](const QString &sql, const QVariantList &params, const QString &next) -> Cursor * {
         Cursor &q = db.wholeCursor(sql, params);
+        Cursor *sent = next.isEmpty() ? nullptr : &db.sentCursor(next, w.params);
         while (q.next()) {
             QVariantList device;
             device.reserve(deviceTargets.size() + 1);
@@ -377,8 +380,9 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
             devices.insert(bm.toString(), device);
         }
         q.finish();
+        return sent;
     };
-    readDevices(deviceSql, w.params);
+    Cursor &q = *readDevices(deviceSql, w.params, stockSql);
     const int stockWidth = static_cast<int>(stockTargets.size());
     const int deptAt = 1 + static_cast<int>(stockTargets.indexOf(QStringLiteral("BMBM")));
     const int first = rows.rowCount();
@@ -390,7 +394,6 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
             rows.setValue(row, deviceColumn[i], device.at(i + 1));
     };
     {
-        Cursor &q = db.wholeCursor(stockSql, w.params);
         // Rows of one device come together: its code as read is turned into text and looked up
         // once for them.
         QByteArray lastCode;
@@ -421,7 +424,7 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
     // The devices of stock rows that came in after the device list was read.
     for (const auto &[row, bm] : std::as_const(missing)) {
         if (!devices.contains(bm))
-            readDevices(deviceSelect + QStringLiteral("S.BM = ?"), {bm});
+            readDevices(deviceSelect + QStringLiteral("S.BM = ?"), {bm}, QString());
         if (const auto it = devices.constFind(bm); it != devices.constEnd()) {
             setDevice(row, *it);
             if (orderInMemory)

@@ -312,6 +312,17 @@ QSqlError SqliteError(sqlite3 *handle, int code, const QString &what)
 
 Cursor &Connection::cursor(const QString &sql, const QVariantList &params)
 {
+    Cursor &c = keptCursor(sql);
+    if (!m_sqlite) {
+        c.m_query = &execCached(sql, params);
+        return c;
+    }
+    c.run(params);
+    return c;
+}
+
+Cursor &Connection::keptCursor(const QString &sql)
+{
     auto it = m_cursors.find(sql);
     if (it == m_cursors.end()) {
         if (m_cursors.size() >= 512) {
@@ -323,11 +334,7 @@ Cursor &Connection::cursor(const QString &sql, const QVariantList &params)
         it = m_cursors.insert(sql, std::shared_ptr<Cursor>(new Cursor(*this, sql)));
     }
     Cursor &c = **it;
-    if (!m_sqlite) {
-        c.m_query = &execCached(sql, params);
-        return c;
-    }
-    if (!c.m_stmt) {
+    if (m_sqlite && !c.m_stmt) {
         const QByteArray text = sql.toUtf8();
         const char *tail = nullptr;
         sqlite3_stmt *stmt = nullptr;
@@ -347,11 +354,27 @@ Cursor &Connection::cursor(const QString &sql, const QVariantList &params)
         }
         c.m_stmt = stmt;
     }
-    c.run(params);
     return c;
 }
 
 Cursor &Connection::wholeCursor(const QString &sql, const QVariantList &params)
+{
+    return serverCursor(sql, params, true);
+}
+
+Cursor &Connection::sentCursor(const QString &sql, const QVariantList &params)
+{
+    if (m_sqlite) {
+        Cursor &c = keptCursor(sql);
+        c.finish();
+        c.m_deferred = params;
+        c.m_runAtNext = true;
+        return c;
+    }
+    return serverCursor(sql, params, false);
+}
+
+Cursor &Connection::serverCursor(const QString &sql, const QVariantList &params, bool wait)
 {
     if (m_sqlite)
         return cursor(sql, params);
@@ -370,7 +393,7 @@ Cursor &Connection::wholeCursor(const QString &sql, const QVariantList &params)
     if (!conn)
         throw DbError(QStringLiteral("Database not open"), sql);
     Cursor &c = **it;
-    c.runWhole(conn, params);
+    c.runWhole(conn, params, wait);
     return c;
 }
 
@@ -420,13 +443,20 @@ enum : unsigned {
 
 void Cursor::clearResult()
 {
+    if (m_sent) {
+        while (PGresult *left = PQgetResult(m_sent))
+            PQclear(left);
+        m_sent = nullptr;
+    }
+    m_runAtNext = false;
+    m_deferred.clear();
     if (m_result)
         PQclear(m_result);
     m_result = nullptr;
     m_row = -1;
 }
 
-void Cursor::runWhole(pg_conn *conn, const QVariantList &params)
+void Cursor::runWhole(pg_conn *conn, const QVariantList &params, bool wait)
 {
     clearResult();
     m_query = nullptr;
@@ -470,13 +500,32 @@ void Cursor::runWhole(pg_conn *conn, const QVariantList &params)
         values[static_cast<size_t>(i)] = text.constData();
         lengths[static_cast<size_t>(i)] = static_cast<int>(text.size());
     }
-    PGresult *result = PQexecParams(conn, m_serverSql.constData(), static_cast<int>(params.size()), nullptr,
-                                    values.data(), lengths.data(), formats.data(), 0);
+    if (!PQsendQueryParams(conn, m_serverSql.constData(), static_cast<int>(params.size()), nullptr, values.data(),
+                           lengths.data(), formats.data(), 0)) {
+        const QSqlError error(QStringLiteral("QPSQL: Unable to create query"), QString::fromUtf8(PQerrorMessage(conn)),
+                              QSqlError::StatementError);
+        const QString sql = m_sql;
+        m_c->fail(error, sql);
+    }
+    m_sent = conn;
+    if (wait)
+        collect();
+}
+
+void Cursor::collect()
+{
+    pg_conn *conn = m_sent;
+    m_sent = nullptr;
+    // The statement's result, and the end of it.
+    PGresult *result = PQgetResult(conn);
+    while (PGresult *left = PQgetResult(conn))
+        PQclear(left);
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         // As the driver reports it: the server's text, then what failed; the SQLSTATE.
         const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-        const QSqlError error(QStringLiteral("QPSQL: Unable to create query"), QString::fromUtf8(PQerrorMessage(conn)),
+        const QSqlError error(QStringLiteral("QPSQL: Unable to create query"),
+                              QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn)),
                               QSqlError::StatementError, state ? QString::fromLatin1(state) : QString());
         if (result)
             PQclear(result);
@@ -585,6 +634,12 @@ void Cursor::failStep(int code)
 
 bool Cursor::next()
 {
+    if (m_sent)
+        collect();
+    if (m_runAtNext) {
+        m_runAtNext = false;
+        run(std::exchange(m_deferred, {}));
+    }
     if (m_result) {
         if (m_row + 1 < PQntuples(m_result)) {
             ++m_row;
@@ -727,8 +782,17 @@ Decimal Cursor::decimal(int column) const
         case kNumericType:
         case kInt8Type:
         case kInt2Type:
-        case kInt4Type:
-            return Decimal::fromString(QString::fromLatin1(PQgetvalue(m_result, m_row, column)));
+        case kInt4Type: {
+            // The server's digits as text without a heap block of their own.
+            const char *digits = PQgetvalue(m_result, m_row, column);
+            const int size = PQgetlength(m_result, m_row, column);
+            char16_t units[64];
+            if (size > 64)
+                return Decimal::fromString(QString::fromLatin1(digits, size));
+            for (int i = 0; i < size; ++i)
+                units[i] = static_cast<unsigned char>(digits[i]);
+            return Decimal::fromString(QStringView(units, size));
+        }
         default:
             break;
         }
@@ -771,7 +835,8 @@ void Cursor::finish()
         return;
     }
     sqlite3_reset(m_stmt);
-    m_pending = m_onRow = false;
+    m_pending = m_onRow = m_runAtNext = false;
+    m_deferred.clear();
 }
 
 void Connection::fail(const QSqlError &error, const QString &sql)

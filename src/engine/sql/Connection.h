@@ -73,7 +73,8 @@ private:
     friend class Connection;
     Cursor(Connection &c, QString sql) : m_c(&c), m_sql(std::move(sql)) {}
     void run(const QVariantList &params);
-    void runWhole(pg_conn *conn, const QVariantList &params);
+    void runWhole(pg_conn *conn, const QVariantList &params, bool wait);
+    void collect();
     [[noreturn]] void failStep(int code);
     bool active() const { return m_pending || m_onRow; }
     void clearResult();
@@ -83,6 +84,9 @@ private:
     QSqlQuery *m_query = nullptr; // the server kind
     sqlite3_stmt *m_stmt = nullptr; // the file kind
     pg_result *m_result = nullptr;  // the server kind's whole result
+    pg_conn *m_sent = nullptr;      // the connection whose result the first next() waits for
+    QVariantList m_deferred;        // the file kind's values of a statement run at the first next()
+    bool m_runAtNext = false;
     int m_row = -1;                 // the row of m_result
     QByteArray m_serverSql;         // the text with numbered placeholders
     QList<QByteArray> m_texts;    // the bound texts, alive until the next run
@@ -168,6 +172,10 @@ public:
     // from the client library (no driver value per cell, no row-by-row fetch); the file kind's
     // cursor as above.
     Cursor &wholeCursor(const QString &sql, const QVariantList &params = {});
+    // A whole cursor whose statement the server starts on at once while the caller goes on
+    // reading a whole cursor it already holds; the first next() waits for the rows. On the file
+    // kind the statement runs at the first next(). Nothing else runs on the connection until then.
+    Cursor &sentCursor(const QString &sql, const QVariantList &params = {});
 
     // Transactions are taken through the Transaction guard; nested guards join the outer one.
     int transactionDepth() const { return m_depth; }
@@ -189,6 +197,8 @@ private:
     void rollback();
     void transactionStatement(const QString &sql);
     QSqlQuery prepareAndExec(const QString &sql, const QVariantList &params);
+    Cursor &serverCursor(const QString &sql, const QVariantList &params, bool wait);
+    Cursor &keptCursor(const QString &sql); // found or made; the file kind's prepared
     // Runs a statement with values through a statement kept prepared for the next call with the
     // same text (preparing is a good part of a short statement's cost); one without values runs
     // in `scratch`. The caller reads the result before any other statement runs and finishes it.

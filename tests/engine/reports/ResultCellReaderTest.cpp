@@ -173,6 +173,40 @@ TEST_P(ResultCellReaderTest, WholeCursorValuesAreThoseOfThePlainReading)
     EXPECT_EQ(plainCells[0][8], QVariant(QStringLiteral("?")));
 }
 
+// A statement sent while a whole cursor in hand is read gives its rows at its first read; one sent
+// and finished unread leaves the connection to the next statement; a failing one fails by its
+// first read at the latest.
+TEST_P(ResultCellReaderTest, SentCursorReadsAfterTheOneInHand)
+{
+    stock("A", "P1", QStringLiteral("仓库 甲"), QStringLiteral("2.5"));
+    stock("B", "P2", QStringLiteral("仓库 乙"), QStringLiteral("-1"));
+    const QString first = QStringLiteral("select SPBM from KC_KCDTB order by SPBM");
+    const QString second = QStringLiteral("select CKMC, KCSL from KC_KCDTB where SPBM <> ? order by SPBM desc");
+    Cursor &held = db().wholeCursor(first);
+    Cursor &sent = db().sentCursor(second, {QStringLiteral("X")});
+    QStringList read;
+    while (held.next())
+        read << held.text(0);
+    held.finish();
+    while (sent.next())
+        read << sent.text(0) + u'/' + sent.decimal(1).toString();
+    sent.finish();
+    EXPECT_EQ(read, QStringList({"A", "B", "仓库 乙/-1", "仓库 甲/2.5"}));
+
+    db().sentCursor(second, {QStringLiteral("A")}).finish();
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt(), 2);
+
+    const QString bad = QStringLiteral("select NO_SUCH_COLUMN from KC_KCDTB where SPBM = ?");
+    try {
+        Cursor &failing = db().sentCursor(bad, {QStringLiteral("A")});
+        failing.next();
+        ADD_FAILURE() << "no error";
+    } catch (const DbError &e) {
+        EXPECT_FALSE(e.code().isEmpty());
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt(), 2);
+}
+
 // A whole cursor's failure goes the connection's way: the database's error with its code, a
 // transaction it fails in can only roll back, and the connection reads on afterwards.
 TEST_P(ResultCellReaderTest, WholeCursorFailureIsTheConnections)
