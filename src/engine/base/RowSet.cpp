@@ -34,20 +34,35 @@ int RowSet::requireColumn(QStringView name) const
 
 int RowSet::addColumn(const QString &name, FieldType type)
 {
+    const qsizetype width = m_columns.size();
     m_columns.append({name, type});
-    for (auto &r : m_rows)
-        r.append(QVariant());
+    compact(width);
     return columnCount() - 1;
+}
+
+void RowSet::compact(qsizetype width)
+{
+    const qsizetype newWidth = m_columns.size();
+    QList<QVariant> cells;
+    cells.reserve(m_slots.size() * newWidth);
+    for (int r = 0; r < rowCount(); ++r) {
+        const qsizetype from = static_cast<qsizetype>(m_slots[r]) * width;
+        for (qsizetype c = 0; c < newWidth; ++c)
+            cells.append(c < width ? std::move(m_cells[from + c]) : QVariant());
+        m_slots[r] = r;
+    }
+    m_cells = std::move(cells);
+    m_dead = 0;
 }
 
 QVariant RowSet::value(int row, QStringView name) const
 {
-    return m_rows[row][requireColumn(name)];
+    return value(row, requireColumn(name));
 }
 
 void RowSet::setValue(int row, QStringView name, const QVariant &value)
 {
-    m_rows[row][requireColumn(name)] = value;
+    setValue(row, requireColumn(name), value);
 }
 
 QString RowSet::text(int row, QStringView name) const
@@ -78,34 +93,59 @@ QDateTime RowSet::dateTime(int row, QStringView name) const
 
 int RowSet::appendRow()
 {
-    QList<QVariant> r;
-    r.resize(columnCount());
-    m_rows.append(std::move(r));
+    m_slots.append(static_cast<int>(m_cells.size() / qMax<qsizetype>(m_columns.size(), 1)));
+    m_cells.resize(m_cells.size() + m_columns.size());
     return rowCount() - 1;
 }
 
 int RowSet::appendRow(const QList<QVariant> &values)
 {
-    QList<QVariant> r = values;
-    r.resize(columnCount());
-    m_rows.append(std::move(r));
-    return rowCount() - 1;
+    const int row = appendRow();
+    const qsizetype at = cellAt(row, 0), n = qMin(values.size(), m_columns.size());
+    for (qsizetype c = 0; c < n; ++c)
+        m_cells[at + c] = values[c];
+    return row;
 }
 
 int RowSet::appendRow(QList<QVariant> &&values)
 {
-    values.resize(columnCount());
-    m_rows.append(std::move(values));
-    return rowCount() - 1;
+    const int row = appendRow();
+    const qsizetype at = cellAt(row, 0), n = qMin(values.size(), m_columns.size());
+    for (qsizetype c = 0; c < n; ++c)
+        m_cells[at + c] = std::move(values[c]);
+    return row;
+}
+
+void RowSet::removeRow(int row)
+{
+    const qsizetype at = static_cast<qsizetype>(m_slots.at(row)) * m_columns.size();
+    for (qsizetype c = 0; c < m_columns.size(); ++c)
+        m_cells[at + c] = QVariant();
+    m_slots.removeAt(row);
+    if (++m_dead > 64 && m_dead > m_slots.size())
+        compact(m_columns.size());
+}
+
+void RowSet::clearRows()
+{
+    m_cells.clear();
+    m_slots.clear();
+    m_dead = 0;
+}
+
+QList<QVariant> RowSet::row(int r) const
+{
+    const qsizetype at = static_cast<qsizetype>(m_slots.at(r)) * m_columns.size();
+    return QList<QVariant>(m_cells.cbegin() + at, m_cells.cbegin() + at + m_columns.size());
 }
 
 void RowSet::reorderRows(const QList<int> &order)
 {
-    QList<QList<QVariant>> moved;
-    moved.reserve(m_rows.size());
+    QList<int> moved;
+    moved.reserve(order.size());
     for (int from : order)
-        moved.append(std::move(m_rows[from]));
-    m_rows = std::move(moved);
+        moved.append(m_slots.at(from));
+    m_slots = std::move(moved);
 }
 
 } // namespace meddesk

@@ -24,7 +24,9 @@ struct RowSetColumn {
 };
 
 // An in-memory table: named, typed columns and rows of QVariant. Column names are found without
-// regard to case, because PostgreSQL reports them in lower case.
+// regard to case, because PostgreSQL reports them in lower case. The cells of every row stand in
+// one array, a row's cells side by side at its slot; rows are ordered and dropped by their slots,
+// so no cell moves (a table of 100,000 rows is a few blocks, not a heap block per row).
 class RowSet {
 public:
     RowSet() = default;
@@ -32,15 +34,16 @@ public:
 
     const QList<RowSetColumn> &columns() const { return m_columns; }
     int columnCount() const { return static_cast<int>(m_columns.size()); }
-    int rowCount() const { return static_cast<int>(m_rows.size()); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    int rowCount() const { return static_cast<int>(m_slots.size()); }
+    bool isEmpty() const { return m_slots.isEmpty(); }
     int indexOf(QStringView name) const;
     bool hasColumn(QStringView name) const { return indexOf(name) >= 0; }
     int addColumn(const QString &name, FieldType type);
 
-    const QVariant &value(int row, int column) const { return m_rows[row][column]; }
+    const QVariant &value(int row, int column) const { return m_cells.at(cellAt(row, column)); }
     QVariant value(int row, QStringView name) const;
-    void setValue(int row, int column, const QVariant &value) { m_rows[row][column] = value; }
+    void setValue(int row, int column, const QVariant &value) { m_cells[cellAt(row, column)] = value; }
+    void setValue(int row, int column, QVariant &&value) { m_cells[cellAt(row, column)] = std::move(value); }
     void setValue(int row, QStringView name, const QVariant &value);
 
     QString text(int row, QStringView name) const;
@@ -52,17 +55,27 @@ public:
     int appendRow();                          // a row of nulls
     int appendRow(const QList<QVariant> &values);
     int appendRow(QList<QVariant> &&values);   // takes the cells without copying them
-    void removeRow(int row) { m_rows.removeAt(row); }
-    void clearRows() { m_rows.clear(); }
-    const QList<QVariant> &row(int r) const { return m_rows[r]; }
+    void removeRow(int row);
+    void clearRows();
+    // A copy of the row's cells.
+    QList<QVariant> row(int r) const;
     // Row i takes the row that stood at order[i]: whole rows move, no cell is copied. `order`
     // holds every row once.
     void reorderRows(const QList<int> &order);
 
 private:
     int requireColumn(QStringView name) const;
+    qsizetype cellAt(int row, int column) const
+    {
+        Q_ASSERT(column >= 0 && column < columnCount());
+        return static_cast<qsizetype>(m_slots.at(row)) * m_columns.size() + column;
+    }
+    // Moves the live rows' cells together in row order (after a new column or many removals).
+    void compact(qsizetype width);
     QList<RowSetColumn> m_columns;
-    QList<QList<QVariant>> m_rows;
+    QList<QVariant> m_cells; // by slot, columnCount() cells each
+    QList<int> m_slots;      // row -> slot
+    int m_dead = 0;          // slots no row uses
 };
 
 } // namespace meddesk

@@ -84,8 +84,6 @@ QVariant ResultCellReader::cell(const QVariant &read, FieldType type)
 
 QVariant ResultCellReader::cell(const Cursor &c, int column, FieldType type)
 {
-    if (m_server)
-        return cell(c.value(column), type);
     if (c.isNull(column))
         return QVariant();
     switch (type) {
@@ -103,7 +101,7 @@ QVariant ResultCellReader::cell(const Cursor &c, int column, FieldType type)
             if (last.type == type && std::string_view(bytes.data(), static_cast<size_t>(bytes.size())) == last.bytes)
                 return last.cell;
             const QString text = QString::fromUtf8(bytes);
-            last.cell = type == FieldType::Text ? QVariant(text.trimmed()) : QVariant(text);
+            last.cell = type == FieldType::Text ? QVariant(text.trimmed()) : m_server ? dateTime(text) : QVariant(text);
             last.bytes.assign(bytes.data(), static_cast<size_t>(bytes.size()));
             last.type = type;
             return last.cell;
@@ -118,17 +116,7 @@ QVariant ResultCellReader::dateTime(const QString &text)
 {
     if (const auto it = m_dates.constFind(text); it != m_dates.constEnd())
         return *it;
-    // As the server's driver turns a timestamp's text into a value.
-    QVariant v;
-    if (text.size() < 10) {
-        v = QDateTime();
-    } else {
-        QString t = text;
-        const QChar sign = t.at(t.size() - 3);
-        if (sign == u'-' || sign == u'+')
-            t += QStringLiteral(":00");
-        v = QDateTime::fromString(t, Qt::ISODate).toLocalTime();
-    }
+    const QVariant v = ServerDateTime(text);
     if (m_dates.size() >= 4096)
         m_dates.clear();
     m_dates.insert(text, v);

@@ -27,8 +27,9 @@ class ResultCellReader {
 public:
     explicit ResultCellReader(DBKind kind) : m_server(kind == DBKind::Server) {}
     QVariant cell(const QVariant &read, FieldType type);
-    // The same cell of a cursor's column; on the file kind read straight from the statement's
-    // value, with no QVariant of the driver in between.
+    // The same cell of a cursor's column; where the cursor reads straight from the database's own
+    // interface (the file kind, a whole cursor on the server) with no QVariant of the driver in
+    // between.
     QVariant cell(const Cursor &c, int column, FieldType type);
 
 private:

@@ -364,8 +364,11 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
     // By the device's code as read: its code cell, the cells of deviceTargets and its category as
     // read (a key of the order).
     QHash<QString, QVariantList> devices;
-    auto readDevices = [&](const QString &sql, const QVariantList &params) {
-        Cursor &q = db.cursor(sql, params);
+    // The devices' rows in hand, the stock statement goes to the server (which runs it while
+    // they are read here) before they are read.
+    auto readDevices = [&](const QString &sql, const QVariantList &params, const QString &next) -> Cursor * {
+        Cursor &q = db.wholeCursor(sql, params);
+        Cursor *sent = next.isEmpty() ? nullptr : &db.sentCursor(next, w.params);
         while (q.next()) {
             QVariantList device;
             device.reserve(deviceTargets.size() + 1);
@@ -377,8 +380,9 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
             devices.insert(bm.toString(), device);
         }
         q.finish();
+        return sent;
     };
-    readDevices(deviceSql, w.params);
+    Cursor &q = *readDevices(deviceSql, w.params, stockSql);
     const int stockWidth = static_cast<int>(stockTargets.size());
     const int deptAt = 1 + static_cast<int>(stockTargets.indexOf(QStringLiteral("BMBM")));
     const int first = rows.rowCount();
@@ -390,23 +394,28 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
             rows.setValue(row, deviceColumn[i], device.at(i + 1));
     };
     {
-        Cursor &q = db.cursor(stockSql, w.params);
+        // Rows of one device come together: its code as read is turned into text and looked up
+        // once for them.
+        QByteArray lastCode;
+        QVariant bm;
+        auto it = devices.constEnd();
         while (q.next()) {
-            // The row's cells are made in place and handed to the table whole.
-            QList<QVariant> cellsOfRow(rows.columnCount());
-            const int row = rows.rowCount();
-            const QVariant bm = q.value(0);
-            const auto it = devices.constFind(bm.toString());
+            const int row = rows.appendRow();
+            const QByteArrayView codeBytes = q.textBytes(0);
+            if (!codeBytes.data() || bm.isNull() || codeBytes != lastCode) {
+                bm = q.value(0);
+                it = devices.constFind(bm.toString());
+                lastCode = codeBytes.toByteArray();
+            }
             if (it != devices.constEnd()) {
-                cellsOfRow[code] = it->at(0);
+                rows.setValue(row, code, it->at(0));
                 for (int i = 0; i < deviceColumn.size(); ++i)
-                    cellsOfRow[deviceColumn[i]] = it->at(i + 1);
+                    rows.setValue(row, deviceColumn[i], it->at(i + 1));
             } else {
                 missing.append({row, bm.toString()});
             }
             for (int i = 0; i < stockWidth; ++i)
-                cellsOfRow[stockColumn[i]] = cells.cell(q, i + 1, stockType[i]);
-            rows.appendRow(std::move(cellsOfRow));
+                rows.setValue(row, stockColumn[i], cells.cell(q, i + 1, stockType[i]));
             if (orderInMemory)
                 keys << q.value(deptAt) << (it != devices.constEnd() ? it->last() : QVariant()) << bm << q.value(1);
         }
@@ -415,7 +424,7 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
     // The devices of stock rows that came in after the device list was read.
     for (const auto &[row, bm] : std::as_const(missing)) {
         if (!devices.contains(bm))
-            readDevices(deviceSelect + QStringLiteral("S.BM = ?"), {bm});
+            readDevices(deviceSelect + QStringLiteral("S.BM = ?"), {bm}, QString());
         if (const auto it = devices.constFind(bm); it != devices.constEnd()) {
             setDevice(row, *it);
             if (orderInMemory)

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <mutex>
@@ -311,6 +312,17 @@ QSqlError SqliteError(sqlite3 *handle, int code, const QString &what)
 
 Cursor &Connection::cursor(const QString &sql, const QVariantList &params)
 {
+    Cursor &c = keptCursor(sql);
+    if (!m_sqlite) {
+        c.m_query = &execCached(sql, params);
+        return c;
+    }
+    c.run(params);
+    return c;
+}
+
+Cursor &Connection::keptCursor(const QString &sql)
+{
     auto it = m_cursors.find(sql);
     if (it == m_cursors.end()) {
         if (m_cursors.size() >= 512) {
@@ -322,11 +334,7 @@ Cursor &Connection::cursor(const QString &sql, const QVariantList &params)
         it = m_cursors.insert(sql, std::shared_ptr<Cursor>(new Cursor(*this, sql)));
     }
     Cursor &c = **it;
-    if (!m_sqlite) {
-        c.m_query = &execCached(sql, params);
-        return c;
-    }
-    if (!c.m_stmt) {
+    if (m_sqlite && !c.m_stmt) {
         const QByteArray text = sql.toUtf8();
         const char *tail = nullptr;
         sqlite3_stmt *stmt = nullptr;
@@ -346,14 +354,205 @@ Cursor &Connection::cursor(const QString &sql, const QVariantList &params)
         }
         c.m_stmt = stmt;
     }
-    c.run(params);
     return c;
+}
+
+Cursor &Connection::wholeCursor(const QString &sql, const QVariantList &params)
+{
+    return serverCursor(sql, params, true);
+}
+
+Cursor &Connection::sentCursor(const QString &sql, const QVariantList &params)
+{
+    if (m_sqlite) {
+        Cursor &c = keptCursor(sql);
+        c.finish();
+        c.m_deferred = params;
+        c.m_runAtNext = true;
+        return c;
+    }
+    return serverCursor(sql, params, false);
+}
+
+Cursor &Connection::serverCursor(const QString &sql, const QVariantList &params, bool wait)
+{
+    if (m_sqlite)
+        return cursor(sql, params);
+    QSqlDatabase db = database();
+    if (!db.isValid() || !db.isOpen())
+        throw DbError(QStringLiteral("Database not open"), sql);
+    const QString key = QChar(u'\x1') + sql;
+    auto it = m_cursors.find(key);
+    if (it == m_cursors.end()) {
+        if (m_cursors.size() >= 512)
+            m_cursors.clear();
+        it = m_cursors.insert(key, std::shared_ptr<Cursor>(new Cursor(*this, sql)));
+    }
+    const QVariant handle = db.driver()->handle();
+    pg_conn *conn = handle.isValid() ? *static_cast<pg_conn *const *>(handle.constData()) : nullptr;
+    if (!conn)
+        throw DbError(QStringLiteral("Database not open"), sql);
+    Cursor &c = **it;
+    c.runWhole(conn, params, wait);
+    return c;
+}
+
+namespace {
+
+// The statement with "?" numbered as the server wants its placeholders ($1, $2, ...); quoted
+// texts and names are left as they are.
+QByteArray NumberedPlaceholders(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int n = 0;
+    QChar quote;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?') {
+            out += u'$' + QString::number(++n);
+            continue;
+        }
+        out += c;
+    }
+    return out.toUtf8();
+}
+
+// The server's type numbers the reading distinguishes.
+enum : unsigned {
+    kBoolType = 16,
+    kByteaType = 17,
+    kInt8Type = 20,
+    kInt2Type = 21,
+    kInt4Type = 23,
+    kOidType = 26,
+    kFloat4Type = 700,
+    kFloat8Type = 701,
+    kDateType = 1082,
+    kTimeType = 1083,
+    kTimestampType = 1114,
+    kTimestampTzType = 1184,
+    kNumericType = 1700,
+};
+
+} // namespace
+
+void Cursor::clearResult()
+{
+    if (m_sent) {
+        while (PGresult *left = PQgetResult(m_sent))
+            PQclear(left);
+        m_sent = nullptr;
+    }
+    m_runAtNext = false;
+    m_deferred.clear();
+    if (m_result)
+        PQclear(m_result);
+    m_result = nullptr;
+    m_row = -1;
+}
+
+void Cursor::runWhole(pg_conn *conn, const QVariantList &params, bool wait)
+{
+    clearResult();
+    m_query = nullptr;
+    if (m_serverSql.isEmpty())
+        m_serverSql = NumberedPlaceholders(m_sql);
+    // Whatever the driver left unread on the connection goes first.
+    while (PGresult *left = PQgetResult(conn))
+        PQclear(left);
+    const Dialect &d = m_c->dialect();
+    if (m_texts.size() < params.size())
+        m_texts.resize(params.size());
+    std::vector<const char *> values(static_cast<size_t>(params.size()), nullptr);
+    std::vector<int> lengths(values.size(), 0), formats(values.size(), 0);
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant v = d.bindValue(params[i]);
+        if (IsNullValue(v))
+            continue;
+        QByteArray &text = m_texts[i];
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            text = v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            text = QByteArray::number(v.toDouble(), 'g', 17);
+            break;
+        case QMetaType::QByteArray:
+            text = *static_cast<const QByteArray *>(v.constData());
+            formats[static_cast<size_t>(i)] = 1;
+            break;
+        case QMetaType::QTime:
+            text = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toUtf8();
+            break;
+        case QMetaType::QString:
+            text = static_cast<const QString *>(v.constData())->toUtf8();
+            break;
+        default:
+            text = v.toString().toUtf8();
+            break;
+        }
+        values[static_cast<size_t>(i)] = text.constData();
+        lengths[static_cast<size_t>(i)] = static_cast<int>(text.size());
+    }
+    if (!PQsendQueryParams(conn, m_serverSql.constData(), static_cast<int>(params.size()), nullptr, values.data(),
+                           lengths.data(), formats.data(), 0)) {
+        const QSqlError error(QStringLiteral("QPSQL: Unable to create query"), QString::fromUtf8(PQerrorMessage(conn)),
+                              QSqlError::StatementError);
+        const QString sql = m_sql;
+        m_c->fail(error, sql);
+    }
+    m_sent = conn;
+    if (wait)
+        collect();
+}
+
+void Cursor::collect()
+{
+    pg_conn *conn = m_sent;
+    m_sent = nullptr;
+    // The statement's result, and the end of it.
+    PGresult *result = PQgetResult(conn);
+    while (PGresult *left = PQgetResult(conn))
+        PQclear(left);
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        // As the driver reports it: the server's text, then what failed; the SQLSTATE.
+        const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        const QSqlError error(QStringLiteral("QPSQL: Unable to create query"),
+                              QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn)),
+                              QSqlError::StatementError, state ? QString::fromLatin1(state) : QString());
+        if (result)
+            PQclear(result);
+        const QString sql = m_sql;
+        m_c->fail(error, sql);
+    }
+    m_result = result;
+    const char *changed = PQcmdTuples(result);
+    m_changed = changed && *changed ? QByteArray(changed).toInt() : 0;
+}
+
+QVariant ServerDateTime(const QString &text)
+{
+    if (text.size() < 10)
+        return QDateTime();
+    QString t = text;
+    const QChar sign = t.at(t.size() - 3);
+    if (sign == u'-' || sign == u'+')
+        t += QStringLiteral(":00");
+    return QDateTime::fromString(t, Qt::ISODate).toLocalTime();
 }
 
 Cursor::~Cursor()
 {
     if (m_stmt)
         sqlite3_finalize(m_stmt);
+    clearResult();
 }
 
 void Cursor::run(const QVariantList &params)
@@ -435,6 +634,20 @@ void Cursor::failStep(int code)
 
 bool Cursor::next()
 {
+    if (m_sent)
+        collect();
+    if (m_runAtNext) {
+        m_runAtNext = false;
+        run(std::exchange(m_deferred, {}));
+    }
+    if (m_result) {
+        if (m_row + 1 < PQntuples(m_result)) {
+            ++m_row;
+            return true;
+        }
+        m_row = PQntuples(m_result);
+        return false;
+    }
     if (!m_stmt)
         return m_query->next();
     if (m_pending) {
@@ -455,6 +668,48 @@ bool Cursor::next()
 
 QVariant Cursor::value(int column) const
 {
+    if (m_result) {
+        const unsigned type = PQftype(m_result, column);
+        const bool null = PQgetisnull(m_result, m_row, column);
+        const char *text = PQgetvalue(m_result, m_row, column);
+        // As the driver makes them, a null of the column's kind included.
+        switch (type) {
+        case kBoolType:
+            return null ? QVariant(QMetaType::fromType<bool>()) : QVariant(text[0] == 't');
+        case kInt8Type:
+            return null ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(QByteArray(text).toLongLong());
+        case kInt2Type:
+        case kInt4Type:
+        case kOidType:
+            return null ? QVariant(QMetaType::fromType<int>()) : QVariant(QByteArray(text).toInt());
+        case kNumericType:
+            return null ? QVariant(QMetaType::fromType<double>()) : QVariant(QString::fromLatin1(text));
+        case kFloat4Type:
+        case kFloat8Type:
+            return null ? QVariant(QMetaType::fromType<double>()) : QVariant(QByteArray(text).toDouble());
+        case kDateType:
+            return null ? QVariant(QMetaType::fromType<QDate>())
+                        : QVariant(QDate::fromString(QString::fromLatin1(text), Qt::ISODate));
+        case kTimeType:
+            return null ? QVariant(QMetaType::fromType<QTime>())
+                        : QVariant(QTime::fromString(QString::fromLatin1(text), Qt::ISODate));
+        case kTimestampType:
+        case kTimestampTzType:
+            return null ? QVariant(QMetaType::fromType<QDateTime>()) : ServerDateTime(QString::fromLatin1(text));
+        case kByteaType: {
+            if (null)
+                return QVariant(QMetaType::fromType<QByteArray>());
+            size_t size = 0;
+            unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
+            const QByteArray out(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(size));
+            PQfreemem(bytes);
+            return out;
+        }
+        default:
+            return null ? QVariant(QMetaType::fromType<QString>())
+                        : QVariant(QString::fromUtf8(text, PQgetlength(m_result, m_row, column)));
+        }
+    }
     if (!m_stmt)
         return m_query->value(column);
     switch (sqlite3_column_type(m_stmt, column)) {
@@ -474,11 +729,35 @@ QVariant Cursor::value(int column) const
 
 bool Cursor::isNull(int column) const
 {
+    if (m_result)
+        return PQgetisnull(m_result, m_row, column);
     return m_stmt ? sqlite3_column_type(m_stmt, column) == SQLITE_NULL : m_query->isNull(column);
 }
 
 QByteArrayView Cursor::textBytes(int column) const
 {
+    if (m_result) {
+        switch (PQftype(m_result, column)) {
+        case kBoolType:
+        case kByteaType:
+        case kInt8Type:
+        case kInt2Type:
+        case kInt4Type:
+        case kOidType:
+        case kFloat4Type:
+        case kFloat8Type:
+        case kNumericType:
+        case kDateType:
+        case kTimeType:
+        case kTimestampType:
+        case kTimestampTzType:
+            return {};
+        default:
+            if (PQgetisnull(m_result, m_row, column))
+                return {};
+            return QByteArrayView(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
+        }
+    }
     if (!m_stmt || sqlite3_column_type(m_stmt, column) != SQLITE_TEXT)
         return {};
     const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
@@ -496,6 +775,28 @@ QString Cursor::text(int column) const
 
 Decimal Cursor::decimal(int column) const
 {
+    if (m_result) {
+        if (PQgetisnull(m_result, m_row, column))
+            return Decimal();
+        switch (PQftype(m_result, column)) {
+        case kNumericType:
+        case kInt8Type:
+        case kInt2Type:
+        case kInt4Type: {
+            // The server's digits as text without a heap block of their own.
+            const char *digits = PQgetvalue(m_result, m_row, column);
+            const int size = PQgetlength(m_result, m_row, column);
+            char16_t units[64];
+            if (size > 64)
+                return Decimal::fromString(QString::fromLatin1(digits, size));
+            for (int i = 0; i < size; ++i)
+                units[i] = static_cast<unsigned char>(digits[i]);
+            return Decimal::fromString(QStringView(units, size));
+        }
+        default:
+            break;
+        }
+    }
     if (m_stmt) {
         switch (sqlite3_column_type(m_stmt, column)) {
         case SQLITE_INTEGER:
@@ -520,17 +821,22 @@ qlonglong Cursor::integer(int column) const
 
 int Cursor::rowsAffected() const
 {
-    return m_stmt ? m_changed : m_query->numRowsAffected();
+    return m_stmt || m_result ? m_changed : m_query->numRowsAffected();
 }
 
 void Cursor::finish()
 {
+    if (m_result || (!m_stmt && !m_query)) {
+        clearResult();
+        return;
+    }
     if (!m_stmt) {
         m_query->finish();
         return;
     }
     sqlite3_reset(m_stmt);
-    m_pending = m_onRow = false;
+    m_pending = m_onRow = m_runAtNext = false;
+    m_deferred.clear();
 }
 
 void Connection::fail(const QSqlError &error, const QString &sql)

@@ -15,6 +15,8 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_conn;
+struct pg_result;
 
 namespace meddesk {
 
@@ -43,7 +45,9 @@ private:
 // connection's handle, texts as UTF-8, so it runs in the same transaction as every other
 // statement of the connection; on the server kind it is the driver's kept query. A value reads as
 // QSqlQuery::value gives it on the kind. The caller reads the rows and finishes the cursor before
-// the next statement runs on the connection.
+// the next statement runs on the connection. A cursor of Connection::wholeCursor reads on the
+// server kind the whole result at once through the client library on the driver's own
+// connection, texts as UTF-8 as on the file kind.
 class Cursor {
 public:
     ~Cursor();
@@ -53,8 +57,9 @@ public:
     bool next();
     QVariant value(int column) const;
     bool isNull(int column) const;
-    // The file kind's UTF-8 of a text column, valid until the next row; a null view for any other
-    // value and on the server kind.
+    // The UTF-8 of a text column (on the server kind of a whole cursor's text, character or
+    // date-time column), valid until the next row; a null view for any other value and on the
+    // server kind's driver-read cursor.
     QByteArrayView textBytes(int column) const;
     // A text column as text (null as the empty text), a number column as Decimal (null as 0).
     QString text(int column) const;
@@ -68,13 +73,22 @@ private:
     friend class Connection;
     Cursor(Connection &c, QString sql) : m_c(&c), m_sql(std::move(sql)) {}
     void run(const QVariantList &params);
+    void runWhole(pg_conn *conn, const QVariantList &params, bool wait);
+    void collect();
     [[noreturn]] void failStep(int code);
     bool active() const { return m_pending || m_onRow; }
+    void clearResult();
 
     Connection *m_c;
     QString m_sql;
     QSqlQuery *m_query = nullptr; // the server kind
     sqlite3_stmt *m_stmt = nullptr; // the file kind
+    pg_result *m_result = nullptr;  // the server kind's whole result
+    pg_conn *m_sent = nullptr;      // the connection whose result the first next() waits for
+    QVariantList m_deferred;        // the file kind's values of a statement run at the first next()
+    bool m_runAtNext = false;
+    int m_row = -1;                 // the row of m_result
+    QByteArray m_serverSql;         // the text with numbered placeholders
     QList<QByteArray> m_texts;    // the bound texts, alive until the next run
     bool m_pending = false;       // the first row was stepped to by the run
     bool m_onRow = false;
@@ -91,6 +105,9 @@ struct ConnectionParams {
     QString password;
     int timeoutSeconds = 15;
 };
+
+// The date-time the server's driver makes of a timestamp's text.
+QVariant ServerDateTime(const QString &text);
 
 // The text that marks a lost connection in a database error; such an error makes the
 // connection close and reopen itself once.
@@ -154,6 +171,14 @@ public:
     // Runs a statement through the cursor kept prepared for its text and hands it back,
     // positioned before its first row.
     Cursor &cursor(const QString &sql, const QVariantList &params = {});
+    // The same for a large result: on the server kind the whole result comes at once straight
+    // from the client library (no driver value per cell, no row-by-row fetch); the file kind's
+    // cursor as above.
+    Cursor &wholeCursor(const QString &sql, const QVariantList &params = {});
+    // A whole cursor whose statement the server starts on at once while the caller goes on
+    // reading a whole cursor it already holds; the first next() waits for the rows. On the file
+    // kind the statement runs at the first next(). Nothing else runs on the connection until then.
+    Cursor &sentCursor(const QString &sql, const QVariantList &params = {});
 
     // Transactions are taken through the Transaction guard; nested guards join the outer one.
     int transactionDepth() const { return m_depth; }
@@ -175,6 +200,8 @@ private:
     void rollback();
     void transactionStatement(const QString &sql);
     QSqlQuery prepareAndExec(const QString &sql, const QVariantList &params);
+    Cursor &serverCursor(const QString &sql, const QVariantList &params, bool wait);
+    Cursor &keptCursor(const QString &sql); // found or made; the file kind's prepared
     // Runs a statement with values through a statement kept prepared for the next call with the
     // same text (preparing is a good part of a short statement's cost); one without values runs
     // in `scratch`. The caller reads the result before any other statement runs and finishes it.

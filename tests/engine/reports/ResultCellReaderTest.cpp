@@ -1,5 +1,6 @@
 #include "reports/ResultTable.h"
 #include "sql/Connection.h"
+#include "sql/Transaction.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,134 @@ TEST_P(ResultCellReaderTest, CursorCellsAreThoseOfThePlainReading)
     EXPECT_EQ(r, plain.size());
     EXPECT_EQ(plain[0][0], QVariant(QStringLiteral("批号一")));
     EXPECT_FALSE(plain[2][1].isValid());
+}
+
+// A whole cursor (on the server read at once through the client library) gives the values and the
+// cells the driver's plain reading gives for the same statement and values: nulls of every kind,
+// integers, figures with their scale, Chinese and empty texts, date-times as stored and as read
+// text, dates, a "?" inside a quoted text; bound texts, integers, figures and date-times.
+TEST_P(ResultCellReaderTest, WholeCursorValuesAreThoseOfThePlainReading)
+{
+    const QVariant none;
+    stock("A", " 批号一 ", QStringLiteral("仓库 甲"), QStringLiteral("12.5"), QStringLiteral("2028-06-30 00:00:00"));
+    stock("B", "", QStringLiteral(""), none, none);
+    stock("C", "P3", none, QStringLiteral("-0.0001"), QStringLiteral("2026-03-29 02:30:00"));
+    stock("D", "批号一", QStringLiteral("仓库 甲 "), QStringLiteral("123456789012.5"), QStringLiteral("2026-12-31 23:59:59"));
+    stock("X", "P9", none, QStringLiteral("1"), none);
+    db().execute(QStringLiteral("update KC_KCDTB set ZT = 1 where SPBM = 'C'"));
+    const Dialect &d = db().dialect();
+    const bool server = db().kind() == DBKind::Server;
+    const QString sql = QStringLiteral("select SPBM, SCPH, CKMC, KCSL, ZT, YXQZ, %1, %2, '?' as Q, KCSL * 2 as K2 from KC_KCDTB "
+                                       "where SPBM <> ? and (KCSL is null or KCSL > ?) and ZT >= ? and (YXQZ is null or YXQZ > ?) "
+                                       "and CKBM = ? order by SPBM")
+                            .arg(d.dateTimeAsRead(QStringLiteral("YXQZ")),
+                                 server ? QStringLiteral("cast(YXQZ as date)") : QStringLiteral("date(YXQZ)"));
+    const QVariantList params = {QStringLiteral("X"), QVariant::fromValue(Decimal::fromString(u"-1.5")), 0,
+                                 QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QStringLiteral("CK1")};
+    const QList<FieldType> types = {FieldType::Text,    FieldType::Text,     FieldType::Text, FieldType::Number, FieldType::Integer,
+                                    FieldType::DateTime, FieldType::DateTime, FieldType::Text, FieldType::Text,   FieldType::Number};
+    QList<QVariantList> plainValues, plainCells;
+    {
+        ResultCellReader cells(db().kind());
+        QSqlQuery &q = db().query(sql, params);
+        while (q.next()) {
+            QVariantList values, row;
+            for (int i = 0; i < types.size(); ++i) {
+                values << q.value(i);
+                row << cells.cell(q.value(i), types[i]);
+            }
+            plainValues << values;
+            plainCells << row;
+        }
+        q.finish();
+    }
+    ASSERT_EQ(plainValues.size(), 4);
+    for (int pass = 0; pass < 2; ++pass) { // the second run takes the kept cursor again
+        ResultCellReader cells(db().kind());
+        Cursor &c = db().wholeCursor(sql, params);
+        int r = 0;
+        while (c.next()) {
+            ASSERT_LT(r, plainValues.size());
+            for (int i = 0; i < types.size(); ++i) {
+                const QVariant value = c.value(i), cell = cells.cell(c, i, types[i]);
+                EXPECT_EQ(value.metaType(), plainValues[r][i].metaType()) << r << "/" << i;
+                EXPECT_EQ(value.isNull(), plainValues[r][i].isNull()) << r << "/" << i;
+                EXPECT_EQ(value, plainValues[r][i]) << r << "/" << i;
+                EXPECT_EQ(c.isNull(i), plainValues[r][i].isNull()) << r << "/" << i;
+                EXPECT_EQ(cell.metaType(), plainCells[r][i].metaType()) << r << "/" << i;
+                EXPECT_EQ(cell, plainCells[r][i]) << r << "/" << i;
+            }
+            EXPECT_EQ(c.text(1), plainValues[r][1].toString());
+            EXPECT_EQ(c.decimal(3), Decimal::fromVariant(plainValues[r][3]));
+            EXPECT_EQ(c.integer(4), plainValues[r][4].toLongLong());
+            ++r;
+        }
+        c.finish();
+        EXPECT_EQ(r, plainValues.size());
+    }
+    EXPECT_EQ(plainCells[0][1], QVariant(QStringLiteral("批号一")));
+    EXPECT_EQ(plainCells[3][2], QVariant(QStringLiteral("仓库 甲")));
+    EXPECT_EQ(plainCells[0][8], QVariant(QStringLiteral("?")));
+}
+
+// A statement sent while a whole cursor in hand is read gives its rows at its first read; one sent
+// and finished unread leaves the connection to the next statement; a failing one fails by its
+// first read at the latest.
+TEST_P(ResultCellReaderTest, SentCursorReadsAfterTheOneInHand)
+{
+    stock("A", "P1", QStringLiteral("仓库 甲"), QStringLiteral("2.5"));
+    stock("B", "P2", QStringLiteral("仓库 乙"), QStringLiteral("-1"));
+    const QString first = QStringLiteral("select SPBM from KC_KCDTB order by SPBM");
+    const QString second = QStringLiteral("select CKMC, KCSL from KC_KCDTB where SPBM <> ? order by SPBM desc");
+    Cursor &held = db().wholeCursor(first);
+    Cursor &sent = db().sentCursor(second, {QStringLiteral("X")});
+    QStringList read;
+    while (held.next())
+        read << held.text(0);
+    held.finish();
+    while (sent.next())
+        read << sent.text(0) + u'/' + sent.decimal(1).toString();
+    sent.finish();
+    EXPECT_EQ(read, QStringList({"A", "B", "仓库 乙/-1", "仓库 甲/2.5"}));
+
+    db().sentCursor(second, {QStringLiteral("A")}).finish();
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt(), 2);
+
+    const QString bad = QStringLiteral("select NO_SUCH_COLUMN from KC_KCDTB where SPBM = ?");
+    try {
+        Cursor &failing = db().sentCursor(bad, {QStringLiteral("A")});
+        failing.next();
+        ADD_FAILURE() << "no error";
+    } catch (const DbError &e) {
+        EXPECT_FALSE(e.code().isEmpty());
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt(), 2);
+}
+
+// A whole cursor's failure goes the connection's way: the database's error with its code, a
+// transaction it fails in can only roll back, and the connection reads on afterwards.
+TEST_P(ResultCellReaderTest, WholeCursorFailureIsTheConnections)
+{
+    const QString bad = QStringLiteral("select NO_SUCH_COLUMN from KC_KCDTB where SPBM = ?");
+    try {
+        db().wholeCursor(bad, {QStringLiteral("A")});
+        ADD_FAILURE() << "no error";
+    } catch (const DbError &e) {
+        EXPECT_FALSE(e.message().isEmpty());
+        EXPECT_FALSE(e.code().isEmpty());
+        EXPECT_EQ(e.sql(), bad);
+    }
+    stock("A", "P1", QStringLiteral("仓库"), QStringLiteral("2"));
+    {
+        Transaction t(db());
+        EXPECT_THROW(db().wholeCursor(bad, {QStringLiteral("A")}), DbError);
+        EXPECT_THROW(t.commit(), DbError);
+    }
+    Cursor &c = db().wholeCursor(QStringLiteral("select SCPH from KC_KCDTB where SPBM = ?"), {QStringLiteral("A")});
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.text(0), QStringLiteral("P1"));
+    EXPECT_FALSE(c.next());
+    c.finish();
 }
 
 // The order taken in memory is the database's own "order by" over the same texts: nulls, empty

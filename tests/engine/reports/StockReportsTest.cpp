@@ -2,6 +2,10 @@
 #include "reports/StockReports.h"
 #include "ReportTestRows.h"
 #include "support/TestSupport.h"
+#include "reports/ResultTable.h"
+#include "sql/Connection.h"
+
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +153,68 @@ TEST_P(StockReportsTest, DetailTypesTestEachStockRow)
         EXPECT_EQ(Lines(run("TFormKc008", Admin(), place("K1", c.type)), {"BMBM", "BM", "SCPH"}), c.rows) << c.type;
     const RowSet rows = run("TFormKc008", Admin(), place("K1", 1));
     EXPECT_EQ(Lines(rows, {"SCPH", "ZJS", "SZS", "PFJE", "BMMC", "CKMC"}).first(), "P1/2/6/60/部门K1/仓库CK1");
+}
+
+// The detail's rows are those the plain statement gives read through the driver, row for row and
+// cell for cell in its order: Chinese and blank-padded texts, empty and missing ones, figures with
+// their scale, negative and zero, dates set and missing, several batches,
+// departments and warehouses.
+TEST_P(StockReportsTest, DetailRowsAreThoseOfThePlainStatement)
+{
+    device("A", "01", "12", "2.125", "3");
+    device("B", "0101", nullptr, nullptr, "9.9");
+    device("C", "01");
+    db().execute(QStringLiteral("update BM_SP set XHGG = ' 型号 甲 ', HWBH = NULL, SCCJ = '' where BM = 'A'"));
+    const QDateTime made(QDate(2026, 3, 1), QTime(0, 0)), ends(QDate(2028, 2, 29), QTime(0, 0));
+    struct Row {
+        const char *dept, *ck, *spbm, *scph, *kcsl, *kcje;
+        QVariant scrq, yxqz;
+        const char *dwmc, *bz;
+    };
+    const QList<Row> fixture = {
+        {"K1", "CK1", "A", " 批号 一 ", "1.2345", "2.5", made, ends, "供货商甲", ""},
+        {"K1", "CK2", "A", "P2", "-3", "-7.125", QVariant(), ends, "", "备注"},
+        {"K1", "CK1", "B", "", "0", "0", made, QVariant(), "供货商乙", " "},
+        {"K101", "CK1", "A", "P1", "12", "30", made, ends, "供货商甲", ""},
+        {"K2", "CK1", "C", "批号", "5", "0", QVariant(), QVariant(), "", ""},
+        {"K1", "CK1", "C", "批号", "2", "4", made, made, "", ""},
+    };
+    for (const Row &r : fixture)
+        db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, CKMC, KCSL, KCJE, CBJJ, SCRQ, YXQZ, "
+                                    "MJRQ, DWMC, BZ) values (?, ?, ?, ?, '', '', 'J1', ?, ?, ?, 1.5, ?, ?, ?, ?, ?)"),
+                     {QString::fromLatin1(r.dept), QString::fromLatin1(r.ck), QString::fromLatin1(r.spbm), QString::fromUtf8(r.scph),
+                      QStringLiteral("仓库") + QString::fromLatin1(r.ck), Num(r.kcsl), Num(r.kcje), r.scrq, r.yxqz, r.scrq,
+                      QString::fromUtf8(r.dwmc), QString::fromUtf8(r.bz)});
+    const Dialect &d = db().dialect();
+    auto date = [&d](const char *c) { return d.dateTimeAsRead(QStringLiteral("K.") + QLatin1String(c)); };
+    const QString plainSql =
+        QStringLiteral("select S.BM,S.TM,S.MC,S.XHGG,S.CLMC,S.SCCJ,S.ZCZH,S.MJSL,S.JLDW,S.YXQX,S.PFJ,S.LSJ,S.HWBH,S.JP,K.SCPH,%1,%2,"
+                       "K.MJPH,%3,%4,K.PSID,K.JGBM,K.KCSL,K.CBJJ,K.KCJE,S.PFJ*K.KCSL,S.LSJ*K.KCSL,K.BMBM,B.MC,K.CKBM,K.CKMC,"
+                       "K.DWMC,K.BZ from KC_KCDTB K,BM_SP S,BM_BM B where K.SPBM=S.BM and K.BMBM=B.BM and K.BMBM like 'K1%' "
+                       "order by K.BMBM,S.LB,S.BM,K.SCPH")
+            .arg(date("SCRQ"), date("YXQZ"), date("MJRQ"), date("MJXQ"));
+    const QList<const char *> columns = {"BM",   "TM",   "MC",   "XHGG", "CLMC", "SCCJ", "ZCZH", "MJSL", "JLDW", "YXQX", "PFJ",
+                                         "LSJ",  "HWBH", "JP",   "SCPH", "SCRQ", "YXQZ", "MJPH", "MJRQ", "MJXQ", "PSID", "JGBM",
+                                         "KCSL", "CBJJ", "KCJE", "PFJE", "LSJE", "BMBM", "BMMC", "CKBM", "CKMC", "DWMC", "BZ"};
+    const RowSet rows = run("TFormKc008", Admin(), place("K1", 0));
+    ResultCellReader cells(db().kind());
+    QSqlQuery &q = db().query(plainSql);
+    int r = 0;
+    while (q.next()) {
+        ASSERT_LT(r, rows.rowCount());
+        for (int i = 0; i < columns.size(); ++i) {
+            const int c = rows.indexOf(QString::fromLatin1(columns[i]));
+            ASSERT_GE(c, 0) << columns[i];
+            const QVariant plain = cells.cell(q.value(i), rows.columns()[c].type);
+            EXPECT_EQ(rows.value(r, c).metaType(), plain.metaType()) << r << " " << columns[i];
+            EXPECT_EQ(rows.value(r, c), plain) << r << " " << columns[i];
+        }
+        ++r;
+    }
+    q.finish();
+    EXPECT_EQ(r, 5);
+    EXPECT_EQ(Lines(rows, {"BMBM", "BM", "SCPH"}).mid(0, 5),
+              QStringList({"K1/A/批号 一", "K1/A/P2", "K1/C/批号", "K1/B/", "K101/A/P1"}));
 }
 
 TEST_P(StockReportsTest, NearExpiryListsByWarningPeriodAndDepartmentAlone)
