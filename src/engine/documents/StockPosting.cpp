@@ -250,12 +250,13 @@ QString StockCreateSql(const StockWrite &write, bool batchFlag, bool server, int
             add("MJRQ", "timestamp[]", true);
             add("MJXQ", "timestamp[]", true);
         }
-        if (write.supplier) {
-            add("DWBM", "text[]");
-            add("DWMC", "text[]");
-            add("RKRQ", "timestamp[]");
-            add("BZ", "text[]");
-        }
+    }
+    // The supplier stands apart from the dates, as in the writes and their values.
+    if (write.supplier) {
+        add("DWBM", "text[]");
+        add("DWMC", "text[]");
+        add("RKRQ", "timestamp[]");
+        add("BZ", "text[]");
     }
     QStringList arrayNames = names;
     if (batchFlag)
