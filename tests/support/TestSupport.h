@@ -79,6 +79,24 @@ inline QStringList ColumnTexts(const RowSet &rows, QStringView column = u"BM")
     return out;
 }
 
+// Each row of a row set as one text, its cells joined by "|" (a number as Decimal writes it, a
+// null as "<null>"), in row order.
+inline QStringList RowTextsOf(const RowSet &rows)
+{
+    QStringList out;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < rows.columnCount(); ++c) {
+            const QVariant v = rows.value(r, c);
+            cells << (v.isNull() ? QStringLiteral("<null>")
+                      : v.metaType() == QMetaType::fromType<Decimal>() ? v.value<Decimal>().toString()
+                                                                         : v.toString());
+        }
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
 // A temporary program folder opened for the test's lifetime.
 class TempProgramFolder {
 public:

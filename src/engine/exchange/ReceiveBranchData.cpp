@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 
 namespace meddesk {
 
@@ -209,12 +210,15 @@ void repost(Connection &db, const Leg &leg, const RowSet &h, int r, const RowSet
 // The stock leg of the documents of a kind with one leg over its lines, posted several
 // documents at a time: one walk over their lines in receive order, each document's lines last
 // first, as the documents one by one would post them. Each line carries its header's
-// department (and warehouse, supplier and stock-in date where the leg takes them).
+// department (and warehouse, supplier and stock-in date where the leg takes them), written into
+// its row as it is gathered.
 struct PendingPosting {
     const Leg *leg = nullptr;
     int priceDecimals = 2;
-    QList<RowSet> documents; // in receive order, the header columns added
-    int lineCount = 0;
+    RowSet all;           // the documents' lines in receive order, the header columns added
+    QList<int> starts;    // each document's first row in `all`
+    QStringList from;     // the lines' own columns, in their order
+    int cDept = -1, cWarehouse = -1, cWarehouseName = -1, cCode = -1, cName = -1, cDate = -1;
 
     static constexpr int kLinesPerPosting = 2000;
     static inline const QString kDept = QStringLiteral("RECV_BMBM");
@@ -222,57 +226,93 @@ struct PendingPosting {
     static inline const QString kSupplierName = QStringLiteral("RECV_DWMC");
     static inline const QString kStockInDate = QStringLiteral("RECV_RQ");
 
+    // The columns of `all`: the lines' own and the header's after them.
+    void begin(const RowSet &h, const RowSet &lines)
+    {
+        all = RowSet(lines.columns());
+        from.clear();
+        for (const RowSetColumn &c : lines.columns())
+            from << c.name;
+        cDept = all.addColumn(kDept, FieldType::Text);
+        cWarehouse = cWarehouseName = cCode = cName = cDate = -1;
+        if (!leg->warehouse.isEmpty()) {
+            cWarehouse = all.hasColumn(u"CKBM") ? all.indexOf(u"CKBM") : all.addColumn(QStringLiteral("CKBM"), FieldType::Text);
+            cWarehouseName = all.hasColumn(u"CKMC") ? all.indexOf(u"CKMC") : all.addColumn(QStringLiteral("CKMC"), FieldType::Text);
+        }
+        if (leg->supplier) {
+            const int cRQ = h.indexOf(u"RQ");
+            cCode = all.addColumn(kSupplierCode, FieldType::Text);
+            cName = all.addColumn(kSupplierName, FieldType::Text);
+            cDate = all.addColumn(kStockInDate, cRQ >= 0 ? h.columns()[cRQ].type : FieldType::Text);
+        }
+    }
+
+    bool sameColumns(const RowSet &lines) const
+    {
+        const QList<RowSetColumn> &columns = lines.columns();
+        if (columns.size() != from.size())
+            return false;
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns[c].name != from[c])
+                return false;
+        return true;
+    }
+
     void add(Connection &db, const RowSet &h, int r, const RowSet &lines)
     {
         if (lines.isEmpty())
             return;
-        RowSet own = lines;
+        if (!all.columns().isEmpty() && !sameColumns(lines))
+            flush(db);
+        if (all.columns().isEmpty())
+            begin(h, lines);
         const QVariant dept = text(h, r, leg->dept.toLatin1().constData());
-        const int cDept = own.addColumn(kDept, FieldType::Text);
-        int cWarehouse = -1, cWarehouseName = -1;
-        QVariant warehouse, warehouseName;
-        if (!leg->warehouse.isEmpty()) {
-            cWarehouse = own.hasColumn(u"CKBM") ? own.indexOf(u"CKBM") : own.addColumn(QStringLiteral("CKBM"), FieldType::Text);
-            cWarehouseName = own.hasColumn(u"CKMC") ? own.indexOf(u"CKMC") : own.addColumn(QStringLiteral("CKMC"), FieldType::Text);
+        QVariant warehouse, warehouseName, code, name, date;
+        if (cWarehouse >= 0) {
             warehouse = text(h, r, leg->warehouse.toLatin1().constData());
             warehouseName = text(h, r, leg->warehouseName.toLatin1().constData());
         }
-        int cCode = -1, cName = -1, cDate = -1;
-        const int cRQ = h.indexOf(u"RQ");
-        if (leg->supplier) {
-            cCode = own.addColumn(kSupplierCode, FieldType::Text);
-            cName = own.addColumn(kSupplierName, FieldType::Text);
-            cDate = own.addColumn(kStockInDate, cRQ >= 0 ? h.columns()[cRQ].type : FieldType::Text);
+        if (cCode >= 0) {
+            code = text(h, r, "DWBM");
+            name = text(h, r, "DWMC");
+            const int cRQ = h.indexOf(u"RQ");
+            date = cRQ >= 0 ? h.value(r, cRQ) : QVariant();
         }
-        for (int l = 0; l < own.rowCount(); ++l) {
-            own.setValue(l, cDept, dept);
+        starts << all.rowCount();
+        const int width = all.columnCount();
+        for (int l = 0; l < lines.rowCount(); ++l) {
+            QList<QVariant> row = lines.row(l);
+            row.resize(width);
+            row[cDept] = dept;
             if (cWarehouse >= 0) {
-                own.setValue(l, cWarehouse, warehouse);
-                own.setValue(l, cWarehouseName, warehouseName);
+                row[cWarehouse] = warehouse;
+                row[cWarehouseName] = warehouseName;
             }
             if (cCode >= 0) {
-                own.setValue(l, cCode, text(h, r, "DWBM"));
-                own.setValue(l, cName, text(h, r, "DWMC"));
-                own.setValue(l, cDate, cRQ >= 0 ? h.value(r, cRQ) : QVariant());
+                row[cCode] = code;
+                row[cName] = name;
+                row[cDate] = date;
             }
+            all.appendRow(std::move(row));
         }
-        lineCount += own.rowCount();
-        documents << own;
-        if (lineCount >= kLinesPerPosting)
+        if (all.rowCount() >= kLinesPerPosting)
             flush(db);
     }
 
     void flush(Connection &db)
     {
-        if (documents.isEmpty())
+        if (starts.isEmpty())
             return;
         // The walk runs last line first: the last document's lines come first.
-        RowSet all(documents.first().columns());
-        for (auto d = documents.crbegin(); d != documents.crend(); ++d)
-            for (int l = 0; l < d->rowCount(); ++l)
-                all.appendRow(d->row(l));
-        documents.clear();
-        lineCount = 0;
+        QList<int> order;
+        order.reserve(all.rowCount());
+        for (qsizetype d = starts.size() - 1; d >= 0; --d) {
+            const int end = d + 1 < starts.size() ? starts[d + 1] : all.rowCount();
+            for (int l = starts[d]; l < end; ++l)
+                order << l;
+        }
+        all.reorderRows(order);
+        starts.clear();
         StockPostingSettings s;
         s.direction = leg->direction;
         s.deptColumn = kDept;
@@ -289,6 +329,7 @@ struct PendingPosting {
         s.writeSterileDates = false;
         s.valueOnly = leg->valueOnly;
         PostStockLines(db, s, leg->valueOnly ? PostAction::Cancel : PostAction::Audit, all);
+        all = RowSet();
     }
 };
 
@@ -301,10 +342,15 @@ void repostHeader(Connection &db, const Leg &leg, const RowSet &h, int r, int pr
 }
 
 // The copied lines of a table gathered over several documents and written together, inside the
-// table's transaction.
+// table's transaction. Lines with a device go in by device code (the receive order kept among a
+// device's lines): the line table's indexes led by the device, the largest of a head office that
+// holds years of lines, then take their new entries in key order, a page at a time, rather than
+// at random places all over the index.
 struct PendingRows {
     const TableDef *table;
     RowSet rows;
+
+    static constexpr int kRowsPerInsert = 20000;
 
     void add(Connection &db, const RowSet &more)
     {
@@ -314,13 +360,23 @@ struct PendingRows {
             rows = RowSet(more.columns());
         for (int r = 0; r < more.rowCount(); ++r)
             rows.appendRow(more.row(r));
-        if (rows.rowCount() >= 2000)
+        if (rows.rowCount() >= kRowsPerInsert)
             flush(db);
     }
     void flush(Connection &db)
     {
-        if (table && !rows.isEmpty())
-            InsertRows(db, *table, rows);
+        if (!table || rows.isEmpty())
+            return;
+        if (const int device = rows.indexOf(u"SPBM"); device >= 0) {
+            QList<QString> codes(rows.rowCount());
+            for (int r = 0; r < rows.rowCount(); ++r)
+                codes[r] = rows.value(r, device).toString();
+            QList<int> order(rows.rowCount());
+            std::iota(order.begin(), order.end(), 0);
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return codes[a] < codes[b]; });
+            rows.reorderRows(order);
+        }
+        InsertRows(db, *table, rows);
         rows.clearRows();
     }
 };
@@ -443,7 +499,9 @@ void repostAmortisation(Connection &db, const RowSet &lines, int l)
 }
 
 // A receive writes many rows into large tables in one transaction per table. The file kind keeps
-// more of the database's pages in memory meanwhile (the connection's own setting again after).
+// up to 256 MB of the database's pages in memory meanwhile, so that the pages a table's receive
+// changes in a head office of years of lines stay there until its commit rather than being
+// written out to the log midway and read back (the connection's own setting again after).
 class ReceivePageCache {
 public:
     explicit ReceivePageCache(Connection &db) : m_db(db)
@@ -451,7 +509,7 @@ public:
         if (db.kind() != DBKind::File)
             return;
         m_before = db.scalar(QStringLiteral("pragma cache_size"));
-        db.execute(QStringLiteral("pragma cache_size = -65536"));
+        db.execute(QStringLiteral("pragma cache_size = -262144"));
     }
     ~ReceivePageCache()
     {

@@ -27,18 +27,7 @@ std::map<QString, QStringList> Snapshot(Connection &db)
     for (const TableDef &t : Catalogue::builtIn().tables()) {
         if (!db.tableExists(t.name))
             continue;
-        const RowSet rs = db.select(QStringLiteral("select * from ") + t.name);
-        QStringList rows;
-        for (int r = 0; r < rs.rowCount(); ++r) {
-            QStringList fields;
-            for (int c = 0; c < rs.columnCount(); ++c) {
-                const QVariant v = rs.value(r, c);
-                fields << (v.isNull() ? QStringLiteral("<null>")
-                           : v.metaType() == QMetaType::fromType<Decimal>() ? v.value<Decimal>().toString()
-                                                                             : v.toString());
-            }
-            rows << fields.join(u'|');
-        }
+        QStringList rows = RowTextsOf(db.select(QStringLiteral("select * from ") + t.name));
         rows.sort();
         out[t.name] = rows;
     }

@@ -5,11 +5,13 @@
 #include "exchange/ExchangeRows.h"
 #include "exchange/ExchangeSignature.h"
 #include "exchange/ReceiveBranchData.h"
+#include "accounts/AccountSets.h"
 #include "sql/Transaction.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -465,6 +467,122 @@ TEST_P(ReceiveBranchDataTest, DocumentsReceivedSeveralToAStatementEndAsOneByOne)
     }
     const QString caption = ExchangeCaption(*m_catalogue.table(QStringLiteral("RKD_ZB")));
     EXPECT_TRUE(log.contains(QStringLiteral("%1: 2 张已接收过，跳过").arg(caption)));
+}
+
+// Every row of a table in key order, each cell as text (on the file kind with the type SQLite
+// stored it as), a null as "<null>".
+QStringList HeldRows(Connection &db, const QString &table, const QString &order)
+{
+    QStringList columns;
+    for (const ColumnDef &c : Catalogue::builtIn().table(table)->columns) {
+        columns << c.name;
+        if (db.kind() == DBKind::File)
+            columns << QStringLiteral("typeof(%1)").arg(c.name);
+    }
+    return RowTextsOf(db.select(QStringLiteral("select %1 from %2 order by %3").arg(columns.join(QStringLiteral(", ")), table, order)));
+}
+
+TEST_P(ReceiveBranchDataTest, AFileReceivedWholeEndsAsItsDocumentsReceivedOneByOne)
+{
+    // 21 stock-ins of 100 lines (more than one posting's worth) over 40 devices, two departments,
+    // two warehouses and three batches, with and without dates; sales outbounds and transfers of
+    // the same rows after them; R05 and X2 held already. Received whole, and one document at a
+    // time (each on a day of its own) into a second head office, table after table as the whole
+    // receive takes them.
+    const QString path = m_dir.filePath(QStringLiteral("whole.db"));
+    const QStringList tables{QStringLiteral("RKD_ZB"), QStringLiteral("XSD_ZB"), QStringLiteral("DBD_ZB")};
+    QMap<QString, QList<QDate>> days;
+    {
+        std::unique_ptr<Connection> f = CreateExchangeFile(path);
+        for (const QString &t : tables)
+            for (const QString &table : {t, t.left(4) + QStringLiteral("MX")})
+                CreateExchangeTable(*f, *m_catalogue.table(table));
+        Transaction tx(*f);
+        auto day = [&](const QString &table, int i) {
+            const QDate d = QDate(2026, 1, 1).addDays(i + (table == u"RKD_ZB" ? 0 : table == u"XSD_ZB" ? 40 : 80));
+            days[table] << d;
+            return QDateTime(d, QTime(9, 30));
+        };
+        auto line = [](int i, int l) {
+            return QVariantList{QStringLiteral("D%1").arg((i * 7 + l * 3) % 40, 2, 10, QLatin1Char('0')),
+                                QStringLiteral("P%1").arg(l % 3), QStringLiteral("0%1").arg(1 + (i + l) % 2)};
+        };
+        for (int i = 0; i < 21; ++i) {
+            const QString id = QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0'));
+            f->execute(QStringLiteral("insert into RKD_ZB(ID, RQ, BMBM, DWBM, DWMC, YJS, XJS, SH) values(?, ?, ?, ?, ?, ?, 1.25, 'T')"),
+                       {id, day(QStringLiteral("RKD_ZB"), i), i % 3 ? QStringLiteral("0101") : QStringLiteral("0102"),
+                        i % 2 ? QStringLiteral("S1") : QStringLiteral("S2"), i % 2 ? QStringLiteral("甲") : QStringLiteral("乙"),
+                        100 + i});
+            for (int l = 1; l <= 100; ++l) {
+                const QVariantList k = line(i, l);
+                const bool dated = (i + l) % 4 == 0;
+                f->execute(QStringLiteral("insert into RKD_MX(ID, XH, SPBM, SPMC, SCPH, MJPH, PSID, JGBM, SL, DJ, JE, CKBM, CKMC, CB, "
+                                          "SCRQ, YXQZ, BZ) values(?, ?, ?, '器械', ?, '', '', '', ?, 3.3333, ?, ?, '仓', ?, ?, ?, ?)"),
+                           {id, l, k[0], k[1], 1 + l % 5, 10.1234 + i + l % 7, k[2], l % 17 ? QStringLiteral("A") : QStringLiteral("N"),
+                            dated ? QVariant(QDateTime(QDate(2025, 1 + l % 12, 1), QTime())) : QVariant(),
+                            dated ? QVariant(QDateTime(QDate(2028, 1 + i % 12, 28), QTime())) : QVariant(),
+                            QStringLiteral("第%1行 ").arg(l)});
+            }
+        }
+        for (int i = 0; i < 4; ++i) {
+            const QString id = QStringLiteral("X%1").arg(i);
+            f->execute(QStringLiteral("insert into XSD_ZB(ID, RQ, BMBM, DWBM, YJS, XJS, SH) values(?, ?, '0101', 'C1', 50, 0, 'T')"),
+                       {id, day(QStringLiteral("XSD_ZB"), i)});
+            for (int l = 1; l <= 30; ++l) {
+                const QVariantList k = line(i + 1, l);
+                f->execute(QStringLiteral("insert into XSD_MX(ID, XH, SPBM, SCPH, MJPH, PSID, JGBM, SL, XSCB, CKBM, CKMC, CB) "
+                                          "values(?, ?, ?, ?, '', '', '', 2, ?, ?, '仓', 'A')"),
+                           {id, l, k[0], k[1], 21.0001 + l, k[2]});
+            }
+        }
+        for (int i = 0; i < 2; ++i) {
+            const QString id = QStringLiteral("T%1").arg(i);
+            f->execute(QStringLiteral("insert into DBD_ZB(ID, RQ, BMBM, DCBMBM, DCCKBM, DCCKMC, DRBMBM, DRCKBM, DRCKMC, SH) "
+                                      "values(?, ?, '0101', '0101', '01', '仓', '0102', '02', '二仓', 'T')"),
+                       {id, day(QStringLiteral("DBD_ZB"), i)});
+            for (int l = 1; l <= 20; ++l) {
+                const QVariantList k = line(i, l);
+                f->execute(QStringLiteral("insert into DBD_MX(ID, XH, SPBM, SCPH, MJPH, PSID, JGBM, SL, JE, DBCB, CB) "
+                                          "values(?, ?, ?, ?, '', '', '', 1.5, 15, 14.5, 'A')"),
+                           {id, l, k[0], k[1]});
+            }
+        }
+        tx.commit();
+    }
+    FreshDatabase other(GetParam());
+    ASSERT_TRUE(BuildAccountSet(other.db(), m_catalogue, false, 0));
+    for (Connection *to : {&db(), &other.db()}) {
+        if (to != &db())
+            to->execute(QStringLiteral("insert into BM_WLDW(BM, MC, YINSYE, YUSYE, YINFYE, YUFYE, WLYE) values "
+                                       "('S1', '供货商', 0, 0, 0, 0, 0), ('C1', '客户', 0, 0, 0, 0, 0)"));
+        to->execute(QStringLiteral("insert into RKD_ZB(ID, RQ, BMBM, YJS, XJS, SH) values ('R05', '2026-01-06 00:00:00', '0101', 9, 0, 'T')"));
+        to->execute(QStringLiteral("insert into XSD_ZB(ID, RQ, BMBM, YJS, XJS, SH) values ('X2', '2026-02-12 00:00:00', '0101', 9, 0, 'T')"));
+    }
+    std::unique_ptr<Connection> f = OpenExchangeFile(path);
+    BranchReceive what = receive();
+    what.tables = tables;
+    what.withPartners = false;
+    ExchangeLog log;
+    ReceiveBranchData(db(), *f, m_catalogue, what, log);
+    for (const QString &table : tables)
+        for (const QDate &d : days.value(table)) {
+            BranchReceive one = what;
+            one.tables = {table};
+            one.from = one.to = d;
+            ExchangeLog oneLog;
+            ReceiveBranchData(other.db(), *f, m_catalogue, one, oneLog);
+        }
+
+    const struct {
+        const char *table, *order;
+    } held[] = {{"RKD_ZB", "ID"}, {"RKD_MX", "ID, XH"}, {"XSD_ZB", "ID"}, {"XSD_MX", "ID, XH"}, {"DBD_ZB", "ID"},
+                {"DBD_MX", "ID, XH"}, {"KC_KCDTB", "BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM"}, {"BM_WLDW", "BM"}};
+    for (const auto &h : held) {
+        SCOPED_TRACE(h.table);
+        const QStringList whole = HeldRows(db(), QString::fromLatin1(h.table), QString::fromLatin1(h.order));
+        EXPECT_FALSE(whole.isEmpty());
+        EXPECT_EQ(whole, HeldRows(other.db(), QString::fromLatin1(h.table), QString::fromLatin1(h.order)));
+    }
 }
 
 } // namespace
