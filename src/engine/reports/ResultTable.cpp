@@ -84,6 +84,11 @@ QVariant ResultCellReader::cell(const QVariant &read, FieldType type)
 
 QVariant ResultCellReader::cell(const Cursor &c, int column, FieldType type)
 {
+    // A text's bytes are there only when it is not null.
+    if (type == FieldType::Text || type == FieldType::DateTime) {
+        if (const QByteArrayView bytes = c.textBytes(column); bytes.data())
+            return textCell(m_cells, column, bytes, type);
+    }
     if (c.isNull(column))
         return QVariant();
     switch (type) {
@@ -93,8 +98,6 @@ QVariant ResultCellReader::cell(const Cursor &c, int column, FieldType type)
         return c.integer(column);
     case FieldType::Text:
     case FieldType::DateTime:
-        if (const QByteArrayView bytes = c.textBytes(column); bytes.data())
-            return textCell(m_cells, column, bytes, type);
         return cell(c.value(column), type);
     default:
         return c.value(column);
