@@ -31,10 +31,18 @@ i128 pow10(int n)
 
 i128 absOf(i128 v) { return v < 0 ? -v : v; }
 
+bool fits64(i128 v)
+{
+    return v >= std::numeric_limits<qint64>::min() && v <= std::numeric_limits<qint64>::max();
+}
+
 i128 checkedMul(i128 a, i128 b)
 {
     if (a == 0 || b == 0)
         return 0;
+    // Two factors of 64 bits give less than 2^126 = kMax: no division needed to tell.
+    if (fits64(a) && fits64(b))
+        return a * b;
     if (absOf(a) > kMax / absOf(b))
         throw DecimalOverflow("decimal overflow");
     return a * b;
@@ -66,9 +74,19 @@ Decimal Decimal::make(Int128 m, int s)
         m = divRound(m, pow10(s - MaxScale));
         s = MaxScale;
     }
-    while (s > 0 && m % 10 == 0) {
-        m /= 10;
-        --s;
+    if (s > 0 && fits64(m)) {
+        // Trailing zeros in 64-bit arithmetic, far cheaper than 128-bit division.
+        qint64 v = static_cast<qint64>(m);
+        while (s > 0 && v % 10 == 0) {
+            v /= 10;
+            --s;
+        }
+        m = v;
+    } else {
+        while (s > 0 && m % 10 == 0) {
+            m /= 10;
+            --s;
+        }
     }
     if (m == 0)
         s = 0;

@@ -91,6 +91,14 @@ QDateTime RowSet::dateTime(int row, QStringView name) const
     return DateTimeFromVariant(value(row, name));
 }
 
+void RowSet::reserveRows(int rows)
+{
+    if (rows <= rowCount())
+        return;
+    m_slots.reserve(rows);
+    m_cells.reserve(m_cells.size() + static_cast<qsizetype>(rows - rowCount()) * m_columns.size());
+}
+
 int RowSet::appendRow()
 {
     m_slots.append(static_cast<int>(m_cells.size() / qMax<qsizetype>(m_columns.size(), 1)));

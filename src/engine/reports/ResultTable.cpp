@@ -84,6 +84,11 @@ QVariant ResultCellReader::cell(const QVariant &read, FieldType type)
 
 QVariant ResultCellReader::cell(const Cursor &c, int column, FieldType type)
 {
+    // A text's bytes are there only when it is not null.
+    if (type == FieldType::Text || type == FieldType::DateTime) {
+        if (const QByteArrayView bytes = c.textBytes(column); bytes.data())
+            return textCell(m_cells, column, bytes, type);
+    }
     if (c.isNull(column))
         return QVariant();
     switch (type) {
@@ -93,23 +98,74 @@ QVariant ResultCellReader::cell(const Cursor &c, int column, FieldType type)
         return c.integer(column);
     case FieldType::Text:
     case FieldType::DateTime:
-        if (const QByteArrayView bytes = c.textBytes(column); bytes.data()) {
-            // A text as the previous row had it in this column shares that row's cell.
-            if (static_cast<size_t>(column) >= m_last.size())
-                m_last.resize(static_cast<size_t>(column) + 1);
-            LastText &last = m_last[static_cast<size_t>(column)];
-            if (last.type == type && std::string_view(bytes.data(), static_cast<size_t>(bytes.size())) == last.bytes)
-                return last.cell;
-            const QString text = QString::fromUtf8(bytes);
-            last.cell = type == FieldType::Text ? QVariant(text.trimmed()) : m_server ? dateTime(text) : QVariant(text);
-            last.bytes.assign(bytes.data(), static_cast<size_t>(bytes.size()));
-            last.type = type;
-            return last.cell;
-        }
         return cell(c.value(column), type);
     default:
         return c.value(column);
     }
+}
+
+QVariant ResultCellReader::readText(const Cursor &c, int column)
+{
+    if (c.isNull(column))
+        return QVariant();
+    if (const QByteArrayView bytes = c.textBytes(column); bytes.data())
+        return textCell(m_readTexts, column, bytes, FieldType::Binary);
+    const QVariant v = c.value(column);
+    return v.typeId() == QMetaType::QString ? v : QVariant(v.toString());
+}
+
+namespace {
+
+// A column's distinct texts are kept up to this many; one whose texts seldom come back (fewer
+// than one read in four of the first few hundred) is no longer kept.
+constexpr int kKeptTexts = 4096;
+constexpr qsizetype kTrialReads = 256;
+
+} // namespace
+
+// `type` Binary: the text as it stands.
+QVariant ResultCellReader::textCell(std::vector<Texts> &byColumn, int column, QByteArrayView bytes, FieldType type)
+{
+    if (static_cast<size_t>(column) >= byColumn.size())
+        byColumn.resize(static_cast<size_t>(column) + 1);
+    Texts &t = byColumn[static_cast<size_t>(column)];
+    if (t.type != type) {
+        t = Texts();
+        t.type = type;
+    }
+    auto make = [&] {
+        const QString text = QString::fromUtf8(bytes);
+        return type == FieldType::Text ? QVariant(text.trimmed()) : type == FieldType::DateTime && m_server ? dateTime(text) : QVariant(text);
+    };
+    if (t.keeping) {
+        // The previous row's text in the column, the commonest case, without a lookup.
+        if (t.last >= 0 && t.seen.bytes(t.last) == bytes)
+            return t.cells[static_cast<size_t>(t.last)];
+        ++t.reads;
+        if (const int slot = t.seen.find(bytes); slot >= 0) {
+            ++t.found;
+            t.last = slot;
+            return t.cells[static_cast<size_t>(slot)];
+        }
+        if (t.reads < kTrialReads || t.found * 4 >= t.reads) {
+            if (t.seen.size() >= kKeptTexts) {
+                t.last = -1;
+                return make();
+            }
+            t.last = t.seen.add(bytes);
+            t.cells.push_back(make());
+            return t.cells.back();
+        }
+        t.keeping = false;
+        t.seen.clear();
+        t.cells.clear();
+    }
+    const std::string_view view(bytes.data(), static_cast<size_t>(bytes.size()));
+    if (t.lastCell.isValid() && view == t.lastText)
+        return t.lastCell;
+    t.lastText.assign(view);
+    t.lastCell = make();
+    return t.lastCell;
 }
 
 QVariant ResultCellReader::dateTime(const QString &text)
@@ -198,6 +254,46 @@ QList<int> StatementOrder(const QVariantList &keys, int width, DBKind kind)
     QList<int> rows(n);
     for (int i = 0; i < n; ++i)
         rows[i] = order[static_cast<size_t>(i)].row;
+    return rows;
+}
+
+QList<int> StatementOrderOfSlots(const QList<QVariantList> &groups, const QList<int> &widths, const std::vector<int> &rowSlots,
+                                 DBKind kind)
+{
+    const size_t width = static_cast<size_t>(groups.size());
+    // Each group's values ranked in their own order, equal ones (as StatementOrder sees them)
+    // ranked alike.
+    std::vector<std::vector<int>> rank(width);
+    for (size_t g = 0; g < width; ++g) {
+        const QVariantList &values = groups[static_cast<qsizetype>(g)];
+        const int w = widths[static_cast<qsizetype>(g)];
+        const QList<int> order = StatementOrder(values, w, kind);
+        auto same = [&](int a, int b) {
+            for (int k = 0; k < w; ++k) {
+                const QVariant &x = values[static_cast<qsizetype>(a) * w + k], &y = values[static_cast<qsizetype>(b) * w + k];
+                if (x.isNull() != y.isNull() || (!x.isNull() && x.toString() != y.toString()))
+                    return false;
+            }
+            return true;
+        };
+        rank[g].resize(static_cast<size_t>(order.size()));
+        int r = -1;
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            if (i == 0 || !same(order[i - 1], order[i]))
+                ++r;
+            rank[g][static_cast<size_t>(order[i])] = r;
+        }
+    }
+    const size_t n = width > 0 ? rowSlots.size() / width : 0;
+    std::vector<int> ranked(n * width);
+    for (size_t i = 0; i < ranked.size(); ++i)
+        ranked[i] = rank[i % width][static_cast<size_t>(rowSlots[i])];
+    QList<int> rows(static_cast<qsizetype>(n));
+    std::iota(rows.begin(), rows.end(), 0);
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        const int *x = ranked.data() + static_cast<size_t>(a) * width, *y = ranked.data() + static_cast<size_t>(b) * width;
+        return std::lexicographical_compare(x, x + width, y, y + width);
+    });
     return rows;
 }
 

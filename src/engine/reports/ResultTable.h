@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/RowSet.h"
+#include "base/TextSlots.h"
 #include "sql/Dialect.h"
 
 #include <QHash>
@@ -29,19 +30,31 @@ public:
     QVariant cell(const QVariant &read, FieldType type);
     // The same cell of a cursor's column; where the cursor reads straight from the database's own
     // interface (the file kind, a whole cursor on the server) with no QVariant of the driver in
-    // between.
+    // between. A text or date-time met before in the column (departments, warehouses, units,
+    // dates) is that earlier cell again: each distinct one is made once.
     QVariant cell(const Cursor &c, int column, FieldType type);
+    // A text column's value as read, blanks kept (a key of an order), null as a null cell; each
+    // distinct text made once as above.
+    QVariant readText(const Cursor &c, int column);
 
 private:
+    // One column's texts as they were read through a cursor, with the cell each became.
+    struct Texts {
+        FieldType type = FieldType::Binary;
+        TextSlots seen;            // each distinct text while they come back often enough
+        std::vector<QVariant> cells; // by slot of `seen`
+        int last = -1;             // the slot of the previous row's text
+        std::string lastText;      // the previous text when it was not kept
+        QVariant lastCell;
+        qsizetype reads = 0, found = 0;
+        bool keeping = true;
+    };
     QVariant dateTime(const QString &text);
+    QVariant textCell(std::vector<Texts> &byColumn, int column, QByteArrayView bytes, FieldType type);
     bool m_server;
     QHash<QString, QVariant> m_dates;
-    struct LastText {
-        std::string bytes;
-        FieldType type = FieldType::Binary;
-        QVariant cell;
-    };
-    std::vector<LastText> m_last; // by column: the last text read through a cursor
+    std::vector<Texts> m_cells;    // by column: texts and date-times read as cells
+    std::vector<Texts> m_readTexts; // by column: texts read as they stand
 };
 
 // The order an "order by" over text values gives on an account set's database, taken in memory:
@@ -49,6 +62,11 @@ private:
 // file kind and last on the server kind; ties keep their order. `keys` holds `width` values per
 // row; the result lists the rows in order.
 QList<int> StatementOrder(const QVariantList &keys, int width, DBKind kind);
+// The same order for rows whose keys come in groups of distinct values, each compared once: group
+// g holds its distinct values, `widths[g]` keys to a value, and each row names one value of every
+// group (`rowSlots`: per row the slot of each group's value, group after group).
+QList<int> StatementOrderOfSlots(const QList<QVariantList> &groups, const QList<int> &widths, const std::vector<int> &rowSlots,
+                                 DBKind kind);
 // Whether a server database sorts texts by byte (its collation "C" or "POSIX"), so that
 // StatementOrder gives its order; the file kind always does.
 bool SortsByCodePoint(Connection &db);

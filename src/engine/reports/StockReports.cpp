@@ -2,12 +2,14 @@
 
 #include "base/DateText.h"
 #include "base/Rounding.h"
+#include "base/TextSlots.h"
 #include "context/LoginContext.h"
 #include "context/SystemLog.h"
 #include "reports/ReportColumns.h"
 #include "services/ListRoutines.h"
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
+#include "sql/RowBatches.h"
 #include "sql/Transaction.h"
 
 #include <QDateTime>
@@ -70,6 +72,53 @@ void readRows(Connection &db, const QString &sql, const QVariantList &params, co
     }
     q.finish();
 }
+
+// A text column's distinct values as read (blanks kept, null a value of its own): a slot each,
+// numbered as first met.
+struct ReadTexts {
+    TextSlots seen;
+    std::vector<int> valueOf; // by slot of `seen`
+    int nullValue = -1;
+    QVariantList values;      // by slot
+    // The bytes of a column's text, or of the value as text where it is stored otherwise.
+    static QByteArrayView bytesOf(const Cursor &c, int column, QByteArray &own)
+    {
+        QByteArrayView bytes = c.textBytes(column);
+        if (!bytes.data() && !c.isNull(column)) {
+            own = c.value(column).toString().toUtf8();
+            bytes = QByteArrayView(own.constData(), own.size());
+        }
+        return bytes;
+    }
+    int slotOf(const Cursor &c, int column)
+    {
+        QByteArray own;
+        const QByteArrayView bytes = bytesOf(c, column, own);
+        if (!bytes.data()) {
+            if (nullValue < 0) {
+                nullValue = static_cast<int>(values.size());
+                values << QVariant();
+            }
+            return nullValue;
+        }
+        const int slot = seen.add(bytes);
+        if (static_cast<size_t>(slot) == valueOf.size()) {
+            valueOf.push_back(static_cast<int>(values.size()));
+            values << QString::fromUtf8(bytes);
+        }
+        return valueOf[static_cast<size_t>(slot)];
+    }
+    // The slot of a value met before, or -1.
+    int find(const Cursor &c, int column) const
+    {
+        QByteArray own;
+        const QByteArrayView bytes = bytesOf(c, column, own);
+        if (!bytes.data())
+            return nullValue;
+        const int slot = seen.find(bytes);
+        return slot < 0 ? -1 : valueOf[static_cast<size_t>(slot)];
+    }
+};
 
 // The place of the stock rows: a chosen department with those below it (or alone), its
 // warehouse; "全部" the user's scope.
@@ -308,17 +357,21 @@ void RunStockSummary(const ReportEnv &env, const ReportRequest &request, ResultT
 void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTable &table)
 {
     Connection &db = *env.db;
-    Where w;
-    w.add(QStringLiteral("K.SPBM=S.BM and K.BMBM=B.BM"));
+    // The stock rows' own conditions and those of their devices.
+    Where stock, goods;
     static const char *types[] = {"", "K.KCSL<>0", "K.KCSL=0", "K.KCSL<0", "K.KCSL=0 and K.KCJE<>0", "K.KCSL<>0 and K.KCJE=0",
                                   "K.ZT=1"};
     const int type = request.stockType >= 0 && request.stockType < 7 ? request.stockType : kDefaultStockType;
     if (type > 0)
-        w.add(QString::fromLatin1(types[type]));
-    w.add(GoodsMarkCondition(QStringLiteral("S.BJ"), env));
-    addPlace(w, env, request, QStringLiteral("K."), false);
+        stock.add(QString::fromLatin1(types[type]));
+    addPlace(stock, env, request, QStringLiteral("K."), false);
+    goods.add(GoodsMarkCondition(QStringLiteral("S.BJ"), env));
     if (!request.category.isEmpty() && request.category != kAllCode)
-        w.add(PrefixRangeCondition(QStringLiteral("S.LB"), request.category));
+        goods.add(PrefixRangeCondition(QStringLiteral("S.LB"), request.category));
+    Where w;
+    w.add(QStringLiteral("K.SPBM=S.BM and K.BMBM=B.BM"));
+    w.parts << stock.parts << goods.parts;
+    w.params << stock.params << goods.params;
     const Dialect &d = db.dialect();
     // A device's cells are read once and shared by its stock rows; the stock rows carry only
     // their own values (dates as read text, see ResultCellReader).
@@ -328,25 +381,34 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
                                        QStringLiteral("JP")};
     const QString deviceSelect = QStringLiteral("select S.BM,S.TM,S.MC,S.XHGG,S.CLMC,S.SCCJ,S.ZCZH,S.MJSL,S.JLDW,S.YXQX,S.PFJ,"
                                                 "S.LSJ,S.HWBH,S.JP,S.LB from BM_SP S where ");
-    const QString deviceSql =
-        deviceSelect + QStringLiteral("exists (select 1 from KC_KCDTB K,BM_BM B%1)").arg(w.text(QStringLiteral(" where ")));
     auto date = [&d](const char *column) {
         return d.dateTimeAsRead(QStringLiteral("K.") + QLatin1String(column)) + QStringLiteral(" as ") + QLatin1String(column);
     };
     // A database that sorts texts by byte leaves the order to the reading, which sorts the rows'
     // keys in memory, much faster than the server sorts the wide joined rows.
     const bool orderInMemory = SortsByCodePoint(db);
+    // The server then reads the stock rows alone, without a join: the devices they name and the
+    // departments come by statements of their own (a join costs the server more than the rows
+    // themselves), and each row's wholesale and retail amounts are its quantity times its
+    // device's prices, exact as the server's numerics. The file kind joins as it steps.
+    const bool apart = db.kind() == DBKind::Server && orderInMemory;
     const QString stockSql =
-        QStringLiteral("select S.BM,K.SCPH,%1,%2,K.MJPH,%3,%4,K.PSID,K.JGBM,K.KCSL,K.CBJJ,K.KCJE,S.PFJ*K.KCSL as PFJE,"
-                       "S.LSJ*K.KCSL as LSJE,K.BMBM,B.MC as BMMC,K.CKBM,K.CKMC,K.DWMC,K.BZ "
-                       "from KC_KCDTB K,BM_SP S,BM_BM B%5%6")
-            .arg(date("SCRQ"), date("YXQZ"), date("MJRQ"), date("MJXQ"), w.text(QStringLiteral(" where ")),
-                 orderInMemory ? QString() : QStringLiteral(" order by K.BMBM,S.LB,S.BM,K.SCPH"));
-    const QStringList stockTargets = {QStringLiteral("SCPH"), QStringLiteral("SCRQ"), QStringLiteral("YXQZ"), QStringLiteral("MJPH"),
-                                      QStringLiteral("MJRQ"), QStringLiteral("MJXQ"), QStringLiteral("PSID"), QStringLiteral("JGBM"),
-                                      QStringLiteral("KCSL"), QStringLiteral("CBJJ"), QStringLiteral("KCJE"), QStringLiteral("PFJE"),
-                                      QStringLiteral("LSJE"), QStringLiteral("BMBM"), QStringLiteral("BMMC"), QStringLiteral("CKBM"),
-                                      QStringLiteral("CKMC"), QStringLiteral("DWMC"), QStringLiteral("BZ")};
+        apart ? QStringLiteral("select K.SPBM,K.SCPH,%1,%2,K.MJPH,%3,%4,K.PSID,K.JGBM,K.KCSL,K.CBJJ,K.KCJE,K.BMBM,K.CKBM,K.CKMC,"
+                               "K.DWMC,K.BZ from KC_KCDTB K%5")
+                    .arg(date("SCRQ"), date("YXQZ"), date("MJRQ"), date("MJXQ"), stock.text(QStringLiteral(" where ")))
+              : QStringLiteral("select S.BM,K.SCPH,%1,%2,K.MJPH,%3,%4,K.PSID,K.JGBM,K.KCSL,K.CBJJ,K.KCJE,S.PFJ*K.KCSL as PFJE,"
+                               "S.LSJ*K.KCSL as LSJE,K.BMBM,B.MC as BMMC,K.CKBM,K.CKMC,K.DWMC,K.BZ "
+                               "from KC_KCDTB K,BM_SP S,BM_BM B%5%6")
+                    .arg(date("SCRQ"), date("YXQZ"), date("MJRQ"), date("MJXQ"), w.text(QStringLiteral(" where ")),
+                         orderInMemory ? QString() : QStringLiteral(" order by K.BMBM,S.LB,S.BM,K.SCPH"));
+    QStringList stockTargets = {QStringLiteral("SCPH"), QStringLiteral("SCRQ"), QStringLiteral("YXQZ"), QStringLiteral("MJPH"),
+                                QStringLiteral("MJRQ"), QStringLiteral("MJXQ"), QStringLiteral("PSID"), QStringLiteral("JGBM"),
+                                QStringLiteral("KCSL"), QStringLiteral("CBJJ"), QStringLiteral("KCJE"), QStringLiteral("PFJE"),
+                                QStringLiteral("LSJE"), QStringLiteral("BMBM"), QStringLiteral("BMMC"), QStringLiteral("CKBM"),
+                                QStringLiteral("CKMC"), QStringLiteral("DWMC"), QStringLiteral("BZ")};
+    if (apart)
+        for (const char *made : {"PFJE", "LSJE", "BMMC"})
+            stockTargets.removeOne(QLatin1String(made));
     RowSet &rows = table.rows();
     const int qty = rows.indexOf(u"KCSL"), pack = rows.indexOf(u"MJSL");
     const int whole = rows.indexOf(u"ZJS"), loose = rows.indexOf(u"SZS"), code = columnOf(rows, QStringLiteral("BM"));
@@ -360,75 +422,142 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
     QList<FieldType> deviceType, stockType;
     columnsOf(deviceTargets, deviceColumn, deviceType);
     columnsOf(stockTargets, stockColumn, stockType);
-    ResultCellReader cells(db.kind());
-    // By the device's code as read: its code cell, the cells of deviceTargets and its category as
-    // read (a key of the order).
-    QHash<QString, QVariantList> devices;
-    // The devices' rows in hand, the stock statement goes to the server (which runs it while
-    // they are read here) before they are read.
-    auto readDevices = [&](const QString &sql, const QVariantList &params, const QString &next) -> Cursor * {
-        Cursor &q = db.wholeCursor(sql, params);
-        Cursor *sent = next.isEmpty() ? nullptr : &db.sentCursor(next, w.params);
+    ResultCellReader deviceCells(db.kind()), cells(db.kind());
+    // The devices by their code as read: a slot each, with its code cell, the cells of
+    // deviceTargets and its category as read (a key of the order) once its row is read.
+    struct Device {
+        QVariantList cells;
+        bool read = false;
+    };
+    std::vector<Device> devices;
+    ReadTexts codes;            // the devices' codes as read, by slot
+    QVariantList deviceKeys;    // per slot its category and code as read
+    auto slotFor = [&](const Cursor &c) {
+        const int slot = codes.slotOf(c, 0);
+        if (static_cast<size_t>(slot) == devices.size()) {
+            devices.emplace_back();
+            deviceKeys << QVariant() << codes.values.at(slot);
+        }
+        return slot;
+    };
+    auto readDevices = [&](Cursor &q) {
         while (q.next()) {
-            QVariantList device;
-            device.reserve(deviceTargets.size() + 1);
-            const QVariant bm = q.value(0);
-            device << cells.cell(bm, FieldType::Text);
+            const int slot = slotFor(q);
+            Device &device = devices[static_cast<size_t>(slot)];
+            device.cells.clear();
+            device.cells.reserve(deviceColumn.size() + 1);
+            device.cells << deviceCells.cell(q, 0, FieldType::Text);
             for (int i = 0; i < deviceColumn.size(); ++i)
-                device << cells.cell(q, i + 1, deviceType[i]);
-            device << q.value(static_cast<int>(deviceColumn.size()) + 1);
-            devices.insert(bm.toString(), device);
+                device.cells << deviceCells.cell(q, i + 1, deviceType[i]);
+            deviceKeys[2 * slot] = deviceCells.readText(q, static_cast<int>(deviceColumn.size()) + 1);
+            device.read = true;
         }
         q.finish();
-        return sent;
     };
-    Cursor &q = *readDevices(deviceSql, w.params, stockSql);
+    auto setDevice = [&](int row, const Device &device) {
+        for (int i = 0; i <= deviceColumn.size(); ++i)
+            rows.setValue(row, i == 0 ? code : deviceColumn[i - 1], device.cells.at(i));
+    };
     const int stockWidth = static_cast<int>(stockTargets.size());
     const int deptAt = 1 + static_cast<int>(stockTargets.indexOf(QStringLiteral("BMBM")));
     const int first = rows.rowCount();
-    QVariantList keys;
-    QList<std::pair<int, QString>> missing;
-    auto setDevice = [&](int row, const QVariantList &device) {
-        rows.setValue(row, code, device.at(0));
-        for (int i = 0; i < deviceColumn.size(); ++i)
-            rows.setValue(row, deviceColumn[i], device.at(i + 1));
+    // The keys of the order per row: the slots of its department, device and batch as read.
+    ReadTexts departments, batches;
+    std::vector<int> keys;
+    auto addKeys = [&](const Cursor &q, int slot) {
+        if (orderInMemory) {
+            keys.push_back(departments.slotOf(q, deptAt));
+            keys.push_back(slot);
+            keys.push_back(batches.slotOf(q, 1));
+        }
     };
-    {
-        // Rows of one device come together: its code as read is turned into text and looked up
-        // once for them.
-        QByteArray lastCode;
-        QVariant bm;
-        auto it = devices.constEnd();
+    if (apart) {
+        // The departments by their code as read, each with its name's cell.
+        ReadTexts known;
+        QVariantList names;
+        {
+            ResultCellReader nameCells(db.kind());
+            Cursor &b = db.wholeCursor(QStringLiteral("select BM, MC from BM_BM"));
+            while (b.next())
+                if (known.slotOf(b, 0) == names.size())
+                    names << nameCells.cell(b, 1, FieldType::Text);
+            b.finish();
+        }
+        Cursor &q = db.wholeCursor(stockSql, stock.params);
+        std::vector<int> slotOfRow;
+        slotOfRow.reserve(static_cast<size_t>(qMax(q.rowsInHand(), 0)));
+        while (q.next())
+            slotOfRow.push_back(slotFor(q));
+        if (!devices.empty())
+            readDevices(db.wholeCursor(deviceSelect + QStringLiteral("S.BM = any(cast(? as text[]))") + goods.text(QStringLiteral(" and ")),
+                                       QVariantList{ServerArrayText(codes.values)} + goods.params));
+        q.rewind();
+        rows.reserveRows(first + static_cast<int>(slotOfRow.size()));
+        const int deptColumn = columnOf(rows, QStringLiteral("BMMC")), pfje = columnOf(rows, QStringLiteral("PFJE")),
+                  lsje = columnOf(rows, QStringLiteral("LSJE"));
+        const int pfj = 1 + static_cast<int>(deviceTargets.indexOf(QStringLiteral("PFJ"))),
+                  lsj = 1 + static_cast<int>(deviceTargets.indexOf(QStringLiteral("LSJ")));
+        auto times = [](const QVariant &price, const QVariant &quantity) {
+            return price.isNull() || quantity.isNull() ? QVariant()
+                                                       : QVariant::fromValue(price.value<Decimal>() * quantity.value<Decimal>());
+        };
+        for (size_t i = 0; q.next(); ++i) {
+            // Only the rows the joined statement gives: of a device read and a department there is.
+            const int slot = slotOfRow[i];
+            const Device &device = devices[static_cast<size_t>(slot)];
+            if (!device.read)
+                continue;
+            const int dept = known.find(q, deptAt);
+            if (dept < 0)
+                continue;
+            const int row = rows.appendRow();
+            setDevice(row, device);
+            for (int c = 0; c < stockWidth; ++c)
+                rows.setValue(row, stockColumn[c], cells.cell(q, c + 1, stockType[c]));
+            rows.setValue(row, deptColumn, names.at(dept));
+            const QVariant &quantity = rows.value(row, qty);
+            rows.setValue(row, pfje, times(device.cells.at(pfj), quantity));
+            rows.setValue(row, lsje, times(device.cells.at(lsj), quantity));
+            addKeys(q, slot);
+        }
+        q.finish();
+    } else {
+        // The devices first; the stock statement then runs on the file kind, and on the server
+        // while the devices' rows are read.
+        Cursor &devicesRead = db.wholeCursor(deviceSelect + QStringLiteral("exists (select 1 from KC_KCDTB K,BM_BM B%1)")
+                                                                .arg(w.text(QStringLiteral(" where "))),
+                                             w.params);
+        Cursor &q = db.sentCursor(stockSql, w.params);
+        readDevices(devicesRead);
+        // The rows whose device was not read when they were, with its slot.
+        QList<std::pair<int, int>> missing;
+        // Rows of one device often come together: its code is looked up once for them.
+        std::string lastCode;
+        int slot = -1;
         while (q.next()) {
             const int row = rows.appendRow();
             const QByteArrayView codeBytes = q.textBytes(0);
-            if (!codeBytes.data() || bm.isNull() || codeBytes != lastCode) {
-                bm = q.value(0);
-                it = devices.constFind(bm.toString());
-                lastCode = codeBytes.toByteArray();
+            const std::string_view codeView(codeBytes.data(), static_cast<size_t>(codeBytes.size()));
+            if (slot < 0 || !codeBytes.data() || codeView != lastCode) {
+                slot = slotFor(q);
+                lastCode.assign(codeView);
             }
-            if (it != devices.constEnd()) {
-                rows.setValue(row, code, it->at(0));
-                for (int i = 0; i < deviceColumn.size(); ++i)
-                    rows.setValue(row, deviceColumn[i], it->at(i + 1));
-            } else {
-                missing.append({row, bm.toString()});
-            }
-            for (int i = 0; i < stockWidth; ++i)
-                rows.setValue(row, stockColumn[i], cells.cell(q, i + 1, stockType[i]));
-            if (orderInMemory)
-                keys << q.value(deptAt) << (it != devices.constEnd() ? it->last() : QVariant()) << bm << q.value(1);
+            const Device &device = devices[static_cast<size_t>(slot)];
+            if (device.read)
+                setDevice(row, device);
+            else
+                missing.append({row, slot});
+            for (int c = 0; c < stockWidth; ++c)
+                rows.setValue(row, stockColumn[c], cells.cell(q, c + 1, stockType[c]));
+            addKeys(q, slot);
         }
         q.finish();
-    }
-    // The devices of stock rows that came in after the device list was read.
-    for (const auto &[row, bm] : std::as_const(missing)) {
-        if (!devices.contains(bm))
-            readDevices(deviceSelect + QStringLiteral("S.BM = ?"), {bm}, QString());
-        if (const auto it = devices.constFind(bm); it != devices.constEnd()) {
-            setDevice(row, *it);
-            if (orderInMemory)
-                keys[static_cast<qsizetype>(row - first) * 4 + 1] = it->last();
+        // The devices of stock rows that came in after the device list was read.
+        for (const auto &[row, s] : std::as_const(missing)) {
+            if (!devices[static_cast<size_t>(s)].read)
+                readDevices(db.wholeCursor(deviceSelect + QStringLiteral("S.BM = ?"), {codes.values.at(s)}));
+            if (devices[static_cast<size_t>(s)].read)
+                setDevice(row, devices[static_cast<size_t>(s)]);
         }
     }
     for (int r = first; r < rows.rowCount(); ++r)
@@ -436,7 +565,7 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
     if (orderInMemory) {
         QList<int> order(first);
         std::iota(order.begin(), order.end(), 0);
-        for (int r : StatementOrder(keys, 4, db.kind()))
+        for (int r : StatementOrderOfSlots({departments.values, deviceKeys, batches.values}, {1, 2, 1}, keys, db.kind()))
             order << first + r;
         rows.reorderRows(order);
     }

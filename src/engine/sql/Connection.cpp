@@ -819,6 +819,19 @@ qlonglong Cursor::integer(int column) const
     return value(column).toLongLong();
 }
 
+int Cursor::rowsInHand() const
+{
+    return m_result && !m_sent ? PQntuples(m_result) : -1;
+}
+
+bool Cursor::rewind()
+{
+    if (!m_result || m_sent)
+        return false;
+    m_row = -1;
+    return true;
+}
+
 int Cursor::rowsAffected() const
 {
     return m_stmt || m_result ? m_changed : m_query->numRowsAffected();

@@ -67,6 +67,10 @@ public:
     qlonglong integer(int column) const;
     // The rows the statement changed.
     int rowsAffected() const;
+    // A whole cursor's result held at once (the server kind): its row count, and reading it again
+    // from before its first row. Elsewhere -1 and false: the rows come one by one.
+    int rowsInHand() const;
+    bool rewind();
     void finish();
 
 private:

@@ -29,6 +29,9 @@ TEST(Decimal, ParsesAndWritesTheGeneralForm)
         {"18446744073709551615", "18446744073709551615"}, {"18446744073709551616", "18446744073709551616"},
         {"-18446744073709551617.25", "-18446744073709551617.25"},
         {"1234567890123456789012.345678901234567", "1234567890123456789012.345678901234567"},
+        // Trailing zeros dropped at and beyond a mantissa of 64 bits.
+        {"92233720368547758.00", "92233720368547758"}, {"-922337203685477580.8", "-922337203685477580.8"},
+        {"-922337203685477580.80", "-922337203685477580.8"}, {"9223372036854775807.000", "9223372036854775807"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(D(c.in).toString().toStdString(), c.out) << c.in;
@@ -50,6 +53,12 @@ TEST(Decimal, ArithmeticIsExact)
     EXPECT_EQ(D("315.9") - D("270"), D("45.9"));
     // Ten-digit amount times ten-digit quantity.
     EXPECT_EQ((D("9999999999") * D("9999999999")).toString(), QStringLiteral("99999999980000000001"));
+    // Factors at and beyond 64 bits of mantissa.
+    EXPECT_EQ((D("9223372036854775807") * D("9223372036854775807")).toString(),
+              QStringLiteral("85070591730234615847396907784232501249"));
+    EXPECT_EQ((D("-922337203685477580.8") * D("0.0000000001")).toString(), QStringLiteral("-92233720.36854775808"));
+    EXPECT_EQ((D("18446744073709551616") * D("0.5")).toString(), QStringLiteral("9223372036854775808"));
+    EXPECT_THROW(D("92233720368547758070") * D("9223372036854775807"), meddesk::DecimalOverflow);
     EXPECT_EQ((D("1") / D("3")).rounded(4), D("0.3333"));
     EXPECT_EQ((D("105.3") / D("1.17")).rounded(2), D("90"));
     EXPECT_EQ((D("-2") / D("3")).rounded(2), D("-0.67"));

@@ -70,6 +70,14 @@ TEST(RowSet, RowsKeepTheirCellsThroughEveryChange)
         plain.removeAt(3);
     }
     ExpectRows(rows, plain, "removed");
+    // Room taken at once, with slots of dropped rows still in the array.
+    rows.reserveRows(rows.rowCount() + 20);
+    for (int i = 0; i < 20; ++i) {
+        const int r = rows.appendRow();
+        rows.setValue(r, 0, QStringLiteral("加%1").arg(i));
+        plain.append({QStringLiteral("加%1").arg(i), QVariant(), QVariant()});
+    }
+    ExpectRows(rows, plain, "reserved");
 
     QList<int> order(rows.rowCount());
     std::iota(order.begin(), order.end(), 0);

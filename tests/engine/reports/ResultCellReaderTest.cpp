@@ -22,6 +22,22 @@ protected:
                                     "values ('K1', 'CK1', ?, ?, '', '', '', ?, ?, ?)"),
                      {spbm, scph, ckmc, kcsl, yxqz});
     }
+
+    // The cells of the driver's plain reading of a statement, row by row.
+    QList<QVariantList> plainCells(const QString &sql, const QList<FieldType> &types)
+    {
+        QList<QVariantList> plain;
+        ResultCellReader cells(db().kind());
+        QSqlQuery &q = db().query(sql);
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < types.size(); ++i)
+                row << cells.cell(q.value(i), types[i]);
+            plain << row;
+        }
+        q.finish();
+        return plain;
+    }
 };
 
 // Figures, texts and date-times read through the fast path are the cells the plain reading made:
@@ -75,18 +91,7 @@ TEST_P(ResultCellReaderTest, CursorCellsAreThoseOfThePlainReading)
                             .arg(d.dateTimeAsRead(QStringLiteral("YXQZ")));
     const QList<FieldType> types = {FieldType::Text,   FieldType::Text,    FieldType::Number, FieldType::DateTime, FieldType::DateTime,
                                     FieldType::Number, FieldType::Integer, FieldType::Number, FieldType::Text};
-    QList<QVariantList> plain;
-    {
-        ResultCellReader cells(db().kind());
-        QSqlQuery &q = db().query(sql);
-        while (q.next()) {
-            QVariantList row;
-            for (int i = 0; i < types.size(); ++i)
-                row << cells.cell(q.value(i), types[i]);
-            plain << row;
-        }
-        q.finish();
-    }
+    const QList<QVariantList> plain = plainCells(sql, types);
     ResultCellReader cells(db().kind());
     Cursor &c = db().cursor(sql);
     int r = 0;
@@ -103,6 +108,49 @@ TEST_P(ResultCellReaderTest, CursorCellsAreThoseOfThePlainReading)
     EXPECT_EQ(r, plain.size());
     EXPECT_EQ(plain[0][0], QVariant(QStringLiteral("批号一")));
     EXPECT_FALSE(plain[2][1].isValid());
+}
+
+// Over many rows each column's cells stay those of the plain reading: texts that never come back
+// (no longer kept after a while), a few that keep coming back, more distinct ones than are kept,
+// and a reader taking a second statement whose column of the same place reads the same texts as
+// date-times.
+TEST_P(ResultCellReaderTest, CursorCellsOverManyRowsAreThoseOfThePlainReading)
+{
+    {
+        Transaction t(db());
+        for (int i = 0; i < 5000; ++i)
+            stock(QStringLiteral("D%1").arg(i, 5, 10, QChar(u'0')), QStringLiteral(" 批号%1 ").arg(i % 7),
+                  QStringLiteral("仓库%1").arg(i < 600 ? i : (i * 31) % 4700), QStringLiteral("%1.25").arg(i % 11),
+                  QStringLiteral("2028-06-%1 00:00:00").arg(1 + i % 28, 2, 10, QChar(u'0')));
+        t.commit();
+    }
+    const Dialect &d = db().dialect();
+    const QString expiry = d.dateTimeAsRead(QStringLiteral("YXQZ"));
+    const QString sql = QStringLiteral("select %1, SPBM, SCPH, CKMC, KCSL from KC_KCDTB order by SPBM").arg(expiry);
+    const QString dates = QStringLiteral("select %1 from KC_KCDTB order by SPBM").arg(expiry);
+    const QList<FieldType> types = {FieldType::Text, FieldType::Text, FieldType::Text, FieldType::Text, FieldType::Number};
+    const QList<QVariantList> plain = plainCells(sql, types);
+    ResultCellReader cells(db().kind());
+    Cursor &c = db().wholeCursor(sql);
+    int r = 0;
+    while (c.next()) {
+        ASSERT_LT(r, plain.size());
+        for (int i = 0; i < types.size(); ++i)
+            ASSERT_EQ(cells.cell(c, i, types[i]), plain[r][i]) << r << "/" << i;
+        EXPECT_EQ(cells.readText(c, 2), QVariant(c.value(2).toString())) << r;
+        ++r;
+    }
+    c.finish();
+    EXPECT_EQ(r, plain.size());
+    const QList<QVariantList> plainDates = plainCells(dates, {FieldType::DateTime});
+    Cursor &e = db().wholeCursor(dates);
+    for (r = 0; e.next(); ++r) {
+        ASSERT_LT(r, plainDates.size());
+        const QVariant date = cells.cell(e, 0, FieldType::DateTime);
+        ASSERT_EQ(date.metaType(), plainDates[r][0].metaType()) << r;
+        ASSERT_EQ(date, plainDates[r][0]) << r;
+    }
+    e.finish();
 }
 
 // A whole cursor (on the server read at once through the client library) gives the values and the
@@ -165,8 +213,14 @@ TEST_P(ResultCellReaderTest, WholeCursorValuesAreThoseOfThePlainReading)
             EXPECT_EQ(c.integer(4), plainValues[r][4].toLongLong());
             ++r;
         }
+        // Read again from its first row where the rows are in hand.
+        EXPECT_EQ(c.rewind(), server);
+        EXPECT_EQ(c.rowsInHand(), server ? plainValues.size() : -1);
+        for (r = 0; server && c.next(); ++r)
+            for (int i = 0; i < types.size(); ++i)
+                EXPECT_EQ(c.value(i), plainValues[r][i]) << "again " << r << "/" << i;
         c.finish();
-        EXPECT_EQ(r, plainValues.size());
+        EXPECT_EQ(r, server ? plainValues.size() : 0);
     }
     EXPECT_EQ(plainCells[0][1], QVariant(QStringLiteral("批号一")));
     EXPECT_EQ(plainCells[3][2], QVariant(QStringLiteral("仓库 甲")));
@@ -263,6 +317,31 @@ TEST_P(ResultCellReaderTest, StatementOrderIsTheDatabasesOrder)
     for (int row : StatementOrder(keys, 2, db().kind()))
         ordered << codes[row];
     EXPECT_EQ(ordered, expected);
+    // The same keys as slots of their distinct values: each key a group of its own, and both
+    // keys one group of pairs.
+    QList<QVariantList> apart(2), paired(1);
+    std::vector<int> apartSlots, pairedSlots;
+    // A null apart from the empty text.
+    auto same = [](const QVariant &a, const QVariant &b) { return a.isNull() == b.isNull() && a.toString() == b.toString(); };
+    auto slotOf = [&same](QVariantList &values, int width, const QVariantList &value) {
+        for (qsizetype i = 0; i < values.size(); i += width)
+            if (same(values[i], value[0]) && (width == 1 || same(values[i + 1], value[1])))
+                return static_cast<int>(i / width);
+        values << value;
+        return static_cast<int>(values.size() / width) - 1;
+    };
+    for (qsizetype i = 0; i < keys.size(); i += 2) {
+        apartSlots.push_back(slotOf(apart[0], 1, {keys[i]}));
+        apartSlots.push_back(slotOf(apart[1], 1, {keys[i + 1]}));
+        pairedSlots.push_back(slotOf(paired[0], 2, {keys[i], keys[i + 1]}));
+    }
+    QStringList byGroups, byPairs;
+    for (int row : StatementOrderOfSlots(apart, {1, 1}, apartSlots, db().kind()))
+        byGroups << codes[row];
+    for (int row : StatementOrderOfSlots(paired, {2}, pairedSlots, db().kind()))
+        byPairs << codes[row];
+    EXPECT_EQ(byGroups, expected);
+    EXPECT_EQ(byPairs, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ResultCellReaderTest, kBothKinds, KindName);

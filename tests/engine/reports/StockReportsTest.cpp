@@ -157,13 +157,17 @@ TEST_P(StockReportsTest, DetailTypesTestEachStockRow)
 
 // The detail's rows are those the plain statement gives read through the driver, row for row and
 // cell for cell in its order: Chinese and blank-padded texts, empty and missing ones, figures with
-// their scale, negative and zero, dates set and missing, several batches,
-// departments and warehouses.
+// their scale, negative and zero, prices missing, dates set and missing, several batches,
+// departments and warehouses coming back from row to row, codes differing only by a trailing
+// blank, a device without a category; the rows of a device or a department that is not there stay
+// out. So with a category, a stock type and a user who may not see marked devices.
 TEST_P(StockReportsTest, DetailRowsAreThoseOfThePlainStatement)
 {
     device("A", "01", "12", "2.125", "3");
-    device("B", "0101", nullptr, nullptr, "9.9");
+    device("A ", "01", "5", "1.5", "2.25");
+    device("B", "0101", nullptr, nullptr, "9.9", 0, {}, nullptr, nullptr, "*");
     device("C", "01");
+    device("D", nullptr, nullptr, "7", "8");
     db().execute(QStringLiteral("update BM_SP set XHGG = ' 型号 甲 ', HWBH = NULL, SCCJ = '' where BM = 'A'"));
     const QDateTime made(QDate(2026, 3, 1), QTime(0, 0)), ends(QDate(2028, 2, 29), QTime(0, 0));
     struct Row {
@@ -178,6 +182,11 @@ TEST_P(StockReportsTest, DetailRowsAreThoseOfThePlainStatement)
         {"K101", "CK1", "A", "P1", "12", "30", made, ends, "供货商甲", ""},
         {"K2", "CK1", "C", "批号", "5", "0", QVariant(), QVariant(), "", ""},
         {"K1", "CK1", "C", "批号", "2", "4", made, made, "", ""},
+        {"K1", "CK2", "A ", "P2", "0.5", "1", made, ends, "供货商甲", ""},
+        {"K101", "CK2", "D", "P1", "3", "21", QVariant(), ends, "供货商乙", ""},
+        {"K1", "CK1", "D", "P0", "1", "7", made, ends, "供货商甲", "备注"},
+        {"K1", "CK1", "Z", "P1", "1", "1", made, ends, "", ""},   // no such device
+        {"K1X", "CK1", "A", "P3", "1", "1", made, ends, "", ""},  // no such department
     };
     for (const Row &r : fixture)
         db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, CKMC, KCSL, KCJE, CBJJ, SCRQ, YXQZ, "
@@ -187,34 +196,56 @@ TEST_P(StockReportsTest, DetailRowsAreThoseOfThePlainStatement)
                       QString::fromUtf8(r.dwmc), QString::fromUtf8(r.bz)});
     const Dialect &d = db().dialect();
     auto date = [&d](const char *c) { return d.dateTimeAsRead(QStringLiteral("K.") + QLatin1String(c)); };
-    const QString plainSql =
-        QStringLiteral("select S.BM,S.TM,S.MC,S.XHGG,S.CLMC,S.SCCJ,S.ZCZH,S.MJSL,S.JLDW,S.YXQX,S.PFJ,S.LSJ,S.HWBH,S.JP,K.SCPH,%1,%2,"
-                       "K.MJPH,%3,%4,K.PSID,K.JGBM,K.KCSL,K.CBJJ,K.KCJE,S.PFJ*K.KCSL,S.LSJ*K.KCSL,K.BMBM,B.MC,K.CKBM,K.CKMC,"
-                       "K.DWMC,K.BZ from KC_KCDTB K,BM_SP S,BM_BM B where K.SPBM=S.BM and K.BMBM=B.BM and K.BMBM like 'K1%' "
-                       "order by K.BMBM,S.LB,S.BM,K.SCPH")
-            .arg(date("SCRQ"), date("YXQZ"), date("MJRQ"), date("MJXQ"));
     const QList<const char *> columns = {"BM",   "TM",   "MC",   "XHGG", "CLMC", "SCCJ", "ZCZH", "MJSL", "JLDW", "YXQX", "PFJ",
                                          "LSJ",  "HWBH", "JP",   "SCPH", "SCRQ", "YXQZ", "MJPH", "MJRQ", "MJXQ", "PSID", "JGBM",
                                          "KCSL", "CBJJ", "KCJE", "PFJE", "LSJE", "BMBM", "BMMC", "CKBM", "CKMC", "DWMC", "BZ"};
-    const RowSet rows = run("TFormKc008", Admin(), place("K1", 0));
-    ResultCellReader cells(db().kind());
-    QSqlQuery &q = db().query(plainSql);
-    int r = 0;
-    while (q.next()) {
-        ASSERT_LT(r, rows.rowCount());
-        for (int i = 0; i < columns.size(); ++i) {
-            const int c = rows.indexOf(QString::fromLatin1(columns[i]));
-            ASSERT_GE(c, 0) << columns[i];
-            const QVariant plain = cells.cell(q.value(i), rows.columns()[c].type);
-            EXPECT_EQ(rows.value(r, c).metaType(), plain.metaType()) << r << " " << columns[i];
-            EXPECT_EQ(rows.value(r, c), plain) << r << " " << columns[i];
+    struct Case {
+        const char *name;
+        LoginContext login;
+        ReportRequest request;
+        const char *plain; // the plain statement's own conditions
+        QStringList firstRows;
+    };
+    ReportRequest inCategory = place("K1", 0), withStock = place("K1", 1);
+    inCategory.category = QStringLiteral("01");
+    const bool nullsFirst = db().kind() == DBKind::File;
+    const QList<Case> cases = {
+        {"every row", Admin(), place("K1", 0), "K.BMBM like 'K1%'",
+         nullsFirst ? QStringList({"K1/D/P0", "K1/A/批号 一", "K1/A/P2", "K1/A/P2", "K1/C/批号", "K1/B/", "K101/D/P1", "K101/A/P1"})
+                    : QStringList({"K1/A/批号 一", "K1/A/P2", "K1/A/P2", "K1/C/批号", "K1/B/", "K1/D/P0", "K101/A/P1", "K101/D/P1"})},
+        {"category", Admin(), inCategory, "K.BMBM like 'K1%' and S.LB like '01%'",
+         {"K1/A/批号 一", "K1/A/P2", "K1/A/P2", "K1/C/批号", "K1/B/", "K101/A/P1"}},
+        {"stock type", Admin(), withStock, "K.BMBM like 'K1%' and K.KCSL<>0", {}},
+        {"marked devices", User(QStringLiteral("'K1','K101'")), place("K1", 0), "K.BMBM like 'K1%' and (S.BJ is null or S.BJ <> '*')", {}},
+    };
+    for (const Case &c : cases) {
+        const QString plainSql =
+            QStringLiteral("select S.BM,S.TM,S.MC,S.XHGG,S.CLMC,S.SCCJ,S.ZCZH,S.MJSL,S.JLDW,S.YXQX,S.PFJ,S.LSJ,S.HWBH,S.JP,K.SCPH,%1,%2,"
+                           "K.MJPH,%3,%4,K.PSID,K.JGBM,K.KCSL,K.CBJJ,K.KCJE,S.PFJ*K.KCSL,S.LSJ*K.KCSL,K.BMBM,B.MC,K.CKBM,K.CKMC,"
+                           "K.DWMC,K.BZ from KC_KCDTB K,BM_SP S,BM_BM B where K.SPBM=S.BM and K.BMBM=B.BM and %5 "
+                           "order by K.BMBM,S.LB,S.BM,K.SCPH")
+                .arg(date("SCRQ"), date("YXQZ"), date("MJRQ"), date("MJXQ"), QString::fromLatin1(c.plain));
+        const RowSet rows = run("TFormKc008", c.login, c.request);
+        ResultCellReader cells(db().kind());
+        QSqlQuery &q = db().query(plainSql);
+        int r = 0;
+        while (q.next()) {
+            ASSERT_LT(r, rows.rowCount()) << c.name;
+            for (int i = 0; i < columns.size(); ++i) {
+                const int col = rows.indexOf(QString::fromLatin1(columns[i]));
+                ASSERT_GE(col, 0) << columns[i];
+                const QVariant plain = cells.cell(q.value(i), rows.columns()[col].type);
+                EXPECT_EQ(rows.value(r, col).metaType(), plain.metaType()) << c.name << " " << r << " " << columns[i];
+                EXPECT_EQ(rows.value(r, col), plain) << c.name << " " << r << " " << columns[i];
+            }
+            ++r;
         }
-        ++r;
+        q.finish();
+        EXPECT_EQ(r, rows.rowCount()) << c.name;
+        if (!c.firstRows.isEmpty()) {
+            EXPECT_EQ(Lines(rows, {"BMBM", "BM", "SCPH"}).mid(0, c.firstRows.size()), c.firstRows) << c.name;
+        }
     }
-    q.finish();
-    EXPECT_EQ(r, 5);
-    EXPECT_EQ(Lines(rows, {"BMBM", "BM", "SCPH"}).mid(0, 5),
-              QStringList({"K1/A/批号 一", "K1/A/P2", "K1/C/批号", "K1/B/", "K101/A/P1"}));
 }
 
 TEST_P(StockReportsTest, NearExpiryListsByWarningPeriodAndDepartmentAlone)
