@@ -243,8 +243,6 @@ QVariant resultValue(const QVariant &v, FieldType type)
 
 namespace {
 
-// The work memory (MB) a run's statements take on the server.
-constexpr int kReportWorkMemoryMB = 64;
 // The helper processes a run's statement may take on the server.
 constexpr int kReportHelpers = 4;
 
@@ -332,7 +330,7 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
     std::optional<Transaction> roomy;
     if (db.kind() == DBKind::Server) {
         roomy.emplace(db);
-        db.execute(QStringLiteral("set local work_mem = '%1MB'").arg(kReportWorkMemoryMB));
+        db.execute(QStringLiteral("set local ") + kReportWorkMemory);
         db.execute(QStringLiteral("set local max_parallel_workers_per_gather = %1").arg(kReportHelpers));
     }
     for (const ReportSource &source : def.sources) {

@@ -128,8 +128,10 @@ SharedRead::~SharedRead()
     m_transaction.reset();
 }
 
-int SideReadWidth()
+int SideReadWidth(DBKind kind)
 {
+    if (kind == DBKind::Server)
+        return 6;
     return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sql/Dialect.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,7 +60,13 @@ private:
 void ReadSideBySide(Connection &db, const QList<SideRead> &reads, int width,
                     const std::function<void(int index, const SideRows &rows)> &take, const QList<int> &start = {});
 
-// The connections a report's reads run on at once: 4, fewer on a machine with fewer cores.
-int SideReadWidth();
+// The connections a report's reads run on at once: on the file kind 4, fewer on a machine with
+// fewer cores; on the server kind, whose own processes do the work, 6.
+int SideReadWidth(DBKind kind = DBKind::File);
+
+// The work memory a report's statements take on the server: a grouping of tens of thousands of
+// codes, a hash of half a million headers stay in memory (the server's default, 4 MB, spills
+// them to temporary files in batches).
+inline const QString kReportWorkMemory = QStringLiteral("work_mem = '64MB'");
 
 } // namespace meddesk
