@@ -66,6 +66,8 @@ public:
     QString text(int column) const;
     Decimal decimal(int column) const;
     qlonglong integer(int column) const;
+    // The columns of the statement's rows (on a sent cursor once the first next() has them).
+    int columnCount() const;
     // The rows the statement changed.
     int rowsAffected() const;
     void finish();
