@@ -406,20 +406,7 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
             // after five runs the server gives one its generic plan, several times slower over a
             // year), its rows read whole.
             const QString sql = ExpandReportSql(form, db.dialect(), grouping, where.text, join);
-            serverReads << SideRead{sql, where.params, [](Connection &side, const SideRead &read) {
-                                        SideRows out;
-                                        Cursor &q = side.wholeCursor(read.sql, read.params);
-                                        const int columns = q.columnCount();
-                                        while (q.next()) {
-                                            QVariantList row;
-                                            row.reserve(columns);
-                                            for (int c = 0; c < columns; ++c)
-                                                row << q.value(c);
-                                            out << std::move(row);
-                                        }
-                                        q.finish();
-                                        return out;
-                                    }};
+            serverReads << SideRead{sql, where.params, ReadWhole};
             serverTakes << takeRows;
             continue;
         }

@@ -21,10 +21,11 @@ namespace meddesk {
 
 namespace {
 
-SideRows readAll(QSqlQuery &q)
+// Every row of the cursor's statement, each row's values in column order.
+template <typename Rows>
+SideRows rowsOf(Rows &q, int columns)
 {
     SideRows rows;
-    const int columns = q.record().count();
     while (q.next()) {
         QVariantList row;
         row.reserve(columns);
@@ -39,7 +40,10 @@ SideRows readAll(QSqlQuery &q)
 // A read's rows on `db`: through its own reader, else every row.
 SideRows readOn(Connection &db, const SideRead &read)
 {
-    return read.read ? read.read(db, read) : readAll(db.query(read.sql, read.params));
+    if (read.read)
+        return read.read(db, read);
+    QSqlQuery &q = db.query(read.sql, read.params);
+    return rowsOf(q, q.record().count());
 }
 
 // What the side connections hand back: per read its rows or its error, and a stop for the
@@ -85,6 +89,12 @@ void joinShared(Connection &side, const Connection::SharedView &view)
 }
 
 } // namespace
+
+SideRows ReadWhole(Connection &db, const SideRead &read)
+{
+    Cursor &q = db.wholeCursor(read.sql, read.params);
+    return rowsOf(q, q.columnCount());
+}
 
 SharedRead::SharedRead(Connection &db, const QStringList &settings)
     : m_db(db)

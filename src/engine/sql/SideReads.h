@@ -26,6 +26,11 @@ struct SideRead {
     std::function<SideRows(Connection &db, const SideRead &read)> read;
 };
 
+// A read's every row through a whole cursor of the connection (Connection::wholeCursor): on the
+// server kind planned for its values at each run (no statement kept prepared), its result taken
+// at once. A SideRead's `read` for a long read on the server.
+SideRows ReadWhole(Connection &db, const SideRead &read);
+
 // A report's reads as one read of the server's data at one moment. On the server kind, outside a
 // transaction of `db`, it begins a read-only transaction at repeatable read on `db` and exports
 // its snapshot: the side connections of ReadSideBySide take that snapshot up, so that every read,
