@@ -16,6 +16,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace meddesk {
@@ -144,16 +145,32 @@ QString yearMonth(const Dialect &d, const QString &expr)
     return d.isFile() ? QStringLiteral("substr(%1,1,7)").arg(expr) : QStringLiteral("to_char(%1,'YYYY-MM')").arg(expr);
 }
 
-QString expandDateMarkers(QString sql, const Dialect &d)
+// Every {DAY(expr)} and {YM(expr)} of `sql` replaced by what `by` makes of it (day or month, expr).
+QString replaceDateMarkers(QString sql, const std::function<QString(bool day, const QString &expr)> &by)
 {
     static const QRegularExpression marker(QStringLiteral("\\{(DAY|YM)\\(([A-Za-z_][A-Za-z0-9_.]*)\\)\\}"));
     for (;;) {
         const QRegularExpressionMatch m = marker.match(sql);
         if (!m.hasMatch())
             return sql;
-        const QString expr = m.captured(2);
-        sql.replace(m.capturedStart(), m.capturedLength(), m.captured(1) == u"DAY" ? d.dateText(expr) : yearMonth(d, expr));
+        sql.replace(m.capturedStart(), m.capturedLength(), by(m.captured(1) == u"DAY", m.captured(2)));
     }
+}
+
+QString expandDateMarkers(const QString &sql, const Dialect &d)
+{
+    return replaceDateMarkers(sql, [&d](bool day, const QString &expr) { return day ? d.dateText(expr) : yearMonth(d, expr); });
+}
+
+// On the server a grouping by day or month groups by the date or the month's first moment and
+// makes its text once per group (the text at every line cost a quarter of a year's summary by
+// day): `keys` for the group by, else the texts over those keys, the same texts as the plain ones.
+QString serverDateGrouping(const QString &pair, bool keys)
+{
+    return replaceDateMarkers(pair, [keys](bool day, const QString &expr) {
+        const QString key = day ? QStringLiteral("cast(%1 as date)").arg(expr) : QStringLiteral("date_trunc('month',%1)").arg(expr);
+        return keys ? key : QStringLiteral("to_char(%1,'%2')").arg(key, day ? QStringLiteral("YYYY-MM-DD") : QStringLiteral("YYYY-MM"));
+    });
 }
 
 const ReportGrouping *groupingOf(const ReportDefinition &def, const ReportRequest &request)
@@ -176,8 +193,9 @@ QString ExpandReportSql(const QString &sql, const Dialect &dialect, const Report
     if (grouping) {
         const QString pair = grouping->codeExpr + u',' + grouping->nameExpr;
         out.replace(QStringLiteral("{GROUPCOLUMNS}"), grouping->columns.isEmpty() ? pair : grouping->columns);
-        out.replace(QStringLiteral("{GROUPBY}"), pair);
-        out.replace(QStringLiteral("{GROUP}"), pair);
+        const bool server = !dialect.isFile();
+        out.replace(QStringLiteral("{GROUPBY}"), server ? serverDateGrouping(pair, true) : pair);
+        out.replace(QStringLiteral("{GROUP}"), server ? serverDateGrouping(pair, false) : pair);
     }
     out.replace(QStringLiteral("{WHERE}"), where.trimmed().isEmpty() ? QString() : QStringLiteral(" and ") + where);
     return expandDateMarkers(out, dialect);
@@ -243,8 +261,6 @@ QVariant resultValue(const QVariant &v, FieldType type)
 
 namespace {
 
-// The work memory (MB) a run's statements take on the server.
-constexpr int kReportWorkMemoryMB = 64;
 // The helper processes a run's statement may take on the server.
 constexpr int kReportHelpers = 4;
 
@@ -328,13 +344,14 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
     // million lines) in memory: within the server's default work memory the hash goes to disk in
     // batches, and the run grows faster than the lines. The larger memory holds for this run's
     // statements only. So do more helper processes: the joins and the sums over millions of lines
-    // are the work, spread over a helper per core the server has to spare (two by default).
-    std::optional<Transaction> roomy;
-    if (db.kind() == DBKind::Server) {
-        roomy.emplace(db);
-        db.execute(QStringLiteral("set local work_mem = '%1MB'").arg(kReportWorkMemoryMB));
-        db.execute(QStringLiteral("set local max_parallel_workers_per_gather = %1").arg(kReportHelpers));
-    }
+    // are the work, spread over a helper per core the server has to spare (two by default). The
+    // run's statements read one moment, side by side (a summary's sales beside its returns).
+    std::optional<SharedRead> roomy;
+    if (db.kind() == DBKind::Server)
+        roomy.emplace(db, QStringList{kReportWorkMemory, QStringLiteral("max_parallel_workers_per_gather = %1").arg(kReportHelpers)});
+    // The server's statements, each with the source its rows go to, read together after the loop.
+    QList<SideRead> serverReads;
+    QList<std::function<void(const SideRows &)>> serverTakes;
     for (const ReportSource &source : def.sources) {
         if (byKind && !source.kind.isEmpty() && source.kind != request.kind)
             continue;
@@ -358,7 +375,7 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
             byDocument ? headerParts(db, source.fileHeader, env.fileHeadersPerPart) : QList<SqlCondition>{{}};
         // A part's sums are added: one key may come from several parts.
         const bool parted = parts.size() > 1;
-        auto take = [&](const auto &value) {
+        auto take = [&table, &rows, &source, targetColumn, keyPos, parted](const auto &value) {
             QVariantList key;
             for (int p : keyPos)
                 key << (p >= 0 ? resultValue(value(p), rows.columns()[targetColumn[p]].type) : QVariant());
@@ -380,6 +397,19 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
                 }
             }
         };
+        auto takeRows = [take](const SideRows &partRows) {
+            for (const QVariantList &row : partRows)
+                take([&row](int i) { return row.value(i); });
+        };
+        if (!parted && roomy) {
+            // Each run's statement is planned for this run's dates (no statement kept prepared:
+            // after five runs the server gives one its generic plan, several times slower over a
+            // year), its rows read whole.
+            const QString sql = ExpandReportSql(form, db.dialect(), grouping, where.text, join);
+            serverReads << SideRead{sql, where.params, ReadWhole};
+            serverTakes << takeRows;
+            continue;
+        }
         if (!parted) {
             const QString sql = ExpandReportSql(form, db.dialect(), grouping, where.text, join);
             // Prepared afresh for each run: the server plans it for this run's dates. A statement it
@@ -395,15 +425,12 @@ void RunReport(const ReportDefinition &def, const ReportEnv &env, const ReportRe
             const SqlCondition within = where && part;
             reads << SideRead{ExpandReportSql(form, db.dialect(), grouping, within.text, join), within.params, {}};
         }
-        ReadSideBySide(db, reads, SideReadWidth(), [&](int, const SideRows &partRows) {
-            for (const QVariantList &row : partRows)
-                take([&row](int i) { return row.value(i); });
-        });
+        ReadSideBySide(db, reads, SideReadWidth(), [&](int, const SideRows &partRows) { takeRows(partRows); });
     }
+    ReadSideBySide(db, serverReads, SideReadWidth(db.kind()), [&](int i, const SideRows &sourceRows) { serverTakes[i](sourceRows); });
     if (def.runHook)
         def.runHook(env, request, table);
-    if (roomy)
-        roomy->commit();
+    roomy.reset();
     const int sort = rows.indexOf(def.sortColumn);
     for (int r = 0; r < rows.rowCount(); ++r) {
         ApplyComputedColumns(def, table, r);

@@ -339,8 +339,8 @@ struct SourceFigures {
     }
 };
 
-// The stock figures are numeric(18,4): the server sums them as whole ten-thousandths in 64-bit
-// integers, exact and far lighter than its decimal sums.
+// The stock figures are numeric(18,4): the file kind sums them as whole ten-thousandths in 64-bit
+// integers, exact where the stored doubles' sum could end off the fourth place.
 constexpr int kFigureScale = 4;
 
 // The file kind: a part per source before the from date (from the base start, when the range
@@ -571,8 +571,9 @@ private:
 };
 
 // The server kind: one part per source from the base start (or the from date) to the to date,
-// each figure of the shape a column of its own, taken before or within the range by the row's
-// date, summed by code as whole ten-thousandths.
+// each figure of the shape a sum of its own by code, over the rows before or within the range by
+// the row's date. Decimal sums over the rows a filter lets through: the server's per-line work
+// is the figure itself (a case expression or a cast per line cost it more than the sum).
 QString serverMovesRead(const StockAnalysisRequest &r, const ReportEnv &env, const Run &run, const MoveShape &shape,
                         QVariantList &params)
 {
@@ -580,7 +581,6 @@ QString serverMovesRead(const StockAnalysisRequest &r, const ReportEnv &env, con
     const SqlCondition range =
         DateRangeCondition(QStringLiteral("Z.RQ"), before ? run.baseStart : r.from, r.to, ReportDateMode::FullDay);
     const QDateTime beforeEnd(r.from.addDays(-1), QTime(23, 59, 59)), withinStart(r.from, QTime(0, 0));
-    const QString unit = u'1' + QString(kFigureScale, u'0'), cent = QStringLiteral("0.") + QString(kFigureScale - 1, u'0') + u'1';
     QStringList parts;
     for (const StockMoveSource &s : StockMoveSources()) {
         if (!shape.takes(s))
@@ -593,22 +593,51 @@ QString serverMovesRead(const StockAnalysisRequest &r, const ReportEnv &env, con
             QString figure = m.tag == 0 ? (before ? f.net(v) : QString()) : m.tag == in ? f.in[v] : m.tag == out ? f.out[v] : QString();
             if (figure == f.none)
                 figure.clear();
+            QString sum = figure.isEmpty() ? f.none : QStringLiteral("sum(%1)").arg(figure);
             if (!figure.isEmpty() && before) {
-                figure = QStringLiteral("case when Z.RQ %1 ? then %2 end").arg(m.tag == 0 ? QStringLiteral("<=") : QStringLiteral(">="), figure);
+                sum += QStringLiteral(" filter (where Z.RQ %1 ?)").arg(m.tag == 0 ? QStringLiteral("<=") : QStringLiteral(">="));
                 params << (m.tag == 0 ? beforeEnd : withinStart);
             }
-            columns << (figure.isEmpty() ? QStringLiteral("cast(null as bigint)") : QStringLiteral("cast((%1)*%2 as bigint)").arg(figure, unit)) +
-                           QStringLiteral(" as ") + m.name;
+            columns << sum + QStringLiteral(" as ") + m.name;
         }
         const SqlCondition where = range && place(r.dept, r.warehouse, s.deptColumn(), s.warehouseColumn(), env);
-        parts << QStringLiteral("select %1 as CODE,%2 from %3 and %4").arg(s.goodsColumn(), columns.join(u','), StockMoveTables(s), where.text);
+        parts << QStringLiteral("select %1 as CODE,%2 from %3 and %4 group by %1")
+                     .arg(s.goodsColumn(), columns.join(u','), StockMoveTables(s), where.text);
         params << where.params;
     }
+    if (parts.size() == 1)
+        return parts.first();
+    // Several sources: their sums by code summed again.
     QStringList sums;
     for (const MoveFigure &m : shape.figures)
-        sums << QStringLiteral("sum(H.%1)*%2 as %1").arg(m.name, cent);
+        sums << QStringLiteral("sum(H.%1) as %1").arg(m.name);
     return QStringLiteral("select H.CODE as CODE,") + sums.join(u',') + QStringLiteral(" from (") +
            parts.join(QStringLiteral(" union all ")) + QStringLiteral(") H group by H.CODE");
+}
+
+// The server's settings for a run's statements: the sums of 20,000 codes stay in memory, and a
+// statement takes one helper process beside its own, as six of them run side by side (with two,
+// each statement spent about as much on handing its partial sums over as the helpers saved).
+const QStringList kMoveReadSettings = {kReportWorkMemory, QStringLiteral("max_parallel_workers_per_gather = 1")};
+
+// A server movement read's rows through a whole cursor, read on the side connection's own thread:
+// the device columns as the driver gives them, then `figures` sums as Decimal (a null kept).
+SideRows serverMoveRows(Connection &db, const SideRead &read, int figures)
+{
+    SideRows rows;
+    const int goods = int(kGoodsColumns.size());
+    Cursor &q = db.wholeCursor(read.sql, read.params);
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(goods + figures);
+        for (int c = 0; c < goods; ++c)
+            row << q.value(c);
+        for (int c = goods; c < goods + figures; ++c)
+            row << (q.isNull(c) ? QVariant() : QVariant::fromValue(q.decimal(c)));
+        rows << std::move(row);
+    }
+    q.finish();
+    return rows;
 }
 
 // The sources a shape's movement reads take, in the declaration's order.
@@ -651,6 +680,8 @@ void readMoves(Connection &db, const StockAnalysisRequest &r, const ReportEnv &e
         } else {
             read.params << c.goods.params;
             read.sql = joined(grouped, columns.join(u','), c.goods);
+            const int figures = int(shape.figures.size());
+            read.read = [figures](Connection &side, const SideRead &self) { return serverMoveRows(side, self, figures); };
         }
         (source->headerOnly ? headerOnly : reads) << read;
     }
@@ -684,7 +715,7 @@ void readMoves(Connection &db, const StockAnalysisRequest &r, const ReportEnv &e
         sumsOf.clear();
     };
     ReadSideBySide(
-        db, reads, SideReadWidth(),
+        db, reads, SideReadWidth(db.kind()),
         [&](int i, const SideRows &rows) {
             if (i == moves) {
                 if (goods)
@@ -728,6 +759,7 @@ RowSet RunStockAnalysis(Connection &db, const ReportEnv &env, const StockAnalysi
     shape.figures = {{QStringLiteral("PSL"), 0, false}, {QStringLiteral("PJE"), 0, true},  {QStringLiteral("RKSL"), 1, false},
                      {QStringLiteral("RKJE"), 1, true}, {QStringLiteral("CKSL"), 2, false}, {QStringLiteral("CKJE"), 2, true}};
     shape.tag = [](const StockMoveSource &, bool incoming) { return incoming ? 1 : 2; };
+    const SharedRead read(db, kMoveReadSettings);
     Run run = begin(db, env, request, 1 + int(moveSources(shape).size()) + (readsCurrentStock(env, request) ? 1 : 0));
     const Conditions c = conditions(env, request);
     Builder b;
@@ -859,6 +891,7 @@ RowSet RunStockMovement(Connection &db, const ReportEnv &env, const StockAnalysi
                 return k + 1;
         return -1;
     };
+    const SharedRead read(db, kMoveReadSettings);
     Run run = begin(db, env, request, 1 + int(moveSources(shape).size()));
     readOpening(db, b, c, run.opened, request.to.year(), amounts ? nullptr : "QC", amounts ? "QC" : nullptr);
     run.step(request);

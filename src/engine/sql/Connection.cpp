@@ -832,6 +832,15 @@ bool Cursor::rewind()
     return true;
 }
 
+int Cursor::columnCount() const
+{
+    if (m_result)
+        return PQnfields(m_result);
+    if (m_stmt)
+        return sqlite3_column_count(m_stmt);
+    return m_query ? m_query->record().count() : 0;
+}
+
 int Cursor::rowsAffected() const
 {
     return m_stmt || m_result ? m_changed : m_query->numRowsAffected();

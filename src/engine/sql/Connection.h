@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <memory>
@@ -65,6 +66,8 @@ public:
     QString text(int column) const;
     Decimal decimal(int column) const;
     qlonglong integer(int column) const;
+    // The columns of the statement's rows (on a sent cursor once the first next() has them).
+    int columnCount() const;
     // The rows the statement changed.
     int rowsAffected() const;
     // A whole cursor's result held at once (the server kind): its row count, and reading it again
@@ -187,6 +190,15 @@ public:
     // Transactions are taken through the Transaction guard; nested guards join the outer one.
     int transactionDepth() const { return m_depth; }
 
+    // The read a SharedRead holds open on this connection (server kind): the snapshot its side
+    // connections take up (empty within a transaction of the caller's) and the settings of its
+    // statements; null when there is none.
+    struct SharedView {
+        QString snapshot;
+        QStringList settings;
+    };
+    const SharedView *sharedView() const { return m_sharedView.get(); }
+
     bool tableExists(const QString &table);
     QStringList columnNames(const QString &table);
 
@@ -198,6 +210,7 @@ public:
 private:
     friend class Transaction;
     friend class Savepoint;
+    friend class SharedRead;
     friend class Cursor;
     void begin();
     void commit();
@@ -224,6 +237,7 @@ private:
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
     QHash<QString, std::shared_ptr<Cursor>> m_cursors;
     sqlite3 *m_sqlite = nullptr; // the file kind's handle, shared with the driver
+    std::unique_ptr<SharedView> m_sharedView;
 };
 
 } // namespace meddesk

@@ -3,6 +3,7 @@
 #include "sql/Connection.h"
 #include "sql/Transaction.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
@@ -20,10 +21,11 @@ namespace meddesk {
 
 namespace {
 
-SideRows readAll(QSqlQuery &q)
+// Every row of the cursor's statement, each row's values in column order.
+template <typename Rows>
+SideRows rowsOf(Rows &q, int columns)
 {
     SideRows rows;
-    const int columns = q.record().count();
     while (q.next()) {
         QVariantList row;
         row.reserve(columns);
@@ -38,7 +40,10 @@ SideRows readAll(QSqlQuery &q)
 // A read's rows on `db`: through its own reader, else every row.
 SideRows readOn(Connection &db, const SideRead &read)
 {
-    return read.read ? read.read(db, read) : readAll(db.query(read.sql, read.params));
+    if (read.read)
+        return read.read(db, read);
+    QSqlQuery &q = db.query(read.sql, read.params);
+    return rowsOf(q, q.record().count());
 }
 
 // What the side connections hand back: per read its rows or its error, and a stop for the
@@ -74,10 +79,69 @@ struct Shared {
     bool stop = false;
 };
 
+// A side connection's read within `within`: the shared read's snapshot taken up, then its settings.
+void joinShared(Connection &side, const Connection::SharedView &view)
+{
+    side.execute(QStringLiteral("set transaction isolation level repeatable read, read only"));
+    side.execute(QStringLiteral("set transaction snapshot '%1'").arg(view.snapshot));
+    for (const QString &setting : view.settings)
+        side.execute(QStringLiteral("set local ") + setting);
+}
+
 } // namespace
 
-int SideReadWidth()
+SideRows ReadWhole(Connection &db, const SideRead &read)
 {
+    Cursor &q = db.wholeCursor(read.sql, read.params);
+    return rowsOf(q, q.columnCount());
+}
+
+SharedRead::SharedRead(Connection &db, const QStringList &settings)
+    : m_db(db)
+{
+    if (db.kind() != DBKind::Server)
+        return;
+    if (db.m_sharedView) {
+        // Within another shared read: its snapshot stays, these settings join its own.
+        for (const QString &setting : settings)
+            db.execute(QStringLiteral("set local ") + setting);
+        db.m_sharedView->settings << settings;
+        m_joined = true;
+        return;
+    }
+    auto view = std::make_unique<Connection::SharedView>();
+    view->settings = settings;
+    const bool own = db.transactionDepth() == 0;
+    if (own) {
+        m_transaction = std::make_unique<Transaction>(db);
+        db.execute(QStringLiteral("set transaction isolation level repeatable read, read only"));
+    }
+    for (const QString &setting : settings)
+        db.execute(QStringLiteral("set local ") + setting);
+    if (own) {
+        // The server's own name of the snapshot ("00000003-0000001B-1"), spliced into the side
+        // connections' statement, which takes no bound value.
+        view->snapshot = db.scalar(QStringLiteral("select pg_export_snapshot()")).toString();
+        static const QRegularExpression name(QStringLiteral("^[0-9A-Fa-f-]+$"));
+        if (!name.match(view->snapshot).hasMatch())
+            throw DbError(QStringLiteral("unexpected snapshot name: ") + view->snapshot);
+    }
+    db.m_sharedView = std::move(view);
+}
+
+SharedRead::~SharedRead()
+{
+    if (m_joined)
+        return;
+    m_db.m_sharedView.reset();
+    // A read changes nothing: its transaction is rolled back as the guard goes.
+    m_transaction.reset();
+}
+
+int SideReadWidth(DBKind kind)
+{
+    if (kind == DBKind::Server)
+        return 6;
     return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
 }
 
@@ -85,14 +149,17 @@ void ReadSideBySide(Connection &db, const QList<SideRead> &reads, int width,
                     const std::function<void(int index, const SideRows &rows)> &take, const QList<int> &start)
 {
     const int count = int(reads.size());
-    if (db.transactionDepth() > 0 || width <= 1 || count <= 1) {
+    const Connection::SharedView *held = db.sharedView();
+    const bool atOneMoment = held && !held->snapshot.isEmpty();
+    if ((db.transactionDepth() > 0 && !atOneMoment) || width <= 1 || count <= 1) {
         for (int i = 0; i < count; ++i)
             take(i, readOn(db, reads[i]));
         return;
     }
     Shared shared(count, start);
     const ConnectionParams params = db.params();
-    auto work = [&shared, &reads, params, count] {
+    const std::optional<Connection::SharedView> view = atOneMoment ? std::optional(*held) : std::nullopt;
+    auto work = [&shared, &reads, &view, params, count] {
         std::optional<Connection> side;
         for (int i = shared.take(count); i >= 0; i = shared.take(count)) {
             SideRows rows;
@@ -106,8 +173,11 @@ void ReadSideBySide(Connection &db, const QList<SideRead> &reads, int width,
                 // is, not reopened and reported from this thread; the file kind's would take the
                 // write lock.
                 std::optional<Transaction> within;
-                if (side->kind() == DBKind::Server)
+                if (side->kind() == DBKind::Server) {
                     within.emplace(*side);
+                    if (view)
+                        joinShared(*side, *view);
+                }
                 rows = readOn(*side, reads[i]);
             } catch (...) {
                 error = std::current_exception();

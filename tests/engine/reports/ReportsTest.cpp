@@ -94,8 +94,8 @@ TEST(ReportConditions, MarkersFollowTheKind)
               QStringLiteral("select substr(Z.RQ,1,7),substr(Z.RQ,1,10) from T Z where 1=1 and Z.A = ? group by "
                              "substr(Z.RQ,1,7),substr(Z.RQ,1,10)"));
     EXPECT_EQ(ExpandReportSql(sql, Dialect::forKind(DBKind::Server), &ym, QString()),
-              QStringLiteral("select to_char(Z.RQ,'YYYY-MM'),to_char(Z.RQ,'YYYY-MM-DD') from T Z where 1=1 group by "
-                             "to_char(Z.RQ,'YYYY-MM'),to_char(Z.RQ,'YYYY-MM-DD')"));
+              QStringLiteral("select to_char(date_trunc('month',Z.RQ),'YYYY-MM'),to_char(cast(Z.RQ as date),'YYYY-MM-DD') from T Z "
+                             "where 1=1 group by date_trunc('month',Z.RQ),cast(Z.RQ as date)"));
 }
 
 TEST(ResultTableTest, MergesBlanksZerosAndOrdersEmptyFirst)
@@ -632,6 +632,7 @@ TEST_P(PurchaseSalesReportTest, SummariesByDocumentOrDeviceKeepTheLinesCondition
 // The purchase and the sales summary by every grouping give the rows of the plain statement over
 // the lines: in their file forms (each document's lines summed first), read in one part or in a
 // part per header (side by side), with or without a condition on a header, a line or a device;
+// the groupings by day and month against the statement that makes their texts at every line;
 // with lines and headers of no figures, returns of negative quantities, a device not in the
 // devices' table, several departments, days and customers. The sums compared at four places.
 TEST_P(PurchaseSalesReportTest, SummariesInTheirFileFormsAndPartsGiveThePlainStatementsRows)
@@ -689,6 +690,13 @@ TEST_P(PurchaseSalesReportTest, SummariesInTheirFileFormsAndPartsGiveThePlainSta
             ReportDefinition plain = def, known = def;
             for (ReportSource &s : plain.sources)
                 s.fileSql.clear(), s.fileDeviceSql.clear(), s.fileHeader.clear(), s.fileKnownSql.clear();
+            // The plain statement groups by the day's or month's text made at every line (the
+            // server groups by the date and makes the text once per group).
+            const bool file = GetParam() == DBKind::File;
+            for (ReportGrouping &g : plain.groupings)
+                for (QString *e : {&g.codeExpr, &g.nameExpr})
+                    e->replace(QStringLiteral("{DAY(Z.RQ)}"), file ? QStringLiteral("substr(Z.RQ,1,10)") : QStringLiteral("to_char(Z.RQ,'YYYY-MM-DD')"))
+                        .replace(QStringLiteral("{YM(Z.RQ)}"), file ? QStringLiteral("substr(Z.RQ,1,7)") : QStringLiteral("to_char(Z.RQ,'YYYY-MM')"));
             // The form itself, taken whatever the lines name.
             for (ReportSource &s : known.sources)
                 s.fileSql = s.fileKnownSql;

@@ -82,6 +82,55 @@ TEST_P(SideReadsTest, AFailedReadIsThrownAndTheConnectionGoesOn)
     }
 }
 
+// A shared read's side connections read the moment it began, with its settings, though another
+// connection commits meanwhile; without one each read sees what is committed when it starts.
+TEST_P(SideReadsTest, ASharedReadsSidesReadItsMomentWithItsSettings)
+{
+    std::unique_ptr<Connection> other = m_fresh->connectAgain();
+    const bool server = GetParam() == DBKind::Server;
+    struct Case {
+        const char *name;
+        bool shared;
+        bool withinTransaction;
+    };
+    const Case cases[] = {{"shared", true, false}, {"plain", false, false}, {"shared within a transaction", true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("delete from T where K >= 40"));
+        std::optional<Transaction> outer;
+        if (c.withinTransaction) {
+            outer.emplace(db());
+            db().execute(QStringLiteral("insert into T(K, V) values (99, 'own')"));
+        }
+        std::optional<SharedRead> read;
+        if (c.shared)
+            read.emplace(db(), QStringList{QStringLiteral("work_mem = '77MB'"), QStringLiteral("jit = off")});
+        // The shared read's moment is taken: what the other connection commits now is after it.
+        if (!c.withinTransaction)
+            other->execute(QStringLiteral("insert into T(K, V) values (50, 'late')"));
+        QList<SideRead> reads;
+        for (int i = 0; i < 4; ++i)
+            reads << SideRead{server ? QStringLiteral("select count(*), current_setting('work_mem'), current_setting('jit') from T")
+                                     : QStringLiteral("select count(*), '', '' from T"),
+                              {}, {}};
+        QStringList seen;
+        ReadSideBySide(db(), reads, 4, [&](int, const SideRows &rows) {
+            seen << QStringLiteral("%1 %2 %3").arg(rows.value(0).value(0).toInt()).arg(rows.value(0).value(1).toString(),
+                                                                                   rows.value(0).value(2).toString());
+        });
+        const QString settings = !server ? QStringLiteral("  ")
+                                 : c.shared ? QStringLiteral(" 77MB off")
+                                            : u' ' + other->scalar(QStringLiteral("select current_setting('work_mem') || ' ' || "
+                                                                                  "current_setting('jit')")).toString();
+        // Shared on the server: the 40 rows of its moment. The file kind's reads, and plain ones,
+        // see the late row; within a transaction the reads see its own row.
+        const int rowsSeen = c.withinTransaction ? 41 : c.shared && server ? 40 : 41;
+        EXPECT_EQ(seen, QStringList(4, QString::number(rowsSeen) + settings));
+        read.reset();
+        outer.reset();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, SideReadsTest, kBothKinds, KindName);
 
 } // namespace
