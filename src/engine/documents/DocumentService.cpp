@@ -893,19 +893,17 @@ RowSet DocumentService::readPosted(const PostingRead &read, const QVariantList &
         QList<QVariant> values;
         values.reserve(count);
         for (int c = 0; c < count; ++c) {
-            QVariant v = q.value(c);
             const FieldType type = read.columns[c].type;
             if (read.typed)
-                v = typedValue(v, type);
-            else if (v.isNull())
-                ;
-            else if (type == FieldType::Number)
-                v = QVariant::fromValue(q.decimal(c));
-            else if (type == FieldType::Integer)
-                v = v.toLongLong();
-            values.append(std::move(v));
+                values.append(typedValue(q.value(c), type));
+            else if (type == FieldType::Number && !q.isNull(c))
+                values.append(QVariant::fromValue(q.decimal(c)));
+            else if (type == FieldType::Integer && !q.isNull(c))
+                values.append(QVariant(q.integer(c)));
+            else
+                values.append(q.value(c));
         }
-        out.appendRow(values);
+        out.appendRow(std::move(values));
         if (trailing)
             for (int c = 0; c < read.trailing; ++c)
                 trailing->append(q.value(count + c));
