@@ -91,6 +91,12 @@ QDateTime RowSet::dateTime(int row, QStringView name) const
     return DateTimeFromVariant(value(row, name));
 }
 
+void RowSet::reserveRows(qsizetype rows)
+{
+    m_slots.reserve(rows);
+    m_cells.reserve(rows * m_columns.size());
+}
+
 int RowSet::appendRow()
 {
     m_slots.append(static_cast<int>(m_cells.size() / qMax<qsizetype>(m_columns.size(), 1)));

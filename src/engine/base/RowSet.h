@@ -52,6 +52,8 @@ public:
     QDateTime dateTime(int row, QStringView name) const;
     bool flag(int row, QStringView name) const { return text(row, name) == u"T"; }
 
+    // Room for `rows` rows in all, so that appending up to them allocates nothing more.
+    void reserveRows(qsizetype rows);
     int appendRow();                          // a row of nulls
     int appendRow(const QList<QVariant> &values);
     int appendRow(QList<QVariant> &&values);   // takes the cells without copying them

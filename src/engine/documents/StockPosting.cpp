@@ -484,6 +484,8 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     // The rows the document touches, in the order of the walk (last line first).
     QList<RowState> rows;
     QHash<QString, int> rowOf;
+    rows.reserve(lines.rowCount());
+    rowOf.reserve(lines.rowCount());
     QList<int> rowOfLine(lines.rowCount(), -1);
     for (int r = lines.rowCount() - 1; r >= 0; --r) {
         if (!settings.everyLine && text(r, cCB) == u"N")
