@@ -731,8 +731,11 @@ QVariant Cursor::value(int column) const
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
                           sqlite3_column_bytes(m_stmt, column));
-    default:
-        return text(column);
+    default: {
+        // Text, as text() reads it (its type is known already).
+        const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QString::fromUtf8(utf8, sqlite3_column_bytes(m_stmt, column));
+    }
     }
 }
 
