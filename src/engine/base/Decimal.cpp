@@ -174,8 +174,26 @@ Decimal Decimal::fromString(QStringView text, bool *ok)
 
 Decimal Decimal::fromDouble(double value)
 {
-    if (!std::isfinite(value))
+    if (!std::isfinite(value) || value == 0)
         return Decimal();
+    // Below 10^15 the fewest decimals whose value reads back as the same double are found by
+    // trying each scale in turn: m / 10^s is the double nearest to the decimal m × 10^-s (m and
+    // 10^s are exact doubles and the division rounds once), and with at most 15 digits no other
+    // decimal of as few digits reads back as that double.
+    static constexpr double kPowers[MaxScale + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+                                                     1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+    constexpr double kLimit = 1e15;
+    const double magnitude = std::fabs(value);
+    for (int s = 0; s <= MaxScale && magnitude < kLimit; ++s) {
+        const double scaled = magnitude * kPowers[s];
+        if (scaled >= kLimit)
+            break;
+        const double m = std::nearbyint(scaled);
+        if (m / kPowers[s] == magnitude) {
+            const auto digits = static_cast<qint64>(m);
+            return Decimal(value < 0 ? -digits : digits, s, true);
+        }
+    }
     // The shortest digits that read back as the same double, written on the stack.
     char digits[32];
     const auto written = std::to_chars(digits, digits + sizeof digits, value);
@@ -217,31 +235,48 @@ Decimal Decimal::fromVariant(const QVariant &value, bool *ok)
     return fromString(text, ok);
 }
 
-QString Decimal::toString() const
+namespace {
+
+// The general text form of m × 10^-s written from the last digit backwards, ending just before
+// `end`: at least one digit before the point and s after it. A mantissa within 64 bits is
+// divided as one (the 128-bit division is a call per digit). Returns the first character.
+template <typename Char>
+Char *WriteText(i128 m, int s, Char *end)
 {
-    // Written from the last digit backwards into a buffer: at least one digit before the point
-    // and s_ after it. A mantissa within 64 bits is divided as one (the 128-bit division is a
-    // call per digit).
-    char16_t text[64];
-    qsizetype at = std::size(text);
+    Char *at = end;
     int count = 0;
     auto digits = [&](auto v) {
-        while (v > 0 || count <= s_) {
-            if (s_ > 0 && count == s_)
-                text[--at] = u'.';
-            text[--at] = static_cast<char16_t>(u'0' + static_cast<int>(v % 10));
+        while (v > 0 || count <= s) {
+            if (s > 0 && count == s)
+                *--at = Char('.');
+            *--at = static_cast<Char>('0' + static_cast<int>(v % 10));
             v /= 10;
             ++count;
         }
     };
-    const i128 v = absOf(m_);
+    const i128 v = absOf(m);
     if (v <= static_cast<i128>(std::numeric_limits<quint64>::max()))
         digits(static_cast<quint64>(v));
     else
         digits(v);
-    if (m_ < 0)
-        text[--at] = u'-';
-    return QString(reinterpret_cast<const QChar *>(text + at), std::size(text) - at);
+    if (m < 0)
+        *--at = Char('-');
+    return at;
+}
+
+} // namespace
+
+QString Decimal::toString() const
+{
+    char16_t text[kTextSize];
+    const char16_t *first = WriteText<char16_t>(m_, s_, text + kTextSize);
+    return QString(reinterpret_cast<const QChar *>(first), text + kTextSize - first);
+}
+
+QByteArrayView Decimal::toLatin1(char (&buffer)[kTextSize]) const
+{
+    const char *first = WriteText<char>(m_, s_, buffer + kTextSize);
+    return QByteArrayView(first, buffer + kTextSize - first);
 }
 
 QString Decimal::toFixed(int decimals) const
@@ -273,12 +308,16 @@ long long Decimal::toLongLong() const
 
 int Decimal::integerDigits() const
 {
-    i128 v = absOf(m_ / pow10(s_));
+    const i128 v = absOf(m_);
     int n = 0;
-    while (v > 0) {
-        ++n;
-        v /= 10;
+    if (v <= static_cast<i128>(std::numeric_limits<quint64>::max())) {
+        // Within 64 bits (the scale is at most MaxScale): divided as one.
+        for (quint64 whole = static_cast<quint64>(v) / static_cast<quint64>(pow10(s_)); whole > 0; whole /= 10)
+            ++n;
+        return n;
     }
+    for (i128 whole = v / pow10(s_); whole > 0; whole /= 10)
+        ++n;
     return n;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
@@ -43,6 +44,9 @@ public:
 
     // The general text form: no exponent, no trailing zeros ("2.5", "-0.01", "100").
     QString toString() const;
+    // The same characters as ASCII, written into `buffer`; the view points into it.
+    static constexpr int kTextSize = 64;
+    QByteArrayView toLatin1(char (&buffer)[kTextSize]) const;
     // Rounded half away from zero and written with exactly `decimals` places.
     QString toFixed(int decimals) const;
     // Only for display scaling and charts; never feed the result back into business arithmetic.

@@ -91,7 +91,7 @@ QDateTime RowSet::dateTime(int row, QStringView name) const
     return DateTimeFromVariant(value(row, name));
 }
 
-void RowSet::reserveRows(int rows)
+void RowSet::reserveRows(qsizetype rows)
 {
     if (rows <= rowCount())
         return;

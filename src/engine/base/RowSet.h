@@ -53,7 +53,7 @@ public:
     bool flag(int row, QStringView name) const { return text(row, name) == u"T"; }
 
     // Room for `rows` rows in all, taken at once rather than as the rows come.
-    void reserveRows(int rows);
+    void reserveRows(qsizetype rows);
     int appendRow();                          // a row of nulls
     int appendRow(const QList<QVariant> &values);
     int appendRow(QList<QVariant> &&values);   // takes the cells without copying them

@@ -882,30 +882,29 @@ void DocumentService::buildPostingReads()
     m_postLines = std::move(lines);
 }
 
-RowSet DocumentService::readPosted(const PostingRead &read, const QVariantList &params, QVariantList *trailing)
+RowSet DocumentService::readPosted(const PostingRead &read, const QVariantList &params, QVariantList *trailing,
+                                   int expectedRows)
 {
-    // The columns are known, so the rows go straight into the result; a raw read still gives
-    // numbers as Decimal and integers as integers, as a select does.
+    // The columns are known, so the rows go straight into the result (room for the rows expected
+    // taken at once); a raw read still gives numbers as Decimal and integers as integers, as a
+    // select does.
     RowSet out(read.columns);
+    out.reserveRows(expectedRows);
     const int count = out.columnCount();
     Cursor &q = m_db.cursor(read.sql, params);
     while (q.next()) {
-        QList<QVariant> values;
-        values.reserve(count);
+        const int row = out.appendRow();
         for (int c = 0; c < count; ++c) {
-            QVariant v = q.value(c);
             const FieldType type = read.columns[c].type;
             if (read.typed)
-                v = typedValue(v, type);
-            else if (v.isNull())
-                ;
-            else if (type == FieldType::Number)
-                v = QVariant::fromValue(q.decimal(c));
-            else if (type == FieldType::Integer)
-                v = v.toLongLong();
-            values.append(std::move(v));
+                out.setValue(row, c, typedValue(q.value(c), type));
+            else if (type == FieldType::Number && !q.isNull(c))
+                out.setValue(row, c, QVariant::fromValue(q.decimal(c)));
+            else if (type == FieldType::Integer && !q.isNull(c))
+                out.setValue(row, c, QVariant(q.integer(c)));
+            else
+                out.setValue(row, c, q.value(c));
         }
-        out.appendRow(values);
         if (trailing)
             for (int c = 0; c < read.trailing; ++c)
                 trailing->append(q.value(count + c));
@@ -947,7 +946,8 @@ void DocumentService::postInTransaction(Document &doc, PostAction action, const 
             throw ServiceError(kSettledText);
     }
     // Only the columns the legs and effects read: a long document is read once, not copied whole.
-    const RowSet lines = m_kind.hasLines ? readPosted(m_postLines, {doc.number}) : RowSet();
+    const RowSet lines =
+        m_kind.hasLines ? readPosted(m_postLines, {doc.number}, nullptr, doc.lines.rowCount()) : RowSet();
     // The legs and effects post one after the other: the stock of every device they may touch
     // is locked first, in the one order every computer takes.
     if (m_db.kind() == DBKind::Server && (!m_kind.stockLegs().isEmpty() || m_kind.effects)) {

@@ -169,7 +169,9 @@ private:
     // The header department columns of the stock legs, each once, in leg order.
     QStringList legDeptColumns() const;
     void buildPostingReads();
-    RowSet readPosted(const PostingRead &read, const QVariantList &params, QVariantList *trailing = nullptr);
+    // `expectedRows`: the rows the read is likely to give, room for them taken at once.
+    RowSet readPosted(const PostingRead &read, const QVariantList &params, QVariantList *trailing = nullptr,
+                      int expectedRows = 0);
     void writeRows(const QString &table, DocumentRows &rows, bool keyedByLine);
     void writeHeader(Document &doc);
     void postInTransaction(Document &doc, PostAction action, const QVariantMap &answers, QStringList &notices);

@@ -106,6 +106,37 @@ QString keyId(const StockKey &k)
     return keyId(k.bmbm, k.ckbm, k.spbm, k.scph, k.mjph, k.psid, k.jgbm);
 }
 
+// The id keyId gives a row read by department and warehouse: `prefix` (their two codes, each
+// with its separator), then the first `columns` of the cursor's row and `empty` empty codes.
+// Built as one text straight from the row's UTF-8.
+QString readKeyId(const QString &prefix, const Cursor &q, int columns, int empty)
+{
+    const QChar sep(0x1f);
+    QByteArrayView bytes[5];
+    qsizetype size = prefix.size() + columns + empty;
+    for (int c = 0; c < columns; ++c) {
+        bytes[c] = q.textBytes(c);
+        size += bytes[c].size();
+    }
+    QString id;
+    id.reserve(size);
+    id.append(prefix);
+    for (int c = 0; c < columns; ++c) {
+        if (c > 0)
+            id.append(sep);
+        const QByteArrayView b = bytes[c];
+        if (b.isNull())
+            id.append(q.text(c));
+        else if (std::all_of(b.begin(), b.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+            id.append(QLatin1StringView(b.data(), b.size()));
+        else
+            id.append(QString::fromUtf8(b));
+    }
+    for (int c = 0; c < empty; ++c)
+        id.append(sep);
+    return id;
+}
+
 constexpr int kDevicesPerRead = 200;
 
 // The devices one read names: a power of two up to kDevicesPerRead, so that a few statement
@@ -453,6 +484,8 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     // The rows the document touches, in the order of the walk (last line first).
     QList<RowState> rows;
     QHash<QString, int> rowOf;
+    rows.reserve(lines.rowCount());
+    rowOf.reserve(lines.rowCount());
     QList<int> rowOfLine(lines.rowCount(), -1);
     for (int r = lines.rowCount() - 1; r >= 0; --r) {
         if (!settings.everyLine && text(r, cCB) == u"N")
@@ -502,6 +535,7 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
     for (auto w = devicesOf.begin(); w != devicesOf.end(); ++w) {
         const QString &dept = w.key().first;
         const QString &warehouse = w.key().second;
+        const QString readPrefix = keyId(dept, warehouse, u"", u"", u"", u"", u"").chopped(4);
         QStringList devices = w.value();
         devices.sort();
         devices.removeDuplicates();
@@ -512,12 +546,8 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
             while (q.next()) {
                 // By batch: the first row of the device and batch in key order, its own MJPH,
                 // PSID and JGBM taken into the key.
-                auto it = settings.firstRowOfBatch
-                              ? rowOf.constFind(keyId(dept, warehouse, q.text(0), q.text(1),
-                                                      u"", u"", u""))
-                              : rowOf.constFind(keyId(dept, warehouse, q.text(0), q.text(1),
-                                                      q.text(2), q.text(3),
-                                                      q.text(4)));
+                auto it = settings.firstRowOfBatch ? rowOf.constFind(readKeyId(readPrefix, q, 2, 3))
+                                                   : rowOf.constFind(readKeyId(readPrefix, q, 5, 0));
                 if (it == rowOf.constEnd())
                     continue;
                 RowState &st = rows[*it];
@@ -682,7 +712,10 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         for (int d = 0; d < (withDates.sterileDates ? 4 : 2); ++d) {
             // Held: the line gives no date (the write would keep the stored one) or the stored
             // text itself; anything else is written.
-            const QVariant bound = dialect.bindValue(value(st.lastLine, dateColumns[d]));
+            const QVariant given = value(st.lastLine, dateColumns[d]);
+            if (given.isNull())
+                continue;
+            const QVariant bound = dialect.bindValue(given);
             if (bound.isNull() || (bound.typeId() == QMetaType::QString && bound.toString().isEmpty()))
                 continue;
             const QVariant &stored = st.dates[d];

@@ -3,24 +3,35 @@
 #include "base/Messages.h"
 #include "base/Rounding.h"
 
+#include <limits>
 #include <stdexcept>
 
 namespace meddesk {
 
 namespace {
 
-int significantDigits(const Decimal &value)
+// The digits of m > 0, an integer's trailing zeros not counted.
+template <typename Int>
+int digitsOf(Int m, bool integer)
 {
-    Int128 m = value.mantissa() < 0 ? -value.mantissa() : value.mantissa();
-    if (m == 0)
-        return 0;
-    // The canonical form has no trailing zeros after the point; an integer's do not count.
-    while (value.scale() == 0 && m % 10 == 0)
+    while (integer && m % 10 == 0)
         m /= 10;
     int n = 0;
     for (; m > 0; m /= 10)
         ++n;
     return n;
+}
+
+int significantDigits(const Decimal &value)
+{
+    const Int128 m = value.mantissa() < 0 ? -value.mantissa() : value.mantissa();
+    if (m == 0)
+        return 0;
+    // The canonical form has no trailing zeros after the point; an integer's do not count.
+    // Within 64 bits the digits are counted by 64-bit division (the 128-bit one is a call).
+    if (m <= static_cast<Int128>(std::numeric_limits<quint64>::max()))
+        return digitsOf(static_cast<quint64>(m), value.scale() == 0);
+    return digitsOf(m, value.scale() == 0);
 }
 
 } // namespace
@@ -41,18 +52,28 @@ QString StoredRangeMessage(const ColumnDef &column, const Decimal &value)
                                          value.rounded(std::max(0, column.scale)).toString()});
 }
 
-QVariant StoredValue(const ColumnDef *column, const QVariant &value)
+namespace {
+
+// StoredValue of a value that is not null for a column known to be numeric.
+QVariant StoredOfNumberColumn(const ColumnDef &column, const QVariant &value)
 {
-    if (!column || !value.isValid() || value.isNull() || column->fieldType() != FieldType::Number)
-        return value;
     bool ok = false;
     const Decimal d = Decimal::fromVariant(value, &ok);
     if (!ok)
         return value;
-    const std::optional<Decimal> stored = StoredNumber(*column, d);
+    const std::optional<Decimal> stored = StoredNumber(column, d);
     if (!stored)
-        throw NumberRangeError(StoredRangeMessage(*column, d));
+        throw NumberRangeError(StoredRangeMessage(column, d));
     return QVariant::fromValue(*stored);
+}
+
+} // namespace
+
+QVariant StoredValue(const ColumnDef *column, const QVariant &value)
+{
+    if (!column || !value.isValid() || value.isNull() || column->fieldType() != FieldType::Number)
+        return value;
+    return StoredOfNumberColumn(*column, value);
 }
 
 QString StoredExpression(const Dialect &dialect, const QString &table, const QString &column, const QString &expr)
@@ -72,15 +93,21 @@ QString StoredChange(const Dialect &dialect, const QString &table, const QString
 
 StoredRow::StoredRow(const QString &table, const QStringList &columns)
 {
+    // Only the numeric columns change a value: the others are kept as none, their type found once.
     const TableDef *def = Catalogue::builtIn().table(table);
     m_columns.reserve(columns.size());
-    for (const QString &c : columns)
-        m_columns.append(def ? def->column(c) : nullptr);
+    for (const QString &c : columns) {
+        const ColumnDef *column = def ? def->column(c) : nullptr;
+        m_columns.append(column && column->fieldType() == FieldType::Number ? column : nullptr);
+    }
 }
 
 QVariant StoredRow::value(int index, const QVariant &value) const
 {
-    return StoredValue(index >= 0 && index < m_columns.size() ? m_columns[index] : nullptr, value);
+    const ColumnDef *column = index >= 0 && index < m_columns.size() ? m_columns[index] : nullptr;
+    if (!column || !value.isValid() || value.isNull())
+        return value;
+    return StoredOfNumberColumn(*column, value);
 }
 
 QVariantList StoredRow::values(const QVariantList &values) const

@@ -52,7 +52,7 @@ public:
     QVariant value(int index, const QVariant &value) const;
 
 private:
-    QList<const ColumnDef *> m_columns;
+    QList<const ColumnDef *> m_columns; // null for a column that is not numeric
 };
 
 } // namespace meddesk

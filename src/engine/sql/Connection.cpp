@@ -15,6 +15,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -570,9 +571,17 @@ void Cursor::run(const QVariantList &params)
     if (m_texts.size() < params.size())
         m_texts.resize(params.size());
     for (int i = 0; i < params.size(); ++i) {
-        const QVariant v = d.bindValue(params[i]);
         int rc;
-        if (IsNullValue(v)) {
+        if (params[i].metaType() == QMetaType::fromType<Decimal>()) {
+            // The number's exact text, as Dialect::bindValue makes it, written as ASCII straight
+            // into the kept buffer.
+            char digits[Decimal::kTextSize];
+            const QByteArrayView number = params[i].value<Decimal>().toLatin1(digits);
+            QByteArray &text = m_texts[i];
+            text.resize(number.size());
+            std::memcpy(text.data(), number.data(), static_cast<size_t>(number.size()));
+            rc = sqlite3_bind_text(m_stmt, i + 1, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);
+        } else if (const QVariant v = d.bindValue(params[i]); IsNullValue(v)) {
             rc = sqlite3_bind_null(m_stmt, i + 1);
         } else {
             switch (v.typeId()) {
@@ -722,8 +731,11 @@ QVariant Cursor::value(int column) const
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
                           sqlite3_column_bytes(m_stmt, column));
-    default:
-        return text(column);
+    default: {
+        // Text, as text() reads it (its type is known already).
+        const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QString::fromUtf8(utf8, sqlite3_column_bytes(m_stmt, column));
+    }
     }
 }
 

@@ -6,6 +6,11 @@
 
 #include <QLocale>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <random>
+
 using meddesk::Decimal;
 
 namespace {
@@ -116,6 +121,38 @@ TEST(Decimal, ReadsBackWhatDatabasesDeliver)
     EXPECT_EQ(Decimal::fromVariant(QVariant(qlonglong(42))), Decimal(42));
     EXPECT_TRUE(Decimal::fromVariant(QVariant()).isZero());
     EXPECT_EQ(Decimal::fromVariant(QVariant::fromValue(D("1.5"))), D("1.5"));
+}
+
+TEST(Decimal, ReadsEveryDoubleBackAsItsShortestDigits)
+{
+    // Doubles made from decimals of 1 to 17 digits at every scale, their neighbours, and doubles
+    // of every magnitude: each reads back as the digits the standard library's shortest form
+    // gives and writes the same text as ASCII as toString does.
+    std::mt19937_64 random(20260305);
+    QList<double> values;
+    for (int digits = 1; digits <= 17; ++digits)
+        for (int scale = 0; scale <= Decimal::MaxScale + 2; ++scale)
+            for (int i = 0; i < 40; ++i) {
+                const quint64 mantissa = random() % static_cast<quint64>(std::pow(10.0, digits)) + 1;
+                const double v = QByteArray::number(mantissa).append("e-").append(QByteArray::number(scale)).toDouble();
+                for (const double w : {v, -v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)})
+                    values << w;
+            }
+    for (int i = 0; i < 20000; ++i) {
+        double v;
+        const quint64 bits = random();
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v) && std::fabs(v) < 1e30)
+            values << v;
+    }
+    for (const double v : std::as_const(values)) {
+        const Decimal d = Decimal::fromDouble(v);
+        char digits[32];
+        const auto written = std::to_chars(digits, digits + sizeof digits, v);
+        ASSERT_EQ(d, Decimal::fromString(QString::fromLatin1(digits, written.ptr - digits))) << v;
+        char text[Decimal::kTextSize];
+        ASSERT_EQ(QString::fromLatin1(d.toLatin1(text)), d.toString()) << v;
+    }
 }
 
 TEST(Rounding, RangeRuleAndMessage)

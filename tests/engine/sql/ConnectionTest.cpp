@@ -43,6 +43,46 @@ TEST_P(ConnectionTest, BoundValuesRoundTripExactly)
     EXPECT_EQ(db().columnNames(QStringLiteral("T")).size(), 4);
 }
 
+TEST_P(ConnectionTest, ADecimalBoundStoresAsItsTextBoundDoes)
+{
+    // Each number bound as a Decimal and, beside it, as the text a Decimal binds as: the stored
+    // values and their stored types are the same.
+    const bool file = db().kind() == DBKind::File;
+    const char *numbers[] = {"0",     "12",     "-3",    "46.67",          "3.89", "-0.5", "0.0001",
+                             "6.6667", "100000", "99999999999999", "12345678901.2345", "-9876543210.1234"};
+    int i = 0;
+    for (const char *number : numbers) {
+        const Decimal d = Decimal::fromString(QString::fromLatin1(number));
+        const QString n = QString::number(++i);
+        db().execute(QStringLiteral("insert into T(BM, JE) values(?, ?)"), {u'd' + n, QVariant::fromValue(d)});
+        db().execute(QStringLiteral("insert into T(BM, JE) values(?, ?)"), {u't' + n, d.toString()});
+    }
+    const QString stored = file ? QStringLiteral("typeof(JE) || ':' || quote(JE)")
+                                : QStringLiteral("cast(pg_typeof(JE) as text) || ':' || cast(JE as text)");
+    const RowSet rows = db().select(QStringLiteral("select BM, %1 as S from T order by BM").arg(stored));
+    QMap<QString, QString> of;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        of.insert(rows.text(r, u"BM"), rows.text(r, u"S"));
+    for (int k = 1; k <= i; ++k) {
+        const QString n = QString::number(k);
+        const QString text = of.value(u't' + n);
+        ASSERT_FALSE(text.isEmpty()) << k;
+        EXPECT_EQ(of.value(u'd' + n), text) << numbers[k - 1];
+    }
+    // The stored reals compared bit for bit, not through their text.
+    const QString type = file ? QStringLiteral("typeof(%1.JE)") : QStringLiteral("pg_typeof(%1.JE)");
+    EXPECT_EQ(db().select(QStringLiteral("select d.BM from T d join T t on t.BM = 't' || substr(d.BM, 2) "
+                                         "where d.BM like 'd%' and (%1 <> %2 or d.JE <> t.JE)")
+                              .arg(type.arg(QStringLiteral("d")), type.arg(QStringLiteral("t"))))
+                  .rowCount(),
+              0);
+    if (file) {
+        // What a numeric column makes of the texts: integers where exact, else reals.
+        EXPECT_EQ(of.value(QStringLiteral("t2")), QStringLiteral("integer:12"));
+        EXPECT_EQ(of.value(QStringLiteral("t4")), QStringLiteral("real:46.67"));
+    }
+}
+
 TEST_P(ConnectionTest, DayRangesCompareTheSameOnBothKinds)
 {
     const QDate day(2026, 5, 1);
