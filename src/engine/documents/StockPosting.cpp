@@ -178,7 +178,9 @@ const QString &StockReadSql(bool server, int width)
         };
     };
     static const QList<QString> file = WidthTexts(make(false));
-    static const QString srv = make(true)(kDeviceArray);
+    // The devices as a set the planner joins to the key, one probe of (BMBM, CKBM, SPBM) each:
+    // with "= any" it reads the whole warehouse's range of the key and filters it.
+    static const QString srv = make(true)(QStringLiteral("SPBM in (select unnest(cast(? as text[])))"));
     return server ? srv : OfWidth(file, width);
 }
 
@@ -397,6 +399,11 @@ qint32 DeviceLockKey(const QString &device)
 constexpr int kStockLockClass = 0x4B43;
 
 } // namespace
+
+const QString &StockRowsReadSql(bool server, int width)
+{
+    return StockReadSql(server, width);
+}
 
 void LockStockDevices(Connection &db, const QStringList &devices)
 {
