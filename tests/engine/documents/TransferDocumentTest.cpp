@@ -194,6 +194,71 @@ TEST_P(TransferDocumentTest, OppositeTransfersAuditedAtOnceAllPass)
     }
 }
 
+// Two transfers of the same batch into the same receiving warehouse audited at once from two
+// computers, onto a receiving row that is missing (both would create it; the batch stopped for
+// sale in another warehouse of the department) and onto one that exists: both pass, the row holds
+// both quantities and values and, created, the batch's flag; the sending row gave both.
+TEST_P(TransferDocumentTest, TwoTransfersIntoOneReceivingRowAtOnceBothArrive)
+{
+    struct Case {
+        const char *name;
+        const char *receiving; // the receiving row's values before, or nullptr: none
+        const char *kcsl, *kcje;
+    } cases[] = {
+        {"row created", nullptr, "8", "40"},
+        {"row there", "('02', '02', '店仓', 'A', 'P1', 2, 10, 5, 0)", "10", "50"},
+    };
+    DocumentKind kind = m_kind;
+    kind.effects = [effects = m_kind.effects](PostingScope &scope) {
+        QThread::msleep(100);
+        effects(scope);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("delete from KC_KCDTB where BMBM = '02'"));
+        db().execute(QStringLiteral("update KC_KCDTB set KCSL = 10, KCJE = 40, CBJJ = 4 where BMBM = '01'"));
+        db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, KCSL, KCJE, CBJJ, ZT) "
+                                    "values('02', '03', '后仓', 'A', 'P1', 0, 0, 4, 1)"));
+        if (c.receiving)
+            db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, KCSL, KCJE, CBJJ, ZT) values ")
+                         + QString::fromLatin1(c.receiving));
+        DocumentService service(db(), kind, m_login);
+        const QString first = saved(service).number, second = saved(service).number;
+        std::mutex mutex;
+        QStringList said;
+        MessageHandler previous = setMessageHandler([&](MessageKind, const QString &, const QString &text) {
+            std::lock_guard lock(mutex);
+            said << text;
+        });
+        std::latch start(2);
+        std::atomic<int> audited = 0;
+        std::vector<std::thread> pcs;
+        for (const QString &number : {first, second})
+            pcs.emplace_back([&, number] {
+                Connection conn(QStringLiteral("pc") + number);
+                conn.open(fresh().params());
+                DocumentService s(conn, kind, m_login);
+                Document doc;
+                if (s.load(number, doc) != LoadResult::Existing)
+                    return;
+                start.arrive_and_wait();
+                if (s.post(doc, PostAction::Audit))
+                    ++audited;
+            });
+        for (std::thread &t : pcs)
+            t.join();
+        setMessageHandler(std::move(previous));
+        EXPECT_EQ(audited.load(), 2) << said.join(u'|').toStdString();
+        EXPECT_EQ(sent(), Dec("2"));
+        const RowSet got = db().select(QStringLiteral("select KCSL, KCJE, ZT from KC_KCDTB where BMBM = '02' and CKBM = '02' "
+                                                      "and SPBM = 'A' and SCPH = 'P1'"));
+        ASSERT_FALSE(got.isEmpty());
+        EXPECT_EQ(got.decimal(0, u"KCSL"), Dec(c.kcsl));
+        EXPECT_EQ(got.decimal(0, u"KCJE"), Dec(c.kcje));
+        EXPECT_EQ(got.value(0, u"ZT").toInt(), c.receiving ? 0 : 1);
+    }
+}
+
 // One transfer onto receiving rows that exist and rows it creates: a created row takes the
 // stop-sale flag of its batch's rows in the receiving department (another warehouse's included,
 // another department's not), every row ends on the figures and dates the row-by-row form gives
