@@ -71,6 +71,47 @@ protected:
         return {};
     }
 
+    // The kind with a pause before its effects: two audits at once hold their sending rows a
+    // moment before the receiving side's.
+    DocumentKind slowKind() const
+    {
+        DocumentKind kind = m_kind;
+        kind.effects = [effects = m_kind.effects](PostingScope &scope) {
+            QThread::msleep(100);
+            effects(scope);
+        };
+        return kind;
+    }
+    // Audits two stored transfers at once, each from a connection of its own: how many passed,
+    // what was said added to `said`.
+    int auditAtOnce(const DocumentKind &kind, const QString &first, const QString &second, QStringList &said)
+    {
+        std::mutex mutex;
+        MessageHandler previous = setMessageHandler([&](MessageKind, const QString &, const QString &text) {
+            std::lock_guard lock(mutex);
+            said << text;
+        });
+        std::atomic<int> audited = 0;
+        std::latch start(2);
+        std::vector<std::thread> pcs;
+        for (const QString &number : {first, second})
+            pcs.emplace_back([&, number] {
+                Connection conn(QStringLiteral("pc") + number);
+                conn.open(fresh().params());
+                DocumentService s(conn, kind, m_login);
+                Document doc;
+                if (s.load(number, doc) != LoadResult::Existing)
+                    return;
+                start.arrive_and_wait();
+                if (s.post(doc, PostAction::Audit))
+                    ++audited;
+            });
+        for (std::thread &t : pcs)
+            t.join();
+        setMessageHandler(std::move(previous));
+        return audited.load();
+    }
+
     const DocumentKind m_kind = TransferKind();
     LoginContext m_login = AdminLogin();
     MessageRecorder m_said;
@@ -150,43 +191,17 @@ TEST_P(TransferDocumentTest, OppositeTransfersAuditedAtOnceAllPass)
 {
     db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ) "
                                 "values('02', '02', '店仓', 'A', 'P1', '', '', '', 10, 40, 4)"));
-    DocumentKind kind = m_kind;
-    kind.effects = [effects = m_kind.effects](PostingScope &scope) {
-        QThread::msleep(100);
-        effects(scope);
-    };
+    const DocumentKind kind = slowKind();
     DocumentService service(db(), kind, m_login);
     constexpr int kRounds = 3;
     std::vector<std::pair<QString, QString>> pairs;
     for (int i = 0; i < kRounds; ++i)
         pairs.emplace_back(saved(service).number, saved(service, true).number);
-    std::mutex mutex;
     QStringList said;
-    MessageHandler previous = setMessageHandler([&](MessageKind, const QString &, const QString &text) {
-        std::lock_guard lock(mutex);
-        said << text;
-    });
-    std::atomic<int> audited = 0;
-    for (const auto &[there, back] : pairs) {
-        std::latch start(2);
-        std::vector<std::thread> pcs;
-        for (const QString &number : {there, back})
-            pcs.emplace_back([&, number] {
-                Connection conn(QStringLiteral("pc") + number);
-                conn.open(fresh().params());
-                DocumentService s(conn, kind, m_login);
-                Document doc;
-                if (s.load(number, doc) != LoadResult::Existing)
-                    return;
-                start.arrive_and_wait();
-                if (s.post(doc, PostAction::Audit))
-                    ++audited;
-            });
-        for (std::thread &t : pcs)
-            t.join();
-    }
-    setMessageHandler(std::move(previous));
-    EXPECT_EQ(audited.load(), 2 * kRounds) << said.join(u'|').toStdString();
+    int audited = 0;
+    for (const auto &[there, back] : pairs)
+        audited += auditAtOnce(kind, there, back, said);
+    EXPECT_EQ(audited, 2 * kRounds) << said.join(u'|').toStdString();
     for (const char *side : {"01", "02"}) {
         const auto row = ReadStock(db(), QStringLiteral("A"), QStringLiteral("P1"), QLatin1String(side), QLatin1String(side));
         ASSERT_TRUE(row) << side;
@@ -208,11 +223,7 @@ TEST_P(TransferDocumentTest, TwoTransfersIntoOneReceivingRowAtOnceBothArrive)
         {"row created", nullptr, "8", "40"},
         {"row there", "('02', '02', '店仓', 'A', 'P1', 2, 10, 5, 0)", "10", "50"},
     };
-    DocumentKind kind = m_kind;
-    kind.effects = [effects = m_kind.effects](PostingScope &scope) {
-        QThread::msleep(100);
-        effects(scope);
-    };
+    const DocumentKind kind = slowKind();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         db().execute(QStringLiteral("delete from KC_KCDTB where BMBM = '02'"));
@@ -224,31 +235,8 @@ TEST_P(TransferDocumentTest, TwoTransfersIntoOneReceivingRowAtOnceBothArrive)
                          + QString::fromLatin1(c.receiving));
         DocumentService service(db(), kind, m_login);
         const QString first = saved(service).number, second = saved(service).number;
-        std::mutex mutex;
         QStringList said;
-        MessageHandler previous = setMessageHandler([&](MessageKind, const QString &, const QString &text) {
-            std::lock_guard lock(mutex);
-            said << text;
-        });
-        std::latch start(2);
-        std::atomic<int> audited = 0;
-        std::vector<std::thread> pcs;
-        for (const QString &number : {first, second})
-            pcs.emplace_back([&, number] {
-                Connection conn(QStringLiteral("pc") + number);
-                conn.open(fresh().params());
-                DocumentService s(conn, kind, m_login);
-                Document doc;
-                if (s.load(number, doc) != LoadResult::Existing)
-                    return;
-                start.arrive_and_wait();
-                if (s.post(doc, PostAction::Audit))
-                    ++audited;
-            });
-        for (std::thread &t : pcs)
-            t.join();
-        setMessageHandler(std::move(previous));
-        EXPECT_EQ(audited.load(), 2) << said.join(u'|').toStdString();
+        EXPECT_EQ(auditAtOnce(kind, first, second, said), 2) << said.join(u'|').toStdString();
         EXPECT_EQ(sent(), Dec("2"));
         const RowSet got = db().select(QStringLiteral("select KCSL, KCJE, ZT from KC_KCDTB where BMBM = '02' and CKBM = '02' "
                                                       "and SPBM = 'A' and SCPH = 'P1'"));
