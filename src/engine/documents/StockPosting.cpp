@@ -212,8 +212,8 @@ struct StockWrite {
 // `batchFlag` the statement finds the stop-sale flag itself, the highest of the batch's rows in
 // the department (in place of the flag the file kind takes the department, device and batch
 // again). The file kind takes `width` rows from a list of values, the server kind any number
-// from one array per column. `plain`: without the skip and without handing keys back, a row
-// that exists failing the statement.
+// from one array per column. `plain` (the server kind): without the skip and without handing
+// keys back, a row that exists failing the statement.
 QString StockCreateSql(const StockWrite &write, bool batchFlag, bool server, int width, bool plain)
 {
     static QMutex guard;
@@ -737,11 +737,13 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         return params;
     };
 
-    // The missing rows go in with their figures, several to a statement. First all of them plainly
-    // under one savepoint, every statement creating each of its rows or failing; when a key was
-    // taken meanwhile (another computer's row) or a row stayed out, all go in again, each row
-    // created handed back and a row that exists left as it is. The plain form spares the database
-    // its check for rows to skip and the rows handed back.
+    // The missing rows go in with their figures, several to a statement, each row created handed
+    // back and a row that exists (another computer's, inserted meanwhile) left as it is. The
+    // server kind first puts all of them in plainly under one savepoint, every statement creating
+    // each of its rows or failing, and only when a key was taken or a row stayed out runs that
+    // form: its check for rows to skip costs the server a fifth of the insert. (On the file kind a
+    // savepoint over many statements keeps every page they change a second time, in a file once
+    // it grows, which costs more than the check.)
     const StockWrite creation{true, settings.writeSterileDates, settings.writeSupplier, false};
     if (!missing.isEmpty()) {
         auto rowValues = [&](const RowState &st, QVariantList &params) {
@@ -793,19 +795,20 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
                 run(StockCreateSql(creation, batchFlagOnCreation, false, width, plain), params, first, first + width);
             });
         };
-        bool retry = false;
-        try {
-            Savepoint plainly(db);
-            create(true);
-            plainly.release();
-        } catch (const DbError &e) {
-            // A key taken: the server's unique violation, the file's failed constraint (any other
-            // constraint fails the second form as it failed this one).
-            if (e.code() != (server ? u"23505" : u"19"))
-                throw;
-            retry = true;
-        } catch (const RowLeftOut &) {
-            retry = true;
+        bool retry = !server;
+        if (server) {
+            try {
+                Savepoint plainly(db);
+                create(true);
+                plainly.release();
+            } catch (const DbError &e) {
+                // A key taken: the server's unique violation.
+                if (e.code() != u"23505")
+                    throw;
+                retry = true;
+            } catch (const RowLeftOut &) {
+                retry = true;
+            }
         }
         if (retry) {
             for (const int i : std::as_const(missing))
