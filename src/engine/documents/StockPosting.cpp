@@ -795,7 +795,8 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
                 run(StockCreateSql(creation, batchFlagOnCreation, false, width, plain), params, first, first + width);
             });
         };
-        bool retry = !server;
+        // The file kind goes in by the skipping form at once.
+        bool skipping = !server;
         if (server) {
             try {
                 Savepoint plainly(db);
@@ -805,12 +806,12 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
                 // A key taken: the server's unique violation.
                 if (e.code() != u"23505")
                     throw;
-                retry = true;
+                skipping = true;
             } catch (const RowLeftOut &) {
-                retry = true;
+                skipping = true;
             }
         }
-        if (retry) {
+        if (skipping) {
             for (const int i : std::as_const(missing))
                 rows[i].created = false;
             create(false);
