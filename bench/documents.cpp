@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -55,7 +56,7 @@ QString Goods(int i) { return QStringLiteral("G%1").arg(i, 5, 10, QChar(u'0')); 
 
 // One account set with the documents to audit: "BIG" with 1,000 lines, "ONE0000".."ONE0999"
 // with one line each; every line's stock row exists with 10 in stock. "DATED" (never audited) has
-// the 1,000 lines with batch dates.
+// the 1,000 lines with batch dates. "NEWROWS" has 1,000 lines of batch N1, which has no stock row.
 class Bench {
 public:
     Bench(DBKind kind, bool large) : m_kind(kind)
@@ -96,10 +97,14 @@ public:
                                   "10000, 10000, 10000, 0, 0, 0)"));
         auto sale = db.prepare(QStringLiteral("insert into XSD_MX(ID, XH, SPBM, SPMC, SCPH, CKBM, CKMC, SL, DJ, JE, HJ, CBJJ, XSCB, CB, ZP, ZK) "
                                               "values('SALE', ?, ?, '器械', 'B1', '01', '主仓', 2, 5, 10, 10, 4, 8, 'M', 'F', 100)"));
+        auto newRowsLine = db.prepare(QStringLiteral("insert into RKD_MX(ID, XH, SPBM, SPMC, SCPH, CKBM, CKMC, SL, JE, CB) "
+                                                     "values('NEWROWS', ?, ?, '器械', 'N1', '01', '主仓', 2, 6.67, 'M')"));
         header.exec({QStringLiteral("BIG"), QStringLiteral("6670")});
         header.exec({QStringLiteral("DATED"), QStringLiteral("6670")});
+        header.exec({QStringLiteral("NEWROWS"), QStringLiteral("6670")});
         for (int i = 0; i < kLines; ++i) {
             line.exec({QStringLiteral("BIG"), i + 1, Goods(i)});
+            newRowsLine.exec({i + 1, Goods(i)});
             sale.exec({i + 1, Goods(i)});
             dated.exec({i + 1, Goods(i)});
             stock.exec({Goods(i)});
@@ -230,9 +235,9 @@ void SettleRound(Connection &db)
 }
 
 // Audits the listed documents (loaded beforehand, as the window has them) and cancels them
-// again untimed.
+// again untimed, then runs `reset` untimed.
 void AuditDocuments(benchmark::State &state, DBKind kind, bool large, const QStringList &numbers, int lines,
-                    const DocumentKind &documentKind = Kind())
+                    const DocumentKind &documentKind = Kind(), const std::function<void(Connection &)> &reset = {})
 {
     Bench &b = Of(kind, large);
     const LoginContext login = BenchLogin();
@@ -245,6 +250,8 @@ void AuditDocuments(benchmark::State &state, DBKind kind, bool large, const QStr
         service.post(d, PostAction::Audit);
         service.post(d, PostAction::Cancel);
     }
+    if (reset)
+        reset(b.db());
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<Document> docs(numbers.size());
@@ -258,6 +265,8 @@ void AuditDocuments(benchmark::State &state, DBKind kind, bool large, const QStr
         state.PauseTiming();
         for (Document &d : docs)
             service.post(d, PostAction::Cancel);
+        if (reset)
+            reset(b.db());
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * lines);
@@ -406,6 +415,13 @@ void Register(DBKind kind)
     benchmark::RegisterBenchmark(("Audit1000LineStockIn/Empty/" + k).c_str(),
                                  [=](benchmark::State &s) { AuditDocuments(s, kind, false, big, kLines); })
         ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+    // The same stock-in onto batches without a stock row: each audit creates its 1,000 rows (the
+    // cancel leaves them at zero; they go again untimed).
+    benchmark::RegisterBenchmark(("Audit1000LineStockIn/NewRows/" + k).c_str(), [=](benchmark::State &s) {
+        AuditDocuments(s, kind, false, {QStringLiteral("NEWROWS")}, kLines, Kind(), [](Connection &db) {
+            db.execute(QStringLiteral("delete from KC_KCDTB where SCPH = 'N1'"));
+        });
+    })->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
     benchmark::RegisterBenchmark(("Load1000DatedLines/" + k).c_str(), [=](benchmark::State &s) { LoadDocument(s, kind); })
         ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(("Baseline1000Rows/" + k).c_str(),

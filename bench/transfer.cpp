@@ -1,7 +1,9 @@
 // The transfer's "全部调拨(&V)" over 20,000 stock rows of the sending warehouse (among 200,000),
-// then its audit with ConfirmTransfer off: both legs, 40,000 stock-row writes. Goals on both
-// kinds: the fill under 2 s; the audit's rate per stock-row write at the engine's stock-in rate
-// (bench_documents).
+// then its audit with ConfirmTransfer off: both legs, 40,000 stock-row writes, of them the 20,000
+// receiving rows created. Goals on both kinds: the fill under 2 s; the audit's rate per stock-row
+// write at the engine's stock-in rate (bench_documents). WholeStockAudit times the audit of the
+// new document with its save; SavedWholeStockAudit the audit alone of the document saved before
+// and opened as the window opens it, as bench_documents times the stock-in's.
 //
 //   cmake --build build --target bench_transfer && build/bench/bench_transfer
 #include "BenchKinds.h"
@@ -100,10 +102,63 @@ void WholeStockAudit(benchmark::State &state, Connection *db)
         benchmark::Counter(2.0 * lines * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Between timed rounds, untimed: the file kind's write-ahead log written back and emptied, so that
+// each round pays the checkpoints its own writes bring about (as bench_documents does).
+void SettleRound(Connection &db)
+{
+    if (db.kind() == DBKind::File)
+        db.execute(QStringLiteral("pragma wal_checkpoint(truncate)"));
+}
+
+void SavedWholeStockAudit(benchmark::State &state, Connection *db)
+{
+    const LoginContext login = Login();
+    const DocumentKind kind = TransferKind();
+    DocumentService service(*db, kind, login);
+    Document saved = WholeStock(service, *db);
+    if (!service.save(saved, SaveMode::Quiet)) {
+        state.SkipWithError("save failed");
+        return;
+    }
+    const QString number = saved.header.text(0, u"ID");
+    const int lines = saved.lines.rowCount();
+    // The receiving warehouse's rows of the transfer's batches go again after each cancel, so that
+    // every audit creates them (the cancel leaves them at zero).
+    auto dropReceivingRows = [&] {
+        db->execute(QStringLiteral("delete from KC_KCDTB where BMBM = '02' and CKBM = '02' and SCPH like 'S%'"));
+    };
+    // One untimed round first: the statements prepared, as on a computer that has audited before.
+    {
+        Document doc;
+        service.load(number, doc);
+        service.post(doc, PostAction::Audit);
+        service.post(doc, PostAction::Cancel);
+        dropReceivingRows();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        Document doc;
+        service.load(number, doc);
+        SettleRound(*db);
+        state.ResumeTiming();
+        if (!service.post(doc, PostAction::Audit))
+            state.SkipWithError("audit failed");
+        state.PauseTiming();
+        service.post(doc, PostAction::Cancel);
+        dropReceivingRows();
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = lines;
+    state.counters["row_writes_per_s"] =
+        benchmark::Counter(2.0 * lines * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     setMessageHandler([](MessageKind, const QString &, const QString &) {});
-    return RunOnFilledKinds(argc, argv, Fill, {{"WholeStockFill", WholeStockFill}, {"WholeStockAudit", WholeStockAudit}});
+    return RunOnFilledKinds(argc, argv, Fill, {{"WholeStockFill", WholeStockFill},
+                                                   {"WholeStockAudit", WholeStockAudit},
+                                                   {"SavedWholeStockAudit", SavedWholeStockAudit}});
 }

@@ -209,7 +209,9 @@ const QString &StockReadSql(bool server, int width)
         };
     };
     static const QList<QString> file = WidthTexts(make(false));
-    static const QString srv = make(true)(kDeviceArray);
+    // The devices as a set the planner joins to the key, one probe of (BMBM, CKBM, SPBM) each:
+    // with "= any" it reads the whole warehouse's range of the key and filters it.
+    static const QString srv = make(true)(QStringLiteral("SPBM in (select unnest(cast(? as text[])))"));
     return server ? srv : OfWidth(file, width);
 }
 
@@ -241,15 +243,17 @@ struct StockWrite {
 // `batchFlag` the statement finds the stop-sale flag itself, the highest of the batch's rows in
 // the department (in place of the flag the file kind takes the department, device and batch
 // again). The file kind takes `width` rows from a list of values, the server kind any number
-// from one array per column.
-QString StockCreateSql(const StockWrite &write, bool batchFlag, bool server, int width)
+// from one array per column. `plain` (the server kind): without the skip and without handing
+// keys back, a row that exists failing the statement.
+QString StockCreateSql(const StockWrite &write, bool batchFlag, bool server, int width, bool plain)
 {
     static QMutex guard;
     static QHash<int, QString> texts;
     const QMutexLocker lock(&guard);
-    const int id = ((((server ? 0 : width) * 2 + (write.dates ? 1 : 0)) * 2 + (write.sterileDates ? 1 : 0)) * 2
-                    + (write.supplier ? 1 : 0)) * 2
-                   + (batchFlag ? 1 : 0);
+    const int id = (((((server ? 0 : width) * 2 + (write.dates ? 1 : 0)) * 2 + (write.sterileDates ? 1 : 0)) * 2
+                     + (write.supplier ? 1 : 0)) * 2
+                    + (batchFlag ? 1 : 0)) * 2
+                   + (plain ? 1 : 0);
     auto it = texts.constFind(id);
     if (it != texts.constEnd())
         return *it;
@@ -297,9 +301,11 @@ QString StockCreateSql(const StockWrite &write, bool batchFlag, bool server, int
                                              arrayNames.join(QStringLiteral(", ")))
                                   : QStringLiteral("values ")
                                         + Repeated(u'(' + marks.join(QStringLiteral(", ")) + u')', width);
-    return *texts.insert(id, QStringLiteral("insert into KC_KCDTB(%1) %2 on conflict do nothing "
-                                            "returning BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM")
-                                 .arg(names.join(QStringLiteral(", ")), source));
+    return *texts.insert(id, QStringLiteral("insert into KC_KCDTB(%1) %2%3")
+                                 .arg(names.join(QStringLiteral(", ")), source,
+                                      plain ? QString()
+                                            : QStringLiteral(" on conflict do nothing "
+                                                             "returning BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM")));
 }
 
 // The file kind's write of `width` rows from a list of values: each row's id, its figures and
@@ -428,6 +434,11 @@ qint32 DeviceLockKey(const QString &device)
 constexpr int kStockLockClass = 0x4B43;
 
 } // namespace
+
+const QString &StockRowsReadSql(bool server, int width)
+{
+    return StockReadSql(server, width);
+}
 
 void LockStockDevices(Connection &db, const QStringList &devices)
 {
@@ -759,10 +770,15 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
         return params;
     };
 
-    // The missing rows go in with their figures, several to a statement, each created row handed
-    // back; a row another computer inserted meanwhile stays out.
+    // The missing rows go in with their figures, several to a statement, each row created handed
+    // back and a row that exists (another computer's, inserted meanwhile) left as it is. The
+    // server kind first puts all of them in plainly under one savepoint, every statement creating
+    // each of its rows or failing, and only when a key was taken or a row stayed out runs that
+    // form: its check for rows to skip costs the server a fifth of the insert. (On the file kind a
+    // savepoint over many statements keeps every page they change a second time, in a file once
+    // it grows, which costs more than the check.)
     const StockWrite creation{true, settings.writeSterileDates, settings.writeSupplier, false};
-    {
+    if (!missing.isEmpty()) {
         auto rowValues = [&](const RowState &st, QVariantList &params) {
             params << st.key.bmbm << st.key.ckbm << st.key.spbm << st.key.scph << st.key.mjph << st.key.psid
                    << st.key.jgbm << st.warehouseName;
@@ -772,30 +788,66 @@ int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAct
                 params << st.key.bmbm << st.key.spbm << st.key.scph;
             tailValues(st, creation, params);
         };
-        auto take = [&](Cursor &ins) {
-            while (ins.next()) {
-                const StockKey key{ins.text(0), ins.text(1), ins.text(2), ins.text(3),
-                                   ins.text(4), ins.text(5), ins.text(6)};
-                auto it = rowOf.constFind(keyId(key));
-                if (it == rowOf.constEnd())
-                    throw StockError(StockRowNotCreatedMessage(key));
-                rows[*it].created = true;
+        struct RowLeftOut {};
+        auto create = [&](bool plain) {
+            // rows[missing[first..last)] by one statement.
+            auto run = [&](const QString &sql, const QVariantList &params, qsizetype first, qsizetype last) {
+                Cursor &ins = db.cursor(sql, params);
+                if (plain) {
+                    const int created = ins.rowsAffected();
+                    ins.finish();
+                    if (created != last - first)
+                        throw RowLeftOut{};
+                    for (qsizetype i = first; i < last; ++i)
+                        rows[missing[i]].created = true;
+                    return;
+                }
+                while (ins.next()) {
+                    const StockKey key{ins.text(0), ins.text(1), ins.text(2), ins.text(3),
+                                       ins.text(4), ins.text(5), ins.text(6)};
+                    auto it = rowOf.constFind(keyId(key));
+                    if (it == rowOf.constEnd())
+                        throw StockError(StockRowNotCreatedMessage(key));
+                    rows[*it].created = true;
+                }
+                ins.finish();
+            };
+            if (server) {
+                for (qsizetype first = 0; first < missing.size(); first += kMaxRowsPerArray) {
+                    const qsizetype last = std::min<qsizetype>(missing.size(), first + kMaxRowsPerArray);
+                    run(StockCreateSql(creation, batchFlagOnCreation, true, 0, plain),
+                        arrays(missing, first, last, rowValues), first, last);
+                }
+                return;
             }
-            ins.finish();
-        };
-        if (server) {
-            for (qsizetype first = 0; first < missing.size(); first += kMaxRowsPerArray)
-                take(db.cursor(StockCreateSql(creation, batchFlagOnCreation, true, 0),
-                               arrays(missing, first, std::min<qsizetype>(missing.size(), first + kMaxRowsPerArray),
-                                      rowValues)));
-        } else {
             ForEachBatch(static_cast<int>(missing.size()), [&](int first, int width) {
                 QVariantList params;
                 params.reserve(width * 22);
                 for (int i = first; i < first + width; ++i)
                     rowValues(rows[missing[i]], params);
-                take(db.cursor(StockCreateSql(creation, batchFlagOnCreation, false, width), params));
+                run(StockCreateSql(creation, batchFlagOnCreation, false, width, plain), params, first, first + width);
             });
+        };
+        // The file kind goes in by the skipping form at once.
+        bool skipping = !server;
+        if (server) {
+            try {
+                Savepoint plainly(db);
+                create(true);
+                plainly.release();
+            } catch (const DbError &e) {
+                // A key taken: the server's unique violation.
+                if (e.code() != u"23505")
+                    throw;
+                skipping = true;
+            } catch (const RowLeftOut &) {
+                skipping = true;
+            }
+        }
+        if (skipping) {
+            for (const int i : std::as_const(missing))
+                rows[i].created = false;
+            create(false);
         }
     }
     // A row not created is read locked and its lines walked again on its figures.

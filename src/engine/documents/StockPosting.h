@@ -105,6 +105,11 @@ struct StockRowFigures {
 int PostStockLines(Connection &db, const StockPostingSettings &settings, PostAction action, const RowSet &lines,
                    QStringList *notices = nullptr);
 
+// The read of a warehouse's rows of some devices in key order, locked on the server kind, as a
+// posting runs it: its values the department, the warehouse and the devices (on the server kind
+// one array of them, on the file kind `width` of them, a power of two up to 200).
+const QString &StockRowsReadSql(bool server, int width);
+
 // Takes, on the server kind, the transaction's lock on the stock of each device (every
 // department, warehouse and batch) in one order common to every computer: a posting takes them
 // before it reads or writes any stock row, so two documents that touch the same devices in

@@ -172,8 +172,10 @@ QStringList ReportIndexStatements(const Catalogue &catalogue)
     }
     auto table = [&](const char *n) { return catalogue.table(QString::fromLatin1(n)); };
     if (const TableDef *t = table("KC_KCDTB")) {
-        index(*t, {QStringLiteral("SPBM"), QStringLiteral("BMBM")});
-        index(*t, {QStringLiteral("BMBM"), QStringLiteral("CKBM"), QStringLiteral("SPBM")});
+        // A warehouse's rows by device come from the key itself (BMBM, CKBM, SPBM lead it). A
+        // device's rows by department, and a batch's there: the stop-sale flag a created row
+        // takes from its batch finds the batch's rows without reading the device's others.
+        index(*t, {QStringLiteral("SPBM"), QStringLiteral("BMBM"), QStringLiteral("SCPH")});
         // By expiry over every row: an index on a condition over KCSL would be written again at
         // every change of a row's quantity (and keep the server from updating the row in place).
         index(*t, {QStringLiteral("YXQZ")});
@@ -238,7 +240,9 @@ QStringList ReportIndexStatements(const Catalogue &catalogue)
 
 QStringList RetiredIndexStatements()
 {
-    return {QStringLiteral("drop index if exists IX_KC_KCDTB_YXQZ_KC")};
+    return {QStringLiteral("drop index if exists IX_KC_KCDTB_YXQZ_KC"),
+            QStringLiteral("drop index if exists IX_KC_KCDTB_BMBM_CKBM_SPBM"),
+            QStringLiteral("drop index if exists IX_KC_KCDTB_SPBM_BMBM")};
 }
 
 QStringList TableStorageStatements(DBKind kind)

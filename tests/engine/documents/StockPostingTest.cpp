@@ -1,4 +1,6 @@
 #include "documents/StockPosting.h"
+#include "sql/RowBatches.h"
+#include "sql/Transaction.h"
 #include "DocumentsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +193,51 @@ TEST_P(StockPostingTest, AverageOutOfRangeStoresZeroWithNotice)
     ASSERT_TRUE(row.has_value());
     EXPECT_EQ(row->cbjj, Decimal());
     EXPECT_EQ(notices, QStringList{QStringLiteral("[成本均价]的值[999999990000]超出允许范围！")});
+}
+
+// The posting's read of a warehouse's rows of some devices gives the rows, in the order, of the
+// plain statement with the devices listed: other departments, warehouses and codes differing in
+// case or by a space left out, every batch, serial and code of a device taken, a device without
+// rows giving none.
+TEST_P(StockPostingTest, TheWarehouseReadGivesThePlainStatementsRows)
+{
+    const char *rows =
+        "('01', '01', 'A', 'P2', '', '', '', 3, 1), ('01', '01', 'A', 'P1', '', 'S2', '', 2, 0), "
+        "('01', '01', 'A', 'P1', '', 'S1', 'J1', 1, 0), ('01', '01', 'a', 'P1', '', '', '', 4, 0), "
+        "('01', '01', 'A ', 'P1', '', '', '', 5, 0), ('01', '01', 'B', 'P1', 'M1', '', '', 6, 1), "
+        "('01', '02', 'A', 'P1', '', '', '', 7, 0), ('02', '01', 'B', 'P1', '', '', '', 8, 0), "
+        "('01', '01', 'C', 'P1', '', '', '', 9, 0)";
+    db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, ZT) values %1")
+                     .arg(QString::fromLatin1(rows)));
+    const bool server = db().kind() == DBKind::Server;
+    const QVariantList devices{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("a")};
+    auto cells = [](const RowSet &rs) {
+        QStringList out;
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < 9; ++c)
+                row << (c == 5 || c == 6 || c == 7 ? Decimal::fromVariant(rs.value(r, c)).toString() : rs.value(r, c).toString());
+            out << row.join(u'|');
+        }
+        return out;
+    };
+    for (const auto &[dept, warehouse] : {std::pair{"01", "01"}, {"01", "02"}, {"02", "01"}, {"03", "01"}}) {
+        QVariantList values{QString::fromLatin1(dept), QString::fromLatin1(warehouse)};
+        if (server)
+            values << ServerArrayText(devices);
+        else
+            values << devices;
+        Transaction tx(db());
+        const RowSet read = db().select(StockRowsReadSql(server, static_cast<int>(devices.size())), values);
+        const RowSet plain = db().select(
+            QStringLiteral("select SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ, ZT from KC_KCDTB where BMBM = ? and CKBM = ? "
+                           "and SPBM in ('A', 'B', 'D', 'a') order by BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM"),
+            {QString::fromLatin1(dept), QString::fromLatin1(warehouse)});
+        EXPECT_EQ(cells(read), cells(plain)) << dept << '/' << warehouse;
+        if (QLatin1String(dept) == u"01" && QLatin1String(warehouse) == u"01") {
+            EXPECT_FALSE(read.isEmpty());
+        }
+    }
 }
 
 // Devices beyond one read's width (the server kind's array of 1,024 included), in two

@@ -71,6 +71,47 @@ protected:
         return {};
     }
 
+    // The kind with a pause before its effects: two audits at once hold their sending rows a
+    // moment before the receiving side's.
+    DocumentKind slowKind() const
+    {
+        DocumentKind kind = m_kind;
+        kind.effects = [effects = m_kind.effects](PostingScope &scope) {
+            QThread::msleep(100);
+            effects(scope);
+        };
+        return kind;
+    }
+    // Audits two stored transfers at once, each from a connection of its own: how many passed,
+    // what was said added to `said`.
+    int auditAtOnce(const DocumentKind &kind, const QString &first, const QString &second, QStringList &said)
+    {
+        std::mutex mutex;
+        MessageHandler previous = setMessageHandler([&](MessageKind, const QString &, const QString &text) {
+            std::lock_guard lock(mutex);
+            said << text;
+        });
+        std::atomic<int> audited = 0;
+        std::latch start(2);
+        std::vector<std::thread> pcs;
+        for (const QString &number : {first, second})
+            pcs.emplace_back([&, number] {
+                Connection conn(QStringLiteral("pc") + number);
+                conn.open(fresh().params());
+                DocumentService s(conn, kind, m_login);
+                Document doc;
+                if (s.load(number, doc) != LoadResult::Existing)
+                    return;
+                start.arrive_and_wait();
+                if (s.post(doc, PostAction::Audit))
+                    ++audited;
+            });
+        for (std::thread &t : pcs)
+            t.join();
+        setMessageHandler(std::move(previous));
+        return audited.load();
+    }
+
     const DocumentKind m_kind = TransferKind();
     LoginContext m_login = AdminLogin();
     MessageRecorder m_said;
@@ -150,47 +191,59 @@ TEST_P(TransferDocumentTest, OppositeTransfersAuditedAtOnceAllPass)
 {
     db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, MJPH, PSID, JGBM, KCSL, KCJE, CBJJ) "
                                 "values('02', '02', '店仓', 'A', 'P1', '', '', '', 10, 40, 4)"));
-    DocumentKind kind = m_kind;
-    kind.effects = [effects = m_kind.effects](PostingScope &scope) {
-        QThread::msleep(100);
-        effects(scope);
-    };
+    const DocumentKind kind = slowKind();
     DocumentService service(db(), kind, m_login);
     constexpr int kRounds = 3;
     std::vector<std::pair<QString, QString>> pairs;
     for (int i = 0; i < kRounds; ++i)
         pairs.emplace_back(saved(service).number, saved(service, true).number);
-    std::mutex mutex;
     QStringList said;
-    MessageHandler previous = setMessageHandler([&](MessageKind, const QString &, const QString &text) {
-        std::lock_guard lock(mutex);
-        said << text;
-    });
-    std::atomic<int> audited = 0;
-    for (const auto &[there, back] : pairs) {
-        std::latch start(2);
-        std::vector<std::thread> pcs;
-        for (const QString &number : {there, back})
-            pcs.emplace_back([&, number] {
-                Connection conn(QStringLiteral("pc") + number);
-                conn.open(fresh().params());
-                DocumentService s(conn, kind, m_login);
-                Document doc;
-                if (s.load(number, doc) != LoadResult::Existing)
-                    return;
-                start.arrive_and_wait();
-                if (s.post(doc, PostAction::Audit))
-                    ++audited;
-            });
-        for (std::thread &t : pcs)
-            t.join();
-    }
-    setMessageHandler(std::move(previous));
-    EXPECT_EQ(audited.load(), 2 * kRounds) << said.join(u'|').toStdString();
+    int audited = 0;
+    for (const auto &[there, back] : pairs)
+        audited += auditAtOnce(kind, there, back, said);
+    EXPECT_EQ(audited, 2 * kRounds) << said.join(u'|').toStdString();
     for (const char *side : {"01", "02"}) {
         const auto row = ReadStock(db(), QStringLiteral("A"), QStringLiteral("P1"), QLatin1String(side), QLatin1String(side));
         ASSERT_TRUE(row) << side;
         EXPECT_EQ(row->kcsl, Dec("10")) << side;
+    }
+}
+
+// Two transfers of the same batch into the same receiving warehouse audited at once from two
+// computers, onto a receiving row that is missing (both would create it; the batch stopped for
+// sale in another warehouse of the department) and onto one that exists: both pass, the row holds
+// both quantities and values and, created, the batch's flag; the sending row gave both.
+TEST_P(TransferDocumentTest, TwoTransfersIntoOneReceivingRowAtOnceBothArrive)
+{
+    struct Case {
+        const char *name;
+        const char *receiving; // the receiving row's values before, or nullptr: none
+        const char *kcsl, *kcje;
+    } cases[] = {
+        {"row created", nullptr, "8", "40"},
+        {"row there", "('02', '02', '店仓', 'A', 'P1', 2, 10, 5, 0)", "10", "50"},
+    };
+    const DocumentKind kind = slowKind();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("delete from KC_KCDTB where BMBM = '02'"));
+        db().execute(QStringLiteral("update KC_KCDTB set KCSL = 10, KCJE = 40, CBJJ = 4 where BMBM = '01'"));
+        db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, KCSL, KCJE, CBJJ, ZT) "
+                                    "values('02', '03', '后仓', 'A', 'P1', 0, 0, 4, 1)"));
+        if (c.receiving)
+            db().execute(QStringLiteral("insert into KC_KCDTB(BMBM, CKBM, CKMC, SPBM, SCPH, KCSL, KCJE, CBJJ, ZT) values ")
+                         + QString::fromLatin1(c.receiving));
+        DocumentService service(db(), kind, m_login);
+        const QString first = saved(service).number, second = saved(service).number;
+        QStringList said;
+        EXPECT_EQ(auditAtOnce(kind, first, second, said), 2) << said.join(u'|').toStdString();
+        EXPECT_EQ(sent(), Dec("2"));
+        const RowSet got = db().select(QStringLiteral("select KCSL, KCJE, ZT from KC_KCDTB where BMBM = '02' and CKBM = '02' "
+                                                      "and SPBM = 'A' and SCPH = 'P1'"));
+        ASSERT_FALSE(got.isEmpty());
+        EXPECT_EQ(got.decimal(0, u"KCSL"), Dec(c.kcsl));
+        EXPECT_EQ(got.decimal(0, u"KCJE"), Dec(c.kcje));
+        EXPECT_EQ(got.value(0, u"ZT").toInt(), c.receiving ? 0 : 1);
     }
 }
 

@@ -360,8 +360,8 @@ TEST_P(PurchaseOrderReportTest, ReportIndexesAreMadeAgainByTheUpgradeAndUsed)
     };
     const char *indexes[] = {"IX_DHD_ZB_RQ", "IX_DHD_ZB_DWBM_RQ", "IX_DHD_ZB_RQ_F", "IX_DBD_ZB_DCBMBM_RQ",
                              "IX_DBD_ZB_DRBMBM_RQ", "IX_DHD_MX_SPBM_ID", "IX_RKD_MX_SPBM_SCPH", "IX_RKD_MX_JGBM",
-                             "IX_XSD_MX_PSID", "IX_XSD_JS_ID", "IX_KC_KCDTB_SPBM_BMBM", "IX_KC_KCDTB_BMBM_CKBM_SPBM",
-                             "IX_KC_KCDTB_YXQZ", "IX_QCKCD_ZB_SH_RQ", "IX_QCWLD_ZB_SH_RQ", "IX_BM_SP_LB",
+                             "IX_XSD_MX_PSID", "IX_XSD_JS_ID", "IX_KC_KCDTB_SPBM_BMBM_SCPH", "IX_KC_KCDTB_YXQZ",
+                             "IX_QCKCD_ZB_SH_RQ", "IX_QCWLD_ZB_SH_RQ", "IX_BM_SP_LB",
                              "IX_BM_SP_GHSBM", "IX_BM_WLDW_DWLX_BM", "IX_GG_CXTJ_CZYBM_BB", "IX_GG_TB_GS_CZYBM_BBName",
                              "IX_XSD_MX_ID_SPBM", "IX_XTD_MX_ID_SPBM", "IX_BM_SP_BM_LB"};
     // The file kind's summaries by document read each document's lines from these alone.
@@ -383,9 +383,12 @@ TEST_P(PurchaseOrderReportTest, ReportIndexesAreMadeAgainByTheUpgradeAndUsed)
     if (file)
         db().execute(QStringLiteral("drop index IX_XSD_MX_SUMS"));
     // An account set of an earlier version: the stock rows' expiry index on a condition over the
-    // quantity, the stock table's pages full.
+    // quantity, an index on the key's first three columns, the stock table's pages full.
     db().execute(QStringLiteral("drop index IX_KC_KCDTB_YXQZ"));
     db().execute(QStringLiteral("create index IX_KC_KCDTB_YXQZ_KC on KC_KCDTB(YXQZ) where KCSL > 0"));
+    db().execute(QStringLiteral("create index IX_KC_KCDTB_BMBM_CKBM_SPBM on KC_KCDTB(BMBM, CKBM, SPBM)"));
+    db().execute(QStringLiteral("drop index IX_KC_KCDTB_SPBM_BMBM_SCPH"));
+    db().execute(QStringLiteral("create index IX_KC_KCDTB_SPBM_BMBM on KC_KCDTB(SPBM, BMBM)"));
     if (!file)
         db().execute(QStringLiteral("alter table KC_KCDTB reset (fillfactor)"));
     AlignWithCatalogue(db(), Catalogue::builtIn());
@@ -394,6 +397,8 @@ TEST_P(PurchaseOrderReportTest, ReportIndexesAreMadeAgainByTheUpgradeAndUsed)
     for (const char *name : fileIndexes)
         EXPECT_EQ(exists(name), file) << name;
     EXPECT_FALSE(exists("IX_KC_KCDTB_YXQZ_KC"));
+    for (const char *retired : {"IX_KC_KCDTB_BMBM_CKBM_SPBM", "IX_KC_KCDTB_SPBM_BMBM"})
+        EXPECT_FALSE(exists(retired)) << retired;
     if (!file) {
         EXPECT_EQ(fillFactor(), QStringLiteral("fillfactor=85"));
     }
@@ -414,6 +419,15 @@ TEST_P(PurchaseOrderReportTest, ReportIndexesAreMadeAgainByTheUpgradeAndUsed)
     EXPECT_TRUE(byDate.contains(u"IX_DHD_ZB_RQ")) << byDate.toStdString();
     const QString byDevice = plan(QStringLiteral("select ID from DHD_MX where SPBM = 'A'"));
     EXPECT_TRUE(byDevice.contains(u"IX_DHD_MX_SPBM_ID")) << byDevice.toStdString();
+    // A warehouse's rows of some devices in key order, as a posting reads them: from the key.
+    const QString stockOfDevices = plan(QStringLiteral("select KCSL from KC_KCDTB where BMBM = '01' and CKBM = '01' "
+                                                       "and SPBM in ('A', 'B') order by BMBM, CKBM, SPBM, SCPH, MJPH, PSID, JGBM"));
+    EXPECT_TRUE(stockOfDevices.contains(file ? u"SQLITE_AUTOINDEX_KC_KCDTB_1" : u"KC_KCDTB_INDEX"))
+        << stockOfDevices.toStdString();
+    EXPECT_FALSE(stockOfDevices.contains(u"TEMP B-TREE")) << stockOfDevices.toStdString();
+    // A batch's rows in a department, as a created row's stop-sale flag is found.
+    const QString batchInDept = plan(QStringLiteral("select max(ZT) from KC_KCDTB where BMBM = '01' and SPBM = 'A' and SCPH = 'P1'"));
+    EXPECT_TRUE(batchInDept.contains(u"IX_KC_KCDTB_SPBM_BMBM_SCPH")) << batchInDept.toStdString();
     if (!file)
         db().execute(QStringLiteral("set enable_seqscan = on"));
 }
