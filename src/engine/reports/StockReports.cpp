@@ -10,6 +10,7 @@
 #include "services/ServiceError.h"
 #include "sql/Connection.h"
 #include "sql/RowBatches.h"
+#include "sql/SideReads.h"
 #include "sql/Transaction.h"
 
 #include <QDateTime>
@@ -472,6 +473,8 @@ void RunStockDetail(const ReportEnv &env, const ReportRequest &request, ResultTa
         }
     };
     if (apart) {
+        // The departments, the stock rows and their devices read at one moment.
+        const SharedRead oneMoment(db);
         // The departments by their code as read, each with its name's cell.
         ReadTexts known;
         QVariantList names;
