@@ -29,6 +29,16 @@ Decimal D(const char *t)
     return Decimal::fromString(QString::fromLatin1(t));
 }
 
+// The manifest of a branch's business data.
+ExchangeManifest BranchManifest(const QString &branch)
+{
+    ExchangeManifest m;
+    m.content = ExchangeContent::BusinessData;
+    m.ztKind = 1;
+    m.branch = branch;
+    return m;
+}
+
 const QStringList kTables = {QStringLiteral("RKD_ZB"), QStringLiteral("XSD_ZB"), QStringLiteral("SKD_ZB"),
                              QStringLiteral("PDD_ZB"), QStringLiteral("TXD_ZB")};
 
@@ -72,10 +82,7 @@ protected:
         f->execute(QStringLiteral("insert into TXD_MX(ID, XH, DJID, KM1BM, XTX) values('T1', 1, 'F1', '6601', 30)"));
         f->execute(QStringLiteral("insert into BM_WLDW(BM, MC) values('N1', '新会员'), ('C1', '客户(门店)')"));
         if (manifest) {
-            ExchangeManifest m;
-            m.content = ExchangeContent::BusinessData;
-            m.ztKind = 1;
-            m.branch = branch;
+            ExchangeManifest m = BranchManifest(branch);
             m.signingKey = signingKey;
             WriteManifest(*f, m);
         }
@@ -280,10 +287,7 @@ TEST_P(ReceiveBranchDataTest, TheSignedTextOfAFileStaysTheSameBytes)
         f->execute(QStringLiteral("insert into \"T\"\"1\"(A, B, C, D, E) values "
                                   "('器械甲', 1, 0.1, x'00ff10', ''), (null, -9007199254740993, -2.5, null, 'a\"b'), "
                                   "('', 0, 1e300, x'', null), ('1', null, 12, null, '口罩 N95')"));
-        ExchangeManifest m;
-        m.content = ExchangeContent::BusinessData;
-        m.ztKind = 1;
-        m.branch = QStringLiteral("01");
+        ExchangeManifest m = BranchManifest(QStringLiteral("01"));
         m.counts = {{QStringLiteral("T\"1"), 4}, {QStringLiteral("T2"), 0}};
         WriteManifest(*f, m);
     }
@@ -315,11 +319,7 @@ TEST_P(ReceiveBranchDataTest, TheSplitsPackAndTheAssembledGoodsMoveBeforeTheirLi
                                   "values('A1', ?, '0101', '01', '仓', 'G', 'B2', '', '', '', 'A', 1, 30, 'T')"), {rq});
         f->execute(QStringLiteral("insert into ASS_MX(ID, XH, SPBM, SCPH, MJPH, PSID, JGBM, CB, SL, JE) "
                                   "values('A1', 1, 'C', 'B3', '', '', '', 'A', 2, 30), ('A1', 2, 'N', '', '', '', '', 'N', 1, 5)"));
-        ExchangeManifest m;
-        m.content = ExchangeContent::BusinessData;
-        m.ztKind = 1;
-        m.branch = QStringLiteral("01");
-        WriteManifest(*f, m);
+        WriteManifest(*f, BranchManifest(QStringLiteral("01")));
     }
     std::unique_ptr<Connection> f = OpenExchangeFile(path);
     BranchReceive what = receive();
@@ -362,11 +362,7 @@ TEST_P(ReceiveBranchDataTest, StockInsPostedTogetherEndAsOneByOne)
                                   "('R3', 2, 'A', 'P1', '', '', '', 5, 20, '01', '仓', 'A', 'r3 second'), "
                                   "('R3', 3, 'B', 'P2', '', '', '', 3, 7, '01', '仓', 'A', 'r3 b'), "
                                   "('R3', 4, 'N', '', '', '', '', 1, 5, '01', '仓', 'N', '')"));
-        ExchangeManifest m;
-        m.content = ExchangeContent::BusinessData;
-        m.ztKind = 1;
-        m.branch = QStringLiteral("01");
-        WriteManifest(*f, m);
+        WriteManifest(*f, BranchManifest(QStringLiteral("01")));
     }
     std::unique_ptr<Connection> f = OpenExchangeFile(path);
     BranchReceive what = receive();
@@ -418,11 +414,7 @@ TEST_P(ReceiveBranchDataTest, DocumentsReceivedSeveralToAStatementEndAsOneByOne)
                            {id, l, QStringLiteral("D%1").arg(i % 5), l, 10 * l});
         }
         tx.commit();
-        ExchangeManifest m;
-        m.content = ExchangeContent::BusinessData;
-        m.ztKind = 1;
-        m.branch = QStringLiteral("01");
-        WriteManifest(*f, m);
+        WriteManifest(*f, BranchManifest(QStringLiteral("01")));
     }
     db().execute(QStringLiteral("insert into RKD_ZB(ID, RQ, BMBM, YJS, XJS, SH) values "
                                 "('R5', '2026-03-01 00:00:00', '0101', 999, 0, 'T'), ('R550', '2026-03-01 00:00:00', '0101', 999, 0, 'T')"));
